@@ -4,7 +4,7 @@
 #   #include "kernel/winbase.h"   (platform/kernel/winbase.h)
 #   #include "xebase/kvobjarray.h" (core/xebase/kvobjarray.h)
 set(VLM_INCLUDE_ROOTS ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/core
-    ${CMAKE_SOURCE_DIR}/mail ${CMAKE_SOURCE_DIR})
+    ${CMAKE_SOURCE_DIR}/mail)
 
 # vlm_shared_library(<target> [OUTPUT <host file name without .so>] SOURCES ... LIBS ...)
 # A shared object named by the host-name rule: NAME.DLL is name.so in build/bin.
