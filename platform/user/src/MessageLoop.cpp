@@ -1,0 +1,79 @@
+// GetMessage, PeekMessage, DispatchMessage and posting, over the calling
+// thread's queue.
+#include "ProcessInfo.h"
+#include "ThreadQueue.h"
+#include "user/winuser.h"
+
+using namespace vlm::user;
+
+namespace {
+
+thread_local DWORD lastMessageTime = 0;
+
+MessageFilter filterOf(HWND hWnd, UINT min, UINT max) { return MessageFilter{hWnd, min, max}; }
+
+}  // namespace
+
+BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
+  if (!lpMsg) return -1;
+  ThreadQueue::current().get(lpMsg, filterOf(hWnd, wMsgFilterMin, wMsgFilterMax));
+  lastMessageTime = lpMsg->time;
+  return lpMsg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
+                         UINT wRemoveMsg) {
+  if (!lpMsg) return FALSE;
+  bool found = ThreadQueue::current().peek(lpMsg, filterOf(hWnd, wMsgFilterMin, wMsgFilterMax),
+                                           (wRemoveMsg & PM_REMOVE) != 0);
+  if (found) lastMessageTime = lpMsg->time;
+  return found ? TRUE : FALSE;
+}
+
+BOOL WINAPI WaitMessage(void) {
+  ThreadQueue::current().wait(-1);
+  return TRUE;
+}
+
+// Keyboard input does not exist headless; there is nothing to translate yet.
+BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
+  if (!lpMsg) return 0;
+  if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
+    reinterpret_cast<TIMERPROC>(lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, tickCount());
+    return 0;
+  }
+  return 0;
+}
+
+BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  auto q = idThread == currentThreadId() ? nullptr : ThreadQueue::find(idThread);
+  ThreadQueue* target = q ? q.get() : idThread == currentThreadId() ? &ThreadQueue::current()
+                                                                      : nullptr;
+  if (!target) return FALSE;
+  MSG m{};
+  m.message = Msg;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = tickCount();
+  target->post(m);
+  return TRUE;
+}
+
+BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (!hWnd) return PostThreadMessageA(currentThreadId(), Msg, wParam, lParam);
+  return FALSE;
+}
+
+void WINAPI PostQuitMessage(int nExitCode) { ThreadQueue::current().postQuit(nExitCode); }
+
+DWORD WINAPI GetMessageTime(void) { return lastMessageTime; }
+
+UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
+  return ThreadQueue::current().setTimer(hWnd, nIDEvent, uElapse, lpTimerFunc);
+}
+
+BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
+  return ThreadQueue::current().killTimer(hWnd, uIDEvent) ? TRUE : FALSE;
+}

@@ -1,0 +1,17 @@
+// Facts about the calling process and thread that the window system records.
+#pragma once
+
+#include <string>
+
+#include "kernel/windef.h"
+
+namespace vlm::user {
+
+// The executable's file name (no directory), as the process list shows it.
+std::string currentProgramName();
+DWORD currentThreadId();
+DWORD currentProcessId();
+// Milliseconds of a monotonic clock (message times, timers, time-outs).
+DWORD tickCount();
+
+}  // namespace vlm::user

@@ -1,0 +1,210 @@
+#include "ThreadQueue.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+
+#include "ProcessInfo.h"
+
+namespace vlm::user {
+
+namespace {
+
+std::mutex registryMu;
+std::map<DWORD, std::weak_ptr<ThreadQueue>>& registry() {
+  static auto* r = new std::map<DWORD, std::weak_ptr<ThreadQueue>>;
+  return *r;
+}
+
+// Signed difference of two tick counts, safe across the 32-bit wrap.
+int ticksUntil(DWORD due, DWORD now) { return static_cast<int>(due - now); }
+
+}  // namespace
+
+bool MessageFilter::accepts(const MSG& m) const {
+  if (hwnd == reinterpret_cast<HWND>(-1)) {
+    if (m.hwnd) return false;
+  } else if (hwnd && m.hwnd != hwnd) {
+    return false;
+  }
+  if (min == 0 && max == 0) return true;
+  return m.message >= min && m.message <= max;
+}
+
+ThreadQueue& ThreadQueue::current() {
+  static thread_local std::shared_ptr<ThreadQueue> mine;
+  if (!mine) {
+    mine = std::make_shared<ThreadQueue>();
+    std::lock_guard lock(registryMu);
+    registry()[mine->threadId()] = mine;
+  }
+  return *mine;
+}
+
+std::shared_ptr<ThreadQueue> ThreadQueue::find(DWORD threadId) {
+  std::lock_guard lock(registryMu);
+  auto it = registry().find(threadId);
+  return it == registry().end() ? nullptr : it->second.lock();
+}
+
+ThreadQueue::ThreadQueue() : threadId_(currentThreadId()) {
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+ThreadQueue::~ThreadQueue() {
+  {
+    std::lock_guard lock(registryMu);
+    auto it = registry().find(threadId_);
+    if (it != registry().end() && it->second.expired()) registry().erase(it);
+  }
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void ThreadQueue::wake() {
+  uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+}
+
+void ThreadQueue::post(const MSG& m) {
+  {
+    std::lock_guard lock(mu_);
+    posted_.push_back(m);
+  }
+  wake();
+}
+
+void ThreadQueue::postQuit(int exitCode) {
+  {
+    std::lock_guard lock(mu_);
+    quit_ = true;
+    quitCode_ = exitCode;
+  }
+  wake();
+}
+
+bool ThreadQueue::takePosted(MSG* out, const MessageFilter& f, bool remove) {
+  std::lock_guard lock(mu_);
+  for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+    if (!f.accepts(*it)) continue;
+    *out = *it;
+    if (remove) posted_.erase(it);
+    return true;
+  }
+  if (quit_) {
+    *out = MSG{};
+    out->message = WM_QUIT;
+    out->wParam = static_cast<WPARAM>(quitCode_);
+    out->time = tickCount();
+    if (remove) quit_ = false;
+    return true;
+  }
+  return false;
+}
+
+bool ThreadQueue::takeTimer(MSG* out, const MessageFilter& f, bool remove) {
+  DWORD now = tickCount();
+  for (auto& t : timers_) {
+    if (ticksUntil(t.due, now) > 0) continue;
+    MSG m{};
+    m.hwnd = t.hwnd;
+    m.message = WM_TIMER;
+    m.wParam = t.id;
+    m.lParam = reinterpret_cast<LPARAM>(t.proc);
+    m.time = now;
+    if (!f.accepts(m)) continue;
+    *out = m;
+    // Missed intervals are not made up: one WM_TIMER, then a full interval.
+    if (remove) t.due = now + t.interval;
+    return true;
+  }
+  return false;
+}
+
+int ThreadQueue::msUntilNextTimer() const {
+  if (timers_.empty()) return -1;
+  DWORD now = tickCount();
+  int best = -1;
+  for (const auto& t : timers_) {
+    int left = std::max(0, ticksUntil(t.due, now));
+    if (best < 0 || left < best) best = left;
+  }
+  return best;
+}
+
+void ThreadQueue::serveExternal() {
+  if (external_.serve) external_.serve();
+}
+
+bool ThreadQueue::peek(MSG* out, const MessageFilter& f, bool remove) {
+  serveExternal();
+  if (takePosted(out, f, remove)) return true;
+  return takeTimer(out, f, remove);
+}
+
+bool ThreadQueue::get(MSG* out, const MessageFilter& f) {
+  for (;;) {
+    if (peek(out, f, true)) return true;
+    wait(-1);
+  }
+}
+
+void ThreadQueue::wait(int timeoutMs) {
+  int timerMs = msUntilNextTimer();
+  if (timerMs >= 0 && (timeoutMs < 0 || timerMs < timeoutMs)) timeoutMs = timerMs;
+  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}};
+  nfds_t n = 1;
+  if (external_.fd) {
+    int efd = external_.fd();
+    if (efd >= 0) {
+      fds[1].fd = efd;
+      n = 2;
+    }
+  }
+  if (::poll(fds, n, timeoutMs) > 0 && (fds[0].revents & POLLIN)) {
+    uint64_t count;
+    [[maybe_unused]] ssize_t r = ::read(wakeFd_, &count, sizeof count);
+  }
+}
+
+UINT_PTR ThreadQueue::setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+  if (!hwnd) {
+    // A timer without a window: a new id unless the caller names one of its own.
+    auto own = std::find_if(timers_.begin(), timers_.end(),
+                            [&](const Timer& t) { return !t.hwnd && t.id == id; });
+    if (id == 0 || own == timers_.end()) id = ++nextTimerId_;
+  }
+  DWORD due = tickCount() + std::max<UINT>(elapse, 1);
+  for (auto& t : timers_) {
+    if (t.hwnd == hwnd && t.id == id) {
+      t.interval = std::max<UINT>(elapse, 1);
+      t.due = due;
+      t.proc = proc;
+      return hwnd ? 1 : id;
+    }
+  }
+  timers_.push_back(Timer{hwnd, id, std::max<UINT>(elapse, 1), due, proc});
+  return hwnd ? 1 : id;
+}
+
+bool ThreadQueue::killTimer(HWND hwnd, UINT_PTR id) {
+  auto it = std::find_if(timers_.begin(), timers_.end(),
+                         [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  if (it == timers_.end()) return false;
+  timers_.erase(it);
+  return true;
+}
+
+void ThreadQueue::forgetWindow(HWND hwnd) {
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                               [&](const Timer& t) { return t.hwnd == hwnd; }),
+                timers_.end());
+  std::lock_guard lock(mu_);
+  posted_.erase(std::remove_if(posted_.begin(), posted_.end(),
+                               [&](const MSG& m) { return m.hwnd == hwnd; }),
+                posted_.end());
+}
+
+}  // namespace vlm::user
