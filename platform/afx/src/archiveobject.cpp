@@ -1,0 +1,218 @@
+// Object records: classes and objects share one index sequence per archive.
+//   null            WORD 0
+//   object i        WORD i (i < 0x7FFF) | WORD 0x7FFF, DWORD i
+//   class c         WORD 0x8000|c (c < 0x7FFF) | WORD 0x7FFF, DWORD 0x80000000|c
+//   new class       WORD 0xFFFF, WORD schema, WORD name length, name
+// A new class record is followed by the object's fields; so is a class
+// back-reference.
+#include "afx/afx.h"
+#include "archivemaps.h"
+
+namespace {
+
+// Longest run-time class name a loading archive looks up.
+constexpr WORD kMaxClassName = 255;
+
+// Keeps the nesting depth of ReadObject for the duration of one call.
+class DepthGuard {
+ public:
+  explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
+  ~DepthGuard() { --m_depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  int& m_depth;
+};
+
+}  // namespace
+
+void CRuntimeClass::Store(CArchive& ar) const {
+  WORD nLen = static_cast<WORD>(strlen(m_lpszClassName));
+  ar << static_cast<WORD>(m_wSchema) << nLen;
+  ar.Write(m_lpszClassName, nLen);
+}
+
+CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum) {
+  WORD wSchema, nLen;
+  ar >> wSchema >> nLen;
+  *pwSchemaNum = wSchema;
+  if (nLen > kMaxClassName) return nullptr;
+  char szClassName[kMaxClassName + 1];
+  if (ar.Read(szClassName, nLen) != nLen)
+    AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+  szClassName[nLen] = '\0';
+  return FromName(szClassName);
+}
+
+void CArchive::SetStoreParams(UINT nHashSize, UINT) {
+  if (IsStoring()) Maps().storeMap.reserve(nHashSize);
+}
+
+void CArchive::SetLoadParams(UINT nGrowBy) {
+  if (IsLoading()) Maps().loadArray.reserve(nGrowBy);
+}
+
+void CArchive::MapObject(const CObject* pOb) {
+  CArchiveMaps& maps = Maps();
+  if (maps.nMapCount > nMaxMapCount) ThrowArchive(CArchiveException::badIndex);
+  if (IsStoring()) {
+    if (pOb != nullptr && maps.storeMap.emplace(pOb, maps.nMapCount).second) ++maps.nMapCount;
+  } else {
+    maps.loadArray.push_back({const_cast<CObject*>(pOb), nullptr, 0});
+    ++maps.nMapCount;
+  }
+}
+
+void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
+  if (!IsStoring()) ThrowArchive(CArchiveException::readOnly);
+  if (pClassRef == nullptr || pClassRef->m_wSchema == 0xFFFF) ThrowArchive(CArchiveException::badClass);
+  CArchiveMaps& maps = Maps();
+  auto it = maps.storeMap.find(pClassRef);
+  if (it != maps.storeMap.end()) {
+    DWORD nClassIndex = it->second;
+    if (nClassIndex < wBigObjectTag) {
+      *this << static_cast<WORD>(wClassTag | nClassIndex);
+    } else {
+      *this << wBigObjectTag << (dwBigClassTag | nClassIndex);
+    }
+    return;
+  }
+  if (maps.nMapCount > nMaxMapCount) ThrowArchive(CArchiveException::badIndex);
+  *this << wNewClassTag;
+  pClassRef->Store(*this);
+  maps.storeMap.emplace(pClassRef, maps.nMapCount++);
+}
+
+CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag) {
+  if (!IsLoading()) ThrowArchive(CArchiveException::writeOnly);
+  CArchiveMaps& maps = Maps();
+
+  WORD wTag;
+  *this >> wTag;
+  DWORD dwTag;
+  if (wTag == wBigObjectTag) {
+    *this >> dwTag;
+  } else {
+    dwTag = (static_cast<DWORD>(wTag & wClassTag) << 16) | (wTag & ~wClassTag);
+  }
+
+  if (!(dwTag & dwBigClassTag)) {
+    // An object reference, not a class.
+    if (pObTag == nullptr) ThrowArchive(CArchiveException::badIndex);
+    *pObTag = dwTag;
+    return nullptr;
+  }
+
+  const CRuntimeClass* pClassRef;
+  UINT nSchema;
+  if (wTag == wNewClassTag) {
+    if (maps.nMapCount > nMaxMapCount) ThrowArchive(CArchiveException::badIndex);
+    pClassRef = CRuntimeClass::Load(*this, &nSchema);
+    if (pClassRef == nullptr || pClassRef->m_wSchema == 0xFFFF) ThrowArchive(CArchiveException::badClass);
+    bool bVersionable = (pClassRef->m_wSchema & VERSIONABLE_SCHEMA) != 0;
+    if (!bVersionable && nSchema != pClassRef->m_wSchema) ThrowArchive(CArchiveException::badSchema);
+    maps.loadArray.push_back({nullptr, pClassRef, nSchema});
+    ++maps.nMapCount;
+  } else {
+    DWORD nClassIndex = dwTag & ~dwBigClassTag;
+    if (nClassIndex == 0 || nClassIndex >= maps.loadArray.size() || maps.loadArray[nClassIndex].pClass == nullptr)
+      ThrowArchive(CArchiveException::badIndex);
+    pClassRef = maps.loadArray[nClassIndex].pClass;
+    nSchema = maps.loadArray[nClassIndex].nSchema;
+  }
+
+  if (pClassRefRequested != nullptr && !pClassRef->IsDerivedFrom(pClassRefRequested))
+    ThrowArchive(CArchiveException::badClass);
+  if (pSchema != nullptr) *pSchema = nSchema;
+  return const_cast<CRuntimeClass*>(pClassRef);
+}
+
+void CArchive::SerializeClass(const CRuntimeClass* pClassRef) {
+  if (IsStoring()) {
+    WriteClass(pClassRef);
+  } else {
+    ReadClass(pClassRef);
+  }
+}
+
+void CArchive::WriteObject(const CObject* pOb) {
+  if (!IsStoring()) ThrowArchive(CArchiveException::readOnly);
+  if (pOb == nullptr) {
+    *this << wNullTag;
+    return;
+  }
+  CArchiveMaps& maps = Maps();
+  auto it = maps.storeMap.find(pOb);
+  if (it != maps.storeMap.end()) {
+    DWORD nObIndex = it->second;
+    if (nObIndex < wBigObjectTag) {
+      *this << static_cast<WORD>(nObIndex);
+    } else {
+      *this << wBigObjectTag << nObIndex;
+    }
+    return;
+  }
+  WriteClass(pOb->GetRuntimeClass());
+  if (maps.nMapCount > nMaxMapCount) ThrowArchive(CArchiveException::badIndex);
+  // Mapped before its fields, so the object's own graph may refer back to it.
+  maps.storeMap.emplace(pOb, maps.nMapCount++);
+  const_cast<CObject*>(pOb)->Serialize(*this);
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
+  if (!IsLoading()) ThrowArchive(CArchiveException::writeOnly);
+  if (m_nDepth >= nMaxObjectDepth) ThrowArchive(CArchiveException::generic);
+  DepthGuard depth(m_nDepth);
+
+  UINT nSchema;
+  DWORD dwObTag = 0;
+  CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &dwObTag);
+  CArchiveMaps& maps = Maps();
+
+  if (pClassRef == nullptr) {
+    if (dwObTag == 0) return nullptr;
+    if (dwObTag >= maps.loadArray.size() || maps.loadArray[dwObTag].pObject == nullptr)
+      ThrowArchive(CArchiveException::badIndex);
+    CObject* pOb = maps.loadArray[dwObTag].pObject;
+    if (pClassRefRequested != nullptr && !pOb->IsKindOf(pClassRefRequested))
+      ThrowArchive(CArchiveException::badClass);
+    return pOb;
+  }
+
+  // The class derives from the requested one (checked by ReadClass).
+  CObject* pOb = pClassRef->CreateObject();
+  if (pOb == nullptr) ThrowArchive(CArchiveException::badClass);
+  size_t nIndex = maps.loadArray.size();
+  maps.loadArray.push_back({pOb, nullptr, 0});
+  ++maps.nMapCount;
+
+  UINT nSchemaSave = m_nObjectSchema;
+  m_nObjectSchema = nSchema;
+  try {
+    pOb->Serialize(*this);
+  } catch (...) {
+    // The half-read object never reaches the caller: nothing else owns it.
+    maps.loadArray[nIndex].pObject = nullptr;
+    delete pOb;
+    m_nObjectSchema = nSchemaSave;
+    throw;
+  }
+  m_nObjectSchema = nSchemaSave;
+  return pOb;
+}
+
+CArchive& operator<<(CArchive& ar, const CObject* pOb) {
+  ar.WriteObject(pOb);
+  return ar;
+}
+
+CArchive& operator>>(CArchive& ar, CObject*& pOb) {
+  pOb = ar.ReadObject(nullptr);
+  return ar;
+}
+
+CArchive& operator>>(CArchive& ar, const CObject*& pOb) {
+  pOb = ar.ReadObject(nullptr);
+  return ar;
+}
