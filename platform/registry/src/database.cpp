@@ -1,0 +1,137 @@
+#include "database.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "kernel/desktop.h"
+#include "kernel/winerror.h"
+#include "schema.h"
+#include "filetime.h"
+
+namespace vlm::reg {
+
+namespace {
+
+// How long one statement waits for another process's write to finish.
+constexpr int kBusyTimeoutMs = 10000;
+
+Database* g_current = nullptr;
+pid_t g_owner = 0;
+std::string g_directory;
+uint64_t g_generation = 0;
+
+}  // namespace
+
+Database* Database::current(LONG& error) {
+  std::string directory = vlm::desktopDirectory();
+  pid_t pid = getpid();
+  if (g_current && g_owner == pid && g_current->directory_ == directory) return g_current;
+  if (g_current) {
+    // After a fork the parent's connection is left untouched (closing it here
+    // could disturb the parent's locks); it is only forgotten.
+    if (g_owner == pid) delete g_current;
+    g_current = nullptr;
+  }
+  if (directory != g_directory) {
+    g_directory = directory;
+    ++g_generation;
+  }
+  std::unique_ptr<Database> db(new Database(directory, g_generation));
+  error = db->open();
+  if (error != ERROR_SUCCESS) return nullptr;
+  g_current = db.release();
+  g_owner = pid;
+  return g_current;
+}
+
+Database::Database(std::string directory, uint64_t generation)
+    : directory_(std::move(directory)), generation_(generation) {}
+
+Database::~Database() {
+  statements_.clear();
+  sqlite3_close(db_);
+}
+
+LONG Database::open() {
+  std::error_code ec;
+  std::filesystem::create_directories(directory_, ec);
+  std::string file = directory_ + "/registry.sqlite";
+  // A file the user may not write opens read-only: reads work, writes answer
+  // ERROR_ACCESS_DENIED.
+  int rc = sqlite3_open_v2(file.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) return ERROR_CANTOPEN;
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  try {
+    if (!sqlite3_db_readonly(db_, "main")) {
+      // Readers never wait for writers; a commit is safe against a crash of
+      // the process, and RegFlushKey makes it durable on disk.
+      execute("PRAGMA journal_mode=WAL");
+      execute("PRAGMA synchronous=NORMAL");
+    }
+    if (!ensureSchema(*this, fileTimeNow())) return ERROR_BADDB;
+  } catch (const SqlError& e) {
+    return resultOfSqlite(e.code);
+  }
+  return ERROR_SUCCESS;
+}
+
+Statement& Database::statement(const char* sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return *it->second;
+  auto made = std::make_unique<Statement>(db_, sql);
+  Statement& s = *made;
+  statements_.emplace(sql, std::move(made));
+  return s;
+}
+
+void Database::execute(const char* sql) {
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw SqlError{rc};
+}
+
+void Database::begin() { Query(statement("BEGIN IMMEDIATE")).run(); }
+
+void Database::commit() { Query(statement("COMMIT")).run(); }
+
+void Database::rollback() {
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::checkpoint() {
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+bool isBusy(int code) {
+  int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+LONG resultOfSqlite(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ERROR_CANTWRITE;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return ERROR_ACCESS_DENIED;
+    case SQLITE_NOMEM:
+      return ERROR_OUTOFMEMORY;
+    case SQLITE_FULL:
+      return ERROR_DISK_FULL;
+    case SQLITE_CORRUPT:
+      return ERROR_REGISTRY_CORRUPT;
+    case SQLITE_NOTADB:
+      return ERROR_NOT_REGISTRY_FILE;
+    case SQLITE_CANTOPEN:
+      return ERROR_CANTOPEN;
+    case SQLITE_TOOBIG:
+      return ERROR_INVALID_PARAMETER;
+    default:
+      return ERROR_REGISTRY_IO_FAILED;
+  }
+}
+
+}  // namespace vlm::reg
