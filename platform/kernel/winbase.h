@@ -182,7 +182,9 @@ BOOL FindClose(HANDLE hFindFile);
 extern "C" {
 HMODULE LoadLibraryA(LPCSTR lpLibFileName);
 BOOL FreeLibrary(HMODULE hLibModule);
-typedef INT_PTR (*FARPROC)();
+// A generic procedure pointer; callers cast it to the procedure's own type
+// (void (*)(void) casts to any function type without a warning).
+typedef void (*FARPROC)(void);
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 HMODULE GetModuleHandleA(LPCSTR lpModuleName);
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
@@ -217,6 +219,7 @@ DWORD SearchPathA(LPCSTR lpPath, LPCSTR lpFileName, LPCSTR lpExtension,
 #define NORMAL_PRIORITY_CLASS 0x00000020
 
 #define STARTF_USESHOWWINDOW 0x00000001
+#define STARTF_USESTDHANDLES 0x00000100
 
 typedef struct _STARTUPINFOA {
   DWORD cb;

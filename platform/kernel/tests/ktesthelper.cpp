@@ -1,6 +1,10 @@
 // Helper program for the kernel tests: plays the other process.
 //   open <path> <access> <share> <disposition>   open, report, hold until a line or EOF on stdin
 //   crash-holding <path> <access> <share>         open, report, then die by SIGKILL on a line
+//   report <file> args|cwd|module|env NAME ...    write what it sees into a (Windows) file
+//   exit <code>                                   exit with that code
+//   sleep <ms>                                    Sleep, then exit 0
+//   wait-line                                     print "ready", exit when stdin has a line
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,7 +20,7 @@ namespace {
 
 DWORD number(const char* s) { return DWORD(strtoul(s, nullptr, 0)); }
 
-void report(const char* what) {
+void reportLine(const char* what) {
   printf("%s\n", what);
   fflush(stdout);
 }
@@ -25,6 +29,33 @@ int waitForLine() {
   std::string line;
   std::getline(std::cin, line);
   return 0;
+}
+
+int report(const char* file, const std::string& what, int argc, char** argv) {
+  std::string text;
+  char buf[MAX_PATH];
+  if (what == "args") {
+    for (int i = 0; i < argc; ++i) text += std::string("[") + argv[i] + "]\n";
+  } else if (what == "cwd") {
+    GetCurrentDirectoryA(sizeof buf, buf);
+    text = std::string(buf) + "\n";
+  } else if (what == "module") {
+    GetModuleFileNameA(nullptr, buf, sizeof buf);
+    text = std::string(buf) + "\n";
+  } else if (what == "env" && argc == 1) {
+    DWORD n = GetEnvironmentVariableA(argv[0], buf, sizeof buf);
+    text = (n ? std::string(buf) : std::string("<unset>")) + "\n";
+  } else {
+    return 64;
+  }
+  // Written aside and renamed, so a reader sees all of it or nothing.
+  std::string part = std::string(file) + ".part";
+  HANDLE h = CreateFileA(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 2;
+  DWORD n = 0;
+  WriteFile(h, text.data(), DWORD(text.size()), &n, nullptr);
+  CloseHandle(h);
+  return MoveFileExA(part.c_str(), file, MOVEFILE_REPLACE_EXISTING) ? 0 : 3;
 }
 
 }  // namespace
@@ -40,11 +71,21 @@ int main(int argc, char** argv) {
       fflush(stdout);
       return 1;
     }
-    report("opened");
+    reportLine("opened");
     waitForLine();
     if (cmd == "crash-holding") ::kill(::getpid(), SIGKILL);
     CloseHandle(h);
     return 0;
+  }
+  if (cmd == "report" && argc >= 4) return report(argv[2], argv[3], argc - 4, argv + 4);
+  if (cmd == "exit" && argc == 3) return int(number(argv[2]));
+  if (cmd == "sleep" && argc == 3) {
+    Sleep(number(argv[2]));
+    return 0;
+  }
+  if (cmd == "wait-line") {
+    reportLine("ready");
+    return waitForLine();
   }
   return 64;
 }
