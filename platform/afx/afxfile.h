@@ -152,10 +152,12 @@ class CStdioFile : public CFile {
   DWORD GetLength() const override;
 
  private:
-  // Bytes read ahead from the file and not yet handed out.
+  // One byte of the file (RawByte) or of the text (ReadByte, "\r\n" as "\n").
+  BOOL RawByte(char& ch);
   BOOL ReadByte(char& ch);
   void DropReadAhead();
   BOOL m_bText;
+  // Bytes read ahead from the file; those before m_nReadPos are handed out.
   CString m_readAhead;
   int m_nReadPos;
 };
