@@ -1,0 +1,33 @@
+#include "moduledirectory.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+namespace vlm::res {
+
+namespace {
+
+void* mainProgram() {
+  static void* handle = dlopen(nullptr, RTLD_LAZY);
+  return handle;
+}
+
+}  // namespace
+
+const VlmResourceDirectoryData* moduleDirectory(HMODULE module) {
+  void* handle = module ? static_cast<void*>(module) : mainProgram();
+  if (!handle) return nullptr;
+  void* symbol = dlsym(handle, VLM_RESOURCE_DIRECTORY_SYMBOL);
+  if (!symbol) return nullptr;
+  link_map* own = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &own) != 0 || !own) return nullptr;
+  Dl_info info;
+  link_map* holder = nullptr;
+  if (!dladdr1(symbol, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) || holder != own)
+    return nullptr;
+  auto directory = static_cast<const VlmResourceDirectoryData*>(symbol);
+  if (directory->version != VLM_RESOURCE_DIRECTORY_VERSION) return nullptr;
+  return directory;
+}
+
+}  // namespace vlm::res
