@@ -1,6 +1,7 @@
 #include "database.h"
 
-#include <unistd.h>
+#include <pthread.h>
+#include <stdlib.h>
 
 #include <filesystem>
 
@@ -17,22 +18,38 @@ namespace {
 constexpr int kBusyTimeoutMs = 10000;
 
 Database* g_current = nullptr;
-pid_t g_owner = 0;
+// The VELMORA_DESKTOP text the connection was opened under: while it stays
+// the same, the desktop is the same and no path needs working out.
+std::string g_desktopVariable;
+bool g_variableSet = false;
 std::string g_directory;
 uint64_t g_generation = 0;
+bool g_forked = false;
+
+void markForked() { g_forked = true; }
+
+bool sameDesktopVariable() {
+  const char* v = ::getenv("VELMORA_DESKTOP");
+  return v ? (g_variableSet && g_desktopVariable == v) : !g_variableSet;
+}
 
 }  // namespace
 
 Database* Database::current(LONG& error) {
-  std::string directory = vlm::desktopDirectory();
-  pid_t pid = getpid();
-  if (g_current && g_owner == pid && g_current->directory_ == directory) return g_current;
+  static bool registered = (pthread_atfork(nullptr, nullptr, markForked), true);
+  (void)registered;
+  if (g_current && !g_forked && sameDesktopVariable()) return g_current;
   if (g_current) {
     // After a fork the parent's connection is left untouched (closing it here
     // could disturb the parent's locks); it is only forgotten.
-    if (g_owner == pid) delete g_current;
+    if (!g_forked) delete g_current;
     g_current = nullptr;
   }
+  g_forked = false;
+  const char* variable = ::getenv("VELMORA_DESKTOP");
+  g_variableSet = variable != nullptr;
+  g_desktopVariable = variable ? variable : "";
+  std::string directory = vlm::desktopDirectory();
   if (directory != g_directory) {
     g_directory = directory;
     ++g_generation;
@@ -41,7 +58,6 @@ Database* Database::current(LONG& error) {
   error = db->open();
   if (error != ERROR_SUCCESS) return nullptr;
   g_current = db.release();
-  g_owner = pid;
   return g_current;
 }
 

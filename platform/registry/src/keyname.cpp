@@ -50,13 +50,9 @@ LONG checkValueName(const char* name) {
   return ERROR_SUCCESS;
 }
 
-std::string childPath(std::string_view base, std::string_view component) {
-  std::string s;
-  s.reserve(base.size() + 1 + component.size());
-  s += base;
-  s += '\\';
-  appendFolded(s, component);
-  return s;
+void appendComponent(std::string& path, std::string_view component) {
+  path += '\\';
+  appendFolded(path, component);
 }
 
 }  // namespace vlm::reg

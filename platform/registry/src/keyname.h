@@ -27,7 +27,7 @@ LONG splitSubKey(const char* subKey, std::vector<std::string_view>& parts);
 // ERROR_INVALID_PARAMETER.
 LONG checkValueName(const char* name);
 
-// The folded path of a key below the key whose folded path is `base`.
-std::string childPath(std::string_view base, std::string_view component);
+// Extends a folded key path by one component: path + "\\" + folded component.
+void appendComponent(std::string& path, std::string_view component);
 
 }  // namespace vlm::reg

@@ -10,8 +10,12 @@ namespace vlm::reg {
 namespace {
 
 std::string pathBelow(const KeyRef& base, const Components& parts) {
-  std::string path = base.path;
-  for (std::string_view part : parts) path = childPath(path, part);
+  size_t length = base.path.size();
+  for (std::string_view part : parts) length += 1 + part.size();
+  std::string path;
+  path.reserve(length);
+  path = base.path;
+  for (std::string_view part : parts) appendComponent(path, part);
   return path;
 }
 
@@ -68,7 +72,7 @@ LONG KeyStore::create(const KeyRef& base, const Components& parts, bool mayCreat
     std::string path = base.path;
     for (std::string_view part : parts) {
       int64_t parent = id;
-      path = childPath(path, part);
+      appendComponent(path, part);
       Query found(db_.statement("SELECT id FROM regkey WHERE path=?1"));
       found.bind(1, path);
       if (found.step()) {
