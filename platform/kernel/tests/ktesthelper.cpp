@@ -5,6 +5,10 @@
 //   exit <code>                                   exit with that code
 //   sleep <ms>                                    Sleep, then exit 0
 //   wait-line                                     print "ready", exit when stdin has a line
+//   shm <name> <size> <offset> <value|-1>         map the named block, print "new"/"existing" and
+//                                                 the byte at offset, store value, hold until a line
+//   shm-add <name> <count>                        add 1 to the block's first LONG count times,
+//                                                 print "done", hold until a line
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -58,6 +62,34 @@ int report(const char* file, const std::string& what, int argc, char** argv) {
   return MoveFileExA(part.c_str(), file, MOVEFILE_REPLACE_EXISTING) ? 0 : 3;
 }
 
+int sharedMemory(const char* name, DWORD size, DWORD offset, int value) {
+  HANDLE m = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, name);
+  if (!m) return 2;
+  bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  auto* p = static_cast<unsigned char*>(MapViewOfFile(m, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  if (!p) return 3;
+  printf("%s %d\n", existed ? "existing" : "new", int(p[offset]));
+  fflush(stdout);
+  if (value >= 0) p[offset] = (unsigned char)value;
+  waitForLine();
+  UnmapViewOfFile(p);
+  CloseHandle(m);
+  return 0;
+}
+
+int addToBlock(const char* name, DWORD count) {
+  HANDLE m = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name);
+  if (!m) return 2;
+  auto* p = static_cast<LONG*>(MapViewOfFile(m, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  if (!p) return 3;
+  for (DWORD i = 0; i < count; ++i) InterlockedIncrement(p);
+  reportLine("done");
+  waitForLine();
+  UnmapViewOfFile(p);
+  CloseHandle(m);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +115,8 @@ int main(int argc, char** argv) {
     Sleep(number(argv[2]));
     return 0;
   }
+  if (cmd == "shm" && argc == 6) return sharedMemory(argv[2], number(argv[3]), number(argv[4]), atoi(argv[5]));
+  if (cmd == "shm-add" && argc == 4) return addToBlock(argv[2], number(argv[3]));
   if (cmd == "wait-line") {
     reportLine("ready");
     return waitForLine();
