@@ -3,21 +3,14 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include "kernel/winbase.h"
+
 namespace vlm::res {
 
-namespace {
-
-void* mainProgram() {
-  static void* handle = dlopen(nullptr, RTLD_LAZY);
-  return handle;
-}
-
-}  // namespace
-
 const VlmResourceDirectoryData* moduleDirectory(HMODULE module) {
-  void* handle = module ? static_cast<void*>(module) : mainProgram();
-  if (!handle) return nullptr;
-  void* symbol = dlsym(handle, VLM_RESOURCE_DIRECTORY_SYMBOL);
+  // The kernel checks that the handle is a loaded module before looking.
+  HMODULE handle = module ? module : GetModuleHandleA(nullptr);
+  auto symbol = reinterpret_cast<void*>(GetProcAddress(handle, VLM_RESOURCE_DIRECTORY_SYMBOL));
   if (!symbol) return nullptr;
   link_map* own = nullptr;
   if (dlinfo(handle, RTLD_DI_LINKMAP, &own) != 0 || !own) return nullptr;

@@ -1,6 +1,5 @@
 // The test library built from data/test.rc, loaded as a module and read
 // through the resource API and the format readers.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,11 +9,13 @@
 #include <vector>
 
 #include "data/resource.h"
+#include "kernel/winbase.h"
 #include "resources/dialogtemplate.h"
 #include "resources/menutemplate.h"
 #include "resources/pictures.h"
 #include "resources/versioninfo.h"
 #include "resources/winresrc.h"
+#include "testsupport/tempdesktop.h"
 
 namespace {
 
@@ -27,11 +28,15 @@ std::vector<uint8_t> dataFile(const std::string& name) {
 
 class TestLibrary : public ::testing::Test {
  protected:
+  // The library is loaded by its Windows name, as programs load theirs.
   static void SetUpTestSuite() {
-    const char* bin = std::getenv("VLM_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    module_ = static_cast<HMODULE>(dlopen((std::string(bin) + "/vlmrestest.so").c_str(), RTLD_NOW));
-    ASSERT_NE(module_, nullptr) << dlerror();
+    desktop_ = new vlm::test::TempDesktop;
+    module_ = LoadLibraryA((vlm::test::binDir() + "/VLMRESTEST.DLL").c_str());
+    ASSERT_NE(module_, nullptr) << GetLastError();
+  }
+  static void TearDownTestSuite() {
+    FreeLibrary(module_);
+    delete desktop_;
   }
 
   static std::vector<uint8_t> resource(LPCSTR name, LPCSTR type) {
@@ -48,8 +53,10 @@ class TestLibrary : public ::testing::Test {
     return std::string(buffer.data(), size_t(n));
   }
 
+  static vlm::test::TempDesktop* desktop_;
   static HMODULE module_;
 };
+vlm::test::TempDesktop* TestLibrary::desktop_ = nullptr;
 HMODULE TestLibrary::module_ = nullptr;
 
 TEST_F(TestLibrary, StringsById) {

@@ -61,8 +61,9 @@ res::Picture parsePicture(ScriptContext& ctx, bool icon) {
       if (k.size() != 1) throw CompileError(key.pos, "a colour is named by exactly one character");
       if (index.count(k[0])) throw CompileError(key.pos, "colour '" + k + "' is already defined");
       in.expectPunct(",");
-      if (in.acceptKeyword("TRANSPARENT")) {
+      if (in.isKeyword("TRANSPARENT")) {
         if (!icon) in.fail("only icons have transparent pixels");
+        in.next();
         index[k[0]] = -1;
       } else {
         SourcePos at = in.peek().pos;

@@ -56,7 +56,8 @@ void Preprocessor::processFile(const std::string& path, SourcePos from, int dept
   if (depth > kMaxIncludeDepth) throw CompileError(from, "#include nested too deeply");
   std::string text = readInputFile(path, from);
   int file = files_.add(path);
-  dependencies_.push_back(path);
+  if (std::find(dependencies_.begin(), dependencies_.end(), path) == dependencies_.end())
+    dependencies_.push_back(path);
   std::vector<Token> tokens = tokenize(text, file);
   bool header = isHeaderFile(path);
   size_t outerConditionals = conditionals_.size();
