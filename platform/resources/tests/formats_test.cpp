@@ -88,7 +88,8 @@ TEST(Formats, CutDataIsRefused) {
   for (size_t n = 0; n < plain.size(); ++n) EXPECT_FALSE(decodeDialog(plain.data(), n)) << n;
   for (size_t n = 0; n < extended.size(); ++n) EXPECT_FALSE(decodeDialog(extended.data(), n)) << n;
   for (size_t n = 0; n < menu.size(); ++n) {
-    if (n != 4) EXPECT_FALSE(decodeMenu(menu.data(), n)) << n;  // 4: the header of an empty menu
+    if (n == 4) continue;  // the header of an empty menu
+    EXPECT_FALSE(decodeMenu(menu.data(), n)) << n;
   }
   for (size_t n = 0; n < version.size(); ++n) EXPECT_FALSE(decodeVersionNode(version.data(), n)) << n;
   for (size_t n = 0; n < group.size(); ++n) EXPECT_FALSE(decodeGroupIcon(group.data(), n)) << n;
