@@ -150,7 +150,11 @@ class CArchive {
   // Loading: makes at least nNeeded bytes available in the buffer, or throws
   // endOfFile.
   void FillBuffer(UINT nNeeded);
-  CArchiveMaps& Maps();
+  CArchiveMaps& Maps() {
+    if (m_pMaps == nullptr) CreateMaps();
+    return *m_pMaps;
+  }
+  void CreateMaps();
 
   CFile* m_pFile;
   UINT m_nMode;

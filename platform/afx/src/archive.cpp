@@ -69,10 +69,7 @@ CArchive::~CArchive() {
 
 void CArchive::ThrowArchive(int cause) const { AfxThrowArchiveException(cause, m_strFileName); }
 
-CArchiveMaps& CArchive::Maps() {
-  if (m_pMaps == nullptr) m_pMaps = new CArchiveMaps;
-  return *m_pMaps;
-}
+void CArchive::CreateMaps() { m_pMaps = new CArchiveMaps; }
 
 UINT CArchive::GetObjectSchema() {
   UINT nResult = m_nObjectSchema;
@@ -188,10 +185,11 @@ ULONGLONG CArchive::GetBytesLeft() {
 }
 
 void CArchive::ValidateCount(ULONGLONG nCount, UINT nMinElementSize) {
-  if (nCount == 0 || nMinElementSize == 0) return;
-  ULONGLONG nBuffered = static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur);
-  if (nCount <= nBuffered / nMinElementSize) return;  // cheap case: already in memory
-  if (nCount > GetBytesLeft() / nMinElementSize) ThrowArchive(CArchiveException::endOfFile);
+  // Counts come from 32-bit fields and element sizes are small: no overflow.
+  if (nCount > 0xFFFFFFFFull) ThrowArchive(CArchiveException::endOfFile);
+  ULONGLONG nBytes = nCount * nMinElementSize;
+  if (nBytes <= static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur)) return;  // already buffered
+  if (nBytes > GetBytesLeft()) ThrowArchive(CArchiveException::endOfFile);
 }
 
 void CArchive::WriteCount(DWORD_PTR dwCount) {
@@ -259,6 +257,10 @@ CArchive& operator>>(CArchive& ar, CString& string) {
   BOOL bWide;
   DWORD nLength = ar.ReadStringLength(&bWide);
   if (!bWide) {
+    if (nLength == 0) {
+      string.Empty();
+      return ar;
+    }
     ar.ValidateCount(nLength, 1);
     if (ar.Read(string.GetBufferSetLength(static_cast<int>(nLength)), nLength) != nLength)
       AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);

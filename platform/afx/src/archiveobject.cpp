@@ -46,7 +46,7 @@ CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum) {
 }
 
 void CArchive::SetStoreParams(UINT nHashSize, UINT) {
-  if (IsStoring()) Maps().storeMap.reserve(nHashSize);
+  if (IsStoring()) Maps().storeMap.Reserve(nHashSize);
 }
 
 void CArchive::SetLoadParams(UINT nGrowBy) {
@@ -57,7 +57,7 @@ void CArchive::MapObject(const CObject* pOb) {
   CArchiveMaps& maps = Maps();
   if (maps.nMapCount > nMaxMapCount) ThrowArchive(CArchiveException::badIndex);
   if (IsStoring()) {
-    if (pOb != nullptr && maps.storeMap.emplace(pOb, maps.nMapCount).second) ++maps.nMapCount;
+    if (pOb != nullptr && maps.storeMap.Find(pOb) == 0) maps.storeMap.Insert(pOb, maps.nMapCount++);
   } else {
     maps.loadArray.push_back({const_cast<CObject*>(pOb), nullptr, 0});
     ++maps.nMapCount;
@@ -68,9 +68,8 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   if (!IsStoring()) ThrowArchive(CArchiveException::readOnly);
   if (pClassRef == nullptr || pClassRef->m_wSchema == 0xFFFF) ThrowArchive(CArchiveException::badClass);
   CArchiveMaps& maps = Maps();
-  auto it = maps.storeMap.find(pClassRef);
-  if (it != maps.storeMap.end()) {
-    DWORD nClassIndex = it->second;
+  DWORD nClassIndex = maps.storeMap.Find(pClassRef);
+  if (nClassIndex != 0) {
     if (nClassIndex < wBigObjectTag) {
       *this << static_cast<WORD>(wClassTag | nClassIndex);
     } else {
@@ -81,7 +80,7 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   if (maps.nMapCount > nMaxMapCount) ThrowArchive(CArchiveException::badIndex);
   *this << wNewClassTag;
   pClassRef->Store(*this);
-  maps.storeMap.emplace(pClassRef, maps.nMapCount++);
+  maps.storeMap.Insert(pClassRef, maps.nMapCount++);
 }
 
 CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag) {
@@ -143,9 +142,8 @@ void CArchive::WriteObject(const CObject* pOb) {
     return;
   }
   CArchiveMaps& maps = Maps();
-  auto it = maps.storeMap.find(pOb);
-  if (it != maps.storeMap.end()) {
-    DWORD nObIndex = it->second;
+  DWORD nObIndex = maps.storeMap.Find(pOb);
+  if (nObIndex != 0) {
     if (nObIndex < wBigObjectTag) {
       *this << static_cast<WORD>(nObIndex);
     } else {
@@ -156,7 +154,7 @@ void CArchive::WriteObject(const CObject* pOb) {
   WriteClass(pOb->GetRuntimeClass());
   if (maps.nMapCount > nMaxMapCount) ThrowArchive(CArchiveException::badIndex);
   // Mapped before its fields, so the object's own graph may refer back to it.
-  maps.storeMap.emplace(pOb, maps.nMapCount++);
+  maps.storeMap.Insert(pOb, maps.nMapCount++);
   const_cast<CObject*>(pOb)->Serialize(*this);
 }
 

@@ -442,6 +442,12 @@ void CString::FormatV(LPCTSTR lpszFormat, va_list argList) {
 }
 
 LPTSTR CString::GetBuffer(int nMinBufLength) {
+  if (m_pchData == EmptyData()) {
+    // Callers may write the terminator even into a buffer of length 0.
+    AllocBuffer(nMinBufLength > 0 ? nMinBufLength : 1);
+    SetLength(0);
+    return m_pchData;
+  }
   if (nMinBufLength > Data()->nAllocLength) {
     int nOld = GetLength();
     CString tmp;
@@ -449,11 +455,6 @@ LPTSTR CString::GetBuffer(int nMinBufLength) {
     memcpy(tmp.m_pchData, m_pchData, static_cast<size_t>(nOld) + 1);
     tmp.Data()->nDataLength = nOld;
     std::swap(m_pchData, tmp.m_pchData);
-  }
-  if (m_pchData == EmptyData()) {
-    // Callers may write the terminator into an empty buffer.
-    AllocBuffer(1);
-    SetLength(0);
   }
   return m_pchData;
 }
