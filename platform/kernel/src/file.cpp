@@ -10,6 +10,7 @@
 #include "fileobject.h"
 #include "filetime.h"
 #include "kernel/winbase.h"
+#include "ofdlocks.h"
 #include "paths.h"
 #include "sharemode.h"
 
@@ -135,35 +136,38 @@ extern "C" HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dw
   return h;
 }
 
-extern "C" BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
-                         LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
-  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+namespace vlm {
+namespace {
+
+// ReadFile and WriteFile: the handle's access, the byte-range locks of other
+// opens, then the transfer at the handle's position.
+BOOL transferCall(HANDLE hFile, void* buffer, DWORD count, LPDWORD done, LPOVERLAPPED overlapped, bool write) {
+  if (done) *done = 0;
   auto f = fileHandle(hFile);
   if (!f) return FALSE;
-  if (!f->canRead || f->directory) return fail(FALSE, ERROR_ACCESS_DENIED);
-  if (!seekOverlapped(f->fd, lpOverlapped)) return failErrno(FALSE, errno);
-  if (f->owned && rangeConflicts(f->fd, currentPosition(f->fd), nNumberOfBytesToRead, false))
+  if (!(write ? f->canWrite : f->canRead) || f->directory) return fail(FALSE, ERROR_ACCESS_DENIED);
+  if (!seekOverlapped(f->fd, overlapped)) return failErrno(FALSE, errno);
+  if (f->owned && rangeConflicts(f->fd, currentPosition(f->fd), count, write))
     return fail(FALSE, ERROR_LOCK_VIOLATION);
-  ssize_t n = transfer(f->fd, lpBuffer, nNumberOfBytesToRead, false);
+  ssize_t n = transfer(f->fd, buffer, count, write);
   if (n < 0) return failErrno(FALSE, errno);
-  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = DWORD(n);
+  if (done) *done = DWORD(n);
+  if (write && DWORD(n) < count) return fail(FALSE, ERROR_DISK_FULL);
   return TRUE;
+}
+
+}  // namespace
+}  // namespace vlm
+
+extern "C" BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                         LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
+  return transferCall(hFile, lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead, lpOverlapped, false);
 }
 
 extern "C" BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                           LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) {
-  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
-  auto f = fileHandle(hFile);
-  if (!f) return FALSE;
-  if (!f->canWrite || f->directory) return fail(FALSE, ERROR_ACCESS_DENIED);
-  if (!seekOverlapped(f->fd, lpOverlapped)) return failErrno(FALSE, errno);
-  if (f->owned && rangeConflicts(f->fd, currentPosition(f->fd), nNumberOfBytesToWrite, true))
-    return fail(FALSE, ERROR_LOCK_VIOLATION);
-  ssize_t n = transfer(f->fd, const_cast<void*>(lpBuffer), nNumberOfBytesToWrite, true);
-  if (n < 0) return failErrno(FALSE, errno);
-  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = DWORD(n);
-  if (DWORD(n) < nNumberOfBytesToWrite) return fail(FALSE, ERROR_DISK_FULL);
-  return TRUE;
+  return transferCall(hFile, const_cast<void*>(lpBuffer), nNumberOfBytesToWrite, lpNumberOfBytesWritten,
+                      lpOverlapped, true);
 }
 
 extern "C" DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LPLONG lpDistanceToMoveHigh,
@@ -227,18 +231,13 @@ extern "C" BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffset
   if (!f) return FALSE;
   uint64_t offset = join64(dwFileOffsetLow, dwFileOffsetHigh);
   uint64_t length = join64(nNumberOfBytesToLockLow, nNumberOfBytesToLockHigh);
-  if (length == 0 || offset + length < offset || offset + length > (uint64_t(1) << 62))
+  if (length == 0 || offset + length < offset || offset + length > uint64_t(kMarkerBase))
     return fail(FALSE, ERROR_INVALID_PARAMETER);
   std::lock_guard<std::mutex> lock(f->mutex);
   // A range overlapping one this handle holds fails too, as on the original.
   for (auto& r : f->lockedRanges)
     if (offset < r.first + r.second && r.first < offset + length) return fail(FALSE, ERROR_LOCK_VIOLATION);
-  struct flock fl = {};
-  fl.l_type = f->canWrite ? F_WRLCK : F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = off_t(offset);
-  fl.l_len = off_t(length);
-  if (::fcntl(f->fd, F_OFD_SETLK, &fl) != 0) {
+  if (!lockRange(f->fd, f->canWrite ? F_WRLCK : F_RDLCK, offset, length)) {
     if (errno == EAGAIN || errno == EACCES) return fail(FALSE, ERROR_LOCK_VIOLATION);
     return failErrno(FALSE, errno);
   }
@@ -255,12 +254,7 @@ extern "C" BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffs
   std::lock_guard<std::mutex> lock(f->mutex);
   auto it = std::find(f->lockedRanges.begin(), f->lockedRanges.end(), std::make_pair(offset, length));
   if (it == f->lockedRanges.end()) return fail(FALSE, ERROR_NOT_LOCKED);
-  struct flock fl = {};
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = off_t(offset);
-  fl.l_len = off_t(length);
-  ::fcntl(f->fd, F_OFD_SETLK, &fl);
+  lockRange(f->fd, F_UNLCK, offset, length);
   f->lockedRanges.erase(it);
   return TRUE;
 }

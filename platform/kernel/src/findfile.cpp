@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "filetime.h"
 #include "handles.h"
+#include "listobject.h"
 #include "kernel/winbase.h"
 #include "paths.h"
 
@@ -19,11 +20,7 @@ using namespace vlm;
 
 namespace {
 
-class FindObject : public KernelObject {
- public:
-  std::vector<WIN32_FIND_DATAA> entries;
-  size_t next = 0;
-};
+using FindObject = ListObject<WIN32_FIND_DATAA>;
 
 bool fillEntry(const std::string& dir, const std::string& name, WIN32_FIND_DATAA& d) {
   struct stat st;
@@ -90,9 +87,7 @@ extern "C" HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFil
 extern "C" BOOL FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData) {
   auto find = handleAs<FindObject>(hFindFile);
   if (!find) return FALSE;
-  if (find->next >= find->entries.size()) return fail(FALSE, ERROR_NO_MORE_FILES);
-  *lpFindFileData = find->entries[find->next++];
-  return TRUE;
+  return find->nextEntry(*lpFindFileData) ? TRUE : FALSE;
 }
 
 extern "C" BOOL FindClose(HANDLE hFindFile) {

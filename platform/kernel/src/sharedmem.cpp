@@ -25,12 +25,14 @@
 #include "handles.h"
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
+#include "ofdlocks.h"
 
 using namespace vlm;
 
 namespace {
 
-constexpr off_t kHolderMarker = off_t(1) << 62;
+// Every open of a block holds this marker.
+constexpr int kHolderMarker = 0;
 
 class MappingObject : public KernelObject {
  public:
@@ -73,24 +75,6 @@ std::string blockPath(const std::string& name) {
   return desktopSubdirectory("run/shm") + "/" + file;
 }
 
-bool heldByOthers(int fd) {
-  struct flock fl = {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kHolderMarker;
-  fl.l_len = 1;
-  return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-}
-
-bool holdBlock(int fd) {
-  struct flock fl = {};
-  fl.l_type = F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kHolderMarker;
-  fl.l_len = 1;
-  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
 // Opens the named block; creates (size bytes of zeros) when `create` and no
 // process holds it. Answers the fd or -1 with the last error set; `existed`
 // tells whether a live block was found.
@@ -98,19 +82,19 @@ int openBlock(const std::string& name, bool create, uint64_t size, bool& existed
   std::string path = blockPath(name);
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
   if (fd < 0) return errno == ENOENT ? fail(-1, ERROR_FILE_NOT_FOUND) : failErrno(-1, errno);
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-  }
-  existed = heldByOthers(fd);
   bool ok = true;
-  if (!existed) {
-    if (!create) {
-      ok = fail(false, ERROR_FILE_NOT_FOUND);  // a leftover of processes gone
-    } else if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, off_t(size)) != 0) {
-      ok = failErrno(false, errno);
+  {
+    FlockGate gate(fd);
+    existed = markerHeld(fd, kHolderMarker);
+    if (!existed) {
+      if (!create) {
+        ok = fail(false, ERROR_FILE_NOT_FOUND);  // a leftover of processes gone
+      } else if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, off_t(size)) != 0) {
+        ok = failErrno(false, errno);
+      }
     }
+    if (ok && !holdMarker(fd, kHolderMarker)) ok = failErrno(false, errno);
   }
-  if (ok && !holdBlock(fd)) ok = failErrno(false, errno);
-  ::flock(fd, LOCK_UN);
   if (!ok) {
     ::close(fd);
     return -1;

@@ -1,47 +1,18 @@
 #include "sharemode.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "kernel/winbase.h"
+#include "ofdlocks.h"
 
 namespace vlm {
 namespace {
-
-// Far beyond any data offset a caller may lock or use.
-constexpr off_t kMarkerBase = off_t(1) << 62;
 enum Marker { kHasRead, kHasWrite, kHasDelete, kDeniesRead, kDeniesWrite, kDeniesDelete };
-
-// True if another open file description holds a lock on the marker.
-bool held(int fd, Marker m) {
-  struct flock fl = {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kMarkerBase + m;
-  fl.l_len = 1;
-  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
-  return fl.l_type != F_UNLCK;
-}
-
-bool take(int fd, Marker m) {
-  struct flock fl = {};
-  fl.l_type = F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kMarkerBase + m;
-  fl.l_len = 1;
-  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
-struct Gate {
-  explicit Gate(int fd) : fd(fd) {
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  ~Gate() { ::flock(fd, LOCK_UN); }
-  int fd;
-};
-
+bool held(int fd, Marker m) { return markerHeld(fd, m); }
+bool take(int fd, Marker m) { return holdMarker(fd, m); }
 }  // namespace
 
 AccessRights accessRights(DWORD a) {
@@ -60,7 +31,7 @@ DWORD acquireShareMode(int fd, DWORD desiredAccess, DWORD shareMode) {
   bool shareWrite = shareMode & FILE_SHARE_WRITE;
   bool shareDelete = shareMode & FILE_SHARE_DELETE;
 
-  Gate gate(fd);
+  FlockGate gate(fd);
   if ((a.read && held(fd, kDeniesRead)) || (a.write && held(fd, kDeniesWrite)) ||
       (a.del && held(fd, kDeniesDelete)) || (!shareRead && held(fd, kHasRead)) ||
       (!shareWrite && held(fd, kHasWrite)) || (!shareDelete && held(fd, kHasDelete)))
@@ -81,13 +52,8 @@ DWORD deleteAllowed(const std::string& host) {
 
 bool rangeConflicts(int fd, uint64_t offset, uint64_t length, bool forWrite) {
   if (length == 0 || offset >= uint64_t(kMarkerBase)) return false;
-  struct flock fl = {};
-  fl.l_type = forWrite ? F_WRLCK : F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = off_t(offset);
-  fl.l_len = off_t(std::min<uint64_t>(length, uint64_t(kMarkerBase) - offset));
-  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
-  return fl.l_type != F_UNLCK;
+  return rangeHeldByOthers(fd, forWrite ? F_WRLCK : F_RDLCK, offset,
+                           std::min<uint64_t>(length, uint64_t(kMarkerBase) - offset));
 }
 
 }  // namespace vlm

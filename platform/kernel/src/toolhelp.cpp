@@ -15,6 +15,7 @@
 
 #include "errors.h"
 #include "handles.h"
+#include "listobject.h"
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "paths.h"
@@ -23,11 +24,7 @@ using namespace vlm;
 
 namespace {
 
-class Snapshot : public KernelObject {
- public:
-  std::vector<PROCESSENTRY32> processes;
-  size_t next = 0;
-};
+using Snapshot = ListObject<PROCESSENTRY32>;
 
 // A /proc file read whole, up to `limit` bytes.
 bool readProc(const std::string& path, std::string& out, size_t limit = 1 << 20) {
@@ -112,9 +109,7 @@ bool entryAt(HANDLE h, LPPROCESSENTRY32 lppe, bool first) {
   if (!snap) return false;
   if (!lppe || lppe->dwSize < sizeof(PROCESSENTRY32)) return fail(false, ERROR_BAD_LENGTH);
   if (first) snap->next = 0;
-  if (snap->next >= snap->processes.size()) return fail(false, ERROR_NO_MORE_FILES);
-  *lppe = snap->processes[snap->next++];
-  return true;
+  return snap->nextEntry(*lppe);
 }
 
 }  // namespace
@@ -135,7 +130,7 @@ extern "C" HANDLE CreateToolhelp32Snapshot(DWORD dwFlags, DWORD) {
       bool self = pid == long(::getpid());
       if (!self && (!desktopOf(pid_t(pid), desktop) || desktop != ours)) continue;
       PROCESSENTRY32 e;
-      if (fillEntry(pid_t(pid), e)) snap->processes.push_back(e);
+      if (fillEntry(pid_t(pid), e)) snap->entries.push_back(e);
     }
   }
   setLastError(ERROR_SUCCESS);

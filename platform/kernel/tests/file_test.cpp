@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel/winbase.h"
+#include "filetext.h"
 #include "testsupport/tempdesktop.h"
 
 using vlm::test::TempDesktop;
@@ -20,22 +21,8 @@ class FileTest : public ::testing::Test {
   HANDLE open(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD flags = 0) {
     return CreateFileA(name, access, share, nullptr, disposition, flags, nullptr);
   }
-  void write(const char* name, const std::string& text) {
-    HANDLE h = open(name, GENERIC_WRITE, 0, CREATE_ALWAYS);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD n = 0;
-    ASSERT_TRUE(WriteFile(h, text.data(), DWORD(text.size()), &n, nullptr));
-    CloseHandle(h);
-  }
-  std::string read(const char* name) {
-    HANDLE h = open(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-    if (h == INVALID_HANDLE_VALUE) return "<error>";
-    char buf[256];
-    DWORD n = 0;
-    ReadFile(h, buf, sizeof buf, &n, nullptr);
-    CloseHandle(h);
-    return std::string(buf, n);
-  }
+  void write(const char* name, const std::string& text) { ASSERT_TRUE(vlm::test::writeText(name, text)) << name; }
+  std::string read(const char* name) { return vlm::test::readText(name); }
 };
 
 TEST_F(FileTest, CreationDispositions) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/winbase.h"
+#include "filetext.h"
 #include "testsupport/tempdesktop.h"
 
 using vlm::test::TempDesktop;
@@ -18,22 +19,8 @@ class FileOpsTest : public ::testing::Test {
  protected:
   TempDesktop desktop;
 
-  void write(const char* name, const std::string& text) {
-    HANDLE h = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
-    DWORD n = 0;
-    WriteFile(h, text.data(), DWORD(text.size()), &n, nullptr);
-    CloseHandle(h);
-  }
-  std::string read(const char* name) {
-    HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<error>";
-    char buf[256];
-    DWORD n = 0;
-    ReadFile(h, buf, sizeof buf, &n, nullptr);
-    CloseHandle(h);
-    return std::string(buf, n);
-  }
+  void write(const char* name, const std::string& text) { ASSERT_TRUE(vlm::test::writeText(name, text)) << name; }
+  std::string read(const char* name) { return vlm::test::readText(name); }
   std::vector<std::string> find(const char* pattern) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;

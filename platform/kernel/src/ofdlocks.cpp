@@ -1,0 +1,37 @@
+#include "ofdlocks.h"
+
+#include <errno.h>
+#include <sys/file.h>
+
+namespace vlm {
+
+struct flock byteRange(short type, uint64_t offset, uint64_t length) {
+  struct flock fl = {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = off_t(offset);
+  fl.l_len = off_t(length);
+  return fl;
+}
+
+bool rangeHeldByOthers(int fd, short type, uint64_t offset, uint64_t length) {
+  struct flock fl = byteRange(type, offset, length);
+  return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+bool lockRange(int fd, short type, uint64_t offset, uint64_t length) {
+  struct flock fl = byteRange(type, offset, length);
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+bool markerHeld(int fd, int index) { return rangeHeldByOthers(fd, F_WRLCK, uint64_t(kMarkerBase + index), 1); }
+bool holdMarker(int fd, int index) { return lockRange(fd, F_RDLCK, uint64_t(kMarkerBase + index), 1); }
+
+FlockGate::FlockGate(int fd) : fd_(fd) {
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+FlockGate::~FlockGate() { ::flock(fd_, LOCK_UN); }
+
+}  // namespace vlm
