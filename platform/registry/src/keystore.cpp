@@ -27,6 +27,11 @@ LONG KeyStore::exists(const KeyRef& key) {
   return q.step() ? ERROR_SUCCESS : ERROR_BADKEY;
 }
 
+LONG KeyStore::whenKeyExists(const KeyRef& key, LONG result) {
+  LONG r = exists(key);
+  return r == ERROR_SUCCESS ? result : r;
+}
+
 LONG KeyStore::lookup(const KeyRef& base, const std::string& path, int64_t& id) {
   {
     // One statement finds the key and checks that the handle's own key still
@@ -40,8 +45,7 @@ LONG KeyStore::lookup(const KeyRef& base, const std::string& path, int64_t& id) 
       return ERROR_SUCCESS;
     }
   }
-  LONG r = exists(base);
-  return r == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : r;
+  return whenKeyExists(base, ERROR_FILE_NOT_FOUND);
 }
 
 void KeyStore::touch(int64_t id, int64_t now) {
@@ -127,8 +131,7 @@ LONG KeyStore::readValue(const KeyRef& key, std::string_view name, Value& out) {
       return ERROR_SUCCESS;
     }
   }
-  LONG r = exists(key);
-  return r == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : r;
+  return whenKeyExists(key, ERROR_FILE_NOT_FOUND);
 }
 
 LONG KeyStore::writeValue(const KeyRef& key, std::string_view name, DWORD type,
@@ -182,8 +185,7 @@ LONG KeyStore::subKeyAt(const KeyRef& key, DWORD index, std::string& name, int64
       return ERROR_SUCCESS;
     }
   }
-  LONG r = exists(key);
-  return r == ERROR_SUCCESS ? ERROR_NO_MORE_ITEMS : r;
+  return whenKeyExists(key, ERROR_NO_MORE_ITEMS);
 }
 
 LONG KeyStore::valueAt(const KeyRef& key, DWORD index, std::string& name, Value& value) {
@@ -198,8 +200,7 @@ LONG KeyStore::valueAt(const KeyRef& key, DWORD index, std::string& name, Value&
       return ERROR_SUCCESS;
     }
   }
-  LONG r = exists(key);
-  return r == ERROR_SUCCESS ? ERROR_NO_MORE_ITEMS : r;
+  return whenKeyExists(key, ERROR_NO_MORE_ITEMS);
 }
 
 LONG KeyStore::info(const KeyRef& key, KeyInfo& out) {

@@ -65,6 +65,8 @@ class KeyStore {
  private:
   LONG lookup(const KeyRef& base, const std::string& path, int64_t& id);
   void touch(int64_t id, int64_t now);
+  // A row was not found: `result` while the key exists, else ERROR_BADKEY.
+  LONG whenKeyExists(const KeyRef& key, LONG result);
 
   Database& db_;
 };

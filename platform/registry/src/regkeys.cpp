@@ -16,10 +16,9 @@ LONG openKey(HKEY base, LPCSTR subKey, REGSAM desired, HKEY* result) {
   *result = nullptr;
   return withSession([&](Session& s) -> LONG {
     const KeyRef* from = nullptr;
-    LONG r = s.resolve(base, 0, from);
-    if (r != ERROR_SUCCESS) return r;
     Components parts;
-    if ((r = splitSubKey(subKey, parts)) != ERROR_SUCCESS) return r;
+    LONG r = s.resolveBelow(base, subKey, from, parts);
+    if (r != ERROR_SUCCESS) return r;
     KeyRef key;
     if ((r = s.store().find(*from, parts, key)) != ERROR_SUCCESS) return r;
     *result = s.handles().add(OpenKey{std::move(key), grantedAccess(desired)});
@@ -58,11 +57,10 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM sam
   *phkResult = nullptr;
   return withSession([&](Session& s) -> LONG {
     const KeyRef* from = nullptr;
-    REGSAM fromAccess = 0;
-    LONG r = s.resolve(hKey, 0, from, &fromAccess);
-    if (r != ERROR_SUCCESS) return r;
     Components parts;
-    if ((r = splitSubKey(lpSubKey, parts)) != ERROR_SUCCESS) return r;
+    REGSAM fromAccess = 0;
+    LONG r = s.resolveBelow(hKey, lpSubKey, from, parts, &fromAccess);
+    if (r != ERROR_SUCCESS) return r;
     KeyRef key;
     bool created = false;
     r = s.store().create(*from, parts, (fromAccess & KEY_CREATE_SUB_KEY) != 0, key, created);
@@ -91,11 +89,9 @@ LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
   return withSession([&](Session& s) -> LONG {
     const KeyRef* from = nullptr;
-    LONG r = s.resolve(hKey, 0, from);
-    if (r != ERROR_SUCCESS) return r;
     Components parts;
-    if ((r = splitSubKey(lpSubKey, parts)) != ERROR_SUCCESS) return r;
-    return s.store().remove(*from, parts);
+    LONG r = s.resolveBelow(hKey, lpSubKey, from, parts);
+    return r == ERROR_SUCCESS ? s.store().remove(*from, parts) : r;
   });
 }
 

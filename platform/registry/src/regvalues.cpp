@@ -25,13 +25,12 @@ std::string storedForm(DWORD type, const BYTE* data, DWORD size) {
 // Opens base\subKey for RegQueryValueA and RegSetValueA (creating it for the
 // latter). With no sub-key the handle itself must grant `access`.
 LONG subKeyOf(Session& s, HKEY base, LPCSTR subKey, REGSAM access, bool create, KeyRef& key) {
-  Components parts;
-  LONG r = splitSubKey(subKey, parts);
-  if (r != ERROR_SUCCESS) return r;
   const KeyRef* from = nullptr;
+  Components parts;
   REGSAM fromAccess = 0;
-  if ((r = s.resolve(base, parts.empty() ? access : 0, from, &fromAccess)) != ERROR_SUCCESS)
-    return r;
+  LONG r = s.resolveBelow(base, subKey, from, parts, &fromAccess);
+  if (r != ERROR_SUCCESS) return r;
+  if (parts.empty() && (fromAccess & access) != access) return ERROR_ACCESS_DENIED;
   if (!create) return s.store().find(*from, parts, key);
   bool created = false;
   return s.store().create(*from, parts, (fromAccess & KEY_CREATE_SUB_KEY) != 0, key, created);

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "kernel/winerror.h"
+#include "keyname.h"
 #include "roots.h"
 
 namespace vlm::reg {
@@ -46,6 +47,12 @@ LONG Session::resolve(HKEY handle, REGSAM access, const KeyRef*& key, REGSAM* gr
   key = &open->key;
   if (granted) *granted = open->access;
   return ERROR_SUCCESS;
+}
+
+LONG Session::resolveBelow(HKEY handle, const char* subKey, const KeyRef*& base, Components& parts,
+                           REGSAM* granted) {
+  LONG r = resolve(handle, 0, base, granted);
+  return r == ERROR_SUCCESS ? splitSubKey(subKey, parts) : r;
 }
 
 REGSAM grantedAccess(REGSAM desired) {

@@ -25,6 +25,9 @@ class Session {
   // NULL, ERROR_INVALID_HANDLE for a handle not open, ERROR_ACCESS_DENIED.
   // `granted` (optional) receives the handle's access.
   LONG resolve(HKEY handle, REGSAM access, const KeyRef*& key, REGSAM* granted = nullptr);
+  // The handle's key and the components of a sub-key path below it.
+  LONG resolveBelow(HKEY handle, const char* subKey, const KeyRef*& base, Components& parts,
+                    REGSAM* granted = nullptr);
 
  private:
   Database& db_;

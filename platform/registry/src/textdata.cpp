@@ -74,6 +74,12 @@ bool plainItems(std::string_view data, std::vector<std::string>& items) {
   return true;
 }
 
+std::string joined(const std::vector<std::string>& items, const char* separator) {
+  std::string s;
+  for (const std::string& item : items) s += (s.empty() ? "" : separator) + item;
+  return s;
+}
+
 bool parseHex(std::string_view text, std::string& data) {
   data.clear();
   int high = -1;
@@ -156,9 +162,8 @@ std::string formatData(DWORD type, std::string_view data) {
       break;
     case REG_MULTI_SZ:
       if (plainItems(data, items)) {
-        std::string s;
-        for (const std::string& item : items) s += (s.empty() ? "" : " ") + quoted(item);
-        return s;
+        for (std::string& item : items) item = quoted(item);
+        return joined(items, " ");
       }
       break;
     case REG_BINARY:
@@ -219,9 +224,7 @@ std::string displayData(DWORD type, std::string_view data) {
       break;
     case REG_MULTI_SZ:
       if (plainItems(data, items)) {
-        std::string s;
-        for (const std::string& item : items) s += (s.empty() ? "" : "\n") + item;
-        return s;
+        return joined(items, "\n");
       }
       break;
   }
