@@ -1,8 +1,6 @@
 // DIALOG and DIALOGEX statements and their controls.
 #include <strings.h>
 
-#include <algorithm>
-
 #include "../utf.h"
 #include "resources/dialogtemplate.h"
 #include "resources/styles.h"
@@ -59,15 +57,10 @@ constexpr NamedClass kClasses[] = {{"BUTTON", res::kButtonAtom},       {"EDIT", 
                                    {"STATIC", res::kStaticAtom},       {"LISTBOX", res::kListBoxAtom},
                                    {"SCROLLBAR", res::kScrollBarAtom}, {"COMBOBOX", res::kComboBoxAtom}};
 
-std::string upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  return s;
-}
-
 // A control's text: a string, a name (an icon's), or a resource number.
 NameOrOrdinal controlText(TokenStream& in) {
   if (in.isString()) return NameOrOrdinal::ofName(in.text("the control text"));
-  if (in.peek().kind == Token::Identifier) return NameOrOrdinal::ofName(res::utf8ToUtf16(upper(in.next().text)));
+  if (in.peek().kind == Token::Identifier) return NameOrOrdinal::ofName(res::utf8ToUtf16(upperName(in.next().text)));
   return NameOrOrdinal::ofOrdinal(in.word("the control text"));
 }
 
@@ -85,7 +78,7 @@ NameOrOrdinal controlClass(TokenStream& in) {
 // A menu or class of the dialog: a number, or a name.
 NameOrOrdinal nameOrNumber(TokenStream& in, const char* what) {
   if (in.isString()) return NameOrOrdinal::ofName(in.text(what));
-  if (in.peek().kind == Token::Identifier) return NameOrOrdinal::ofName(res::utf8ToUtf16(upper(in.next().text)));
+  if (in.peek().kind == Token::Identifier) return NameOrOrdinal::ofName(res::utf8ToUtf16(upperName(in.next().text)));
   return NameOrOrdinal::ofOrdinal(in.word(what));
 }
 

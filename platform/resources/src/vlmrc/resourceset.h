@@ -13,6 +13,13 @@
 
 namespace vlm::rc {
 
+// Names of resources are kept in upper case (ASCII), as look-ups ignore case.
+inline std::string upperName(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return s;
+}
+
 // A resource type or name: a number, or an upper-case name.
 struct ResourceKey {
   bool numeric = true;

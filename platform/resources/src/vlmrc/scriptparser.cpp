@@ -1,6 +1,5 @@
 #include "scriptparser.h"
 
-#include <algorithm>
 
 #include "files.h"
 #include "resourcetypes.h"
@@ -11,17 +10,12 @@ namespace vlm::rc {
 
 namespace {
 
-std::string upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  return s;
-}
-
 // A name or type: a number expression, or a word or string taken as a name.
 ResourceKey parseKey(TokenStream& in, const char* what) {
   const Token& t = in.peek();
-  if (t.kind == Token::Identifier) return {false, 0, upper(in.next().text)};
+  if (t.kind == Token::Identifier) return {false, 0, upperName(in.next().text)};
   if (t.kind == Token::String) {
-    std::string name = upper(narrowValue(in.next()));
+    std::string name = upperName(narrowValue(in.next()));
     if (name.empty()) in.fail(std::string("empty ") + what);
     return {false, 0, name};
   }
