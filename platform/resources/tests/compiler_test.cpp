@@ -146,9 +146,10 @@ TEST_F(Compiler, MenuBytes) {
                         }));
 }
 
+// Also: a byte order mark before the first line.
 TEST_F(Compiler, KeywordsIgnoreCaseAndNamesAreUpperCase) {
   write("s.rc",
-        "#include \"resources/winresrc.h\"\n"
+        "\xEF\xBB\xBF#include \"resources/winresrc.h\"\n"
         "language LANG_GERMAN, SUBLANG_GERMAN\n"
         "myDialog dialog 0, 0, 10, 10 begin ltext \"x\", 1, 0, 0, 1, 1 end\n"
         "\"quoted\" rcdata { 1 }\n");

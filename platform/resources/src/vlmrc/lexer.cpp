@@ -16,6 +16,7 @@ class Lexer {
 
   std::vector<Token> run() {
     std::vector<Token> out;
+    if (s_.compare(0, 3, "\xEF\xBB\xBF") == 0) i_ = 3;  // a UTF-8 byte order mark some editors write
     bool lineStart = true;
     for (;;) {
       size_t before = i_;
