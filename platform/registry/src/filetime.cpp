@@ -1,17 +1,13 @@
 #include "filetime.h"
 
-#include <chrono>
+#include "kernel/winbase.h"
 
 namespace vlm::reg {
 
-namespace {
-// 100 ns steps from 1601-01-01 to 1970-01-01.
-constexpr int64_t kUnixEpoch = 116444736000000000LL;
-}  // namespace
-
 int64_t fileTimeNow() {
-  auto since1970 = std::chrono::system_clock::now().time_since_epoch();
-  return kUnixEpoch + std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100;
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  return static_cast<int64_t>((static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
 }
 
 FILETIME toFileTime(int64_t count) {

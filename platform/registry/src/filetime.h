@@ -1,4 +1,5 @@
-// Key write times: FILETIME counts (100 ns steps since 1601-01-01 UTC).
+// Key write times, kept in the database as FILETIME counts (100 ns steps
+// since 1601-01-01 UTC) in one 64-bit integer.
 #pragma once
 
 #include <cstdint>
