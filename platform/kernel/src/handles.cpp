@@ -67,7 +67,10 @@ bool removeHandle(HANDLE h) {
 
 }  // namespace vlm
 
-extern "C" BOOL CloseHandle(HANDLE hObject) { return vlm::removeHandle(hObject) ? TRUE : FALSE; }
+extern "C" BOOL CloseHandle(HANDLE hObject) {
+  if (hObject == GetCurrentProcess()) return TRUE;  // the pseudo-handle needs no closing
+  return vlm::removeHandle(hObject) ? TRUE : FALSE;
+}
 
 extern "C" DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
   auto object = vlm::lookupHandle(hHandle);
