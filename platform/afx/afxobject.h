@@ -55,12 +55,20 @@ class CObject {
   BOOL IsSerializable() const;
   BOOL IsKindOf(const CRuntimeClass* pClass) const;
 
+  // The number the object got when it was created, counting up through the
+  // life of the process. Containers hash it instead of the object's address,
+  // so no order that reaches a file or the screen depends on where memory
+  // happens to be.
+  ULONGLONG GetObjectSerial() const { return m_nObjectSerial; }
+
   static const CRuntimeClass classCObject;
 
  protected:
-  CObject() = default;
+  CObject();
 
  private:
+  ULONGLONG m_nObjectSerial;
+
   CObject(const CObject&) = delete;
   CObject& operator=(const CObject&) = delete;
 };

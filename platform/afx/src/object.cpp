@@ -1,5 +1,6 @@
 // CObject and CRuntimeClass, and the process-wide table of run-time classes.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -61,6 +62,12 @@ BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
 }
 
 CRuntimeClass* CObject::GetRuntimeClass() const { return RUNTIME_CLASS(CObject); }
+namespace {
+std::atomic<ULONGLONG> g_nextObjectSerial{1};
+}  // namespace
+
+CObject::CObject() : m_nObjectSerial(g_nextObjectSerial++) {}
+
 CObject::~CObject() = default;
 void CObject::Serialize(CArchive&) {}
 void CObject::AssertValid() const {}
