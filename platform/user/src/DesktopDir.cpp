@@ -1,23 +1,11 @@
 #include "DesktopDir.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include "kernel/desktop.h"
 
 namespace vlm::user {
 
-std::string desktopDir() {
-  if (const char* d = std::getenv("VELMORA_DESKTOP"); d && *d) return d;
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : "/tmp") + "/.local/share/velmora/desktop";
-}
+std::string desktopDir() { return vlm::desktopDirectory(); }
 
-std::string runDir() {
-  std::string d = desktopDir();
-  ::mkdir(d.c_str(), 0700);
-  d += "/run";
-  ::mkdir(d.c_str(), 0700);
-  return d;
-}
+std::string runDir() { return vlm::desktopSubdirectory("run"); }
 
 }  // namespace vlm::user

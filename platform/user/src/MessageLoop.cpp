@@ -38,15 +38,6 @@ BOOL WINAPI WaitMessage(void) {
 // Keyboard input does not exist headless; there is nothing to translate yet.
 BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
 
-LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
-  if (!lpMsg) return 0;
-  if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
-    reinterpret_cast<TIMERPROC>(lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, tickCount());
-    return 0;
-  }
-  return 0;
-}
-
 BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
   auto q = idThread == currentThreadId() ? nullptr : ThreadQueue::find(idThread);
   ThreadQueue* target = q ? q.get() : idThread == currentThreadId() ? &ThreadQueue::current()
@@ -59,11 +50,6 @@ BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM l
   m.time = tickCount();
   target->post(m);
   return TRUE;
-}
-
-BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  if (!hWnd) return PostThreadMessageA(currentThreadId(), Msg, wParam, lParam);
-  return FALSE;
 }
 
 void WINAPI PostQuitMessage(int nExitCode) { ThreadQueue::current().postQuit(nExitCode); }

@@ -1,10 +1,10 @@
 #include "ProcessInfo.h"
 
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
+
+#include "kernel/winbase.h"
 
 namespace vlm::user {
 
@@ -16,17 +16,10 @@ std::string currentProgramName() {
   return path.substr(path.rfind('/') + 1);
 }
 
-DWORD currentThreadId() {
-  static thread_local DWORD tid = static_cast<DWORD>(::syscall(SYS_gettid));
-  return tid;
-}
+DWORD currentThreadId() { return GetCurrentThreadId(); }
 
-DWORD currentProcessId() { return static_cast<DWORD>(::getpid()); }
+DWORD currentProcessId() { return GetCurrentProcessId(); }
 
-DWORD tickCount() {
-  using namespace std::chrono;
-  return static_cast<DWORD>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+DWORD tickCount() { return GetTickCount(); }
 
 }  // namespace vlm::user

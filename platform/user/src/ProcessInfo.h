@@ -11,7 +11,8 @@ namespace vlm::user {
 std::string currentProgramName();
 DWORD currentThreadId();
 DWORD currentProcessId();
-// Milliseconds of a monotonic clock (message times, timers, time-outs).
+// Milliseconds of the desktop's clock (message times, timers); it runs
+// faster under a test clock scale.
 DWORD tickCount();
 
 }  // namespace vlm::user

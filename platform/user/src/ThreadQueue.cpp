@@ -8,6 +8,7 @@
 #include <map>
 
 #include "ProcessInfo.h"
+#include "kernel/desktop.h"
 
 namespace vlm::user {
 
@@ -153,6 +154,8 @@ bool ThreadQueue::get(MSG* out, const MessageFilter& f) {
 
 void ThreadQueue::wait(int timeoutMs) {
   int timerMs = msUntilNextTimer();
+  // Timers count clock ticks, which a test clock scale speeds up.
+  if (timerMs > 0) timerMs = std::max(1, static_cast<int>(timerMs / vlm::timeScale()));
   if (timerMs >= 0 && (timeoutMs < 0 || timerMs < timeoutMs)) timeoutMs = timerMs;
   pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}};
   nfds_t n = 1;

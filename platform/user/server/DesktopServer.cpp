@@ -1,0 +1,329 @@
+#include "DesktopServer.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "ServerPaths.h"
+
+namespace vlm::user {
+
+using namespace proto;
+
+namespace {
+
+long long nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+DesktopServer::DesktopServer(int idleMs) : idleMs_(idleMs), windows_(serverHandlePath()) {}
+
+bool DesktopServer::start() {
+  lockFd_ = ::open(serverLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) return false;
+  // The lock file names the running server (tools and tests read it).
+  std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(lockFd_, 0) != 0 || ::pwrite(lockFd_, pid.data(), pid.size(), 0) < 0)
+    std::perror("vlmdesktop: lock file");
+  socketPath_ = serverSocketPath();
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (socketPath_.size() >= sizeof addr.sun_path) {
+    std::fprintf(stderr, "vlmdesktop: socket path too long: %s\n", socketPath_.c_str());
+    return false;
+  }
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath_.c_str());
+  ::unlink(socketPath_.c_str());  // a stale one: we hold the lock, so nobody serves it
+  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listenFd_, 128) != 0) {
+    std::perror("vlmdesktop: listen");
+    return false;
+  }
+  return true;
+}
+
+void DesktopServer::run() {
+  long long idleSince = nowMs();
+  long long lastCheck = idleSince;
+  for (;;) {
+    std::vector<pollfd> fds;
+    fds.push_back({listenFd_, POLLIN, 0});
+    for (auto& [fd, c] : clients_)
+      fds.push_back({fd, static_cast<short>(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
+    int n = ::poll(fds.data(), fds.size(), 500);
+    if (n < 0 && errno != EINTR) break;
+    if (n > 0) {
+      for (size_t i = 1; i < fds.size(); ++i) {
+        auto it = clients_.find(fds[i].fd);
+        if (it == clients_.end()) continue;
+        if (fds[i].revents & POLLOUT) flush(it->second);
+        if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(fds[i].fd);
+      }
+      if (fds[0].revents & POLLIN) accept();
+    }
+    long long now = nowMs();
+    if (!clients_.empty()) idleSince = now;
+    if (now - lastCheck >= 1000) {
+      lastCheck = now;
+      // The desktop was removed (a test's throw-away desktop): nobody can
+      // reach this server any more.
+      struct stat st;
+      if (::stat(socketPath_.c_str(), &st) != 0) break;
+    }
+    if (clients_.empty() && now - idleSince >= idleMs_) break;
+  }
+  // Leave: first make the socket unreachable, then close it. Clients that
+  // were still in the listen queue see their connection fail and start a
+  // new server, which waits for our lock to be released.
+  ::unlink(socketPath_.c_str());
+  ::close(listenFd_);
+  for (auto& [fd, c] : clients_) ::close(fd);
+  clients_.clear();
+}
+
+void DesktopServer::accept() {
+  for (;;) {
+    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    clients_[fd].fd = fd;
+  }
+}
+
+void DesktopServer::readFrom(int fd) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
+      drop(fd);
+      return;
+    }
+    clients_[fd].in.append(buf, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < sizeof buf) break;
+  }
+  for (;;) {
+    auto it = clients_.find(fd);
+    if (it == clients_.end()) return;
+    if (it->second.in.broken()) {
+      drop(fd);
+      return;
+    }
+    auto f = it->second.in.next();
+    if (!f) return;
+    handle(fd, *f);
+  }
+}
+
+void DesktopServer::flush(Client& c) {
+  while (!c.out.empty()) {
+    ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // full (POLLOUT will call again) or gone (POLLHUP will drop)
+    c.out.erase(0, static_cast<size_t>(n));
+  }
+}
+
+template <class M> void DesktopServer::reply(int fd, uint32_t seq, M& m) {
+  auto it = clients_.find(fd);
+  if (it == clients_.end()) return;
+  it->second.out += encodeFrame(m, seq);
+  flush(it->second);
+}
+
+void DesktopServer::deliver(int fd, Deliver& d) { reply(fd, 0, d); }
+
+void DesktopServer::drop(int fd) {
+  auto it = clients_.find(fd);
+  if (it == clients_.end()) return;
+  ::close(fd);
+  clients_.erase(it);
+  windows_.removeClient(fd);
+  std::erase_if(table_, [&](const auto& kv) { return kv.second.owner == fd; });
+  // Senders waiting on this client get their answer now; the answers this
+  // client was waiting for are no longer wanted.
+  std::vector<std::pair<int, uint32_t>> orphaned;
+  std::erase_if(sends_, [&](const auto& kv) {
+    if (kv.second.target == fd && kv.second.sender != fd)
+      orphaned.emplace_back(kv.second.sender, kv.second.seq);
+    return kv.second.target == fd || kv.second.sender == fd;
+  });
+  for (auto& [sender, seq] : orphaned) {
+    SendReply r;
+    r.status = kTargetGone;
+    reply(sender, seq, r);
+  }
+}
+
+// Before answering who is there: a process that has died has closed its
+// connection, but its hang-up may still wait behind other events.
+void DesktopServer::dropDeadClients() {
+  std::vector<pollfd> fds;
+  for (auto& [fd, c] : clients_) fds.push_back({fd, POLLRDHUP, 0});
+  if (fds.empty() || ::poll(fds.data(), fds.size(), 0) <= 0) return;
+  for (auto& p : fds)
+    if (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) drop(p.fd);
+}
+
+void DesktopServer::handle(int fd, const Frame& f) {
+  Client& c = clients_[fd];
+  switch (f.op) {
+    case Op::Hello: {
+      auto m = decode<Hello>(f);
+      HelloReply r;
+      r.serverPid = static_cast<uint32_t>(::getpid());
+      if (!m || m->version != kVersion) {
+        r.status = kBadRequest;
+      } else {
+        c.pid = m->pid;
+        c.tid = m->tid;
+        c.program = m->program;
+      }
+      return reply(fd, f.seq, r);
+    }
+    case Op::CreateWindow: {
+      auto m = decode<CreateWindow>(f);
+      CreateWindowReply r;
+      if (!m) {
+        r.status = kBadRequest;
+      } else {
+        m->window.pid = c.pid;
+        m->window.tid = c.tid;
+        r.status = windows_.add(m->window, fd, &r.hwnd);
+      }
+      return reply(fd, f.seq, r);
+    }
+    case Op::UpdateWindow: {
+      auto m = decode<UpdateWindow>(f);
+      Status r{m ? windows_.update(m->window, c.pid) : kBadRequest};
+      return reply(fd, f.seq, r);
+    }
+    case Op::DestroyWindow: {
+      auto m = decode<DestroyWindow>(f);
+      Status r{m ? windows_.remove(m->hwnd, c.pid) : kBadRequest};
+      return reply(fd, f.seq, r);
+    }
+    case Op::FindWindow: {
+      auto m = decode<FindWindow>(f);
+      dropDeadClients();
+      FindWindowReply r;
+      if (m) r.hwnd = windows_.find(*m);
+      return reply(fd, f.seq, r);
+    }
+    case Op::ListWindows: {
+      dropDeadClients();
+      ListWindowsReply r;
+      r.windows = windows_.list();
+      return reply(fd, f.seq, r);
+    }
+    case Op::GetWindow: {
+      auto m = decode<GetWindow>(f);
+      dropDeadClients();
+      WindowInfoReply r;
+      const WindowInfo* w = m ? windows_.get(m->hwnd) : nullptr;
+      if (w)
+        r.window = *w;
+      else
+        r.status = kNoWindow;
+      return reply(fd, f.seq, r);
+    }
+    case Op::Post: {
+      auto m = decode<Post>(f);
+      Status r{kBadRequest};
+      if (m) {
+        int target = windows_.clientOf(m->hwnd);
+        r.status = target < 0 ? kNoWindow : kOk;
+        if (target >= 0) {
+          Deliver d;
+          d.hwnd = m->hwnd;
+          d.message = m->message;
+          d.wParam = m->wParam;
+          d.lParam = m->lParam;
+          d.payload = std::move(m->payload);
+          d.senderPid = c.pid;
+          d.senderTid = c.tid;
+          deliver(target, d);
+        }
+      }
+      return reply(fd, f.seq, r);
+    }
+    case Op::Send: {
+      auto m = decode<Send>(f);
+      int target = m ? windows_.clientOf(m->hwnd) : -1;
+      if (target < 0) {
+        SendReply r;
+        r.status = m ? kNoWindow : kBadRequest;
+        return reply(fd, f.seq, r);
+      }
+      uint32_t id = nextSendId_++;
+      if (nextSendId_ == 0) nextSendId_ = 1;
+      sends_[id] = PendingSend{fd, f.seq, target};
+      Deliver d;
+      d.sendId = id;
+      d.hwnd = m->hwnd;
+      d.message = m->message;
+      d.wParam = m->wParam;
+      d.lParam = m->lParam;
+      d.payload = std::move(m->payload);
+      d.senderPid = c.pid;
+      d.senderTid = c.tid;
+      return deliver(target, d);
+    }
+    case Op::Reply: {
+      auto m = decode<Reply>(f);
+      if (!m) return;
+      auto it = sends_.find(m->sendId);
+      if (it == sends_.end() || it->second.target != fd) return;
+      SendReply r;
+      r.result = m->result;
+      r.payload = std::move(m->payload);
+      PendingSend p = it->second;
+      sends_.erase(it);
+      return reply(p.sender, p.seq, r);
+    }
+    case Op::TableSet: {
+      auto m = decode<TableSet>(f);
+      Status r{m ? kOk : kBadRequest};
+      if (m) table_[m->key] = TableEntry{std::move(m->value), fd, c.pid};
+      return reply(fd, f.seq, r);
+    }
+    case Op::TableGet: {
+      auto m = decode<TableGet>(f);
+      dropDeadClients();
+      TableGetReply r;
+      auto it = m ? table_.find(m->key) : table_.end();
+      if (it == table_.end()) {
+        r.status = m ? kNotFound : kBadRequest;
+      } else {
+        r.value = it->second.value;
+        r.ownerPid = it->second.ownerPid;
+      }
+      return reply(fd, f.seq, r);
+    }
+    case Op::TableDel: {
+      auto m = decode<TableDel>(f);
+      Status r{kBadRequest};
+      if (m) r.status = table_.erase(m->key) ? kOk : kNotFound;
+      return reply(fd, f.seq, r);
+    }
+    default: {
+      Status r{kBadRequest};
+      return reply(fd, f.seq, r);
+    }
+  }
+}
+
+}  // namespace vlm::user
