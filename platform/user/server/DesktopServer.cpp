@@ -21,6 +21,8 @@ using namespace proto;
 
 namespace {
 
+constexpr size_t kMaxBacklog = 256u << 20;
+
 long long nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -142,6 +144,9 @@ template <class M> void DesktopServer::reply(int fd, uint32_t seq, M& m) {
   if (it == clients_.end()) return;
   it->second.out += encodeFrame(m, seq);
   flush(it->second);
+  // A client that reads nothing while messages pile up is hung: let it go
+  // rather than hold the desktop's memory.
+  if (it->second.out.size() > kMaxBacklog) drop(fd);
 }
 
 void DesktopServer::deliver(int fd, Deliver& d) { reply(fd, 0, d); }

@@ -117,6 +117,7 @@ void ServerLink::lost() {
   fd_ = -1;
   in_ = FrameBuffer();
   replies_.clear();
+  abandoned_.clear();
 }
 
 bool ServerLink::reconnect() {
@@ -179,6 +180,7 @@ void ServerLink::take(Frame&& f) {
       queueDeliveredPost(*d);
     return;
   }
+  if (abandoned_.erase(f.seq)) return;
   replies_[f.seq] = std::move(f);
 }
 
@@ -226,6 +228,7 @@ std::optional<Frame> ServerLink::roundTrip(std::string frame, Op replyOp, int ti
     if (deadline >= 0) {
       long long left = deadline - nowMs();
       if (left <= 0) {
+        abandoned_.insert(seq);
         if (timedOut) *timedOut = true;
         return std::nullopt;
       }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "Codec.h"
@@ -67,6 +68,7 @@ class ServerLink {
   proto::FrameBuffer in_;
   std::deque<proto::Deliver> sends_;
   std::map<uint32_t, proto::Frame> replies_;
+  std::set<uint32_t> abandoned_;  // sends given up on: their late answers are dropped
   bool reconnecting_ = false;
   std::string path_;  // the socket this link was made for (the desktop's)
 };
