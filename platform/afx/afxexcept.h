@@ -17,6 +17,9 @@ class CException : public CObject {
   // Copies a description of the error into the buffer (always terminated);
   // FALSE when there is no description.
   virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr);
+  // Shows the error message (or string nMessageID when there is none) in a
+  // message box; answers the button pressed.
+  virtual int ReportError(UINT nType = 0, UINT nMessageID = 0);
 
   BOOL m_bAutoDelete;
 };

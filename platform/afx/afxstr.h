@@ -85,9 +85,14 @@ class CString {
   // printf rules; any length.
   void Format(LPCTSTR lpszFormat, ...) __attribute__((format(printf, 2, 3)));
   void FormatV(LPCTSTR lpszFormat, va_list argList) __attribute__((format(printf, 2, 0)));
-  // Loads string nID through the module chain (AfxFindResourceHandle);
-  // FALSE and an empty string when no module has it.
+  // Loads string nID through the module chain (AfxLoadString); FALSE and an
+  // empty string when no module has it. Sources that see the resource
+  // header's LoadString macro call it as LoadStringA: both names work.
+#pragma push_macro("LoadString")
+#undef LoadString
   BOOL LoadString(UINT nID);
+  BOOL LoadStringA(UINT nID) { return LoadString(nID); }
+#pragma pop_macro("LoadString")
 
   LPTSTR GetBuffer(int nMinBufLength);
   LPTSTR GetBufferSetLength(int nNewLength);
