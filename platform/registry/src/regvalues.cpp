@@ -45,8 +45,8 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BY
   if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
   LONG r = checkValueName(lpValueName);
   if (r != ERROR_SUCCESS) return r;
-  std::string bytes = storedForm(dwType, lpData, cbData);
   return withSession([&](Session& s) -> LONG {
+    std::string bytes = storedForm(dwType, lpData, cbData);
     const KeyRef* key = nullptr;
     LONG found = s.resolve(hKey, KEY_SET_VALUE, key);
     if (found != ERROR_SUCCESS) return found;
@@ -56,8 +56,8 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BY
 
 LONG RegSetValueA(HKEY hKey, LPCSTR lpSubKey, DWORD dwType, LPCSTR lpData, DWORD) {
   if (dwType != REG_SZ || !lpData) return ERROR_INVALID_PARAMETER;
-  std::string bytes(lpData, std::strlen(lpData) + 1);
   return withSession([&](Session& s) -> LONG {
+    std::string bytes(lpData, std::strlen(lpData) + 1);
     KeyRef key;
     LONG r = subKeyOf(s, hKey, lpSubKey, KEY_SET_VALUE, true, key);
     if (r != ERROR_SUCCESS) return r;

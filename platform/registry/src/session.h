@@ -42,7 +42,8 @@ REGSAM grantedAccess(REGSAM desired);
 std::mutex& registryMutex();
 HandleTable& processHandles();
 
-// Runs body(Session&) -> LONG under the registry lock.
+// Runs body(Session&) -> LONG under the registry lock; every exception ends
+// here as a result code.
 template <class Body>
 LONG withSession(Body&& body) {
   std::lock_guard<std::mutex> lock(registryMutex());
@@ -56,6 +57,9 @@ LONG withSession(Body&& body) {
     return resultOfSqlite(e.code);
   } catch (const std::bad_alloc&) {
     return ERROR_OUTOFMEMORY;
+  } catch (...) {
+    // Nothing may leave the C interface.
+    return ERROR_REGISTRY_IO_FAILED;
   }
 }
 
