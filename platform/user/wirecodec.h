@@ -1,0 +1,106 @@
+// A small field codec for messages between processes: a message type
+// lists its fields once, in `template <class V> void fields(V& v)`, and the
+// same list serves writing and reading. Integers are little-endian of their
+// own width; strings are a u32 length and the bytes; lists a u32 count and
+// the items; nested types are their own fields in order. Reading is bounded:
+// a length or count beyond the bytes left fails the read.
+//
+// The desktop server's protocol and the automation layer's object calls are
+// both laid out with it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace vlm::wire {
+
+class Writer {
+ public:
+  template <class... T> void operator()(T&... items) { (put(items), ...); }
+  std::string take() { return std::move(out_); }
+
+ private:
+  template <class T> void put(T& x) {
+    if constexpr (std::is_integral_v<T>) {
+      using U = std::make_unsigned_t<T>;
+      U u = static_cast<U>(x);
+      for (size_t i = 0; i < sizeof(T); ++i) out_ += static_cast<char>((u >> (8 * i)) & 0xff);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      uint32_t n = static_cast<uint32_t>(x.size());
+      put(n);
+      out_ += x;
+    } else if constexpr (requires { x.begin(); x.size(); }) {
+      uint32_t n = static_cast<uint32_t>(x.size());
+      put(n);
+      for (auto& item : x) put(item);
+    } else {
+      x.fields(*this);
+    }
+  }
+  std::string out_;
+};
+
+// Reads fields from a body; any overrun or bad count marks it failed.
+class Reader {
+ public:
+  // The body must outlive the reader.
+  explicit Reader(const std::string& body) : p_(body.data()), left_(body.size()) {}
+  template <class... T> void operator()(T&... items) { (get(items), ...); }
+  bool ok() const { return ok_; }
+  bool done() const { return ok_ && left_ == 0; }
+
+ private:
+  template <class T> void get(T& x) {
+    if (!ok_) return;
+    if constexpr (std::is_integral_v<T>) {
+      if (left_ < sizeof(T)) return fail();
+      using U = std::make_unsigned_t<T>;
+      U u = 0;
+      for (size_t i = 0; i < sizeof(T); ++i)
+        u |= static_cast<U>(static_cast<U>(static_cast<unsigned char>(p_[i])) << (8 * i));
+      x = static_cast<T>(u);
+      p_ += sizeof(T);
+      left_ -= sizeof(T);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      uint32_t n = 0;
+      get(n);
+      if (!ok_ || n > left_) return fail();
+      x.assign(p_, n);
+      p_ += n;
+      left_ -= n;
+    } else if constexpr (requires { x.begin(); x.size(); x.emplace_back(); }) {
+      uint32_t n = 0;
+      get(n);
+      x.clear();
+      for (uint32_t i = 0; ok_ && i < n; ++i) {
+        if (left_ == 0) return fail();  // every item takes at least one byte
+        get(x.emplace_back());
+      }
+    } else {
+      x.fields(*this);
+    }
+  }
+  void fail() { ok_ = false; }
+  const char* p_;
+  size_t left_;
+  bool ok_ = true;
+};
+
+// Encodes a message's fields; decodes them, failing on any left-over byte.
+template <class M> std::string encode(M& m) {
+  Writer w;
+  m.fields(w);
+  return w.take();
+}
+
+template <class M> std::optional<M> decode(const std::string& bytes) {
+  M m;
+  Reader r(bytes);
+  m.fields(r);
+  if (!r.done()) return std::nullopt;
+  return m;
+}
+
+}  // namespace vlm::wire
