@@ -11,8 +11,6 @@
 
 #include "afx/afx.h"
 
-namespace {
-
 class BenchItem : public CObject {
   DECLARE_SERIAL(BenchItem)
  public:
@@ -32,6 +30,8 @@ class BenchItem : public CObject {
 };
 
 IMPLEMENT_SERIAL(BenchItem, CObject, 1)
+
+namespace {
 
 constexpr int kObjects = 10000;
 

@@ -17,6 +17,7 @@
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the archive format is little-endian");
 
 class CDocument;
+class CObArray;
 struct CArchiveMaps;
 
 class CArchive {
@@ -76,6 +77,10 @@ class CArchive {
   CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr, UINT* pSchema = nullptr,
                            DWORD* pObTag = nullptr);
   void SerializeClass(const CRuntimeClass* pClassRef);
+  // Loading: every object this archive has created and not freed again, in
+  // the order of their records. A caller that abandons a half-read graph
+  // whose objects do not own each other can free them all.
+  void GetLoadedObjects(CObArray& objects) const;
   void SetStoreParams(UINT nHashSize = 2053, UINT nBlockSize = 128);
   void SetLoadParams(UINT nGrowBy = 1024);
 

@@ -74,9 +74,10 @@ struct CArchiveMaps {
     CObject* pObject;             // an object, or null
     const CRuntimeClass* pClass;  // a class record, or null
     UINT nSchema;                 // the stored schema of a class record
+    bool bCreated;                // an object ReadObject created
   };
 
   PointerIndexMap storeMap;
-  std::vector<LoadEntry> loadArray{LoadEntry{nullptr, nullptr, 0}};
+  std::vector<LoadEntry> loadArray{LoadEntry{nullptr, nullptr, 0, false}};
   DWORD nMapCount = 1;  // the next index to hand out
 };

@@ -45,6 +45,15 @@ CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum) {
   return FromName(szClassName);
 }
 
+void CArchive::GetLoadedObjects(CObArray& objects) const {
+  objects.RemoveAll();
+  if (m_pMaps == nullptr) return;
+  // Entries made by MapObject are not the archive's to hand out: only those
+  // ReadObject created (class entries and freed objects are null).
+  for (const CArchiveMaps::LoadEntry& entry : m_pMaps->loadArray)
+    if (entry.pObject != nullptr && entry.bCreated) objects.Add(entry.pObject);
+}
+
 void CArchive::SetStoreParams(UINT nHashSize, UINT) {
   if (IsStoring()) Maps().storeMap.Reserve(nHashSize);
 }
@@ -59,7 +68,7 @@ void CArchive::MapObject(const CObject* pOb) {
   if (IsStoring()) {
     if (pOb != nullptr && maps.storeMap.Find(pOb) == 0) maps.storeMap.Insert(pOb, maps.nMapCount++);
   } else {
-    maps.loadArray.push_back({const_cast<CObject*>(pOb), nullptr, 0});
+    maps.loadArray.push_back({const_cast<CObject*>(pOb), nullptr, 0, false});
     ++maps.nMapCount;
   }
 }
@@ -111,7 +120,7 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
     if (pClassRef == nullptr || pClassRef->m_wSchema == 0xFFFF) ThrowArchive(CArchiveException::badClass);
     bool bVersionable = (pClassRef->m_wSchema & VERSIONABLE_SCHEMA) != 0;
     if (!bVersionable && nSchema != pClassRef->m_wSchema) ThrowArchive(CArchiveException::badSchema);
-    maps.loadArray.push_back({nullptr, pClassRef, nSchema});
+    maps.loadArray.push_back({nullptr, pClassRef, nSchema, false});
     ++maps.nMapCount;
   } else {
     DWORD nClassIndex = dwTag & ~dwBigClassTag;
@@ -182,7 +191,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   CObject* pOb = pClassRef->CreateObject();
   if (pOb == nullptr) ThrowArchive(CArchiveException::badClass);
   size_t nIndex = maps.loadArray.size();
-  maps.loadArray.push_back({pOb, nullptr, 0});
+  maps.loadArray.push_back({pOb, nullptr, 0, true});
   ++maps.nMapCount;
 
   UINT nSchemaSave = m_nObjectSchema;

@@ -93,18 +93,21 @@ TEST(ArchiveBounds, EveryTruncationIsEndOfFile) {
     ar.WriteCount(70000);
   });
   for (size_t n = 0; n < bytes.size(); ++n) {
-    Bytes prefix(bytes.begin(), bytes.begin() + static_cast<long>(n));
+    CMemFile file(bytes.data(), static_cast<UINT>(n));
+    CArchive ar(&file, CArchive::load);
     int cause = ArchiveCause([&] {
-      Load(prefix, [](CArchive& ar) {
-        std::unique_ptr<CObject> pArray(ar.ReadObject(RUNTIME_CLASS(CObArray)));
-        auto* pa = static_cast<CObArray*>(pArray.get());
-        std::unique_ptr<CObject> first(pa->GetAt(0));
-        std::unique_ptr<CObject> second(pa->GetAt(1));
-        std::unique_ptr<CObject> pStrings(ar.ReadObject(RUNTIME_CLASS(CStringArray)));
-        ar.ReadCount();
-      });
+      ar.ReadObject(RUNTIME_CLASS(CObArray));
+      ar.ReadObject(RUNTIME_CLASS(CStringArray));
+      ar.ReadCount();
     });
     ASSERT_EQ(cause, CArchiveException::endOfFile) << "prefix of " << n << " bytes";
+    // The objects read before the end are handed back for freeing; none of
+    // them owns another.
+    CObArray loaded;
+    ar.GetLoadedObjects(loaded);
+    for (int i = 0; i < loaded.GetSize(); ++i) delete loaded[i];
+    ar.Abort();
+    file.Detach();
   }
 }
 
