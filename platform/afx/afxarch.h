@@ -150,6 +150,10 @@ class CArchive {
   }
 
   [[noreturn]] void ThrowArchive(int cause) const;
+  // Loading: the next byte of a text line; false at the end of the data.
+  bool NextTextByte(char& ch);
+  // A back-reference to the object or class of index nIndex.
+  void WriteReference(DWORD nIndex, bool bClass);
   // Storing: writes the buffered bytes to the file.
   void WriteBuffer();
   // Loading: makes at least nNeeded bytes available in the buffer, or throws

@@ -60,6 +60,9 @@ class CObject {
   // so no order that reaches a file or the screen depends on where memory
   // happens to be.
   ULONGLONG GetObjectSerial() const { return m_nObjectSerial; }
+  // The number the next object will get: objects made after this call have
+  // this number or a higher one.
+  static ULONGLONG GetNextObjectSerial();
 
   static const CRuntimeClass classCObject;
 

@@ -5,6 +5,7 @@
 
 #include "afx/afx.h"
 #include "archivemaps.h"
+#include "textline.h"
 
 namespace {
 
@@ -297,43 +298,23 @@ void CArchive::WriteString(LPCTSTR lpsz) {
   if (lpsz != nullptr) Write(lpsz, static_cast<UINT>(strlen(lpsz)));
 }
 
+bool CArchive::NextTextByte(char& ch) {
+  if (m_lpBufCur == m_lpBufMax) {
+    if (GetBytesLeft() == 0) return false;
+    FillBuffer(1);
+  }
+  ch = static_cast<char>(*m_lpBufCur++);
+  return true;
+}
+
 LPTSTR CArchive::ReadString(LPTSTR lpsz, UINT nMax) {
   if (!IsLoading()) ThrowArchive(CArchiveException::writeOnly);
-  if (lpsz == nullptr || nMax == 0) return nullptr;
-  UINT n = 0;
-  bool bAny = false;
-  while (n + 1 < nMax) {
-    if (m_lpBufCur == m_lpBufMax) {
-      if (GetBytesLeft() == 0) break;
-      FillBuffer(1);
-    }
-    char ch = static_cast<char>(*m_lpBufCur++);
-    bAny = true;
-    if (ch == '\r') continue;  // "\r\n" reads as "\n"
-    lpsz[n++] = ch;
-    if (ch == '\n') break;
-  }
-  lpsz[n] = '\0';
-  return bAny ? lpsz : nullptr;
+  return vlm::afx::ReadTextLine(lpsz, nMax, [this](char& ch) { return NextTextByte(ch); });
 }
 
 BOOL CArchive::ReadString(CString& rString) {
   if (!IsLoading()) ThrowArchive(CArchiveException::writeOnly);
-  std::string line;
-  bool bAny = false;
-  for (;;) {
-    if (m_lpBufCur == m_lpBufMax) {
-      if (GetBytesLeft() == 0) break;
-      FillBuffer(1);
-    }
-    char ch = static_cast<char>(*m_lpBufCur++);
-    bAny = true;
-    if (ch == '\n') break;
-    line += ch;
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  rString = CString(line.data(), static_cast<int>(line.size()));
-  return bAny ? TRUE : FALSE;
+  return vlm::afx::ReadTextLine(rString, [this](char& ch) { return NextTextByte(ch); });
 }
 
 CArchive& operator<<(CArchive& ar, CTime time) { return ar << static_cast<DWORD>(time.GetTime()); }

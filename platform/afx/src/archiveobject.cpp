@@ -73,17 +73,21 @@ void CArchive::MapObject(const CObject* pOb) {
   }
 }
 
+void CArchive::WriteReference(DWORD nIndex, bool bClass) {
+  if (nIndex < wBigObjectTag) {
+    *this << static_cast<WORD>(bClass ? (wClassTag | nIndex) : nIndex);
+  } else {
+    *this << wBigObjectTag << (bClass ? (dwBigClassTag | nIndex) : nIndex);
+  }
+}
+
 void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   if (!IsStoring()) ThrowArchive(CArchiveException::readOnly);
   if (pClassRef == nullptr || pClassRef->m_wSchema == 0xFFFF) ThrowArchive(CArchiveException::badClass);
   CArchiveMaps& maps = Maps();
   DWORD nClassIndex = maps.storeMap.Find(pClassRef);
   if (nClassIndex != 0) {
-    if (nClassIndex < wBigObjectTag) {
-      *this << static_cast<WORD>(wClassTag | nClassIndex);
-    } else {
-      *this << wBigObjectTag << (dwBigClassTag | nClassIndex);
-    }
+    WriteReference(nClassIndex, true);
     return;
   }
   if (maps.nMapCount > nMaxMapCount) ThrowArchive(CArchiveException::badIndex);
@@ -153,11 +157,7 @@ void CArchive::WriteObject(const CObject* pOb) {
   CArchiveMaps& maps = Maps();
   DWORD nObIndex = maps.storeMap.Find(pOb);
   if (nObIndex != 0) {
-    if (nObIndex < wBigObjectTag) {
-      *this << static_cast<WORD>(nObIndex);
-    } else {
-      *this << wBigObjectTag << nObIndex;
-    }
+    WriteReference(nObIndex, false);
     return;
   }
   WriteClass(pOb->GetRuntimeClass());

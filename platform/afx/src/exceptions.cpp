@@ -24,6 +24,16 @@ BOOL CopyMessage(LPCTSTR text, LPTSTR lpszError, UINT nMaxError, UINT* pnHelpCon
   return TRUE;
 }
 
+// The message of a cause from its table (an unknown cause reads as the
+// table's second entry, "generic"), with the file's name in it.
+BOOL CauseMessage(const char* const* texts, int nTexts, int cause, const CString& strName, LPCTSTR lpszNoName,
+                  LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) {
+  if (cause < 0 || cause >= nTexts) cause = 1;
+  CString text;
+  text.Format(texts[cause], strName.IsEmpty() ? lpszNoName : static_cast<LPCTSTR>(strName));
+  return CopyMessage(text, lpszError, nMaxError, pnHelpContext);
+}
+
 }  // namespace
 
 // An exception made on the stack or as a member is not auto-deleted; the
@@ -79,10 +89,8 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnH
       "Disk full while accessing %s.",
       "An attempt was made to access %s past its end.",
   };
-  int cause = (m_cause >= 0 && m_cause <= endOfFile) ? m_cause : generic;
-  CString text;
-  text.Format(texts[cause], m_strFileName.IsEmpty() ? "an unnamed file" : static_cast<LPCTSTR>(m_strFileName));
-  return CopyMessage(text, lpszError, nMaxError, pnHelpContext);
+  return CauseMessage(texts, endOfFile + 1, m_cause, m_strFileName, "an unnamed file", lpszError, nMaxError,
+                      pnHelpContext);
 }
 
 int CFileException::OsErrorToException(LONG lOsError) {
@@ -163,10 +171,8 @@ BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* 
       "%s contained an unexpected object.",
       "%s contains an incorrect schema.",
   };
-  int cause = (m_cause >= 0 && m_cause <= badSchema) ? m_cause : generic;
-  CString text;
-  text.Format(texts[cause], m_strFileName.IsEmpty() ? "an archive" : static_cast<LPCTSTR>(m_strFileName));
-  return CopyMessage(text, lpszError, nMaxError, pnHelpContext);
+  return CauseMessage(texts, badSchema + 1, m_cause, m_strFileName, "an archive", lpszError, nMaxError,
+                      pnHelpContext);
 }
 
 BOOL COleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) {

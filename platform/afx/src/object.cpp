@@ -68,6 +68,8 @@ std::atomic<ULONGLONG> g_nextObjectSerial{1};
 
 CObject::CObject() : m_nObjectSerial(g_nextObjectSerial++) {}
 
+ULONGLONG CObject::GetNextObjectSerial() { return g_nextObjectSerial.load(); }
+
 CObject::~CObject() = default;
 void CObject::Serialize(CArchive&) {}
 void CObject::AssertValid() const {}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "afx/afx.h"
+#include "textline.h"
 
 IMPLEMENT_DYNAMIC(CStdioFile, CFile)
 
@@ -92,31 +93,11 @@ void CStdioFile::WriteString(LPCTSTR lpsz) {
 }
 
 LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax) {
-  if (lpsz == nullptr || nMax == 0) return nullptr;
-  UINT n = 0;
-  char ch;
-  bool bAny = false;
-  while (n + 1 < nMax && ReadByte(ch)) {
-    bAny = true;
-    lpsz[n++] = ch;
-    if (ch == '\n') break;
-  }
-  lpsz[n] = '\0';
-  return bAny ? lpsz : nullptr;
+  return vlm::afx::ReadTextLine(lpsz, nMax, [this](char& ch) { return ReadByte(ch) != FALSE; });
 }
 
 BOOL CStdioFile::ReadString(CString& rString) {
-  std::string line;
-  char ch;
-  bool bAny = false;
-  while (ReadByte(ch)) {
-    bAny = true;
-    if (ch == '\n') break;
-    line += ch;
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  rString = CString(line.data(), static_cast<int>(line.size()));
-  return bAny ? TRUE : FALSE;
+  return vlm::afx::ReadTextLine(rString, [this](char& ch) { return ReadByte(ch) != FALSE; });
 }
 
 DWORD CStdioFile::GetPosition() const {
