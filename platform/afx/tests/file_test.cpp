@@ -123,6 +123,24 @@ TEST_F(FileTest, CausesOfFailedOpens) {
   EXPECT_EQ(name, "C:\\afx\\missing.db");
 }
 
+TEST_F(FileTest, LockedRanges) {
+  CFile first("C:\\afx\\locks.db", CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone);
+  first.Write("0123456789", 10);
+  first.LockRange(2, 4);
+  CFile second("C:\\afx\\locks.db", CFile::modeReadWrite | CFile::shareDenyNone);
+  int cause = -1;
+  try {
+    second.LockRange(4, 2);
+  } catch (CFileException* e) {
+    cause = e->m_cause;
+    e->Delete();
+  }
+  EXPECT_EQ(cause, CFileException::lockViolation);
+  second.LockRange(6, 4);  // next to the locked range
+  first.UnlockRange(2, 4);
+  second.LockRange(0, 6);
+}
+
 TEST_F(FileTest, StaticStatusRenameRemove) {
   CFile("C:\\afx\\a.txt", CFile::modeCreate | CFile::modeWrite).Write("abc", 3);
   CFileStatus status;
