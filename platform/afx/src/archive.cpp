@@ -70,7 +70,10 @@ CArchive::~CArchive() {
 
 void CArchive::ThrowArchive(int cause) const { AfxThrowArchiveException(cause, m_strFileName); }
 
-void CArchive::CreateMaps() { m_pMaps = new CArchiveMaps; }
+void CArchive::CreateMaps() {
+  m_pMaps = new CArchiveMaps;
+  if (IsLoading()) m_pMaps->loadArray.reserve(1024);
+}
 
 UINT CArchive::GetObjectSchema() {
   UINT nResult = m_nObjectSchema;

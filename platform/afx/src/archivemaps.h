@@ -70,14 +70,24 @@ class PointerIndexMap {
 
 struct CArchiveMaps {
   // Loading: entry i is the object or class of index i; entry 0 is null.
+  // 16 bytes an entry: loading appends one for every record.
   struct LoadEntry {
-    CObject* pObject;             // an object, or null
-    const CRuntimeClass* pClass;  // a class record, or null
-    UINT nSchema;                 // the stored schema of a class record
-    bool bCreated;                // an object ReadObject created
+    enum Kind : BYTE { kNone, kMappedObject, kCreatedObject, kClass };
+    const void* p;
+    UINT nSchema;  // the stored schema of a class record
+    Kind kind;
+
+    static LoadEntry Object(CObject* pOb, bool bCreated) {
+      return {pOb, 0, pOb == nullptr ? kNone : (bCreated ? kCreatedObject : kMappedObject)};
+    }
+    static LoadEntry Class(const CRuntimeClass* pClass, UINT nSchema) { return {pClass, nSchema, kClass}; }
+    CObject* object() const {
+      return kind == kMappedObject || kind == kCreatedObject ? static_cast<CObject*>(const_cast<void*>(p)) : nullptr;
+    }
+    const CRuntimeClass* klass() const { return kind == kClass ? static_cast<const CRuntimeClass*>(p) : nullptr; }
   };
 
   PointerIndexMap storeMap;
-  std::vector<LoadEntry> loadArray{LoadEntry{nullptr, nullptr, 0, false}};
+  std::vector<LoadEntry> loadArray{LoadEntry{nullptr, 0, LoadEntry::kNone}};
   DWORD nMapCount = 1;  // the next index to hand out
 };

@@ -51,7 +51,7 @@ void CArchive::GetLoadedObjects(CObArray& objects) const {
   // Entries made by MapObject are not the archive's to hand out: only those
   // ReadObject created (class entries and freed objects are null).
   for (const CArchiveMaps::LoadEntry& entry : m_pMaps->loadArray)
-    if (entry.pObject != nullptr && entry.bCreated) objects.Add(entry.pObject);
+    if (entry.kind == CArchiveMaps::LoadEntry::kCreatedObject) objects.Add(entry.object());
 }
 
 void CArchive::SetStoreParams(UINT nHashSize, UINT) {
@@ -68,7 +68,7 @@ void CArchive::MapObject(const CObject* pOb) {
   if (IsStoring()) {
     if (pOb != nullptr && maps.storeMap.Find(pOb) == 0) maps.storeMap.Insert(pOb, maps.nMapCount++);
   } else {
-    maps.loadArray.push_back({const_cast<CObject*>(pOb), nullptr, 0, false});
+    maps.loadArray.push_back(CArchiveMaps::LoadEntry::Object(const_cast<CObject*>(pOb), false));
     ++maps.nMapCount;
   }
 }
@@ -124,13 +124,13 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
     if (pClassRef == nullptr || pClassRef->m_wSchema == 0xFFFF) ThrowArchive(CArchiveException::badClass);
     bool bVersionable = (pClassRef->m_wSchema & VERSIONABLE_SCHEMA) != 0;
     if (!bVersionable && nSchema != pClassRef->m_wSchema) ThrowArchive(CArchiveException::badSchema);
-    maps.loadArray.push_back({nullptr, pClassRef, nSchema, false});
+    maps.loadArray.push_back(CArchiveMaps::LoadEntry::Class(pClassRef, nSchema));
     ++maps.nMapCount;
   } else {
     DWORD nClassIndex = dwTag & ~dwBigClassTag;
-    if (nClassIndex == 0 || nClassIndex >= maps.loadArray.size() || maps.loadArray[nClassIndex].pClass == nullptr)
+    if (nClassIndex >= maps.loadArray.size() || maps.loadArray[nClassIndex].klass() == nullptr)
       ThrowArchive(CArchiveException::badIndex);
-    pClassRef = maps.loadArray[nClassIndex].pClass;
+    pClassRef = maps.loadArray[nClassIndex].klass();
     nSchema = maps.loadArray[nClassIndex].nSchema;
   }
 
@@ -179,9 +179,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
 
   if (pClassRef == nullptr) {
     if (dwObTag == 0) return nullptr;
-    if (dwObTag >= maps.loadArray.size() || maps.loadArray[dwObTag].pObject == nullptr)
+    if (dwObTag >= maps.loadArray.size() || maps.loadArray[dwObTag].object() == nullptr)
       ThrowArchive(CArchiveException::badIndex);
-    CObject* pOb = maps.loadArray[dwObTag].pObject;
+    CObject* pOb = maps.loadArray[dwObTag].object();
     if (pClassRefRequested != nullptr && !pOb->IsKindOf(pClassRefRequested))
       ThrowArchive(CArchiveException::badClass);
     return pOb;
@@ -191,7 +191,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   CObject* pOb = pClassRef->CreateObject();
   if (pOb == nullptr) ThrowArchive(CArchiveException::badClass);
   size_t nIndex = maps.loadArray.size();
-  maps.loadArray.push_back({pOb, nullptr, 0, true});
+  maps.loadArray.push_back(CArchiveMaps::LoadEntry::Object(pOb, true));
   ++maps.nMapCount;
 
   UINT nSchemaSave = m_nObjectSchema;
@@ -200,7 +200,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     pOb->Serialize(*this);
   } catch (...) {
     // The half-read object never reaches the caller: nothing else owns it.
-    maps.loadArray[nIndex].pObject = nullptr;
+    maps.loadArray[nIndex] = CArchiveMaps::LoadEntry::Object(nullptr, false);
     delete pOb;
     m_nObjectSchema = nSchemaSave;
     throw;
