@@ -1,0 +1,137 @@
+// The language library binding and the program's language library at start-up.
+#include <cstdio>
+#include <string>
+
+#include "kernel/winbase.h"
+#include "support/xecommon.h"
+#include "support/xelanguage.h"
+#include "user/winuser.h"
+
+namespace {
+
+// Longest language the binding reads, and the one a program reads.
+constexpr DWORD kBindingLanguageSize = 32;
+constexpr DWORD kProgramLanguageSize = 5;
+
+struct LanguageBinding {
+  HMODULE library = nullptr;
+  XESTR_LOADSTRING_PROC loadString = nullptr;
+};
+
+LanguageBinding& binding() {
+  static LanguageBinding b;
+  return b;
+}
+
+// The configured language, cut to size - 1 characters. A key without a
+// value, or with an empty one, counts as not set.
+std::string configuredLanguage(DWORD size) {
+  char language[kBindingLanguageSize] = XE_DEFAULT_LANGUAGE;
+  getRegistryString(XE_KEY_LANGUAGE, language, size, XE_DEFAULT_LANGUAGE);
+  return language[0] ? language : XE_DEFAULT_LANGUAGE;
+}
+
+std::string libraryFileName(const std::string& language, const char* code) {
+  char name[MAX_PATH];
+  getLanguageLibraryName(language.c_str(), code, name, sizeof name);
+  return name;
+}
+
+// The library's full name in the installation directory.
+std::string installedLibrary(const std::string& fileName) {
+  char path[MAX_PATH];
+  DWORD size = sizeof path;
+  getProductPath(path, &size);
+  return std::string(path) + "\\" + fileName;
+}
+
+// Loads a library only when the search finds it (a full name is tested for
+// existence), so a missing library is never handed to the loader.
+HMODULE loadFoundLibrary(const char* name) {
+  char found[MAX_PATH];
+  if (SearchPathA(nullptr, name, nullptr, sizeof found, found, nullptr) == 0) {
+    writeDebugLog(DBG_ERROR, "xemutil:myLoadLibrary %s FAILED\r\n", name);
+    return nullptr;
+  }
+  return LoadLibraryA(name);
+}
+
+// A short text for the errors a library load ends with.
+std::string loadErrorText(DWORD code) {
+  const char* what = "error";
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND: what = "file not found"; break;
+    case ERROR_PATH_NOT_FOUND: what = "path not found"; break;
+    case ERROR_ACCESS_DENIED: what = "access denied"; break;
+    case ERROR_NOT_ENOUGH_MEMORY: what = "not enough memory"; break;
+    case ERROR_MOD_NOT_FOUND: what = "module or one of its libraries not found"; break;
+    case ERROR_BAD_EXE_FORMAT: what = "not a loadable module"; break;
+    default: break;
+  }
+  char text[80];
+  std::snprintf(text, sizeof text, "%s (%lu)", what, static_cast<unsigned long>(code));
+  return text;
+}
+
+void logBindResult(const char* name, int result) {
+  writeDebugLog(DBG_ERROR, "language:InitXELanguage, %s %sOK(%d)\r\n", name,
+                result == XELANG_BOUND ? "" : "NOT", result);
+}
+
+}  // namespace
+
+void getLanguageLibraryName(const char* language, const char* libraryCode, char* buffer,
+                            DWORD size) {
+  if (!buffer || size == 0) return;
+  std::snprintf(buffer, size, "%s%s32.DLL", language ? language : "",
+                libraryCode ? libraryCode : "");
+}
+
+int InitXELanguage() {
+  LanguageBinding& b = binding();
+  if (b.library) {
+    logBindResult("", XELANG_BOUND);
+    return XELANG_BOUND;
+  }
+  std::string name = installedLibrary(
+      libraryFileName(configuredLanguage(kBindingLanguageSize), XE_BASE_LIBRARY_CODE));
+  b.library = loadFoundLibrary(name.c_str());
+  if (!b.library) {
+    // The handle stays null, so the next request looks for the library again.
+    writeDebugLog(DBG_ERROR, "language:InitXELanguage, [%s] err={%s}\r\n", name.c_str(),
+                  loadErrorText(GetLastError()).c_str());
+    return XELANG_NOT_LOADED;
+  }
+  b.loadString = reinterpret_cast<XESTR_LOADSTRING_PROC>(
+      GetProcAddress(b.library, XESTR_LOADSTRING_NAME));
+  int result = b.loadString ? XELANG_BOUND : XELANG_NO_LOADER;
+  logBindResult(name.c_str(), result);
+  return result;
+}
+
+int DeInitXELanguage() {
+  LanguageBinding& b = binding();
+  writeDebugLog(DBG_ERROR, "language:DeInitXELanguage, unloading.\r\n");
+  b.loadString = nullptr;
+  if (b.library) FreeLibrary(b.library);
+  b.library = nullptr;
+  return 0;
+}
+
+int loadLanguageString(UINT id, LPSTR buffer, int size) {
+  LanguageBinding& b = binding();
+  // A library without the loader stays loaded, so InitXELanguage answers 0
+  // for it: the loader itself decides.
+  if (!b.loadString && (InitXELanguage() != XELANG_BOUND || !b.loadString)) return -1;
+  return b.loadString(id, buffer, size);
+}
+
+HINSTANCE loadProgramLanguage(const char* programCode) {
+  std::string fileName = libraryFileName(configuredLanguage(kProgramLanguageSize), programCode);
+  HMODULE library = loadFoundLibrary(installedLibrary(fileName).c_str());
+  if (!library) {
+    std::string text = "Failed to load resource DLL - " + fileName;
+    MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+  }
+  return library;
+}
