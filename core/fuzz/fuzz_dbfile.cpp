@@ -1,0 +1,41 @@
+// Loads arbitrary bytes as a local database file: whatever the bytes, the
+// load answers an object or raises the class library's exceptions, never
+// crashes.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "afx/afx.h"
+#include "kernel/desktop.h"
+#include "xebase/KvDbFile.h"
+
+namespace {
+
+std::string g_path;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char desktop[] = "/tmp/vlm-fuzz-desktop-XXXXXX";
+  if (!mkdtemp(desktop)) std::abort();
+  setenv("VELMORA_DESKTOP", desktop, 1);
+  g_path = vlm::windowsPath(std::string(desktop) + "/fuzz.db");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  {
+    CFile file(g_path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    file.Write(data, static_cast<UINT>(size));
+  }
+  try {
+    CObject* object = KvDbFile::getObject(g_path.c_str(), KvDbFile::READ_SHARED_FLAGS,
+                                          RUNTIME_CLASS(CObject), FALSE);
+    delete object;
+  } catch (CException* e) {
+    e->Delete();
+  }
+  return 0;
+}

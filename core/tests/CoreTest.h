@@ -1,0 +1,52 @@
+// A fixture for tests that touch files and settings: a throw-away desktop and
+// a temporary working directory for the duration of each test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "kernel/desktop.h"
+#include "testsupport/tempdesktop.h"
+#include "xebase/KvFileRepository.h"
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[4096];
+    m_previousCwd = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
+    ASSERT_EQ(chdir(m_work.path().c_str()), 0);
+    KvFileRepository::resetCachedSettings();
+  }
+  void TearDown() override {
+    KvFileRepository::resetCachedSettings();
+    if (chdir(m_previousCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << m_previousCwd;
+  }
+
+  // The working directory as a host path and as a Windows path.
+  const std::string& workDir() const { return m_work.path(); }
+  std::string workWin(const std::string& name = "") const {
+    std::string path = vlm::windowsPath(m_work.path());
+    return name.empty() ? path : path + "\\" + name;
+  }
+
+  static std::string readFile(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static void writeFile(const std::string& hostPath, const std::string& content) {
+    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+    out << content;
+  }
+  static bool exists(const std::string& hostPath) { return access(hostPath.c_str(), F_OK) == 0; }
+
+ private:
+  vlm::test::TempDesktop m_desktop;
+  vlm::test::TempDirectory m_work;
+  std::string m_previousCwd;
+};

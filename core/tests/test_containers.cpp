@@ -1,0 +1,225 @@
+// Object containers and their iterators.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "TestItem.h"
+#include "xebase/KvIterator.h"
+#include "xebase/KvMapObjToObj.h"
+#include "xebase/KvObjArray.h"
+#include "xebase/KvSet.h"
+
+namespace {
+
+// Counts deletions, to check what a clean-up deletes.
+struct Tracked : public CObject {
+  explicit Tracked(int* deletions) : m_deletions(deletions) {}
+  ~Tracked() override { ++*m_deletions; }
+  int* m_deletions;
+};
+
+KvIsEqualMethod byName() { return static_cast<KvIsEqualMethod>(&TestItem::isEqual); }
+
+}  // namespace
+
+TEST(KvObjArray, FindRemoveAndCleanAll) {
+  int deletions = 0;
+  KvObjArray array;
+  CObject* a = new Tracked(&deletions);
+  CObject* b = new Tracked(&deletions);
+  array.Add(a);
+  array.Add(nullptr);
+  array.Add(b);
+  EXPECT_EQ(array.getIndex(b), 2);
+  EXPECT_EQ(array.getIndex(&array), -1);
+  EXPECT_TRUE(array.indexIsValid(2));
+  EXPECT_FALSE(array.indexIsValid(3));
+  EXPECT_FALSE(array.indexIsValid(-1));
+  array.remove(&array);  // absent: nothing happens
+  EXPECT_EQ(array.GetSize(), 3);
+  array.remove(a);
+  EXPECT_EQ(array.GetSize(), 2);
+  array.cleanAll();
+  EXPECT_EQ(array.GetSize(), 0);
+  EXPECT_EQ(deletions, 1);  // b; a was removed, not deleted
+  delete a;
+}
+
+TEST(KvIterator, ArrayYieldsMarkerForNullAndNullAtTheEnds) {
+  KvObjArray array;
+  TestItem first("first", 1);
+  array.Add(&first);
+  array.Add(nullptr);
+  KvIterator it(&array, 0);
+  EXPECT_EQ(it++, &first);
+  EXPECT_EQ(it++, KV_EMPTY_SLOT);
+  EXPECT_EQ(it++, nullptr);
+  EXPECT_EQ(it++, nullptr);  // stays at the end
+  EXPECT_EQ(it--, nullptr);  // past the end: back onto the last element
+  EXPECT_EQ(it--, KV_EMPTY_SLOT);
+  EXPECT_EQ(it--, &first);
+  EXPECT_EQ(it.getObject(), nullptr);
+  EXPECT_EQ(it++, nullptr);  // negative index: back to the start
+  EXPECT_EQ(it++, &first);
+}
+
+TEST(KvMapObjToObj, TableGrowsByOneSlotPerEntryAndNeverShrinks) {
+  KvMapObjToObj map;
+  TestItem k1, k2, k3, k4;
+  map.setAt(&k1, &k2);
+  map.setAt(&k2, nullptr);
+  map.setAt(&k3, &k1);
+  EXPECT_EQ(map.getTableSize(), 3);
+  EXPECT_EQ(map.getCount(), 3);
+  EXPECT_EQ(map.removeKey(&k1), &k2);
+  map.setAt(&k4, &k4);
+  EXPECT_EQ(map.getTableSize(), 3);
+  EXPECT_EQ(map.lookup(&k3), &k1);
+  EXPECT_EQ(map.lookup(&k4), &k4);
+  CObject* value = &k1;
+  EXPECT_FALSE(map.lookup(&k2, value));  // held, but its value is null
+  EXPECT_EQ(value, nullptr);
+  EXPECT_TRUE(map.hasKey(&k2));
+}
+
+TEST(KvMapObjToObj, RemovingAnAbsentKeyChangesNothing) {
+  KvMapObjToObj map;
+  TestItem k1, other;
+  EXPECT_EQ(map.removeKey(&other), nullptr);
+  map.setAt(&k1, &k1);
+  CObject* stored = nullptr;
+  EXPECT_EQ(map.removeKey(&other, stored), nullptr);
+  EXPECT_EQ(stored, nullptr);
+  EXPECT_EQ(map.getCount(), 1);
+}
+
+TEST(KvMapObjToObj, ComparatorFindsAnEqualKeyUnderAnotherPointer) {
+  KvMapObjToObj map(10, byName());
+  TestItem stored("alpha", 1), probe("alpha", 2), value1, value2;
+  TestItem other("beta", 3);
+  map.setAt(&other, nullptr);
+  map.setAt(&stored, &value1);
+  EXPECT_EQ(map.lookup(&probe), &value1);
+  CObject* previousKey = nullptr;
+  EXPECT_EQ(map.setAt(&probe, &value2, previousKey), &value1);
+  EXPECT_EQ(previousKey, &stored);
+  EXPECT_EQ(map.getCount(), 2);
+  EXPECT_EQ(map.lookup(&stored), &value2);
+}
+
+TEST(KvMapObjToObj, ComparatorRequiresTheStoredKeyToBeOfTheProbedClass) {
+  KvMapObjToObj map(0, byName());
+  TestItem base("alpha", 1);
+  DerivedItem derivedProbe;
+  derivedProbe.m_name = "alpha";
+  map.setAt(&base, &base);
+  // A stored base-class key never matches a probe of a derived class.
+  EXPECT_EQ(map.lookup(&derivedProbe), nullptr);
+}
+
+TEST(KvMapObjToObj, CleanAllDeletesAnObjectUsedAsKeyAndValueOnce) {
+  int deletions = 0;
+  KvMapObjToObj map;
+  Tracked* both = new Tracked(&deletions);
+  map.setAt(both, both);
+  map.setAt(new Tracked(&deletions), new Tracked(&deletions));
+  map.cleanAll();
+  EXPECT_EQ(deletions, 3);
+  EXPECT_EQ(map.getCount(), 0);
+  EXPECT_EQ(map.getTableSize(), 0);
+}
+
+TEST(KvMapObjToObj, SetsOfKeysAndValuesFollowSlotOrder) {
+  KvMapObjToObj map;
+  std::unique_ptr<KvObjArray> empty(map.setOfKeys());
+  EXPECT_EQ(empty->GetSize(), 0);
+  TestItem k1, k2, v1, v2;
+  map.setAt(&k1, &v1);
+  map.setAt(&k2, &v2);
+  std::unique_ptr<KvObjArray> keys(map.setOfKeys());
+  std::unique_ptr<KvObjArray> values(map.setOfValues());
+  ASSERT_EQ(keys->GetSize(), 2);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(map.lookup(keys->GetAt(i)), values->GetAt(i));
+  KvIterator it(&map, 0);
+  EXPECT_EQ(static_cast<KvAssoc*>(it++)->getKey(), keys->GetAt(0));
+  EXPECT_EQ(static_cast<KvAssoc*>(it++)->getKey(), keys->GetAt(1));
+  EXPECT_EQ(it++, nullptr);
+}
+
+TEST(KvSet, AddFindRemoveAndOwnership) {
+  int deletions = 0;
+  {
+    KvSet set(0, TRUE, nullptr);
+    Tracked* a = new Tracked(&deletions);
+    Tracked* b = new Tracked(&deletions);
+    EXPECT_EQ(set.add(a), nullptr);
+    EXPECT_EQ(set.add(b), nullptr);
+    EXPECT_TRUE(set.find(a));
+    EXPECT_EQ(set.remove(b), b);
+    EXPECT_EQ(set.remove(b), nullptr);
+    EXPECT_FALSE(set.find(b));
+    delete b;
+    EXPECT_EQ(set.getCount(), 1);
+  }
+  EXPECT_EQ(deletions, 2);  // b by hand, a by the owning set
+}
+
+TEST(KvSet, EqualElementReplacesTheHeldOne) {
+  KvSet set(0, FALSE, byName());
+  TestItem first("same", 1), second("same", 2);
+  EXPECT_EQ(set.add(&first), nullptr);
+  EXPECT_EQ(set.add(&second), &first);
+  EXPECT_EQ(set.getCount(), 1);
+  KvIterator it(&set, 0);
+  EXPECT_EQ(it++, &second);
+  EXPECT_EQ(it++, nullptr);
+}
+
+TEST(KvDependObject, FindsTheFirstDependentOfADerivedClass) {
+  KvDependObject observed;
+  KvObjArray unrelated;
+  DerivedItem view;
+  observed.addDependent(&unrelated);
+  observed.addDependent(&view);
+  EXPECT_EQ(observed.getDependent(RUNTIME_CLASS(TestItem)), &view);
+  EXPECT_EQ(observed.getDependent(RUNTIME_CLASS(KvSet)), nullptr);
+  observed.removeDependent(&view);
+  EXPECT_EQ(observed.getDependent(RUNTIME_CLASS(TestItem)), nullptr);
+}
+
+TEST(KvIterator, MapIteratorStartsAtAPositionAndWalksBack) {
+  KvSet set;
+  TestItem a("a", 1), b("b", 2), c("c", 3);
+  set.add(&a);
+  set.add(&b);
+  set.add(&c);
+  KvIterator all(&set, 0);
+  CObject* order[3] = {all++, all++, all++};
+  KvIterator fromSecond(&set, 1);
+  EXPECT_EQ(fromSecond.getObject(), order[1]);
+  EXPECT_EQ(fromSecond++, order[1]);
+  EXPECT_EQ(fromSecond++, order[2]);
+  EXPECT_EQ(fromSecond++, nullptr);
+  EXPECT_EQ(fromSecond--, nullptr);
+  EXPECT_EQ(fromSecond--, order[2]);
+  EXPECT_EQ(fromSecond--, order[1]);
+  EXPECT_EQ(fromSecond--, order[0]);
+  EXPECT_EQ(fromSecond--, nullptr);
+}
+
+TEST(KvContainers, ArchiveRoundTripKeepsEntriesAndOwnership) {
+  KvSet set(0, TRUE, nullptr);
+  set.add(new TestItem("one", 1));
+  set.add(new TestItem("two", 2));
+  std::unique_ptr<CByteArray> bytes(storeToBytes(&set));
+  std::unique_ptr<KvSet> loaded(static_cast<KvSet*>(
+      loadFromBytes(bytes->GetData(), static_cast<UINT>(bytes->GetSize()), RUNTIME_CLASS(KvSet))));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->getCount(), 2);
+  EXPECT_TRUE(loaded->ownsElements());
+  LONG sum = 0;
+  KvIterator it(loaded.get(), 0);
+  while (CObject* element = it++) sum += static_cast<TestItem*>(element)->m_number;
+  EXPECT_EQ(sum, 3);
+}

@@ -1,0 +1,184 @@
+// Settings: KvRegData, the database directory and file names, the utility
+// functions that read settings.
+#include <memory>
+
+#include "CoreTest.h"
+#include "mpr/winnetwk.h"
+#include "registry/winreg.h"
+#include "TestItem.h"
+#include "xebase/KvException.h"
+#include "xebase/KvUtil.h"
+#include "xeglobal/KvRegData.h"
+
+class SettingsTest : public CoreTest {
+ protected:
+  KvRegData registry;
+};
+
+TEST_F(SettingsTest, SetAndGetTextAndNumbers) {
+  registry.setRegItem("Velmora1.0\\Test\\Text", "hello");
+  CString text;
+  registry.getRegItem("Velmora1.0\\Test\\Text", text);
+  EXPECT_EQ(text, "hello");
+  registry.setRegItem("Velmora1.0\\Test\\Number", static_cast<DWORD>(4294967295u));
+  registry.getRegItem("Velmora1.0\\Test\\Number", text);
+  EXPECT_EQ(text, "-1");
+  EXPECT_EQ(registry.getRegItem("Velmora1.0\\Test\\Number"), -1);
+  EXPECT_TRUE(registry.existRegItem("Velmora1.0\\Test"));
+  EXPECT_FALSE(registry.existRegItem("Velmora1.0\\Missing"));
+}
+
+TEST_F(SettingsTest, MissingKeyOrValueRaisesRegistryException) {
+  for (const char* key : {"Velmora1.0\\Missing", "Velmora1.0"}) {
+    if (std::string(key) == "Velmora1.0") registry.setRegItem("Velmora1.0\\Child", "x");
+    CString text = "unchanged";
+    try {
+      registry.getRegItem(key, text);
+      FAIL() << key;
+    } catch (CException* e) {
+      ASSERT_TRUE(e->IsKindOf(RUNTIME_CLASS(KvRegistryException)));
+      EXPECT_EQ(static_cast<KvException*>(e)->getErrorCode(), 6001);
+      e->Delete();
+    }
+    EXPECT_EQ(text, "");
+  }
+}
+
+TEST_F(SettingsTest, SubKeysAreCountedAndDeleted) {
+  EXPECT_EQ(registry.getSubKeyCnt("Velmora1.0\\Nothing"), 0);
+  for (const char* sub : {"A", "B", "C"})
+    registry.setRegItem((std::string("Velmora1.0\\Roles\\") + sub).c_str(), sub);
+  EXPECT_EQ(registry.getSubKeyCnt("Velmora1.0\\Roles"), 3);
+  registry.deleteKey("Velmora1.0\\Roles");
+  EXPECT_FALSE(registry.existRegItem("Velmora1.0\\Roles"));
+  EXPECT_FALSE(registry.existRegItem("Velmora1.0\\Roles\\A"));
+  EXPECT_NO_THROW(registry.deleteKey("Velmora1.0\\Roles"));
+}
+
+TEST_F(SettingsTest, DatabasePathDefaultsToTheWorkingDirectory) {
+  CString path = KvFileRepository::getDatabasePath();
+  EXPECT_EQ(std::string(path), workWin() + "\\");
+  // Cached for the process: a later setting is not seen.
+  registry.setRegItem("Velmora1.0\\Path\\DB", "C:\\ELSEWHERE");
+  EXPECT_EQ(KvFileRepository::getDatabasePath(), path);
+}
+
+TEST_F(SettingsTest, DatabasePathFromTheRegistryGetsABackslash) {
+  registry.setRegItem("Velmora1.0\\Path\\DB", "C:\\VELMORA\\DB");
+  EXPECT_EQ(KvFileRepository::getDatabasePath(), "C:\\VELMORA\\DB\\");
+}
+
+TEST_F(SettingsTest, CreateDbFileReservesUniqueShortNames) {
+  registry.setRegItem("Velmora1.0\\Path\\DB", workWin().c_str());
+  struct Case {
+    const char* wanted;
+    const char* existing;  // created first, or null
+    const char* expected;
+  } cases[] = {
+      {"report.doc", "report.doc", "report1.doc"},
+      {"C:\\somewhere\\longfile.txt", "longfile.txt", "longfil1.txt"},
+      {"fresh.txt", nullptr, "fresh.txt"},
+      {".hidden", nullptr, "1.hidden"},
+  };
+  for (const Case& c : cases) {
+    if (c.existing) writeFile(workDir() + "/" + c.existing, "x");
+    CString path;
+    KvFileRepository::createDbFile(c.wanted, path);
+    EXPECT_EQ(std::string(path), workWin(c.expected)) << c.wanted;
+    EXPECT_TRUE(exists(workDir() + "/" + c.expected));
+  }
+  // The next request for the same name takes the next number.
+  CString again;
+  KvFileRepository::createDbFile("report.doc", again);
+  EXPECT_EQ(std::string(again), workWin("report2.doc"));
+}
+
+TEST_F(SettingsTest, CreateDbFileCountsPastEightCharacters) {
+  registry.setRegItem("Velmora1.0\\Path\\DB", workWin().c_str());
+  writeFile(workDir() + "/abcdefgh.x", "");
+  for (int i = 1; i <= 9; ++i) writeFile(workDir() + "/abcdefg" + std::to_string(i) + ".x", "");
+  CString path;
+  KvFileRepository::createDbFile("abcdefgh.x", path);
+  EXPECT_EQ(std::string(path), workWin("abcdef10.x"));
+}
+
+TEST_F(SettingsTest, CreateDbFileFailsInAMissingDirectory) {
+  registry.setRegItem("Velmora1.0\\Path\\DB", "C:\\NO\\SUCH\\DIR");
+  CString path;
+  try {
+    KvFileRepository::createDbFile("a.txt", path);
+    FAIL();
+  } catch (CFileException* e) {
+    e->Delete();
+  }
+}
+
+TEST_F(SettingsTest, SeparateGraphSetting) {
+  EXPECT_EQ(KvFileRepository::useSeparateGraph(), 1);
+  KvFileRepository::resetCachedSettings();
+  registry.setRegItem("Velmora1.0\\Workflow\\UseGraph", "");
+  EXPECT_EQ(KvFileRepository::useSeparateGraph(), 1);
+  KvFileRepository::resetCachedSettings();
+  registry.setRegItem("Velmora1.0\\Workflow\\UseGraph", "0");
+  EXPECT_EQ(KvFileRepository::useSeparateGraph(), 0);
+  registry.setRegItem("Velmora1.0\\Workflow\\UseGraph", "1");
+  EXPECT_EQ(KvFileRepository::useSeparateGraph(), 0);  // cached
+}
+
+TEST_F(SettingsTest, HelpFileNamesAndEditions) {
+  registry.setRegItem("Velmora1.0\\Path", "C:\\VLM\\");
+  registry.setRegItem("Velmora1.0\\Language", "DEUTSCH");
+  CString help;
+  getHelpFileName(help);
+  EXPECT_EQ(help, "C:\\VLM\\DEUT.HLP>TOPICS");
+  getHelpFileNameForApp(help);
+  EXPECT_EQ(help, "C:\\VLM\\DEUT.HLP");
+  CString path;
+  getVelmoraPath(path);
+  EXPECT_EQ(path, "C:\\VLM\\");
+
+  EXPECT_FALSE(isQuillPost5());
+  registry.setRegItem("Velmora1.0\\Messaging\\Type", "4");
+  EXPECT_TRUE(isQuillPost5());
+}
+
+TEST_F(SettingsTest, NetworkPathsThroughConnectedDrives) {
+  ASSERT_EQ(WNetAddConnectionA("\\\\SERVER\\SHARE", nullptr, "X:"), static_cast<DWORD>(NO_ERROR));
+  CString network;
+  EXPECT_TRUE(getUNCFromLocalPath("x:\\dir\\file.txt", network));
+  EXPECT_EQ(network, "\\\\SERVER\\SHARE\\dir\\file.txt");
+  EXPECT_FALSE(getUNCFromLocalPath("y:\\dir", network));
+  EXPECT_FALSE(getUNCFromLocalPath("x:", network));
+
+  CString local;
+  EXPECT_TRUE(getLocalPathFromUNC(local, "\\\\server\\share\\dir\\file.txt"));
+  EXPECT_EQ(local, "X:\\DIR\\FILE.TXT");
+  EXPECT_FALSE(getLocalPathFromUNC(local, "\\\\other\\share\\a"));
+  EXPECT_EQ(local, "\\\\OTHER\\SHARE\\A");
+  EXPECT_FALSE(getLocalPathFromUNC(local, "c:\\a"));
+}
+
+TEST_F(SettingsTest, DeepCopyAndFileCopy) {
+  TestItem item("original", 42);
+  std::unique_ptr<TestItem> copy(static_cast<TestItem*>(deepCopy(&item)));
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy.get(), &item);
+  EXPECT_EQ(copy->m_name, "original");
+  EXPECT_EQ(copy->m_number, 42);
+  EXPECT_EQ(deepCopy(nullptr), nullptr);
+
+  std::string content(5000, 'q');
+  writeFile(workDir() + "/source.bin", content);
+  EXPECT_TRUE(copyFile(workWin("source.bin").c_str(), workWin("target.bin").c_str()));
+  EXPECT_EQ(readFile(workDir() + "/target.bin"), content);
+  EXPECT_FALSE(copyFile(workWin("missing.bin").c_str(), workWin("t2.bin").c_str()));
+}
+
+TEST_F(SettingsTest, TimeTextIsTimeThenDate) {
+  CTime time(2026, 12, 15, 12, 30, 45);
+  CString text;
+  cTimeToCString(time, text);
+  EXPECT_EQ(text, "12:30 PM 12/15/26");
+  cTimeToCString(CTime(2026, 3, 5, 0, 7, 0), text);
+  EXPECT_EQ(text, "12:07 AM 3/5/26");
+}

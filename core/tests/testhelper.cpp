@@ -1,0 +1,74 @@
+// A second process for the library's multi-process tests.
+//   read <path>        reads the TestItem of a database file (waiting for its
+//                      lock) and prints "read <name>"
+//   hold <path>        locks the file, prints "locked <name>", then saves the
+//                      name read from standard input and prints "saved"
+//   order              prints the slot order of a map built the same way every
+//                      run (VLM_TEST_PAD_HEAP moves the objects elsewhere)
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestItem.h"
+#include "xebase/KvDbFile.h"
+#include "xebase/KvIterator.h"
+#include "xebase/KvMapObjToObj.h"
+
+namespace {
+
+int readItem(const char* path) {
+  std::unique_ptr<CObject> object(KvDbFile::getObject(path, RUNTIME_CLASS(TestItem), TRUE));
+  std::cout << "read " << static_cast<const char*>(static_cast<TestItem*>(object.get())->m_name)
+            << std::endl;
+  return 0;
+}
+
+int holdItem(const char* path) {
+  KvDbFile file(path, RUNTIME_CLASS(TestItem));
+  std::unique_ptr<CObject> object(file.getAndLockObject(TRUE));
+  TestItem* item = static_cast<TestItem*>(object.get());
+  std::cout << "locked " << static_cast<const char*>(item->m_name) << std::endl;
+  std::string name;
+  std::getline(std::cin, name);
+  item->m_name = name.c_str();
+  file.saveAndUnlockObject(item);
+  std::cout << "saved" << std::endl;
+  return 0;
+}
+
+int printOrder() {
+  std::vector<std::unique_ptr<char[]>> padding;
+  if (std::getenv("VLM_TEST_PAD_HEAP"))
+    for (int i = 0; i < 200; ++i) padding.emplace_back(new char[48 + i * 40]);
+  std::vector<std::unique_ptr<TestItem>> items;
+  KvMapObjToObj map;
+  for (int i = 0; i < 20; ++i) {
+    items.emplace_back(new TestItem("", i));
+    map.setAt(items.back().get(), nullptr);
+  }
+  KvIterator it(&map, 0);
+  while (CObject* entry = it++)
+    std::cout << static_cast<TestItem*>(static_cast<KvAssoc*>(entry)->getKey())->m_number << ' ';
+  std::cout << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string command = argc > 1 ? argv[1] : "";
+  try {
+    if (command == "read" && argc > 2) return readItem(argv[2]);
+    if (command == "hold" && argc > 2) return holdItem(argv[2]);
+    if (command == "order") return printOrder();
+  } catch (CException* e) {
+    std::cout << "exception " << e->GetRuntimeClass()->m_lpszClassName << std::endl;
+    e->Delete();
+    return 2;
+  }
+  std::cerr << "usage: flowcore_testhelper read|hold <path> | order" << std::endl;
+  return 1;
+}

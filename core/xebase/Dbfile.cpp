@@ -1,0 +1,260 @@
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "kernel/winbase.h"
+#include "support/xecommon.h"
+#include "xebase/KvArchVersion.h"
+#include "xebase/KvArchiveUtil.h"
+#include "xebase/KvDbFile.h"
+#include "xebase/KvException.h"
+
+namespace {
+
+bool exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Another process holds the file, or holds it read-only for a while: worth
+// waiting for. A missing directory or a bad name is not.
+bool worthRetrying(int cause) {
+  return cause == CFileException::sharingViolation || cause == CFileException::lockViolation ||
+         cause == CFileException::accessDenied;
+}
+
+bool hasWriteAccess(UINT flags) {
+  return (flags & (CFile::modeWrite | CFile::modeReadWrite)) != 0;
+}
+
+std::vector<BYTE> readAll(CFile& file) {
+  ULONGLONG length = file.GetLength();
+  std::vector<BYTE> bytes(static_cast<size_t>(length));
+  file.SeekToBegin();
+  if (length && file.Read(bytes.data(), static_cast<UINT>(length)) != length)
+    AfxThrowFileException(CFileException::endOfFile, -1, file.GetFilePath());
+  return bytes;
+}
+
+}  // namespace
+
+KvDbFile::KvDbFile(const CString& path, CRuntimeClass* objectClass)
+    : m_path(path), m_objectClass(objectClass) {}
+
+KvDbFile::~KvDbFile() { unlockFile(); }
+
+CString KvDbFile::pendingPath(const CString& path) { return path + ".new"; }
+
+BOOL KvDbFile::openFile(UINT flags) {
+  writeDebugLog(DBG_TRACE, "[DBFILE] openFile [%s].\r\n", static_cast<const char*>(m_path));
+  for (int attempt = 0; attempt < OPEN_ATTEMPTS; ++attempt) {
+    CFileException error;
+    if (!exists(m_path)) {
+      // Never truncate: another process may have created and filled the file
+      // since the test above.
+      if (m_file.Open(m_path, flags | CFile::modeCreate | CFile::modeNoTruncate, &error)) {
+        writeDebugLog(DBG_TRACE, "[DBFILE] openFile OK! [%s].\r\n",
+                      static_cast<const char*>(m_path));
+        m_openFlags = flags;
+        return TRUE;
+      }
+    } else if (m_file.Open(m_path, flags, &error)) {
+      m_openFlags = flags;
+      return TRUE;
+    }
+    if (!worthRetrying(error.m_cause)) break;
+    waitStep();
+  }
+  writeDebugLog(DBG_FAILURE, "[DBFILE] openFile FAILED! [%s].\r\n",
+                static_cast<const char*>(m_path));
+  return FALSE;
+}
+
+void KvDbFile::unlockFile() {
+  if (!fileIsLocked()) return;
+  try {
+    m_file.Close();
+  } catch (CException* e) {
+    e->Delete();
+    m_file.Abort();
+  }
+}
+
+CObject* KvDbFile::readObject(CFile& source) {
+  CArchive ar(&source, CArchive::load, 4096);
+  // The stamp stays alive while the archive may still hand out references
+  // to it.
+  std::unique_ptr<CObject> stamp;
+  try {
+    stamp.reset(ar.ReadObject(RUNTIME_CLASS(KvArchVersion)));
+    if (!stamp || !static_cast<KvArchVersion*>(stamp.get())->isLatestVersion())
+      KvArchVersionException::shared().throwError("Dbfile", 205, KVERR_ARCH_VERSION, FALSE,
+                                                  nullptr);
+    // The caller owns the object: it must be a new one, not a reference
+    // back to the stamp.
+    KvOwnedLoad owned;
+    CObject* object = ar.ReadObject(m_objectClass ? m_objectClass : RUNTIME_CLASS(CObject));
+    owned.take(object);
+    ar.Close();
+    return object;
+  } catch (...) {
+    ar.Abort();
+    throw;
+  }
+}
+
+void KvDbFile::writeInPlace(const BYTE* data, UINT length) {
+  m_file.SeekToBegin();
+  m_file.Write(data, length);
+  // Cut the file so nothing of an older, longer content remains.
+  m_file.SetLength(length);
+  m_file.Flush();
+}
+
+bool KvDbFile::recoverPendingSave(CMemFile& pending) {
+  CString pendingName = pendingPath(m_path);
+  if (!exists(pendingName)) return false;
+  CFile in;
+  if (!in.Open(pendingName, CFile::modeRead | CFile::shareDenyNone)) return false;
+  std::vector<BYTE> bytes = readAll(in);
+  in.Close();
+  writeDebugLog(DBG_ERROR, "[DBFILE] completing an interrupted save [%s].\r\n",
+                static_cast<const char*>(m_path));
+  if (hasWriteAccess(m_openFlags)) {
+    writeInPlace(bytes.data(), static_cast<UINT>(bytes.size()));
+    DeleteFileA(pendingName);
+    return false;
+  }
+  pending.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+  pending.SeekToBegin();
+  return true;
+}
+
+CObject* KvDbFile::getAndLockObject(BOOL create) {
+  return getAndOpenObject(buildLockFlags(), create);
+}
+
+CObject* KvDbFile::getAndOpenObject(UINT openFlags, BOOL create) {
+  CObject* object = nullptr;
+  try {
+    if (!fileIsLocked() && !openFile(openFlags))
+      AfxThrowFileException(CFileException::accessDenied, -1, m_path);
+    CMemFile pending;
+    if (recoverPendingSave(pending)) {
+      object = readObject(pending);
+    } else if (m_file.GetLength() != 0) {
+      m_file.SeekToBegin();
+      object = readObject(m_file);
+    } else if (m_objectClass && create) {
+      object = m_objectClass->CreateObject();
+    } else {
+      AfxThrowFileException(CFileException::endOfFile, -1, m_path);
+    }
+  } catch (CException*) {
+    writeDebugLog(DBG_ERROR, "[DBFILE] ERROR get and lock file [%s] [%d].\r\n",
+                  static_cast<const char*>(m_path), static_cast<int>(create));
+    delete object;
+    unlockFile();
+    throw;
+  }
+  return object;
+}
+
+void KvDbFile::saveObject(CObject* object) {
+  if (m_objectClass && (!object || !object->IsKindOf(m_objectClass)))
+    AfxThrowArchiveException(CArchiveException::badClass, m_path);
+  if (!fileIsLocked()) AfxThrowFileException(CFileException::accessDenied, -1, m_path);
+
+  // The whole new content is made in memory first: a failing Serialize leaves
+  // the file as it was.
+  CMemFile image(4096);
+  try {
+    CArchive ar(&image, CArchive::store, 4096);
+    KvArchVersion stamp;
+    ar << &stamp;
+    ar << object;
+    ar.Close();
+  } catch (CArchiveException*) {
+    writeDebugLog(DBG_ERROR, "[DBFILE] ERROR saving file [%s].\r\n",
+                  static_cast<const char*>(m_path));
+    unlockFile();
+    throw;
+  }
+  std::vector<BYTE> bytes = readAll(image);
+
+  // Commit the new content next to the file, then write it in place.
+  CString pendingName = pendingPath(m_path);
+  CString tempName = m_path + ".tmp";
+  try {
+    CFile out(tempName, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    out.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    out.Flush();
+    out.Close();
+    if (!MoveFileExA(tempName, pendingName, MOVEFILE_REPLACE_EXISTING))
+      CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), pendingName);
+  } catch (CException*) {
+    DeleteFileA(tempName);
+    throw;
+  }
+  writeInPlace(bytes.data(), static_cast<UINT>(bytes.size()));
+  DeleteFileA(pendingName);
+}
+
+void KvDbFile::saveAndUnlockObject(CObject* object) {
+  saveObject(object);
+  unlockFile();
+}
+
+UINT KvDbFile::buildLockFlags() {
+  m_path.MakeLower();
+  BOOL readOnly = isReadOnly(m_path);
+  if (m_path.Find(".wf") >= 0 && readOnly) return READONLY_LOCK_FLAGS;
+  return LOCK_FLAGS;
+}
+
+BOOL KvDbFile::isReadOnly(const CString& path) {
+  CString directory = ".";
+  int lastSep = path.ReverseFind('\\');
+  if (lastSep >= 0) directory = path.Left(lastSep);
+  char probe[MAX_PATH + 1];
+  if (GetTempFileNameA(directory, "", 0, probe) == 0) {
+    writeDebugLog(DBG_ERROR, "dbfile::isReadOnly(%s) returns TRUE, Readonly directory - %s\n",
+                  static_cast<const char*>(path), static_cast<const char*>(directory));
+    return TRUE;
+  }
+  DeleteFileA(probe);
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FALSE;
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    writeDebugLog(DBG_ERROR, "KvDbFile::isReadOnly(%s) returns TRUE, Readonly file - %s\n",
+                  static_cast<const char*>(path), static_cast<const char*>(path));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+CObject* KvDbFile::getObject(const CString& path, UINT openFlags, CRuntimeClass* objectClass,
+                             BOOL create) {
+  KvDbFile file(path, objectClass);
+  return file.getAndOpenObject(openFlags, create);
+}
+
+CObject* KvDbFile::getObject(const CString& path, CRuntimeClass* objectClass, BOOL create) {
+  KvDbFile file(path, objectClass);
+  return file.getAndLockObject(create);
+}
+
+void KvDbFile::saveObject(CObject* object, const CString& path) {
+  KvDbFile file(path, object ? object->GetRuntimeClass() : nullptr);
+  if (!file.lockFile()) AfxThrowFileException(CFileException::accessDenied, -1, path);
+  file.saveAndUnlockObject(object);
+}
+
+KvDbFile* KvDbFile::lockAndSaveObject(CObject* object, const CString& path) {
+  KvDbFile* file = new KvDbFile(path, object ? object->GetRuntimeClass() : nullptr);
+  try {
+    if (!file->lockFile()) AfxThrowFileException(CFileException::accessDenied, -1, path);
+    file->saveObject(object);
+  } catch (...) {
+    delete file;
+    throw;
+  }
+  return file;
+}

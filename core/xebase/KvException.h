@@ -1,0 +1,115 @@
+// The library's exceptions. Every failure carries one error tuple: a code (a
+// string id of the running program's language library), an error class, the
+// source file and line of the throw, a show-to-user flag and an extra text.
+//
+// The library keeps one pre-built instance per class (auto-delete off). Code
+// that fails fills the shared instance through throwError, which throws a
+// pointer to it; a catch site must never delete it (Delete() leaves it alone).
+#pragma once
+
+#include "afx/afx.h"
+#include "xebase/KvArchVersion.h"
+#include "xebase/KvErrors.h"
+#include "xebase/KvString.h"
+
+class KvException : public CException {
+  DECLARE_DYNAMIC(KvException)
+
+ public:
+  KvException(BOOL autoDelete = FALSE, LONG code = KVERR_DEFAULT, BOOL showToUser = TRUE);
+  ~KvException() override;
+
+  // Fills the tuple (a null extra text becomes empty). The base class only
+  // fills; every subclass then throws its own pointer.
+  virtual void throwError(const char* file, int line, LONG code, BOOL showToUser,
+                          const char* extra);
+
+  // "<217, class, code> - "
+  virtual CString getErrorTuple();
+  // The tuple, the code's text, a line end and the extra message.
+  virtual CString getErrorString();
+  virtual CString getFileName();
+  virtual int getLineNumber();
+  virtual LONG getErrorCode();
+  virtual BOOL getShowToUser();
+  virtual void setShowToUser(BOOL show);
+  virtual CString getExtraMsg();
+  virtual BYTE getErrorClassID();
+  // The text of the class id (or a fallback naming the id), then "\n".
+  virtual CString getErrorClass();
+  // "Thrown in file %s on line %d.\n", or empty when no file is known.
+  virtual CString getFileAndLine();
+
+ protected:
+  void fill(const char* file, int line, LONG code, BOOL showToUser, const char* extra);
+
+  CString m_sourceFile;
+  int m_line = 0;
+  LONG m_errorCode;
+  BOOL m_showToUser;
+  CString m_extraMsg;
+};
+
+class KvGenericException : public KvException {
+  DECLARE_DYNAMIC(KvGenericException)
+
+ public:
+  KvGenericException(LONG code = KVERR_GENERIC, BOOL showToUser = TRUE);
+
+  void throwError(const char* file, int line, LONG code, BOOL showToUser,
+                  const char* extra) override;
+  CString getErrorString() override;
+  BYTE getErrorClassID() override;
+  void setErrorClassID(BYTE id) { m_errorClassID = id; }
+
+  // Takes over the tuple of any class-library exception (see the .cpp).
+  virtual KvGenericException& operator=(CException* source);
+
+  // The process's shared instance.
+  static KvGenericException& shared();
+
+ private:
+  BYTE m_errorClassID = KVCLASS_GENERIC;
+  KvString m_wrappedDescription;
+};
+
+class KvRegistryException : public KvException {
+  DECLARE_DYNAMIC(KvRegistryException)
+
+ public:
+  KvRegistryException(BOOL autoDelete = FALSE, LONG code = KVERR_REGISTRY_INITIAL,
+                      BOOL showToUser = TRUE);
+  void throwError(const char* file, int line, LONG code, BOOL showToUser,
+                  const char* extra) override;
+  BYTE getErrorClassID() override { return KVCLASS_REGISTRY; }
+  static KvRegistryException& shared();
+};
+
+class KvArchVersionException : public KvException {
+  DECLARE_DYNAMIC(KvArchVersionException)
+
+ public:
+  KvArchVersionException(BOOL autoDelete = FALSE, LONG code = KVERR_ARCH_VERSION,
+                         BOOL showToUser = TRUE);
+  void throwError(const char* file, int line, LONG code, BOOL showToUser,
+                  const char* extra) override;
+  BYTE getErrorClassID() override { return KVCLASS_ARCH_VERSION; }
+  void setVersion(const KvArchVersion& version) { m_version = version; }
+  const KvArchVersion& getVersion() const { return m_version; }
+  static KvArchVersionException& shared();
+
+ private:
+  KvArchVersion m_version;
+};
+
+class KvTwayGraveMarkerException : public KvException {
+  DECLARE_DYNAMIC(KvTwayGraveMarkerException)
+
+ public:
+  KvTwayGraveMarkerException(BOOL autoDelete = FALSE, LONG code = KVERR_GRAVE_MARKER,
+                             BOOL showToUser = TRUE);
+  void throwError(const char* file, int line, LONG code, BOOL showToUser,
+                  const char* extra) override;
+  BYTE getErrorClassID() override { return KVCLASS_ARCH_VERSION; }
+  static KvTwayGraveMarkerException& shared();
+};

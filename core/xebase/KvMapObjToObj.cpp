@@ -1,0 +1,192 @@
+#include "xebase/KvMapObjToObj.h"
+
+#include "xebase/KvArchiveUtil.h"
+
+IMPLEMENT_SERIAL(KvAssoc, CObject, 1)
+IMPLEMENT_SERIAL(KvMapObjToObj, CObject, 1)
+
+// ---- KvAssoc
+
+KvAssoc::KvAssoc() = default;
+KvAssoc::KvAssoc(CObject* key, CObject* value) : m_key(key), m_value(value) {}
+
+int KvAssoc::getHashKey(int tableSize) const {
+  if (tableSize <= 0) return 0;
+  ULONGLONG number = m_key ? m_key->GetObjectSerial() : 0;
+  return static_cast<int>((number & 0x7FFFFFFFu) % static_cast<ULONGLONG>(tableSize));
+}
+
+void KvAssoc::cleanAll() {
+  if (m_value && m_value != m_key) delete m_value;
+  m_value = nullptr;
+  delete m_key;
+  m_key = nullptr;
+}
+
+void KvAssoc::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << m_key;
+    ar << m_value;
+  } else {
+    m_key = ar.ReadObject(RUNTIME_CLASS(CObject));
+    m_value = ar.ReadObject(RUNTIME_CLASS(CObject));
+  }
+}
+
+// ---- KvMapObjToObj
+
+KvMapObjToObj::KvMapObjToObj() = default;
+
+KvMapObjToObj::KvMapObjToObj(int /*size*/, KvIsEqualMethod comparator) {
+  setIsEqualMethod(comparator);
+}
+
+KvMapObjToObj::~KvMapObjToObj() { deleteEntries(); }
+
+void KvMapObjToObj::setIsEqualMethod(KvIsEqualMethod comparator) {
+  m_comparator = comparator;
+  m_useComparator = comparator != nullptr;
+}
+
+KvAssoc* KvMapObjToObj::getSlot(int slot) const {
+  if (slot < 0 || slot >= m_table.GetSize()) return nullptr;
+  return static_cast<KvAssoc*>(m_table.GetAt(slot));
+}
+
+bool KvMapObjToObj::matches(const KvAssoc* entry, CObject* key) const {
+  CObject* stored = entry->getKey();
+  if (!m_useComparator) return stored == key;
+  if (!stored || !key || !stored->IsKindOf(key->GetRuntimeClass())) return false;
+  return (stored->*m_comparator)(*key) != FALSE;
+}
+
+int KvMapObjToObj::findSlot(CObject* key) const {
+  int size = m_table.GetSize();
+  if (m_count == 0 || size == 0) return -1;
+  KvAssoc probe(key, nullptr);
+  int first = probe.getHashKey(size);
+  int slot = first;
+  do {
+    KvAssoc* entry = getSlot(slot);
+    if (entry && matches(entry, key)) return slot;
+    slot = (slot + 1) % size;
+  } while (slot != first);
+  return -1;
+}
+
+void KvMapObjToObj::addEntry(KvAssoc* entry) {
+  int size = m_table.GetSize();
+  m_count += 1;
+  if (size < m_count) {
+    // The table grows by one slot, inserted at the entry's hash slot.
+    m_table.InsertAt(entry->getHashKey(size == 0 ? 1 : size), entry);
+    return;
+  }
+  int slot = entry->getHashKey(size);
+  while (m_table.GetAt(slot) != nullptr) slot = (slot + 1) % size;
+  m_table.SetAt(slot, entry);
+}
+
+CObject* KvMapObjToObj::setAt(CObject* key, CObject* value) {
+  CObject* storedKey = nullptr;
+  return setAt(key, value, storedKey);
+}
+
+CObject* KvMapObjToObj::setAt(CObject* key, CObject* value, CObject*& storedKey) {
+  CObject* previous = removeKey(key, storedKey);
+  addEntry(new KvAssoc(key, value));
+  return previous;
+}
+
+CObject* KvMapObjToObj::lookup(CObject* key) const {
+  KvAssoc* entry = getSlot(findSlot(key));
+  return entry ? entry->getValue() : nullptr;
+}
+
+BOOL KvMapObjToObj::lookup(CObject* key, CObject*& value) const {
+  value = lookup(key);
+  return value != nullptr;
+}
+
+CObject* KvMapObjToObj::removeKey(CObject* key) {
+  CObject* storedKey = nullptr;
+  return removeKey(key, storedKey);
+}
+
+CObject* KvMapObjToObj::removeKey(CObject* key, CObject*& storedKey) {
+  int slot = findSlot(key);
+  if (slot < 0) return nullptr;
+  KvAssoc* entry = getSlot(slot);
+  CObject* value = entry->getValue();
+  storedKey = entry->getKey();
+  m_table.SetAt(slot, nullptr);
+  delete entry;
+  m_count -= 1;
+  return value;
+}
+
+void KvMapObjToObj::deleteEntries() {
+  for (int i = 0; i < m_table.GetSize(); ++i) delete getSlot(i);
+  m_table.RemoveAll();
+  m_count = 0;
+}
+
+void KvMapObjToObj::cleanAll() {
+  for (int i = 0; i < m_table.GetSize(); ++i)
+    if (KvAssoc* entry = getSlot(i)) entry->cleanAll();
+  deleteEntries();
+}
+
+KvObjArray* KvMapObjToObj::setOfKeys() const {
+  KvObjArray* keys = nullptr;
+  KvObjArray* values = nullptr;
+  setOfKeysAndValues(keys, values);
+  delete values;
+  return keys;
+}
+
+KvObjArray* KvMapObjToObj::setOfValues() const {
+  KvObjArray* keys = nullptr;
+  KvObjArray* values = nullptr;
+  setOfKeysAndValues(keys, values);
+  delete keys;
+  return values;
+}
+
+void KvMapObjToObj::setOfKeysAndValues(KvObjArray*& keys, KvObjArray*& values) const {
+  keys = new KvObjArray(m_count, 4);
+  values = new KvObjArray(m_count, 4);
+  int n = 0;
+  for (int i = 0; i < m_table.GetSize() && n < m_count; ++i) {
+    if (KvAssoc* entry = getSlot(i)) {
+      keys->SetAt(n, entry->getKey());
+      values->SetAt(n, entry->getValue());
+      ++n;
+    }
+  }
+}
+
+void KvMapObjToObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << static_cast<LONG>(m_useComparator);
+    ar << static_cast<LONG>(m_count);
+    for (int i = 0; i < m_table.GetSize(); ++i)
+      if (KvAssoc* entry = getSlot(i)) ar << entry;
+  } else {
+    LONG useComparator = 0;
+    LONG count = 0;
+    ar >> useComparator;
+    ar >> count;
+    // The comparator itself is not stored: a map that needs one installs it
+    // before loading.
+    m_useComparator = useComparator != 0 && m_comparator != nullptr;
+    kvCheckArchiveCount(ar, count, KV_MIN_OBJECT_RECORD);
+    KvOwnedLoad entries;  // the map deletes its entries
+    for (LONG i = 0; i < count; ++i) {
+      KvAssoc* entry = nullptr;
+      ar >> entry;
+      entries.take(entry);
+      if (entry) addEntry(entry);
+    }
+  }
+}
