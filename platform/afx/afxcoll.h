@@ -20,6 +20,7 @@ struct StringKeyTraits {
   static constexpr bool kInsertionOrder = false;
   static UINT Hash(LPCTSTR key) {
     UINT nHash = 0;
+    if (key == nullptr) return nHash;  // a null key is the empty string
     for (const signed char* p = reinterpret_cast<const signed char*>(key); *p != 0; ++p)
       nHash = (nHash << 5) + nHash + static_cast<UINT>(static_cast<int>(*p));
     return nHash;

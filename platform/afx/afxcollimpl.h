@@ -34,8 +34,9 @@ class ArrayImpl : public CObject {
     if (nGrowBy >= 0) m_nGrowBy = nGrowBy;
     if (nNewSize < 0) nNewSize = 0;
     if (nNewSize > m_nMaxSize) {
-      int nGrow = m_nGrowBy;
-      if (nGrow == 0) nGrow = std::min(1024, std::max(4, m_nSize / 8));
+      // At least the grow-by step, and an eighth of the size so that adding
+      // one element at a time stays linear.
+      int nGrow = std::max(m_nGrowBy > 0 ? m_nGrowBy : 4, m_nSize / 8);
       int nNewMax = m_nMaxSize + nGrow;
       if (nNewMax < nNewSize) nNewMax = nNewSize;
       Reallocate(nNewMax);

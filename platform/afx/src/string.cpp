@@ -427,6 +427,10 @@ void CString::Format(LPCTSTR lpszFormat, ...) {
 }
 
 void CString::FormatV(LPCTSTR lpszFormat, va_list argList) {
+  if (lpszFormat == nullptr) {
+    Empty();
+    return;
+  }
   va_list args;
   va_copy(args, argList);
   int n = vsnprintf(nullptr, 0, lpszFormat, args);
