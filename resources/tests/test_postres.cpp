@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -43,6 +44,10 @@ class Postres : public ::testing::Test {
     if (!r) return {};
     auto p = static_cast<const uint8_t*>(LockResource(LoadResource(module_, r)));
     return {p, p + SizeofResource(module_, r)};
+  }
+  static std::optional<vlm::res::DialogTemplate> dialog(UINT id) {
+    std::vector<uint8_t> bytes = resource(MAKEINTRESOURCE(id), RT_DIALOG);
+    return vlm::res::decodeDialog(bytes.data(), bytes.size());
   }
 
   static vlm::test::TempDesktop* desktop_;
@@ -163,16 +168,15 @@ TEST_F(Postres, DialogTemplatesHaveTheirCaptionsSizesAndControls) {
   };
   for (const ExpectedDialog& want : dialogs) {
     SCOPED_TRACE("dialog " + std::to_string(want.id));
-    std::vector<uint8_t> bytes = resource(MAKEINTRESOURCE(want.id), RT_DIALOG);
-    auto dialog = decodeDialog(bytes.data(), bytes.size());
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(narrow(dialog->title), want.caption);
-    EXPECT_EQ(dialog->cx, want.cx);
-    EXPECT_EQ(dialog->cy, want.cy);
-    EXPECT_EQ(narrow(dialog->faceName), "MS Sans Serif");
-    EXPECT_EQ(dialog->pointSize, 8);
+    auto decoded = dialog(want.id);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(narrow(decoded->title), want.caption);
+    EXPECT_EQ(decoded->cx, want.cx);
+    EXPECT_EQ(decoded->cy, want.cy);
+    EXPECT_EQ(narrow(decoded->faceName), "MS Sans Serif");
+    EXPECT_EQ(decoded->pointSize, 8);
     std::vector<ExpectedControl> got;
-    for (const DialogControl& c : dialog->controls) {
+    for (const DialogControl& c : decoded->controls) {
       got.push_back({c.id, c.windowClass.ordinal, narrow(c.title.name)});
       if (c.windowClass.ordinal == kEditAtom) {
         EXPECT_TRUE(c.style & ES_READONLY) << "edit " << c.id;
@@ -191,10 +195,9 @@ TEST_F(Postres, DialogTemplatesHaveTheirCaptionsSizesAndControls) {
 TEST_F(Postres, ChoicesAreACheckBoxAndOneGroupOfRadioButtons) {
   using namespace vlm::res;
   auto controlStyle = [&](UINT dialogId, uint32_t controlId) -> uint32_t {
-    std::vector<uint8_t> bytes = resource(MAKEINTRESOURCE(dialogId), RT_DIALOG);
-    auto dialog = decodeDialog(bytes.data(), bytes.size());
-    if (!dialog) return 0;
-    for (const DialogControl& c : dialog->controls)
+    auto found = dialog(dialogId);
+    if (!found) return 0;
+    for (const DialogControl& c : found->controls)
       if (c.id == controlId) return c.style;
     return 0;
   };
