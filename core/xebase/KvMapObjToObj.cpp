@@ -1,6 +1,5 @@
 #include "xebase/KvMapObjToObj.h"
 
-#include "xebase/KvArchiveUtil.h"
 
 IMPLEMENT_SERIAL(KvAssoc, CObject, 1)
 IMPLEMENT_SERIAL(KvMapObjToObj, CObject, 1)
@@ -135,6 +134,15 @@ void KvMapObjToObj::cleanAll() {
   for (int i = 0; i < m_table.GetSize(); ++i)
     if (KvAssoc* entry = getSlot(i)) entry->cleanAll();
   deleteEntries();
+}
+
+void KvMapObjToObj::takeKeysAndValues(KvOwnedLoad& owned) const {
+  for (int i = 0; i < m_table.GetSize(); ++i) {
+    if (KvAssoc* entry = getSlot(i)) {
+      owned.take(entry->getKey());
+      if (entry->getValue() != entry->getKey()) owned.take(entry->getValue());
+    }
+  }
 }
 
 KvObjArray* KvMapObjToObj::setOfKeys() const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "xebase/KvArchiveUtil.h"
 #include "xebase/KvObjArray.h"
 
 // A comparator: called on the stored key with the probed key.
@@ -67,6 +68,10 @@ class KvMapObjToObj : public CObject {
   KvObjArray* setOfKeys() const;
   KvObjArray* setOfValues() const;
   void setOfKeysAndValues(KvObjArray*& keys, KvObjArray*& values) const;
+
+  // For an owner that will clean the map up after loading it: takes every key
+  // and value (an entry's value may be its own key) through `owned`.
+  void takeKeysAndValues(KvOwnedLoad& owned) const;
 
   // The entry in a slot (null for an empty slot or outside the table).
   KvAssoc* getSlot(int slot) const;

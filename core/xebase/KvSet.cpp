@@ -44,10 +44,13 @@ void KvSet::Serialize(CArchive& ar) {
   m_map->Serialize(ar);
   LONG owns = 0;
   ar >> owns;
-  if (owns) {
-    // An owning set deletes its elements: they must be its own.
-    for (int slot = 0; slot < m_map->getTableSize(); ++slot)
-      if (KvAssoc* entry = m_map->getSlot(slot)) elements.take(entry->getKey());
+  for (int slot = 0; slot < m_map->getTableSize(); ++slot) {
+    KvAssoc* entry = m_map->getSlot(slot);
+    if (!entry) continue;
+    // A set keeps no values; an owning set deletes its elements, which must
+    // be its own.
+    if (entry->getValue()) AfxThrowArchiveException(CArchiveException::generic, nullptr);
+    if (owns) elements.take(entry->getKey());
   }
   m_ownsElements = owns != 0;
 }

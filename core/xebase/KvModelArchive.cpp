@@ -1,0 +1,50 @@
+#include "xebase/KvModelArchive.h"
+
+#include "xebase/KvArchiveUtil.h"
+
+namespace {
+
+// One element of an owned collection: of the class asked for, and made by
+// this very record.
+CObject* readOwnedElement(CArchive& ar, const CRuntimeClass* elementClass, bool allowNull) {
+  KvOwnedLoad fresh;
+  CObject* element = ar.ReadObject(elementClass);
+  if (!element && !allowNull) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
+  fresh.take(element);
+  return element;
+}
+
+}  // namespace
+
+WORD kvLoadVersion(CArchive& ar, KvVersionData& version) {
+  version.Serialize(ar);
+  return version.getVersion();
+}
+
+void kvLoadExtraBlocks(CArchive& ar, KvVersionData& version, WORD stored, WORD classVersion,
+                       KvExtraDataArray& extra) {
+  if (stored < classVersion) version.setVersion(classVersion);
+  extra.cleanAll();
+  extra.deArchive(ar, static_cast<int>(stored) - static_cast<int>(classVersion));
+}
+
+void kvLoadOwnedArray(CArchive& ar, CObArray& array, const CRuntimeClass* elementClass,
+                      bool allowNull) {
+  DWORD_PTR count = ar.ReadCountChecked(KV_MIN_OBJECT_RECORD);
+  for (DWORD_PTR i = 0; i < count; ++i) array.Add(readOwnedElement(ar, elementClass, allowNull));
+}
+
+void kvLoadOwnedMap(CArchive& ar, CMapStringToOb& map, const CRuntimeClass* valueClass) {
+  // The smallest entry: an empty key (one length byte) and a null tag.
+  DWORD_PTR count = ar.ReadCountChecked(1 + KV_MIN_OBJECT_RECORD);
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    CString key;
+    ar >> key;
+    CObject* value = readOwnedElement(ar, valueClass, false);
+    CObject* earlier = nullptr;
+    // The refused value stays with the archive's loaded objects: freeing it
+    // here could leave a reference the archive still hands out.
+    if (map.Lookup(key, earlier)) AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
+    map.SetAt(key, value);
+  }
+}
