@@ -18,7 +18,7 @@
 
 # The exported symbol of resourcedirectory.h (VLM_RESOURCE_DIRECTORY_SYMBOL);
 # programs must export it for GetModuleHandle(NULL) look-ups.
-set(VLM_RESOURCE_DIRECTORY_SYMBOL VlmResourceDirectory)
+set(VLM_RESOURCE_DIRECTORY_SYMBOL VlmResourceDirectory CACHE INTERNAL "exported resource table symbol")
 
 function(vlm_resource_sources target)
   cmake_parse_arguments(A "" "RC" "INCLUDES" ${ARGN})
