@@ -1,0 +1,32 @@
+#include "xebase/KvLocations.h"
+
+#include "kernel/winbase.h"
+#include "xeglobal/KvRegData.h"
+
+CString kvSettingText(const char* key) {
+  CString text;
+  KvRegData settings;
+  if (!settings.existRegItem(key)) return text;
+  try {
+    settings.getRegItem(key, text);
+  } catch (CException* e) {
+    e->Delete();  // a key without a value
+    text.Empty();
+  }
+  return text;
+}
+
+CString kvJoinPath(const CString& directory, const char* name) {
+  CString path = directory;
+  if (path.IsEmpty() || path[path.GetLength() - 1] != '\\') path += "\\";
+  path += name;
+  return path;
+}
+
+BOOL kvFileExists(const char* path) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(path, &found);
+  if (search == INVALID_HANDLE_VALUE) return FALSE;
+  FindClose(search);
+  return TRUE;
+}
