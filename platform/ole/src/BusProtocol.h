@@ -1,0 +1,133 @@
+// The object bus: calls on objects of another process travel as
+// WM_VLM_DATA messages to the owning process's bus window (wParam the
+// operation, the request and the reply laid out below), and releases as
+// posted WM_VLM_RELEASE messages (wParam the object id, lParam the count).
+// Every request and reply is defined here once, for both sides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "user/vlmdata.h"
+#include "user/wirecodec.h"
+
+#define WM_VLM_RELEASE (WM_VLM_FIRST + 1)
+
+namespace vlm::ole::bus {
+
+enum Op : uint32_t {
+  kInvoke = 1,
+  kGetIDsOfNames = 2,
+  kAddRef = 3,
+  kCreateInstance = 4,
+  kQueryInterface = 5,
+};
+
+// A reference to an object of some process: its bus window and its id
+// there. When it travels in a call, its receiver owns one reference.
+struct ObjRef {
+  uint32_t bus = 0;  // 0: a null object
+  uint64_t id = 0;
+  uint32_t pid = 0;
+  uint8_t dispatch = 0;  // the object answers IDispatch
+  template <class V> void fields(V& v) { v(bus, id, pid, dispatch); }
+};
+
+struct WireGuid {
+  std::string bytes;  // the 16 bytes of the GUID
+  template <class V> void fields(V& v) { v(bytes); }
+};
+
+// A VARIANT: numbers as their 64 bits, BSTRs as their UTF-16 bytes, objects
+// as references, arrays as bounds (count and lower bound per dimension,
+// first dimension first) and items of the element type.
+struct WireVariant {
+  uint16_t vt = 0;
+  uint64_t bits = 0;
+  uint8_t nullString = 0;  // a null BSTR, as opposed to an empty one
+  std::string text;
+  ObjRef obj;
+  std::vector<int64_t> bounds;
+  std::vector<WireVariant> items;
+  template <class V> void fields(V& v) { v(vt, bits, nullString, text, obj, bounds, items); }
+};
+
+struct InvokeRequest {
+  uint64_t id = 0;
+  int32_t dispid = 0;
+  uint16_t flags = 0;
+  uint32_t lcid = 0;
+  std::vector<WireVariant> args;  // as in DISPPARAMS: the last argument first
+  std::vector<int32_t> named;
+  uint8_t wantResult = 0;
+  template <class V> void fields(V& v) { v(id, dispid, flags, lcid, args, named, wantResult); }
+};
+
+struct WireExcepInfo {
+  uint16_t code = 0;
+  std::string source, description, helpFile;  // UTF-16 bytes
+  uint32_t helpContext = 0;
+  int32_t scode = 0;
+  template <class V> void fields(V& v) { v(code, source, description, helpFile, helpContext, scode); }
+};
+
+struct InvokeReply {
+  int32_t hr = 0;
+  WireVariant result;
+  std::vector<WireVariant> byref;  // the final values of by-reference arguments
+  WireExcepInfo excep;
+  uint32_t argErr = 0;
+  template <class V> void fields(V& v) { v(hr, result, byref, excep, argErr); }
+};
+
+struct NamesRequest {
+  uint64_t id = 0;
+  std::vector<std::string> names;  // UTF-16 bytes
+  uint32_t lcid = 0;
+  template <class V> void fields(V& v) { v(id, names, lcid); }
+};
+
+struct NamesReply {
+  int32_t hr = 0;
+  std::vector<int32_t> ids;
+  template <class V> void fields(V& v) { v(hr, ids); }
+};
+
+struct RefRequest {
+  uint64_t id = 0;
+  uint32_t count = 1;
+  template <class V> void fields(V& v) { v(id, count); }
+};
+
+struct CreateRequest {
+  uint64_t factory = 0;
+  WireGuid iid;
+  template <class V> void fields(V& v) { v(factory, iid); }
+};
+
+struct QueryRequest {
+  uint64_t id = 0;
+  WireGuid iid;
+  template <class V> void fields(V& v) { v(id, iid); }
+};
+
+struct ObjReply {
+  int32_t hr = 0;
+  ObjRef obj;
+  template <class V> void fields(V& v) { v(hr, obj); }
+};
+
+struct HrReply {
+  int32_t hr = 0;
+  template <class V> void fields(V& v) { v(hr); }
+};
+
+// A class object or running object in the desktop's name table.
+struct Registration {
+  ObjRef obj;
+  uint32_t flags = 0;
+  template <class V> void fields(V& v) { v(obj, flags); }
+};
+
+}  // namespace vlm::ole::bus

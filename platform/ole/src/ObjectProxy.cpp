@@ -1,0 +1,147 @@
+#include "ObjectProxy.h"
+
+#include <vector>
+
+#include "ObjectBus.h"
+
+namespace vlm::ole {
+
+HRESULT ObjectProxy::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (IsEqualGUID(riid, IID_IUnknown) || (ref_.dispatch && IsEqualGUID(riid, IID_IDispatch))) {
+    AddRef();
+    *ppv = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+ULONG ObjectProxy::AddRef() { return ++refs_; }
+
+ULONG ObjectProxy::Release() {
+  ULONG left = --refs_;
+  if (left == 0) {
+    ObjectBus::instance().forgetProxy(ref_);
+    ObjectBus::instance().postRelease(ref_, 1);
+    delete this;
+  }
+  return left;
+}
+
+HRESULT ObjectProxy::GetTypeInfoCount(UINT* pctinfo) {
+  if (pctinfo) *pctinfo = 0;
+  return S_OK;
+}
+
+HRESULT ObjectProxy::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+
+HRESULT ObjectProxy::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
+  if (!names || !ids) return E_POINTER;
+  bus::NamesRequest req;
+  req.id = ref_.id;
+  req.lcid = lcid;
+  for (UINT i = 0; i < count; ++i) {
+    size_t n = 0;
+    while (names[i] && names[i][n]) ++n;
+    req.names.push_back(oleBytes(names[i], n));
+  }
+  std::string out;
+  HRESULT hr = ObjectBus::instance().call(ref_.bus, bus::kGetIDsOfNames, wire::encode(req), &out);
+  if (FAILED(hr)) return hr;
+  auto reply = wire::decode<bus::NamesReply>(out);
+  if (!reply) return RPC_E_SERVERFAULT;
+  for (UINT i = 0; i < count; ++i) ids[i] = i < reply->ids.size() ? reply->ids[i] : DISPID_UNKNOWN;
+  return reply->hr;
+}
+
+HRESULT ObjectProxy::Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
+                            VARIANT* result, EXCEPINFO* excep, UINT* argErr) {
+  bus::InvokeRequest req;
+  req.id = ref_.id;
+  req.dispid = id;
+  req.flags = flags;
+  req.lcid = lcid;
+  req.wantResult = result ? 1 : 0;
+  UINT n = params ? params->cArgs : 0;
+  if (n && !params->rgvarg) return E_INVALIDARG;
+  req.args.resize(n);
+  for (UINT i = 0; i < n; ++i) {
+    HRESULT hr = variantToWire(params->rgvarg[i], &req.args[i]);
+    if (FAILED(hr)) {
+      if (argErr) *argErr = i;
+      return hr;
+    }
+  }
+  for (UINT i = 0; params && i < params->cNamedArgs; ++i)
+    req.named.push_back(params->rgdispidNamedArgs[i]);
+
+  std::string out;
+  HRESULT hr = ObjectBus::instance().call(ref_.bus, bus::kInvoke, wire::encode(req), &out);
+  if (FAILED(hr)) return hr;
+  auto reply = wire::decode<bus::InvokeReply>(out);
+  if (!reply) return RPC_E_SERVERFAULT;
+  if (argErr) *argErr = reply->argErr;
+  if (reply->hr == DISP_E_EXCEPTION && excep) {
+    *excep = EXCEPINFO{};
+    excep->wCode = reply->excep.code;
+    excep->scode = reply->excep.scode;
+    excep->dwHelpContext = reply->excep.helpContext;
+    auto bstr = [](const std::string& b) { return b.empty() ? nullptr : bstrFromBytes(b); };
+    excep->bstrSource = bstr(reply->excep.source);
+    excep->bstrDescription = bstr(reply->excep.description);
+    excep->bstrHelpFile = bstr(reply->excep.helpFile);
+  }
+  if (FAILED(reply->hr)) return reply->hr;
+  if (result) {
+    VariantClear(result);
+    HRESULT rh = variantFromWire(reply->result, result);
+    if (FAILED(rh)) return rh;
+  }
+  for (UINT i = 0; i < n && i < reply->byref.size(); ++i)
+    if (params->rgvarg[i].vt & VT_BYREF) writeBackByRef(reply->byref[i], &params->rgvarg[i]);
+  return reply->hr;
+}
+
+HRESULT ClassFactoryProxy::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IClassFactory)) {
+    AddRef();
+    *ppv = static_cast<IClassFactory*>(this);
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+ULONG ClassFactoryProxy::AddRef() { return ++refs_; }
+
+ULONG ClassFactoryProxy::Release() {
+  ULONG left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT ClassFactoryProxy::CreateInstance(IUnknown* outer, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (outer) return CLASS_E_NOAGGREGATION;
+  bus::CreateRequest req;
+  req.factory = factory_.id;
+  req.iid = wireGuid(riid);
+  std::string out;
+  HRESULT hr = ObjectBus::instance().call(factory_.bus, bus::kCreateInstance, wire::encode(req), &out);
+  if (FAILED(hr)) return hr;
+  auto reply = wire::decode<bus::ObjReply>(out);
+  if (!reply) return RPC_E_SERVERFAULT;
+  if (FAILED(reply->hr)) return reply->hr;
+  IUnknown* obj = nullptr;
+  hr = ObjectBus::instance().unmarshal(reply->obj, true, &obj);
+  if (FAILED(hr)) return hr;
+  if (!obj) return E_NOINTERFACE;
+  hr = obj->QueryInterface(riid, ppv);
+  obj->Release();
+  return hr;
+}
+
+}  // namespace vlm::ole
