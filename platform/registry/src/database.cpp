@@ -3,7 +3,9 @@
 #include <pthread.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "kernel/desktop.h"
 #include "kernel/winerror.h"
@@ -16,6 +18,7 @@ namespace {
 
 // How long one statement waits for another process's write to finish.
 constexpr int kBusyTimeoutMs = 10000;
+constexpr int kWalRetryMs = 5;
 
 Database* g_current = nullptr;
 // The VELMORA_DESKTOP text the connection was opened under: while it stays
@@ -83,7 +86,7 @@ LONG Database::open() {
     if (!sqlite3_db_readonly(db_, "main")) {
       // Readers never wait for writers; a commit is safe against a crash of
       // the process, and RegFlushKey makes it durable on disk.
-      execute("PRAGMA journal_mode=WAL");
+      setWalMode();
       execute("PRAGMA synchronous=NORMAL");
     }
     if (!ensureSchema(*this, fileTimeNow())) return ERROR_BADDB;
@@ -100,6 +103,19 @@ Statement& Database::statement(const char* sql) {
   Statement& s = *made;
   statements_.emplace(sql, std::move(made));
   return s;
+}
+
+void Database::setWalMode() {
+  // The mode is kept in the file, so only the first process ever switches it.
+  // Switching needs the database to itself: when several processes open a new
+  // registry at once, the switch answers busy at once (no busy wait applies
+  // to it), so it is retried until the mode is set, here or elsewhere.
+  for (int attempt = 0;; ++attempt) {
+    int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    if (!isBusy(rc) || attempt * kWalRetryMs >= kBusyTimeoutMs) throw SqlError{rc};
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWalRetryMs));
+  }
 }
 
 void Database::execute(const char* sql) {

@@ -41,6 +41,8 @@ class Database {
 
   // Runs SQL that answers no rows and is not worth keeping prepared.
   void execute(const char* sql);
+  // Puts the file into write-ahead-log mode, waiting out other openers.
+  void setWalMode();
 
   // Moves committed changes from the write-ahead log into the database file.
   void checkpoint();
