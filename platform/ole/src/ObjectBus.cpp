@@ -117,7 +117,7 @@ HRESULT ObjectBus::call(uint32_t busHwnd, bus::Op op, std::string request, std::
   p.in = std::move(request);
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutA(hwndOf(busHwnd), WM_VLM_DATA, op, reinterpret_cast<LPARAM>(&p),
-                           SMTO_NORMAL, INT_MAX, &result))
+                           SMTO_NORMAL, 0xFFFFFFFFu, &result))
     return RPC_E_DISCONNECTED;
   if (result != 1) return RPC_E_DISCONNECTED;  // the window is not a bus (any more)
   *reply = std::move(p.out);

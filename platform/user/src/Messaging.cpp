@@ -88,7 +88,8 @@ LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lP
   if (w && w->threadId == currentThreadId())
     r = callProc(*w, Msg, wParam, lParam);
   else
-    ok = sendAcross(hWnd, Msg, wParam, lParam, static_cast<int>(std::min<UINT>(uTimeout, 0x7fffffff)), &r);
+    ok = sendAcross(hWnd, Msg, wParam, lParam,
+                    uTimeout >= 0x7fffffffu ? -1 : static_cast<int>(uTimeout), &r);
   if (lpdwResult) *lpdwResult = static_cast<DWORD_PTR>(r);
   return ok ? 1 : 0;
 }

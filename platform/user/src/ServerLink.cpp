@@ -58,8 +58,10 @@ ServerLink* ServerLink::existing() {
     slot.link.reset();
   }
   if (slot.link && slot.link->fd_ >= 0 && slot.link->path_ != serverSocketPath()) {
-    // The process moved to another desktop (tests do): its server is another.
+    // The process moved to another desktop (tests do): its server is
+    // another, and the windows it has belong to the old one.
     slot.link->lost();
+    slot.link->movedDesktop_ = true;
   }
   return slot.link && slot.link->fd_ >= 0 ? slot.link.get() : nullptr;
 }
@@ -125,7 +127,8 @@ bool ServerLink::reconnect() {
   if (reconnecting_) return false;
   reconnecting_ = true;
   bool ok = connect();
-  auto mine = windowsOfThisThread();
+  auto mine = movedDesktop_ ? std::vector<proto::WindowInfo>{} : windowsOfThisThread();
+  movedDesktop_ = false;
   if (ok && !mine.empty()) {
     // A new server: this thread's windows keep their handles. Parents
     // first, so that every child finds its parent registered.
@@ -150,13 +153,19 @@ bool ServerLink::reconnect() {
 
 bool ServerLink::readSome(int timeoutMs) {
   if (fd_ < 0) return false;
-  pollfd p{fd_, POLLIN, 0};
-  int n = ::poll(&p, 1, timeoutMs);
-  if (n < 0) return errno == EINTR;
-  if (n == 0) return true;
+  // No time-out: a blocking read; nothing to wait for: a read that does not
+  // block; else poll first. (Each system call counts in a round trip.)
+  int flags = timeoutMs == 0 ? MSG_DONTWAIT : 0;
+  if (timeoutMs > 0) {
+    pollfd p{fd_, POLLIN, 0};
+    int n = ::poll(&p, 1, timeoutMs);
+    if (n < 0) return errno == EINTR;
+    if (n == 0) return true;
+    flags = MSG_DONTWAIT;
+  }
   char buf[65536];
-  ssize_t got = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
-  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+  ssize_t got = ::recv(fd_, buf, sizeof buf, flags);
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
   if (got <= 0) {
     lost();
     return false;

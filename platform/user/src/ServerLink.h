@@ -71,6 +71,7 @@ class ServerLink {
   std::set<uint32_t> abandoned_;  // sends given up on: their late answers are dropped
   bool reconnecting_ = false;
   std::string path_;  // the socket this link was made for (the desktop's)
+  bool movedDesktop_ = false;
 };
 
 // Starts the desktop server program that sits beside vlmuser.so.
