@@ -4,6 +4,7 @@
 
 #include "CoreTest.h"
 #include "kernel/winbase.h"
+#include "xebase/Flowcore.h"
 #include "xebase/KvException.h"
 #include "xebase/KvString.h"
 #include "xebase/KvUtil.h"
@@ -43,6 +44,13 @@ TEST_F(StringsTest, TextsComeFromTheProgramsLibrary) {
   EXPECT_TRUE(KvXebaseStr::isStrEqual("exactly this", 20000));
   EXPECT_FALSE(KvXebaseStr::isStrEqual("Exactly this", 20000));
   EXPECT_TRUE(KvXebaseStr::isStrEqual("", 9004));
+}
+
+TEST_F(StringsTest, LibraryAddedTwiceToTheChainStillFindsTexts) {
+  initModule(nullptr);
+  CString text;
+  KvXebaseStr::getString(text, 10046);
+  EXPECT_EQ(text, "File is not found");
 }
 
 TEST_F(StringsTest, ExceptionTextsUseTheCatalogue) {
