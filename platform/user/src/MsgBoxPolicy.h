@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MsgBoxRecord.h"
+#include "user/msgboxlog.h"
 
 namespace vlm::user {
 

@@ -1,4 +1,4 @@
-#include "MsgBoxRecord.h"
+#include "user/msgboxlog.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "MsgBoxPolicy.h"
-#include "MsgBoxRecord.h"
+#include "user/msgboxlog.h"
 #include "UserTestDesktop.h"
 #include "user/winuser.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "CtlArgs.h"
-#include "MsgBoxRecord.h"
+#include "user/msgboxlog.h"
 #include "user/winuser.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// One line of the desktop's message-box log, and the log file itself.
-// The record format is defined here only; MessageBoxA writes it, vlmctl and
-// the tests read it.
+// The desktop's message-box log: one record per box that was shown, with
+// its answer. The record format is defined here only; MessageBoxA writes
+// it, vlmctl and tests of any module read it.
 #pragma once
 
 #include <functional>

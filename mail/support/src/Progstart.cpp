@@ -1,0 +1,53 @@
+// Starting the system's programs from the installation directory.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kernel/desktop.h"
+#include "kernel/winbase.h"
+#include "support/xecommon.h"
+#include "support/xeprogstart.h"
+#include "user/winuser.h"
+
+int forkProgram(const char* commandLine) {
+  if (!commandLine) commandLine = "";
+  char productPath[MAX_PATH];
+  DWORD size = sizeof productPath;
+  getProductPath(productPath, &size);
+
+  char previous[MAX_PATH] = "";
+  DWORD got = GetCurrentDirectoryA(MAX_PATH, previous);
+  bool changed = got > 0 && got < MAX_PATH;
+  if (changed) {
+    writeDebugLog(DBG_FAILURE, "xedbg:forkProgram, changing directory from %s to %s", previous,
+                  productPath);
+    SetCurrentDirectoryA(productPath);
+  }
+  UINT result = WinExec(commandLine, SW_SHOWNORMAL);
+  writeDebugLog(DBG_FAILURE, "xedbg:forkProgram [%s] %sOK, result=%u", commandLine,
+                result < 32 ? "NOT " : "", result);
+  if (changed) SetCurrentDirectoryA(previous);
+  if (result >= 32) return 0;
+  std::string text = "Cannot run " + std::string(commandLine);
+  MessageBoxA(nullptr, text.c_str(), "ERROR!", MB_OK | MB_ICONHAND);
+  return 1;
+}
+
+int runProgramByName(const char* commandLine, const char* name) {
+  if (!name) name = "";
+  // The directory is the one of the command line's program, so neither a
+  // quoted path nor a backslash in an argument can move it.
+  std::string program;
+  if (commandLine && *commandLine) {
+    auto args = vlm::splitCommandLine(commandLine);
+    if (!args.empty()) program = args[0];
+  }
+  size_t sep = program.find_last_of("\\/");
+  std::string directory = sep == std::string::npos
+                              ? (program.size() >= 2 && program[1] == ':' ? program.substr(0, 2) : "")
+                              : program.substr(0, sep + 1);
+  std::string fileName = sep == std::string::npos ? program : program.substr(sep + 1);
+  std::string target = directory + name;
+  if (!std::strstr(name, "32") && fileName.find("32") != std::string::npos) target += "32";
+  return forkProgram(target.c_str());
+}

@@ -1,0 +1,152 @@
+// Program start, process checks, the primary-machine test and loading a
+// library only when it is there, against real processes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "kernel/desktop.h"
+#include "kernel/winbase.h"
+#include "support/xecommon.h"
+#include "support/xeprogstart.h"
+#include "testsupport/tempdesktop.h"
+#include "user/msgboxlog.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The last message box of the desktop, as "caption|text".
+std::string lastBox() {
+  auto log = vlm::user::readMsgBoxLog();
+  return log.empty() ? "" : log.back().caption + "|" + log.back().text;
+}
+
+// The directory of the test programs (this one and its helpers).
+std::string testsDir() {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string path(self, n > 0 ? static_cast<size_t>(n) : 0);
+  return path.substr(0, path.rfind('/'));
+}
+
+class ProgstartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The installation directory is where the helper program is.
+    setRegistryString(XE_KEY_PATH, vlm::windowsPath(testsDir()).c_str());
+  }
+  vlm::test::TempDesktop desktop_;
+  vlm::test::TempDirectory work_;
+};
+
+TEST_F(ProgstartTest, ProcessCheckMatchesExecutableNamesNotArguments) {
+  // A process whose argument names another program does not count as it.
+  vlm::test::ChildProcess helper({testsDir() + "/progstart_helper", "wait", "TASKRUN"});
+  std::string line;
+  ASSERT_TRUE(helper.readLine(line));
+  const char* byExe[] = {"nothing", "Progstart_Helper", ""};
+  const char* byPart[] = {"START_HELP", nullptr};
+  const char* byArg[] = {"TASKRUN", ""};
+  const char* none[] = {""};
+  EXPECT_EQ(AreProcessesActive(byExe), XE_PROC_ACTIVE);
+  EXPECT_EQ(AreProcessesActive(byPart), XE_PROC_ACTIVE) << "a part of the name matches";
+  EXPECT_EQ(AreProcessesActive(byArg), XE_PROC_NOT_ACTIVE);
+  EXPECT_EQ(AreProcessesActive(none), XE_PROC_NOT_ACTIVE);
+  EXPECT_EQ(checkWin95Process(byExe), XE_PROC_ACTIVE);
+  EXPECT_EQ(checkWinNTProcess(byExe), XE_PROC_ACTIVE);
+  EXPECT_EQ(isProcessActive("progstart_helper"), XE_PROC_ACTIVE);
+  helper.closeInput();
+  helper.wait();
+  EXPECT_EQ(isProcessActive("progstart_helper"), XE_PROC_NOT_ACTIVE);
+}
+
+TEST_F(ProgstartTest, ForkProgramStartsFromTheInstallationDirectory) {
+  std::string record = work_.path() + "/record.txt";
+  char before[4096];
+  ASSERT_TRUE(getcwd(before, sizeof before));
+  std::string line = "progstart_helper record " + record + " -c 1 \"a b\"";
+  EXPECT_EQ(forkProgram(line.c_str()), 0);
+  char after[4096];
+  ASSERT_TRUE(getcwd(after, sizeof after));
+  EXPECT_STREQ(before, after) << "the previous directory is back";
+  for (int i = 0; i < 500 && readFile(record).find("a b\n") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  char binReal[4096];
+  ASSERT_TRUE(realpath(testsDir().c_str(), binReal));
+  EXPECT_EQ(readFile(record), std::string(binReal) + "\n-c\n1\na b\n");
+}
+
+TEST_F(ProgstartTest, ForkProgramFailureShowsItsBox) {
+  EXPECT_EQ(forkProgram("NOSUCHPROGRAM.EXE -x"), 1);
+  EXPECT_EQ(lastBox(), "ERROR!|Cannot run NOSUCHPROGRAM.EXE -x");
+}
+
+TEST_F(ProgstartTest, RunProgramByNameTakesTheDirectoryOfTheKnownProgram) {
+  // Programs that do not exist, so the box shows what was started.
+  struct Case {
+    const char* commandLine;
+    const char* name;
+    const char* started;
+  } cases[] = {
+      {"C:\\Velmora\\TASKRUN32.EXE -c 1 ID", "MAILWATCH", "C:\\Velmora\\MAILWATCH32"},
+      {"C:\\Velmora\\TASKRUN.EXE", "MAILWATCH", "C:\\Velmora\\MAILWATCH"},
+      {"C:\\Velmora\\MAILCMD32.DLL", "EXCHNG32", "C:\\Velmora\\EXCHNG32"},
+      {"\"C:\\Program Files\\Velmora\\TASKRUN32.EXE\" -p C:\\temp\\x", "flowbroker",
+       "C:\\Program Files\\Velmora\\flowbroker32"},
+      {"C:\\Velmora\\TASKRUN.EXE -c 1 ID32", "MAILWATCH", "C:\\Velmora\\MAILWATCH"},
+      {"TASKRUN", "MAILWATCH", "MAILWATCH"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(runProgramByName(c.commandLine, c.name), 1) << c.commandLine;
+    EXPECT_EQ(lastBox(), std::string("ERROR!|Cannot run ") + c.started) << c.commandLine;
+  }
+  // A real sibling: the helper beside a known program.
+  std::string known = vlm::windowsPath(testsDir() + "/support_debughelper");
+  EXPECT_EQ(runProgramByName(known.c_str(), "progstart_helper"), 0);
+}
+
+TEST_F(ProgstartTest, PrimaryWorkflowMachine) {
+  struct Case {
+    const char* version;
+    const char* type;
+    const char* enabled;
+    bool primary;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, true},        // no mail type: not QuillPost mail
+      {nullptr, "4", nullptr, false},           // QuillPost without workflow
+      {nullptr, "1", "0", false},
+      {nullptr, "4", "1", true},
+      {nullptr, "3", nullptr, true},
+      {"Velmora 2.1", "4", nullptr, true},      // the full edition always is
+      {"QuillPost Edition", "4", "1", true},
+  };
+  for (const auto& c : cases) {
+    vlm::test::TempDesktop fresh;
+    if (c.version) setRegistryString("Velmora1.0\\Version", c.version);
+    if (c.type) setRegistryString(XE_KEY_MAILTYPE, c.type);
+    if (c.enabled) setRegistryString("QPWF\\WorkflowEnabled", c.enabled);
+    EXPECT_EQ(isPrimaryWorkflowMachine(), c.primary)
+        << (c.version ? c.version : "-") << " " << (c.type ? c.type : "-") << " "
+        << (c.enabled ? c.enabled : "-");
+  }
+}
+
+TEST_F(ProgstartTest, LoadLibraryOnlyWhenFound) {
+  EXPECT_EQ(myLoadLibrary("NOWHERE.DLL"), nullptr);
+  std::string lib = vlm::windowsPath(vlm::test::binDir() + "/vlmuser.so");
+  HMODULE h = myLoadLibrary(lib.c_str());
+  EXPECT_NE(h, nullptr);
+  if (h) FreeLibrary(h);
+}
+
+}  // namespace
