@@ -57,20 +57,12 @@ CString KvException::getFileAndLine() { return kvFileAndLine(m_sourceFile, m_lin
 // ---- KvGenericException
 
 KvGenericException::KvGenericException(LONG code, BOOL showToUser)
-    : KvException(FALSE, code, showToUser) {}
-
-void KvGenericException::throwError(const char* file, int line, LONG code, BOOL showToUser,
-                                    const char* extra) {
-  fill(file, line, code, showToUser, extra);
-  throw this;
-}
+    : KvThrownException(FALSE, code, showToUser) {}
 
 CString KvGenericException::getErrorString() {
   if (!m_wrappedDescription.isEmpty()) return m_wrappedDescription.getString();
   return KvException::getErrorString();
 }
-
-BYTE KvGenericException::getErrorClassID() { return m_errorClassID; }
 
 namespace {
 
@@ -138,54 +130,4 @@ KvGenericException& KvGenericException::operator=(CException* source) {
     m_errorCode = KVERR_OTHER;
   }
   return *this;
-}
-
-KvGenericException& KvGenericException::shared() {
-  static KvGenericException instance;
-  return instance;
-}
-
-// ---- the other shared exceptions: fill, then throw the shared pointer
-
-KvRegistryException::KvRegistryException(BOOL autoDelete, LONG code, BOOL showToUser)
-    : KvException(autoDelete, code, showToUser) {}
-
-void KvRegistryException::throwError(const char* file, int line, LONG code, BOOL showToUser,
-                                     const char* extra) {
-  fill(file, line, code, showToUser, extra);
-  throw this;
-}
-
-KvRegistryException& KvRegistryException::shared() {
-  static KvRegistryException instance;
-  return instance;
-}
-
-KvArchVersionException::KvArchVersionException(BOOL autoDelete, LONG code, BOOL showToUser)
-    : KvException(autoDelete, code, showToUser) {}
-
-void KvArchVersionException::throwError(const char* file, int line, LONG code,
-                                        BOOL showToUser, const char* extra) {
-  fill(file, line, code, showToUser, extra);
-  throw this;
-}
-
-KvArchVersionException& KvArchVersionException::shared() {
-  static KvArchVersionException instance;
-  return instance;
-}
-
-KvTwayGraveMarkerException::KvTwayGraveMarkerException(BOOL autoDelete, LONG code,
-                                                       BOOL showToUser)
-    : KvException(autoDelete, code, showToUser) {}
-
-void KvTwayGraveMarkerException::throwError(const char* file, int line, LONG code,
-                                            BOOL showToUser, const char* extra) {
-  fill(file, line, code, showToUser, extra);
-  throw this;
-}
-
-KvTwayGraveMarkerException& KvTwayGraveMarkerException::shared() {
-  static KvTwayGraveMarkerException instance;
-  return instance;
 }

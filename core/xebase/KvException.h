@@ -50,66 +50,75 @@ class KvException : public CException {
   CString m_extraMsg;
 };
 
-class KvGenericException : public KvException {
+// The frame of the library's thrown exceptions: throwError fills the tuple
+// and throws a pointer to the object as its own class, and each class has one
+// shared instance per process (auto-delete off).
+template <class Derived>
+class KvThrownException : public KvException {
+ public:
+  KvThrownException(BOOL autoDelete, LONG code, BOOL showToUser)
+      : KvException(autoDelete, code, showToUser) {}
+
+  void throwError(const char* file, int line, LONG code, BOOL showToUser,
+                  const char* extra) override {
+    fill(file, line, code, showToUser, extra);
+    throw static_cast<Derived*>(this);
+  }
+
+  static Derived& shared() {
+    static Derived instance;
+    return instance;
+  }
+};
+
+class KvGenericException : public KvThrownException<KvGenericException> {
   DECLARE_DYNAMIC(KvGenericException)
 
  public:
   KvGenericException(LONG code = KVERR_GENERIC, BOOL showToUser = TRUE);
 
-  void throwError(const char* file, int line, LONG code, BOOL showToUser,
-                  const char* extra) override;
   CString getErrorString() override;
-  BYTE getErrorClassID() override;
+  BYTE getErrorClassID() override { return m_errorClassID; }
   void setErrorClassID(BYTE id) { m_errorClassID = id; }
 
   // Takes over the tuple of any class-library exception (see the .cpp).
   virtual KvGenericException& operator=(CException* source);
-
-  // The process's shared instance.
-  static KvGenericException& shared();
 
  private:
   BYTE m_errorClassID = KVCLASS_GENERIC;
   KvString m_wrappedDescription;
 };
 
-class KvRegistryException : public KvException {
+class KvRegistryException : public KvThrownException<KvRegistryException> {
   DECLARE_DYNAMIC(KvRegistryException)
 
  public:
-  KvRegistryException(BOOL autoDelete = FALSE, LONG code = KVERR_REGISTRY_INITIAL,
-                      BOOL showToUser = TRUE);
-  void throwError(const char* file, int line, LONG code, BOOL showToUser,
-                  const char* extra) override;
+  KvRegistryException(BOOL autoDelete = FALSE, LONG code = KVERR_REGISTRY_INITIAL, BOOL showToUser = TRUE)
+      : KvThrownException(autoDelete, code, showToUser) {}
   BYTE getErrorClassID() override { return KVCLASS_REGISTRY; }
-  static KvRegistryException& shared();
 };
 
-class KvArchVersionException : public KvException {
+// The stamp a reader found may be set by the thrower; it reads 3.0 otherwise.
+class KvArchVersionException : public KvThrownException<KvArchVersionException> {
   DECLARE_DYNAMIC(KvArchVersionException)
 
  public:
-  KvArchVersionException(BOOL autoDelete = FALSE, LONG code = KVERR_ARCH_VERSION,
-                         BOOL showToUser = TRUE);
-  void throwError(const char* file, int line, LONG code, BOOL showToUser,
-                  const char* extra) override;
+  KvArchVersionException(BOOL autoDelete = FALSE, LONG code = KVERR_ARCH_VERSION, BOOL showToUser = TRUE)
+      : KvThrownException(autoDelete, code, showToUser) {}
   BYTE getErrorClassID() override { return KVCLASS_ARCH_VERSION; }
   void setVersion(const KvArchVersion& version) { m_version = version; }
   const KvArchVersion& getVersion() const { return m_version; }
-  static KvArchVersionException& shared();
 
  private:
   KvArchVersion m_version;
 };
 
-class KvTwayGraveMarkerException : public KvException {
+// A workflow the user already finished with on this desktop.
+class KvTwayGraveMarkerException : public KvThrownException<KvTwayGraveMarkerException> {
   DECLARE_DYNAMIC(KvTwayGraveMarkerException)
 
  public:
-  KvTwayGraveMarkerException(BOOL autoDelete = FALSE, LONG code = KVERR_GRAVE_MARKER,
-                             BOOL showToUser = TRUE);
-  void throwError(const char* file, int line, LONG code, BOOL showToUser,
-                  const char* extra) override;
+  KvTwayGraveMarkerException(BOOL autoDelete = FALSE, LONG code = KVERR_GRAVE_MARKER, BOOL showToUser = TRUE)
+      : KvThrownException(autoDelete, code, showToUser) {}
   BYTE getErrorClassID() override { return KVCLASS_ARCH_VERSION; }
-  static KvTwayGraveMarkerException& shared();
 };
