@@ -21,7 +21,7 @@ KvSecurityItem::~KvSecurityItem() = default;
 void KvSecurityItem::initFont(HWND parent) { m_font.createFrom(parent); }
 
 BOOL KvSecurityItem::createControl(HWND parent, const RECT& rect, BOOL disable) {
-  removeControl();
+  m_control.reset();
   DWORD style = WS_CHILD | WS_VISIBLE;
   if (m_position == 0) style |= WS_GROUP | WS_TABSTOP;
   style |= m_exclusive ? BS_AUTORADIOBUTTON : BS_AUTOCHECKBOX;
