@@ -196,6 +196,7 @@ void DesktopServer::handle(int fd, const Frame& f) {
         c.pid = m->pid;
         c.tid = m->tid;
         c.program = m->program;
+        c.peerAddress = m->peerAddress;
       }
       return reply(fd, f.seq, r);
     }
@@ -322,6 +323,20 @@ void DesktopServer::handle(int fd, const Frame& f) {
       auto m = decode<TableDel>(f);
       Status r{kBadRequest};
       if (m) r.status = table_.erase(m->key) ? kOk : kNotFound;
+      return reply(fd, f.seq, r);
+    }
+    case Op::FindPeer: {
+      auto m = decode<FindPeer>(f);
+      PeerReply r;
+      int target = m ? windows_.clientOf(m->hwnd) : -1;
+      auto it = clients_.find(target);
+      if (it == clients_.end()) {
+        r.status = m ? kNoWindow : kBadRequest;
+      } else {
+        r.pid = it->second.pid;
+        r.tid = it->second.tid;
+        r.address = it->second.peerAddress;
+      }
       return reply(fd, f.seq, r);
     }
     default: {

@@ -25,7 +25,7 @@ class DesktopServer {
   struct Client {
     int fd = -1;
     uint32_t pid = 0, tid = 0;
-    std::string program;
+    std::string program, peerAddress;
     proto::FrameBuffer in;
     std::string out;
   };

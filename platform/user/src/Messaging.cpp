@@ -54,6 +54,11 @@ LRESULT serveDeliveredSend(const proto::Deliver& d, std::string& payloadOut) {
   return r;
 }
 
+bool windowServedHere(uint32_t hwnd) {
+  auto w = LocalWindows::get(hwnd);
+  return w && w->threadId == currentThreadId();
+}
+
 void queueDeliveredPost(const proto::Deliver& d) {
   MSG m{};
   m.hwnd = hwndOf(d.hwnd);

@@ -7,6 +7,11 @@
 // then the body's fields in order (integers little-endian, strings and byte
 // blocks as u32 length + bytes, lists as u32 count + items). A request's
 // reply carries the request's seq; notices (Deliver) carry seq 0.
+//
+// Sent messages between two threads go straight from one to the other once
+// the sender knows the receiver's peer address (FindPeer): on that channel
+// the sender writes Send frames and the receiver answers with SendReply
+// frames of the same seq; nothing else travels there.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +20,7 @@
 
 namespace vlm::user::proto {
 
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr uint32_t kMaxFrame = 64u << 20;  // a frame's body never exceeds this
 constexpr uint32_t kHeaderSize = 10;
 
@@ -42,6 +47,8 @@ enum class Op : uint16_t {
   TableGetReply,
   TableDel,        // -> Status
   Status,
+  FindPeer,        // -> PeerReply
+  PeerReply,
 };
 
 // Status codes in replies (the window layer turns them into GetLastError).
@@ -70,11 +77,13 @@ struct WindowInfo {
   }
 };
 
+// peerAddress: the abstract Unix socket on which the thread takes direct
+// sends from other threads.
 struct Hello {
   static constexpr Op op = Op::Hello;
   uint32_t version = kVersion, pid = 0, tid = 0;
-  std::string program;
-  template <class V> void fields(V& v) { v(version, pid, tid, program); }
+  std::string program, peerAddress;
+  template <class V> void fields(V& v) { v(version, pid, tid, program, peerAddress); }
 };
 struct HelloReply {
   static constexpr Op op = Op::HelloReply;
@@ -218,6 +227,19 @@ struct TableDel {
   static constexpr Op op = Op::TableDel;
   std::string key;
   template <class V> void fields(V& v) { v(key); }
+};
+
+// The thread that owns a window, and where it takes direct sends.
+struct FindPeer {
+  static constexpr Op op = Op::FindPeer;
+  uint32_t hwnd = 0;
+  template <class V> void fields(V& v) { v(hwnd); }
+};
+struct PeerReply {
+  static constexpr Op op = Op::PeerReply;
+  uint32_t status = kOk, pid = 0, tid = 0;
+  std::string address;
+  template <class V> void fields(V& v) { v(status, pid, tid, address); }
 };
 
 struct Status {

@@ -1,18 +1,19 @@
 #include "ServerLink.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <random>
 #include <thread>
 
-#include "LinkHooks.h"
 #include "DesktopDir.h"
+#include "LinkHooks.h"
 #include "ProcessInfo.h"
 #include "ServerPaths.h"
 #include "ThreadQueue.h"
@@ -25,7 +26,7 @@ namespace {
 
 struct LinkSlot {
   std::unique_ptr<ServerLink> link;
-  pid_t pid = 0;  // a forked child must not share its parent's connection
+  pid_t pid = 0;  // a forked child must not share its parent's connections
 };
 thread_local LinkSlot slot;
 
@@ -34,14 +35,25 @@ long long nowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int connectSocket(const std::string& path) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) return -1;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+// A Unix socket address: a path, or an abstract name when it starts with '@'.
+bool makeAddress(const std::string& name, sockaddr_un* addr, socklen_t* len) {
+  *addr = sockaddr_un{};
+  addr->sun_family = AF_UNIX;
+  if (name.size() >= sizeof addr->sun_path) return false;
+  std::memcpy(addr->sun_path, name.data(), name.size());
+  if (!name.empty() && name[0] == '@') addr->sun_path[0] = '\0';
+  *len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() +
+                                (name[0] == '@' ? 0 : 1));
+  return true;
+}
+
+int connectTo(const std::string& name) {
+  sockaddr_un addr;
+  socklen_t len;
+  if (!makeAddress(name, &addr, &len)) return -1;
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
     ::close(fd);
     return -1;
   }
@@ -52,18 +64,17 @@ int connectSocket(const std::string& path) {
 
 ServerLink* ServerLink::existing() {
   if (slot.link && slot.pid != ::getpid()) {
-    // Inherited through fork: the socket belongs to the parent's thread.
-    ::close(slot.link->fd_);
-    slot.link->fd_ = -1;
+    // Inherited through fork: the sockets belong to the parent's thread.
+    slot.link->closeAll();
     slot.link.reset();
   }
-  if (slot.link && slot.link->fd_ >= 0 && slot.link->path_ != serverSocketPath()) {
+  if (slot.link && slot.link->connected() && slot.link->path_ != serverSocketPath()) {
     // The process moved to another desktop (tests do): its server is
     // another, and the windows it has belong to the old one.
     slot.link->lost();
     slot.link->movedDesktop_ = true;
   }
-  return slot.link && slot.link->fd_ >= 0 ? slot.link.get() : nullptr;
+  return slot.link && slot.link->connected() ? slot.link.get() : nullptr;
 }
 
 ServerLink* ServerLink::current() {
@@ -73,32 +84,67 @@ ServerLink* ServerLink::current() {
     slot.pid = ::getpid();
     ServerLink* l = slot.link.get();
     ThreadQueue::current().setExternal(ThreadQueue::External{
-        [l] { return l->fd_; }, [l] { l->serve(); }});
+        [l](std::vector<pollfd>& fds) { l->addPollFds(fds); },
+        [l](const pollfd* fds, size_t n) { l->hints_.assign(fds, fds + n); },
+        [l] { l->serve(); }});
   }
   return slot.link->reconnect() ? slot.link.get() : nullptr;
 }
 
-ServerLink::~ServerLink() {
-  if (fd_ >= 0) ::close(fd_);
+ServerLink::~ServerLink() { closeAll(); }
+
+void ServerLink::closeAll() {
+  if (server_ && server_->fd >= 0) ::close(server_->fd);
+  for (auto& p : peers_)
+    if (p->fd >= 0) ::close(p->fd);
+  if (listen_ >= 0) ::close(listen_);
+  server_.reset();
+  peers_.clear();
+  peerByAddress_.clear();
+  peerOfWindow_.clear();
+  listen_ = -1;
+}
+
+bool ServerLink::listen() {
+  if (listen_ >= 0) return true;
+  std::random_device rd;
+  char name[96];
+  std::snprintf(name, sizeof name, "@vlm-user-%u-%u-%08x", currentProcessId(), currentThreadId(),
+                rd());
+  sockaddr_un addr;
+  socklen_t len;
+  makeAddress(name, &addr, &len);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, 64) != 0) {
+    ::close(fd);
+    return false;
+  }
+  listen_ = fd;
+  address_ = name;
+  return true;
 }
 
 bool ServerLink::connect() {
-  if (fd_ >= 0) return true;
+  if (connected()) return true;
   runDir();
   std::string path = serverSocketPath();
   path_ = path;
+  listen();  // without it, sends to this thread take the server's way
   long long deadline = nowMs() + 10000;
   long long lastLaunch = 0;
   for (int attempt = 0;; ++attempt) {
-    int fd = connectSocket(path);
+    int fd = connectTo(path);
     if (fd >= 0) {
-      fd_ = fd;
-      in_ = FrameBuffer();
+      server_ = std::make_shared<Channel>();
+      server_->fd = fd;
+      server_->server = true;
       Hello h;
       h.pid = currentProcessId();
       h.tid = currentThreadId();
       h.program = currentProgramName();
-      auto f = roundTrip(encodeFrame(h, 0), Op::HelloReply, 5000, false);
+      h.peerAddress = address_;
+      auto f = roundTrip(server_, encodeFrame(h, 0), Op::HelloReply, 5000, false);
       auto r = f ? decode<HelloReply>(*f) : std::nullopt;
       if (r && r->status == kOk) return true;
       // The server was leaving as we came: try again.
@@ -115,15 +161,14 @@ bool ServerLink::connect() {
 }
 
 void ServerLink::lost() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  in_ = FrameBuffer();
-  replies_.clear();
-  abandoned_.clear();
+  if (!server_) return;
+  if (server_->fd >= 0) ::close(server_->fd);
+  server_->fd = -1;
+  server_->dead = true;
 }
 
 bool ServerLink::reconnect() {
-  if (fd_ >= 0) return true;
+  if (connected()) return true;
   if (reconnecting_) return false;
   reconnecting_ = true;
   bool ok = connect();
@@ -151,78 +196,192 @@ bool ServerLink::reconnect() {
   return ok;
 }
 
-bool ServerLink::readSome(int timeoutMs) {
-  if (fd_ < 0) return false;
-  // No time-out: a blocking read; nothing to wait for: a read that does not
-  // block; else poll first. (Each system call counts in a round trip.)
-  int flags = timeoutMs == 0 ? MSG_DONTWAIT : 0;
-  if (timeoutMs > 0) {
-    pollfd p{fd_, POLLIN, 0};
-    int n = ::poll(&p, 1, timeoutMs);
-    if (n < 0) return errno == EINTR;
-    if (n == 0) return true;
-    flags = MSG_DONTWAIT;
-  }
-  char buf[65536];
-  ssize_t got = ::recv(fd_, buf, sizeof buf, flags);
-  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
-  if (got <= 0) {
-    lost();
-    return false;
-  }
-  in_.append(buf, static_cast<size_t>(got));
-  while (auto f = in_.next()) take(std::move(*f));
-  if (in_.broken()) {
-    lost();
-    return false;
-  }
-  return true;
+void ServerLink::addPollFds(std::vector<pollfd>& fds) {
+  if (connected()) fds.push_back({server_->fd, POLLIN, 0});
+  if (listen_ >= 0) fds.push_back({listen_, POLLIN, 0});
+  for (auto& p : peers_)
+    if (!p->dead) fds.push_back({p->fd, POLLIN, 0});
 }
 
-void ServerLink::take(Frame&& f) {
-  if (f.op == Op::Deliver) {
+void ServerLink::readReady(const pollfd* fds, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    if (fds[i].fd == listen_) {
+      acceptPeers();
+      continue;
+    }
+    if (connected() && fds[i].fd == server_->fd) {
+      readChannel(server_);
+      continue;
+    }
+    for (size_t k = 0; k < peers_.size(); ++k) {
+      if (peers_[k]->fd == fds[i].fd && !peers_[k]->dead) {
+        ChannelPtr p = peers_[k];
+        readChannel(p);
+        break;
+      }
+    }
+  }
+  // Channels whose peers have gone.
+  std::erase_if(peers_, [](const ChannelPtr& p) { return p->dead; });
+}
+
+void ServerLink::waitAndRead(int timeoutMs) {
+  std::vector<pollfd> fds;
+  addPollFds(fds);
+  if (fds.empty()) return;
+  int n = ::poll(fds.data(), fds.size(), timeoutMs);
+  if (n > 0) readReady(fds.data(), fds.size());
+}
+
+void ServerLink::acceptPeers() {
+  for (;;) {
+    int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    // Only processes of this user may send to this thread's windows.
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
+      ::close(fd);
+      continue;
+    }
+    auto ch = std::make_shared<Channel>();
+    ch->fd = fd;
+    peers_.push_back(ch);
+  }
+}
+
+void ServerLink::readChannel(const ChannelPtr& ch) {
+  char buf[65536];
+  ssize_t got = ::recv(ch->fd, buf, sizeof buf, MSG_DONTWAIT);
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+  if (got > 0) {
+    ch->in.append(buf, static_cast<size_t>(got));
+    while (auto f = ch->in.next()) take(ch, std::move(*f));
+    if (!ch->in.broken()) return;
+  }
+  // The other end has gone (or sent what no client sends).
+  if (ch->server) {
+    lost();
+    return;
+  }
+  ::close(ch->fd);
+  ch->fd = -1;
+  ch->dead = true;
+}
+
+void ServerLink::take(const ChannelPtr& from, Frame&& f) {
+  if (f.op == Op::Deliver && from->server) {
     auto d = decode<Deliver>(f);
     if (!d) return;
     if (d->sendId)
-      sends_.push_back(std::move(*d));
+      sends_.push_back(PendingSend{std::move(*d), from, 0});
     else
       queueDeliveredPost(*d);
+    return;
+  }
+  if (f.op == Op::Send && !from->server) {
+    auto s = decode<Send>(f);
+    if (!s) return;
+    PendingSend p;
+    p.message.hwnd = s->hwnd;
+    p.message.message = s->message;
+    p.message.wParam = s->wParam;
+    p.message.lParam = s->lParam;
+    p.message.payload = std::move(s->payload);
+    p.from = from;
+    p.seq = f.seq;
+    sends_.push_back(std::move(p));
     return;
   }
   if (abandoned_.erase(f.seq)) return;
   replies_[f.seq] = std::move(f);
 }
 
+bool ServerLink::write(const ChannelPtr& ch, const std::string& bytes) {
+  if (!ch || ch->dead) return false;
+  if (writeAll(ch->fd, bytes)) return true;
+  if (ch->server) {
+    lost();
+  } else {
+    ::close(ch->fd);
+    ch->fd = -1;
+    ch->dead = true;
+  }
+  return false;
+}
+
 void ServerLink::serveSends() {
   while (!sends_.empty()) {
-    Deliver d = std::move(sends_.front());
+    PendingSend p = std::move(sends_.front());
     sends_.pop_front();
-    Reply r;
-    r.sendId = d.sendId;
-    r.result = serveDeliveredSend(d, r.payload);
-    if (fd_ >= 0 && !writeAll(fd_, encodeFrame(r, 0))) lost();
+    std::string payload;
+    bool here = p.from->server || windowServedHere(p.message.hwnd);
+    LRESULT result = serveDeliveredSend(p.message, payload);
+    if (p.from->server) {
+      Reply r;
+      r.sendId = p.message.sendId;
+      r.result = result;
+      r.payload = std::move(payload);
+      write(p.from, encodeFrame(r, 0));
+    } else {
+      SendReply r;
+      r.status = here ? kOk : kNoWindow;
+      r.result = result;
+      r.payload = std::move(payload);
+      write(p.from, encodeFrame(r, p.seq));
+    }
   }
 }
 
 void ServerLink::serve() {
-  if (fd_ < 0) return;
-  bool alive = readSome(0);
+  if (!hints_.empty()) {
+    // The thread's wait has just said which channels have something.
+    std::vector<pollfd> ready;
+    ready.swap(hints_);
+    readReady(ready.data(), ready.size());
+  } else {
+    waitAndRead(0);
+  }
   serveSends();
-  if (!alive) reconnect();
+  if (!connected() && server_) reconnect();
 }
 
-std::optional<Frame> ServerLink::roundTrip(std::string frame, Op replyOp, int timeoutMs,
-                                           bool serveWhileWaiting, bool* timedOut) {
+ServerLink::ChannelPtr ServerLink::peerFor(uint32_t hwnd) {
+  auto it = peerOfWindow_.find(hwnd);
+  if (it != peerOfWindow_.end()) {
+    if (!it->second->dead) return it->second;
+    peerOfWindow_.erase(it);
+  }
+  FindPeer q;
+  q.hwnd = hwnd;
+  auto r = call<FindPeer, PeerReply>(q);
+  if (!r || r->status != kOk || r->address.empty() || r->address[0] != '@') return nullptr;
+  ChannelPtr ch;
+  auto known = peerByAddress_.find(r->address);
+  if (known != peerByAddress_.end() && !known->second->dead) {
+    ch = known->second;
+  } else {
+    int fd = connectTo(r->address);
+    if (fd < 0) return nullptr;
+    ch = std::make_shared<Channel>();
+    ch->fd = fd;
+    peers_.push_back(ch);
+    peerByAddress_[r->address] = ch;
+  }
+  peerOfWindow_[hwnd] = ch;
+  return ch;
+}
+
+std::optional<Frame> ServerLink::roundTrip(const ChannelPtr& ch, std::string frame, Op replyOp,
+                                           int timeoutMs, bool serveWhileWaiting, bool* timedOut) {
   if (timedOut) *timedOut = false;
-  if (fd_ < 0) return std::nullopt;
+  if (!ch || ch->dead) return std::nullopt;
   uint32_t seq = ++seq_;
   if (seq == 0) seq = ++seq_;
   // Patch the sequence number into the encoded header.
   for (int i = 0; i < 4; ++i) frame[6 + i] = static_cast<char>((seq >> (8 * i)) & 0xff);
-  if (!writeAll(fd_, frame)) {
-    lost();
-    return std::nullopt;
-  }
+  if (!write(ch, frame)) return std::nullopt;
   long long deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
   for (;;) {
     auto it = replies_.find(seq);
@@ -233,6 +392,7 @@ std::optional<Frame> ServerLink::roundTrip(std::string frame, Op replyOp, int ti
       return f;
     }
     if (serveWhileWaiting) serveSends();
+    if (ch->dead) return std::nullopt;
     int wait = -1;
     if (deadline >= 0) {
       long long left = deadline - nowMs();
@@ -243,14 +403,26 @@ std::optional<Frame> ServerLink::roundTrip(std::string frame, Op replyOp, int ti
       }
       wait = static_cast<int>(left);
     }
-    if (!readSome(wait)) return std::nullopt;
+    waitAndRead(wait);
   }
 }
 
 std::optional<SendReply> ServerLink::send(Send& s, int timeoutMs, bool* timedOut) {
-  auto f = roundTrip(encodeFrame(s, 0), Op::SendReply, timeoutMs, true, timedOut);
-  if (!f) return std::nullopt;
-  return decode<SendReply>(*f);
+  ChannelPtr direct = peerFor(s.hwnd);
+  auto f = roundTrip(direct ? direct : server_, encodeFrame(s, 0), Op::SendReply, timeoutMs, true,
+                     timedOut);
+  if (!f) {
+    // A direct channel that broke: its thread has gone, like its windows.
+    if (direct && direct->dead && !(timedOut && *timedOut)) {
+      SendReply gone;
+      gone.status = kTargetGone;
+      return gone;
+    }
+    return std::nullopt;
+  }
+  auto r = decode<SendReply>(*f);
+  if (direct && r && r->status == kNoWindow) peerOfWindow_.erase(s.hwnd);
+  return r;
 }
 
 }  // namespace vlm::user

@@ -1,17 +1,26 @@
-// A thread's connection to the desktop server. Made on first use (starting
-// the server when none runs); when the server goes away the link connects
-// again and registers the thread's windows anew under their handles.
+// A thread's connection to the desktop server, and its direct channels to
+// other threads. Made on first use (starting the server when none runs);
+// when the server goes away the link connects again and registers the
+// thread's windows anew under their handles.
 //
-// Only the owning thread uses its link. While it waits for the answer to a
-// cross-process send it keeps serving the messages sent to it, so two
-// threads sending to each other never deadlock.
+// A message sent to another thread's window goes straight to that thread
+// over a direct channel (found once through the server, then kept); posts
+// and every other request go through the server. While a thread waits for
+// an answer it keeps serving the messages sent to it on every channel, so
+// two threads sending to each other never deadlock.
+//
+// Only the owning thread uses its link.
 #pragma once
+
+#include <poll.h>
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Codec.h"
 
@@ -25,17 +34,16 @@ class ServerLink {
   static ServerLink* existing();
 
   ~ServerLink();
-  int fd() const { return fd_; }
 
-  // A request answered by the server itself (not by another client).
-  // When the server has gone, the link connects again (to a new server) and
-  // asks once more.
+  // A request answered by the server itself (not by another client). When
+  // the server has gone, the link connects again (to a new server) and asks
+  // once more.
   template <class Req, class Rep> std::optional<Rep> call(Req& req) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-      if (fd_ < 0 && !reconnect()) return std::nullopt;
-      auto f = roundTrip(proto::encodeFrame(req, 0), Rep::op, -1, false);
+      if (!connected() && !reconnect()) return std::nullopt;
+      auto f = roundTrip(server_, proto::encodeFrame(req, 0), Rep::op, -1, false);
       if (f) return proto::decode<Rep>(*f);
-      if (fd_ >= 0) return std::nullopt;
+      if (connected()) return std::nullopt;
     }
     return std::nullopt;
   }
@@ -48,29 +56,54 @@ class ServerLink {
   // Reads what has arrived without blocking: posted messages go to the
   // thread's queue, sent messages are served.
   void serve();
-  // Sent messages that have arrived but are not served yet.
-  bool hasPendingSends() const { return !sends_.empty(); }
 
  private:
+  struct Channel {
+    int fd = -1;
+    bool server = false;
+    bool dead = false;
+    proto::FrameBuffer in;
+  };
+  using ChannelPtr = std::shared_ptr<Channel>;
+  struct PendingSend {
+    proto::Deliver message;
+    ChannelPtr from;  // the server (answer with Reply) or a peer (SendReply)
+    uint32_t seq = 0;
+  };
+
   ServerLink() = default;
+  bool connected() const { return server_ && !server_->dead; }
   bool connect();
   bool reconnect();
-  std::optional<proto::Frame> roundTrip(std::string frame, proto::Op replyOp, int timeoutMs,
-                                        bool serveSends, bool* timedOut = nullptr);
-  // Waits up to timeoutMs for bytes; false when the server has gone.
-  bool readSome(int timeoutMs);
-  void take(proto::Frame&& f);
-  void serveSends();
   void lost();
+  void closeAll();
+  bool listen();
+  ChannelPtr peerFor(uint32_t hwnd);
+  std::optional<proto::Frame> roundTrip(const ChannelPtr& ch, std::string frame, proto::Op replyOp,
+                                        int timeoutMs, bool serveSends, bool* timedOut = nullptr);
+  // Waits up to timeoutMs for any channel and reads what is there.
+  void waitAndRead(int timeoutMs);
+  void addPollFds(std::vector<pollfd>& fds);
+  void readReady(const pollfd* fds, size_t n);
+  void readChannel(const ChannelPtr& ch);
+  void acceptPeers();
+  void take(const ChannelPtr& from, proto::Frame&& f);
+  void serveSends();
+  bool write(const ChannelPtr& ch, const std::string& bytes);
 
-  int fd_ = -1;
+  ChannelPtr server_;
+  int listen_ = -1;
+  std::string address_;  // where other threads reach this one directly
+  std::vector<ChannelPtr> peers_;
+  std::map<std::string, ChannelPtr> peerByAddress_;
+  std::map<uint32_t, ChannelPtr> peerOfWindow_;
   uint32_t seq_ = 0;
-  proto::FrameBuffer in_;
-  std::deque<proto::Deliver> sends_;
+  std::deque<PendingSend> sends_;
   std::map<uint32_t, proto::Frame> replies_;
   std::set<uint32_t> abandoned_;  // sends given up on: their late answers are dropped
+  std::vector<pollfd> hints_;     // what the thread's last wait found readable
   bool reconnecting_ = false;
-  std::string path_;  // the socket this link was made for (the desktop's)
+  std::string path_;  // the server socket this link was made for (the desktop's)
   bool movedDesktop_ = false;
 };
 

@@ -1,6 +1,5 @@
 #include "ThreadQueue.h"
 
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -157,19 +156,14 @@ void ThreadQueue::wait(int timeoutMs) {
   // Timers count clock ticks, which a test clock scale speeds up.
   if (timerMs > 0) timerMs = std::max(1, static_cast<int>(timerMs / vlm::timeScale()));
   if (timerMs >= 0 && (timeoutMs < 0 || timerMs < timeoutMs)) timeoutMs = timerMs;
-  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}};
-  nfds_t n = 1;
-  if (external_.fd) {
-    int efd = external_.fd();
-    if (efd >= 0) {
-      fds[1].fd = efd;
-      n = 2;
-    }
-  }
-  if (::poll(fds, n, timeoutMs) > 0 && (fds[0].revents & POLLIN)) {
+  std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
+  if (external_.addFds) external_.addFds(fds);
+  if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+  if (fds[0].revents & POLLIN) {
     uint64_t count;
     [[maybe_unused]] ssize_t r = ::read(wakeFd_, &count, sizeof count);
   }
+  if (fds.size() > 1 && external_.ready) external_.ready(fds.data() + 1, fds.size() - 1);
 }
 
 UINT_PTR ThreadQueue::setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {

@@ -5,6 +5,8 @@
 // serve while it looks for work and waits.
 #pragma once
 
+#include <poll.h>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -59,11 +61,13 @@ class ThreadQueue {
   // Drops the timers and posted messages of a window that is destroyed.
   void forgetWindow(HWND hwnd);
 
-  // Work that arrives from outside the process (the server link): a poll
-  // descriptor, and a call that serves what has arrived. Set by the link.
+  // Work that arrives from outside the thread (the server link and its
+  // direct channels): the descriptors to wait on, the news of which of them
+  // became readable, and a call that serves what has arrived. Set by the link.
   struct External {
-    std::function<int()> fd;        // -1 when there is none
-    std::function<void()> serve;    // reads and handles what has arrived
+    std::function<void(std::vector<pollfd>&)> addFds;
+    std::function<void(const pollfd* fds, size_t n)> ready;
+    std::function<void()> serve;
   };
   void setExternal(External e) { external_ = std::move(e); }
 
