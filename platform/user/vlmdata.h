@@ -17,3 +17,11 @@ struct VlmDataParam {
   std::string in;
   std::string out;
 };
+
+namespace vlm::user {
+
+// The process whose sent message the calling thread is serving now (the
+// innermost one); 0 when it serves none.
+DWORD sendingProcess();
+
+}  // namespace vlm::user

@@ -1,7 +1,8 @@
 // The object bus: calls on objects of another process travel as
 // WM_VLM_DATA messages to the owning process's bus window (wParam the
 // operation, the request and the reply laid out below), and releases as
-// posted WM_VLM_RELEASE messages (wParam the object id, lParam the count).
+// posted WM_VLM_RELEASE messages (wParam the object id, lParam the count
+// and, in its upper 32 bits, the releasing process).
 // Every request and reply is defined here once, for both sides.
 #pragma once
 
@@ -94,10 +95,13 @@ struct NamesReply {
   template <class V> void fields(V& v) { v(hr, ids); }
 };
 
+// References are counted per holding process, so that the references of
+// a process that ends without giving them back are dropped.
 struct RefRequest {
   uint64_t id = 0;
   uint32_t count = 1;
-  template <class V> void fields(V& v) { v(id, count); }
+  uint32_t holder = 0;
+  template <class V> void fields(V& v) { v(id, count, holder); }
 };
 
 struct CreateRequest {

@@ -131,7 +131,7 @@ std::string serveAddRef(const std::string& in) {
   if (!req || !ObjectBus::instance().exported(req->id))
     reply.hr = CO_E_OBJNOTCONNECTED;
   else
-    ObjectBus::instance().addExportRefs(req->id, req->count);
+    ObjectBus::instance().addExportRefs(req->id, req->count, req->holder);
   return wire::encode(reply);
 }
 
@@ -150,11 +150,20 @@ std::string serveQuery(const std::string& in) {
 
 LRESULT CALLBACK busWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_VLM_RELEASE) {
-    ObjectBus::instance().releaseExport(static_cast<uint64_t>(wParam), static_cast<uint32_t>(lParam));
+    uint64_t who = static_cast<uint64_t>(lParam);
+    ObjectBus::instance().releaseExport(static_cast<uint64_t>(wParam),
+                                        static_cast<uint32_t>(who & 0xFFFFFFFFu),
+                                        static_cast<uint32_t>(who >> 32));
+    return 0;
+  }
+  if (msg == WM_TIMER) {
+    ObjectBus::instance().dropDeadHolders();
     return 0;
   }
   if (msg != WM_VLM_DATA) return DefWindowProcA(hwnd, msg, wParam, lParam);
   auto* p = reinterpret_cast<VlmDataParam*>(lParam);
+  // References in the answer are the caller's.
+  MarshalTarget answerTo(vlm::user::sendingProcess());
   switch (wParam) {
     case bus::kInvoke: p->out = serveInvoke(p->in); break;
     case bus::kGetIDsOfNames: p->out = serveNames(p->in); break;

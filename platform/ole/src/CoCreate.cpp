@@ -163,7 +163,8 @@ HRESULT CoRegisterClassObject(REFCLSID rclsid, LPUNKNOWN pUnk, DWORD, DWORD flag
   if (!pUnk || !lpdwRegister) return E_INVALIDARG;
   bus::Registration reg;
   reg.flags = flags;
-  HRESULT hr = ObjectBus::instance().marshal(pUnk, &reg.obj);  // the registration's reference
+  MarshalTarget registration(0);  // the registration's reference is this process's
+  HRESULT hr = ObjectBus::instance().marshal(pUnk, &reg.obj);
   if (FAILED(hr)) return hr;
   std::string key = classObjectKey(rclsid);
   if (!vlm::user::tableSet(key, vlm::wire::encode(reg))) {

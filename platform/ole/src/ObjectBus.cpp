@@ -1,6 +1,8 @@
 #include "ObjectBus.h"
 
 #include <climits>
+#include <fstream>
+#include <vector>
 
 #include "ObjectProxy.h"
 #include "kernel/winbase.h"
@@ -17,7 +19,26 @@ constexpr char kBusClass[] = "VlmObjectBus";
 
 HWND hwndOf(uint32_t h) { return reinterpret_cast<HWND>(static_cast<ULONG_PTR>(h)); }
 
+thread_local uint32_t marshalTarget = 0;
+uint32_t selfPid() { return GetCurrentProcessId(); }
+
+// A process that has ended (or is a zombie) holds nothing any more.
+bool processAlive(uint32_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+constexpr UINT_PTR kSweepTimer = 1;
+constexpr UINT kSweepMs = 2000;
+
 }  // namespace
+
+MarshalTarget::MarshalTarget(uint32_t pid) : outer_(marshalTarget) { marshalTarget = pid; }
+MarshalTarget::~MarshalTarget() { marshalTarget = outer_; }
+uint32_t MarshalTarget::current() { return marshalTarget ? marshalTarget : selfPid(); }
 
 ObjectBus& ObjectBus::instance() {
   static auto* bus = new ObjectBus;
@@ -33,6 +54,7 @@ uint32_t ObjectBus::busHandle() {
   HWND h = CreateWindowExA(0, kBusClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
                            nullptr);
   bus_ = static_cast<uint32_t>(reinterpret_cast<ULONG_PTR>(h));
+  if (h) SetTimer(h, kSweepTimer, kSweepMs, nullptr);
   return bus_;
 }
 
@@ -41,7 +63,7 @@ uint64_t ObjectBus::exportObject(IUnknown* identity, bool dispatch) {
   if (it != exportIds_.end()) return it->second;
   uint64_t id = nextId_++;
   identity->AddRef();  // the table holds the object while others hold references
-  exports_[id] = Export{identity, dispatch, 0};
+  exports_[id] = Export{identity, dispatch, {}};
   exportIds_[identity] = id;
   return id;
 }
@@ -52,7 +74,7 @@ HRESULT ObjectBus::marshal(IUnknown* punk, bus::ObjRef* out) {
   if (auto* proxy = dynamic_cast<ObjectProxy*>(punk)) {
     // Handing on another process's object: its owner adds the reference
     // the receiver will own, before this process could let go of its own.
-    bus::RefRequest req{proxy->ref().id, 1};
+    bus::RefRequest req{proxy->ref().id, 1, MarshalTarget::current()};
     std::string reply;
     HRESULT hr = call(proxy->ref().bus, bus::kAddRef, wire::encode(req), &reply);
     if (FAILED(hr)) return hr;
@@ -69,7 +91,7 @@ HRESULT ObjectBus::marshal(IUnknown* punk, bus::ObjRef* out) {
   if (disp) disp->Release();
   uint64_t id = exportObject(identity, dispatch);
   identity->Release();
-  ++exports_[id].refs;
+  ++exports_[id].holders[MarshalTarget::current()];
   out->bus = busHwnd;
   out->id = id;
   out->pid = GetCurrentProcessId();
@@ -86,7 +108,7 @@ HRESULT ObjectBus::unmarshal(const bus::ObjRef& ref, bool carried, IUnknown** ou
     if (it == exports_.end()) return CO_E_OBJNOTCONNECTED;
     IUnknown* obj = it->second.identity;
     obj->AddRef();
-    if (carried) releaseExport(ref.id, 1);
+    if (carried) releaseExport(ref.id, 1, selfPid());
     *out = obj;
     return S_OK;
   }
@@ -99,7 +121,7 @@ HRESULT ObjectBus::unmarshal(const bus::ObjRef& ref, bool carried, IUnknown** ou
     return S_OK;
   }
   if (!carried) {
-    bus::RefRequest req{ref.id, 1};
+    bus::RefRequest req{ref.id, 1, selfPid()};
     std::string reply;
     HRESULT hr = call(ref.bus, bus::kAddRef, wire::encode(req), &reply);
     if (FAILED(hr)) return hr;
@@ -125,13 +147,14 @@ HRESULT ObjectBus::call(uint32_t busHwnd, bus::Op op, std::string request, std::
 }
 
 void ObjectBus::postRelease(const bus::ObjRef& ref, uint32_t count) {
-  PostMessageA(hwndOf(ref.bus), WM_VLM_RELEASE, static_cast<WPARAM>(ref.id), count);
+  LPARAM who = static_cast<LPARAM>((static_cast<uint64_t>(selfPid()) << 32) | count);
+  PostMessageA(hwndOf(ref.bus), WM_VLM_RELEASE, static_cast<WPARAM>(ref.id), who);
 }
 
 void ObjectBus::releaseRef(const bus::ObjRef& ref) {
   if (!ref.bus) return;
   if (ref.bus == bus_)
-    releaseExport(ref.id, 1);
+    releaseExport(ref.id, 1, selfPid());
   else
     postRelease(ref, 1);
 }
@@ -143,21 +166,39 @@ IUnknown* ObjectBus::exported(uint64_t id) {
   return it == exports_.end() ? nullptr : it->second.identity;
 }
 
-void ObjectBus::addExportRefs(uint64_t id, uint32_t count) {
+void ObjectBus::addExportRefs(uint64_t id, uint32_t count, uint32_t holder) {
   auto it = exports_.find(id);
-  if (it != exports_.end()) it->second.refs += count;
+  if (it != exports_.end()) it->second.holders[holder] += count;
 }
 
-void ObjectBus::releaseExport(uint64_t id, uint32_t count) {
+void ObjectBus::releaseExport(uint64_t id, uint32_t count, uint32_t holder) {
   auto it = exports_.find(id);
   if (it == exports_.end()) return;
-  it->second.refs -= count;
-  if (it->second.refs > 0) return;
+  auto h = it->second.holders.find(holder);
+  if (h == it->second.holders.end()) return;  // not a reference that process holds
+  h->second -= count;
+  if (h->second <= 0) it->second.holders.erase(h);
+  dropIfUnheld(id);
+}
+
+void ObjectBus::dropIfUnheld(uint64_t id) {
+  auto it = exports_.find(id);
+  if (it == exports_.end() || !it->second.holders.empty()) return;
   IUnknown* obj = it->second.identity;
   exportIds_.erase(obj);
   exports_.erase(it);
   singleUse_.erase(id);
   obj->Release();
+}
+
+void ObjectBus::dropDeadHolders() {
+  std::vector<uint64_t> touched;
+  for (auto& [id, e] : exports_) {
+    size_t before = e.holders.size();
+    std::erase_if(e.holders, [](const auto& kv) { return kv.first != selfPid() && !processAlive(kv.first); });
+    if (e.holders.size() != before) touched.push_back(id);
+  }
+  for (uint64_t id : touched) dropIfUnheld(id);
 }
 
 void ObjectBus::setSingleUse(uint64_t id, const std::string& tableKey) { singleUse_[id] = tableKey; }

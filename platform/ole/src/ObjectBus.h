@@ -24,7 +24,8 @@ class ObjectBus {
   // cannot be reached).
   uint32_t busHandle();
 
-  // A reference for another process, which then owns one reference.
+  // A reference for another process, which then owns one reference: the
+  // process of the innermost MarshalTarget (this one when there is none).
   HRESULT marshal(IUnknown* punk, bus::ObjRef* out);
   // The object a reference names: this process's own object, or a proxy.
   // `carried`: the reference brought one reference with it (from a call);
@@ -41,8 +42,10 @@ class ObjectBus {
 
   // Exported objects, for the bus window's procedure.
   IUnknown* exported(uint64_t id);
-  void addExportRefs(uint64_t id, uint32_t count);
-  void releaseExport(uint64_t id, uint32_t count);
+  void addExportRefs(uint64_t id, uint32_t count, uint32_t holder);
+  void releaseExport(uint64_t id, uint32_t count, uint32_t holder);
+  // Drops the references of processes that have ended.
+  void dropDeadHolders();
   // Marks an exported class object as serving one creation only.
   void setSingleUse(uint64_t id, const std::string& tableKey);
   std::string takeSingleUse(uint64_t id);
@@ -51,8 +54,9 @@ class ObjectBus {
   struct Export {
     IUnknown* identity;
     bool dispatch;
-    long refs;  // references held by other processes and registrations
+    std::map<uint32_t, long> holders;  // references by holding process
   };
+  void dropIfUnheld(uint64_t id);
   uint64_t exportObject(IUnknown* identity, bool dispatch);
 
   uint32_t bus_ = 0;
@@ -61,6 +65,18 @@ class ObjectBus {
   std::map<IUnknown*, uint64_t> exportIds_;
   std::map<std::pair<uint32_t, uint64_t>, ObjectProxy*> proxies_;
   std::map<uint64_t, std::string> singleUse_;
+};
+
+// The process that references marshaled now are for (the callee of a call,
+// the caller of a served call), for as long as the object lives.
+class MarshalTarget {
+ public:
+  explicit MarshalTarget(uint32_t pid);  // 0: this process
+  ~MarshalTarget();
+  static uint32_t current();
+
+ private:
+  uint32_t outer_;
 };
 
 // Variants to and from their wire form. Objects in them are marshaled (each

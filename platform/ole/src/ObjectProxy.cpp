@@ -66,6 +66,7 @@ HRESULT ObjectProxy::Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS
   UINT n = params ? params->cArgs : 0;
   if (n && !params->rgvarg) return E_INVALIDARG;
   req.args.resize(n);
+  MarshalTarget argumentsFor(ref_.pid);
   for (UINT i = 0; i < n; ++i) {
     HRESULT hr = variantToWire(params->rgvarg[i], &req.args[i]);
     if (FAILED(hr)) {

@@ -83,7 +83,8 @@ class RunningObjectTable : public IRunningObjectTable {
     bool taken = vlm::user::tableGet(key).has_value();
     bus::Registration reg;
     reg.flags = flags;
-    HRESULT hr = ObjectBus::instance().marshal(punk, &reg.obj);  // the entry's reference
+    MarshalTarget entry(0);  // the entry's reference is this process's
+    HRESULT hr = ObjectBus::instance().marshal(punk, &reg.obj);
     if (FAILED(hr)) return hr;
     if (!vlm::user::tableSet(key, vlm::wire::encode(reg))) {
       ObjectBus::instance().releaseRef(reg.obj);

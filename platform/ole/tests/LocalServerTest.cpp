@@ -258,6 +258,21 @@ TEST_F(LocalServerTest, TwoClientsAThirdProcessAndTheRunningObjectTable) {
   relayName->Release();
 }
 
+TEST_F(LocalServerTest, ReferencesOfAnEndedClientAreDropped) {
+  IDispatch* counter = createCounter();
+  ASSERT_NE(counter, nullptr);
+  long serverPid = call(counter, "Pid", {}, DISPATCH_PROPERTYGET);
+  DWORD cookie = 0;
+  ASSERT_EQ(RegisterActiveObject(counter, CLSID_Counter, ACTIVEOBJECT_STRONG, &cookie), S_OK);
+  auto grab = vlm::test::runProgram({"ole_test_helper", "rot-grab"});
+  EXPECT_EQ(grab.output, "GRABBED\n");
+  RevokeActiveObject(cookie, nullptr);
+  counter->Release();
+  // The reference the ended client never gave back goes with it, and the
+  // server ends with its last object.
+  EXPECT_TRUE(processGone(serverPid, std::chrono::seconds(10)));
+}
+
 TEST_F(LocalServerTest, CallsFailClearlyWhenTheOwnerHasGone) {
   IDispatch* counter = createCounter();
   ASSERT_NE(counter, nullptr);

@@ -10,6 +10,10 @@
 //                                  prints "RESULT <total>"
 //   ole_test_helper relay-give N   the relay's held object: Add(N), prints
 //                                  "RESULT <total> PID <the object's process>"
+//   ole_test_helper rot-grab       takes the running Counter and ends without
+//                                  giving it back
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +87,13 @@ int main(int argc, char** argv) {
   long n = argc > 2 ? std::atol(argv[2]) : 0;
   IUnknown* unk = nullptr;
   HRESULT hr;
+  if (mode == "rot-grab") {
+    hr = GetActiveObject(CLSID_Counter, nullptr, &unk);
+    if (FAILED(hr)) return fail("lookup", hr);
+    std::printf("GRABBED\n");
+    std::fflush(stdout);
+    _exit(0);
+  }
   if (mode == "rot-add") {
     hr = GetActiveObject(CLSID_Counter, nullptr, &unk);
   } else if (mode == "relay-give") {

@@ -6,12 +6,14 @@
 #include "ProcessInfo.h"
 #include "ServerLink.h"
 #include "ThreadQueue.h"
+#include "user/vlmdata.h"
 
 using namespace vlm::user;
 
 namespace {
 
 thread_local int servingForeignSend = 0;
+thread_local DWORD currentSender = 0;
 
 LRESULT callProc(const LocalWindow& w, UINT msg, WPARAM wParam, LPARAM lParam) {
   return w.proc ? w.proc(w.hwnd(), msg, wParam, lParam) : 0;
@@ -48,7 +50,10 @@ LRESULT serveDeliveredSend(const proto::Deliver& d, std::string& payloadOut) {
   ReceivedParams p(d.message, static_cast<WPARAM>(d.wParam), static_cast<LPARAM>(d.lParam),
                    d.payload);
   ++servingForeignSend;
+  DWORD outerSender = currentSender;
+  currentSender = d.senderPid;
   LRESULT r = callProc(*w, d.message, p.wParam(), p.lParam());
+  currentSender = outerSender;
   --servingForeignSend;
   payloadOut = p.answer(r);
   return r;
@@ -68,6 +73,8 @@ void queueDeliveredPost(const proto::Deliver& d) {
   m.time = tickCount();
   ThreadQueue::current().post(m);
 }
+
+DWORD sendingProcess() { return currentSender; }
 
 std::vector<proto::WindowInfo> windowsOfThisThread() {
   std::vector<proto::WindowInfo> out;

@@ -247,6 +247,7 @@ void ServerLink::acceptPeers() {
     }
     auto ch = std::make_shared<Channel>();
     ch->fd = fd;
+    ch->pid = static_cast<uint32_t>(cred.pid);
     peers_.push_back(ch);
   }
 }
@@ -289,6 +290,7 @@ void ServerLink::take(const ChannelPtr& from, Frame&& f) {
     p.message.wParam = s->wParam;
     p.message.lParam = s->lParam;
     p.message.payload = std::move(s->payload);
+    p.message.senderPid = from->pid;
     p.from = from;
     p.seq = f.seq;
     sends_.push_back(std::move(p));
@@ -366,6 +368,7 @@ ServerLink::ChannelPtr ServerLink::peerFor(uint32_t hwnd) {
     if (fd < 0) return nullptr;
     ch = std::make_shared<Channel>();
     ch->fd = fd;
+    ch->pid = r->pid;
     peers_.push_back(ch);
     peerByAddress_[r->address] = ch;
   }

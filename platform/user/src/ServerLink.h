@@ -62,6 +62,7 @@ class ServerLink {
     int fd = -1;
     bool server = false;
     bool dead = false;
+    uint32_t pid = 0;  // the peer's process
     proto::FrameBuffer in;
   };
   using ChannelPtr = std::shared_ptr<Channel>;
