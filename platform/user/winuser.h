@@ -312,6 +312,14 @@ LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARA
                                LPARAM lParam);
 
 BOOL WINAPI IsWindow(HWND hWnd);
+BOOL WINAPI IsIconic(HWND hWnd);
+// The calling thread's active window: the top-level window it last showed
+// (activating) or activated; none once that window is destroyed.
+HWND WINAPI GetActiveWindow(void);
+HWND WINAPI SetActiveWindow(HWND hWnd);
+// The desktop's foreground window, shared by its processes.
+HWND WINAPI GetForegroundWindow(void);
+BOOL WINAPI SetForegroundWindow(HWND hWnd);
 BOOL WINAPI IsWindowVisible(HWND hWnd);
 BOOL WINAPI IsWindowEnabled(HWND hWnd);
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);

@@ -44,6 +44,10 @@ class LocalWindows {
   static std::vector<std::shared_ptr<LocalWindow>> all();
 };
 
+// The thread's active window follows showing and destroying.
+void noteShown(HWND hwnd, int cmdShow);
+void noteDestroyed(HWND hwnd);
+
 // Tells the desktop server the window's changed parent, owner, styles or
 // title.
 void publishWindow(const LocalWindow& w);

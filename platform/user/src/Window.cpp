@@ -98,6 +98,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   for (auto& other : LocalWindows::ofThread(w->threadId))
     if (other->parent == w->handle && !other->destroying) DestroyWindow(other->hwnd());
   SendMessageA(hWnd, WM_NCDESTROY, 0, 0);
+  noteDestroyed(hWnd);
   LocalWindows::remove(w->handle);
   ThreadQueue::current().forgetWindow(hWnd);
   if (ServerLink* link = ServerLink::current()) {

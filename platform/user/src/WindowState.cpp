@@ -75,6 +75,14 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
       w->style &= ~WS_VISIBLE;
     publishWindow(*w);
   }
+  if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE) {
+    w->style |= WS_MINIMIZE;
+    publishWindow(*w);
+  } else if (nCmdShow == SW_RESTORE && (w->style & WS_MINIMIZE)) {
+    w->style &= ~WS_MINIMIZE;
+    publishWindow(*w);
+  }
+  noteShown(hWnd, nCmdShow);
   return wasVisible;
 }
 

@@ -170,6 +170,27 @@ TEST_F(WindowTest, FindAndEnumerateInZOrder) {
   EXPECT_EQ(order, (std::vector<HWND>{b, a}));
 }
 
+TEST_F(WindowTest, ActiveForegroundAndMinimised) {
+  HWND a = make("A");
+  HWND child = make("child", WS_CHILD, a);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  ShowWindow(a, SW_SHOW);
+  EXPECT_EQ(GetActiveWindow(), a);
+  HWND b = make("B");
+  ShowWindow(b, SW_SHOWNOACTIVATE);
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_TRUE(SetForegroundWindow(child));
+  EXPECT_EQ(GetForegroundWindow(), a) << "the child's top-level window";
+  ShowWindow(a, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(a));
+  ShowWindow(a, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(a));
+  DestroyWindow(a);
+  made_.erase(made_.begin());
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+}
+
 TEST_F(WindowTest, WindowTimerPostsToItsWindow) {
   HWND a = make("A");
   events.clear();
