@@ -316,7 +316,8 @@ TEST_F(RoleFilesTest, UnreadableFilesGiveNoListNeverACrash) {
   vlm::setTimeScale(1000);
   EXPECT_EQ(loaded(kShared), "<none>");
   vlm::setTimeScale(1);
-  EXPECT_NE(messageBoxes(), "");
+  std::string boxes = messageBoxes();
+  EXPECT_NE(boxes.find("roles.shr was denied"), std::string::npos) << boxes;
 }
 
 TEST_F(RoleFilesTest, TwoAdministratorsOfOneSharedFile) {
