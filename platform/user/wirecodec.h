@@ -3,7 +3,8 @@
 // same list serves writing and reading. Integers are little-endian of their
 // own width; strings are a u32 length and the bytes; lists a u32 count and
 // the items; nested types are their own fields in order. Reading is bounded:
-// a length or count beyond the bytes left fails the read.
+// a length or count beyond the bytes left fails the read, and so do lists
+// nested more than 32 deep.
 //
 // The desktop server's protocol and the automation layer's object calls are
 // both laid out with it.
@@ -74,18 +75,22 @@ class Reader {
       uint32_t n = 0;
       get(n);
       x.clear();
+      if (++depth_ > kMaxDepth) return fail();
       for (uint32_t i = 0; ok_ && i < n; ++i) {
         if (left_ == 0) return fail();  // every item takes at least one byte
         get(x.emplace_back());
       }
+      --depth_;
     } else {
       x.fields(*this);
     }
   }
   void fail() { ok_ = false; }
+  static constexpr int kMaxDepth = 32;  // lists within lists, at most
   const char* p_;
   size_t left_;
   bool ok_ = true;
+  int depth_ = 0;
 };
 
 // Encodes a message's fields; decodes them, failing on any left-over byte.

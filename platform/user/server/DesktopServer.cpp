@@ -325,6 +325,11 @@ void DesktopServer::handle(int fd, const Frame& f) {
       if (m) r.status = table_.erase(m->key) ? kOk : kNotFound;
       return reply(fd, f.seq, r);
     }
+    case Op::ZOrder: {
+      auto m = decode<ZOrder>(f);
+      Status r{m ? windows_.reorder(m->hwnd, m->after, c.pid) : kBadRequest};
+      return reply(fd, f.seq, r);
+    }
     case Op::FindPeer: {
       auto m = decode<FindPeer>(f);
       PeerReply r;

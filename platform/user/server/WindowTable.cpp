@@ -99,6 +99,27 @@ uint32_t WindowTable::remove(uint32_t hwnd, uint32_t pid) {
   return proto::kOk;
 }
 
+uint32_t WindowTable::reorder(uint32_t hwnd, uint32_t after, uint32_t pid) {
+  auto it = windows_.find(hwnd);
+  if (it == windows_.end()) return proto::kNoWindow;
+  if (it->second.info.pid != pid) return proto::kNotOwner;
+  uint32_t parent = it->second.info.parent;
+  order_.erase(std::find(order_.begin(), order_.end(), hwnd));
+  auto sibling = [&](uint32_t h) { return windows_.at(h).info.parent == parent; };
+  if (after == 0) {
+    // Before the first sibling.
+    auto first = std::find_if(order_.begin(), order_.end(), sibling);
+    order_.insert(first, hwnd);
+  } else if (after == 1 || !windows_.count(after) || !sibling(after)) {
+    // After the last sibling.
+    auto last = std::find_if(order_.rbegin(), order_.rend(), sibling);
+    order_.insert(last == order_.rend() ? order_.end() : last.base(), hwnd);
+  } else {
+    order_.insert(std::find(order_.begin(), order_.end(), after) + 1, hwnd);
+  }
+  return proto::kOk;
+}
+
 void WindowTable::removeClient(int client) {
   std::erase_if(windows_, [&](const auto& kv) { return kv.second.client == client; });
   std::erase_if(order_, [&](uint32_t h) { return !windows_.count(h); });

@@ -23,6 +23,7 @@ class WindowTable {
   // Removes the window and its descendants.
   uint32_t remove(uint32_t hwnd, uint32_t pid);
   void removeClient(int client);
+  uint32_t reorder(uint32_t hwnd, uint32_t after, uint32_t pid);
 
   const proto::WindowInfo* get(uint32_t hwnd) const;
   int clientOf(uint32_t hwnd) const;  // -1 when there is no such window

@@ -1,4 +1,5 @@
 // The active window of a thread and the foreground window of the desktop.
+#include <cstdlib>
 #include <string>
 
 #include "LocalWindows.h"
@@ -60,7 +61,7 @@ BOOL WINAPI IsIconic(HWND hWnd) {
 HWND WINAPI GetForegroundWindow(void) {
   auto v = tableGet(kForegroundKey);
   if (!v) return nullptr;
-  HWND h = hwndOf(static_cast<uint32_t>(std::stoul(*v)));
+  HWND h = hwndOf(static_cast<uint32_t>(std::strtoul(v->c_str(), nullptr, 10)));
   return IsWindow(h) ? h : nullptr;
 }
 
@@ -68,5 +69,6 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd) {
   HWND top = topLevelOf(hWnd);
   if (!top || !IsWindow(top)) return FALSE;
   SetActiveWindow(top);
+  if (LocalWindows::get(top)) BringWindowToTop(top);
   return tableSet(kForegroundKey, std::to_string(handleOf(top))) ? TRUE : FALSE;
 }

@@ -49,6 +49,7 @@ enum class Op : uint16_t {
   Status,
   FindPeer,        // -> PeerReply
   PeerReply,
+  ZOrder,          // -> Status
 };
 
 // Status codes in replies (the window layer turns them into GetLastError).
@@ -240,6 +241,14 @@ struct PeerReply {
   uint32_t status = kOk, pid = 0, tid = 0;
   std::string address;
   template <class V> void fields(V& v) { v(status, pid, tid, address); }
+};
+
+// Moves a window among its siblings: after 0 to the top, after 1 to the
+// bottom, else just below window `after`.
+struct ZOrder {
+  static constexpr Op op = Op::ZOrder;
+  uint32_t hwnd = 0, after = 0;
+  template <class V> void fields(V& v) { v(hwnd, after); }
 };
 
 struct Status {

@@ -63,6 +63,21 @@ TEST(Codec, BadBodiesAreRejected) {
   EXPECT_FALSE(decode<TableGet>(str));
 }
 
+// A list type that holds itself, as the automation layer's variants do.
+struct Nested {
+  std::vector<Nested> items;
+  template <class V> void fields(V& v) { v(items); }
+};
+
+TEST(Codec, NestingHasALimit) {
+  Nested n;
+  Nested* at = &n;
+  for (int i = 0; i < 31; ++i) at = &at->items.emplace_back();
+  EXPECT_TRUE(vlm::wire::decode<Nested>(vlm::wire::encode(n)));
+  at->items.emplace_back().items.emplace_back();
+  EXPECT_FALSE(vlm::wire::decode<Nested>(vlm::wire::encode(n)));
+}
+
 TEST(Codec, FramesArriveInPiecesAndOversizeBreaksTheStream) {
   Status st{kNoWindow};
   std::string bytes = encodeFrame(st, 9) + encodeFrame(st, 10);

@@ -191,6 +191,29 @@ TEST_F(WindowTest, ActiveForegroundAndMinimised) {
   EXPECT_EQ(GetForegroundWindow(), nullptr);
 }
 
+TEST_F(WindowTest, PositionSizeAndZOrder) {
+  HWND a = make("A");
+  HWND b = make("B");
+  ASSERT_EQ(FindWindowA("RecordingWindow", nullptr), b);
+  EXPECT_TRUE(BringWindowToTop(a));
+  EXPECT_EQ(FindWindowA("RecordingWindow", nullptr), a);
+  EXPECT_TRUE(SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
+  EXPECT_TRUE(MoveWindow(a, 5, 6, 70, 80, TRUE));
+  RECT r;
+  EXPECT_TRUE(GetWindowRect(a, &r));
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.bottom, 86);
+  EXPECT_TRUE(GetClientRect(a, &r));
+  EXPECT_EQ(r.right, 70);
+  EXPECT_EQ(r.bottom, 80);
+  HWND c1 = make("c1", WS_CHILD, a);
+  HWND c2 = make("c2", WS_CHILD, a);
+  EXPECT_EQ(GetWindow(a, GW_CHILD), c1) << "children keep their creation order";
+  SetWindowPos(c1, c2, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetWindow(a, GW_CHILD), c2);
+}
+
 TEST_F(WindowTest, WindowTimerPostsToItsWindow) {
   HWND a = make("A");
   events.clear();
