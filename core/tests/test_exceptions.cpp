@@ -54,6 +54,20 @@ TEST(KvGenericException, OleStatusBecomesTheWholeErrorString) {
   EXPECT_EQ(wrapper.getErrorString(), "Error code 2147500037");
 }
 
+TEST(KvGenericException, ItsOwnThrowForgetsAnEarlierWrapping) {
+  COleException ole;
+  ole.m_sc = 5;
+  KvGenericException& shared = KvGenericException::shared();
+  shared = &ole;
+  try {
+    shared.throwError("Here", 1, 5703, TRUE, nullptr);
+  } catch (CException*) {
+  }
+  EXPECT_EQ(shared.getErrorClassID(), 203);
+  EXPECT_EQ(shared.getErrorTuple(), "<217, 203, 5703> - ");
+  EXPECT_NE(shared.getErrorString(), "Error code 5");
+}
+
 TEST(KvGenericException, CopiesTheTupleOfAProductException) {
   KvRegistryException source;
   source.KvException::throwError("Somefile", 12, 6009, FALSE, "more");

@@ -89,9 +89,8 @@ CObject* KvDbFile::readObject(CFile& source) {
                                                   nullptr);
     // The caller owns the object: it must be a new one, not a reference
     // back to the stamp.
-    KvOwnedLoad owned;
-    CObject* object = ar.ReadObject(m_objectClass ? m_objectClass : RUNTIME_CLASS(CObject));
-    owned.take(object);
+    CObject* object =
+        kvReadOwnedObject(ar, m_objectClass ? m_objectClass : RUNTIME_CLASS(CObject));
     ar.Close();
     return object;
   } catch (...) {

@@ -5,14 +5,18 @@ void kvCheckArchiveCount(CArchive& ar, LONGLONG count, int minBytes) {
   ar.ValidateCount(static_cast<ULONGLONG>(count), static_cast<UINT>(minBytes));
 }
 
-KvOwnedLoad::KvOwnedLoad() : m_firstSerial(CObject::GetNextObjectSerial()) {}
-
-void KvOwnedLoad::take(CObject* object) {
-  if (!object) return;
-  if (object->GetObjectSerial() < m_firstSerial || !m_taken.insert(object).second)
-    AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
+CObject* kvReadObject(CArchive& ar, const CRuntimeClass* requested, bool& made) {
+  // Objects get increasing creation numbers: one the record made is numbered
+  // from here on, one read before has a lower number.
+  ULONGLONG firstNew = CObject::GetNextObjectSerial();
+  CObject* object = ar.ReadObject(requested);
+  made = !object || object->GetObjectSerial() >= firstNew;
+  return object;
 }
 
-void KvOwnedLoad::takeAll(const CObArray& objects) {
-  for (int i = 0; i < objects.GetSize(); ++i) take(objects.GetAt(i));
+CObject* kvReadOwnedObject(CArchive& ar, const CRuntimeClass* requested) {
+  bool made = false;
+  CObject* object = kvReadObject(ar, requested, made);
+  if (!made) AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
+  return object;
 }

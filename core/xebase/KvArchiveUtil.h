@@ -1,15 +1,13 @@
 // Bounds for reading archives that come from outside.
 //
 // A count read from the data must fit in what the data still holds. And an
-// object a loaded owner will delete must be one that this load created and
-// that no other owner took: an archive can refer back to any object it
-// loaded, so without this check a malformed file could make an object own
-// itself, or two owners own one object, and the clean-up would delete it
-// twice. Every class that owns what it loads takes its objects through
-// KvOwnedLoad.
+// object that a loaded owner will delete must be one its own record made: an
+// archive can refer back to any object it loaded before, so without this
+// check a malformed file could make an object own itself, or two owners own
+// one object, and the clean-up would delete it twice. Every class that owns
+// what it loads reads its objects through kvReadOwnedObject (or checks what
+// kvReadObject reports).
 #pragma once
-
-#include <unordered_set>
 
 #include "afx/afx.h"
 
@@ -20,18 +18,10 @@ constexpr int KV_MIN_OBJECT_RECORD = 2;
 // `count` items of at least `minBytes` each cannot be in the rest of the data.
 void kvCheckArchiveCount(CArchive& ar, LONGLONG count, int minBytes);
 
-class KvOwnedLoad {
- public:
-  // Objects created from here on may be taken.
-  KvOwnedLoad();
+// Reads one object record; `made` tells whether this record made the object
+// (rather than referring back to one read before it). Null counts as made.
+CObject* kvReadObject(CArchive& ar, const CRuntimeClass* requested, bool& made);
 
-  // Raises the archive's bad-index exception when `object` existed before the
-  // load began (a reference back to the owner or to an object already
-  // loaded elsewhere) or was taken already. Null is accepted.
-  void take(CObject* object);
-  void takeAll(const CObArray& objects);
-
- private:
-  ULONGLONG m_firstSerial;
-  std::unordered_set<const CObject*> m_taken;
-};
+// Reads one object record for an owner: raises the archive's bad-index
+// exception when the record refers back to an object read before it.
+CObject* kvReadOwnedObject(CArchive& ar, const CRuntimeClass* requested);

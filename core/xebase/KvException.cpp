@@ -59,6 +59,13 @@ CString KvException::getFileAndLine() { return kvFileAndLine(m_sourceFile, m_lin
 KvGenericException::KvGenericException(LONG code, BOOL showToUser)
     : KvThrownException(FALSE, code, showToUser) {}
 
+void KvGenericException::throwError(const char* file, int line, LONG code, BOOL showToUser,
+                                    const char* extra) {
+  m_errorClassID = KVCLASS_GENERIC;
+  m_wrappedDescription = "";
+  KvThrownException::throwError(file, line, code, showToUser, extra);
+}
+
 CString KvGenericException::getErrorString() {
   if (!m_wrappedDescription.isEmpty()) return m_wrappedDescription.getString();
   return KvException::getErrorString();

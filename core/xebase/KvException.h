@@ -77,6 +77,10 @@ class KvGenericException : public KvThrownException<KvGenericException> {
  public:
   KvGenericException(LONG code = KVERR_GENERIC, BOOL showToUser = TRUE);
 
+  // A throw of its own is a generic failure: what an earlier wrapping left
+  // (class id, description) does not carry over to it.
+  void throwError(const char* file, int line, LONG code, BOOL showToUser,
+                  const char* extra) override;
   CString getErrorString() override;
   BYTE getErrorClassID() override { return m_errorClassID; }
   void setErrorClassID(BYTE id) { m_errorClassID = id; }

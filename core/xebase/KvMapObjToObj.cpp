@@ -27,8 +27,9 @@ void KvAssoc::Serialize(CArchive& ar) {
     ar << m_key;
     ar << m_value;
   } else {
-    m_key = ar.ReadObject(RUNTIME_CLASS(CObject));
-    m_value = ar.ReadObject(RUNTIME_CLASS(CObject));
+    m_key = kvReadObject(ar, RUNTIME_CLASS(CObject), m_keyMade);
+    m_value = kvReadObject(ar, RUNTIME_CLASS(CObject), m_valueMade);
+    if (m_value == m_key) m_valueMade = true;
   }
 }
 
@@ -136,12 +137,11 @@ void KvMapObjToObj::cleanAll() {
   deleteEntries();
 }
 
-void KvMapObjToObj::takeKeysAndValues(KvOwnedLoad& owned) const {
+void KvMapObjToObj::checkOwnsKeysAndValues() const {
   for (int i = 0; i < m_table.GetSize(); ++i) {
-    if (KvAssoc* entry = getSlot(i)) {
-      owned.take(entry->getKey());
-      if (entry->getValue() != entry->getKey()) owned.take(entry->getValue());
-    }
+    KvAssoc* entry = getSlot(i);
+    if (entry && !entry->madeKeyAndValue())
+      AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
   }
 }
 
@@ -189,12 +189,10 @@ void KvMapObjToObj::Serialize(CArchive& ar) {
     // before loading.
     m_useComparator = useComparator != 0 && m_comparator != nullptr;
     kvCheckArchiveCount(ar, count, KV_MIN_OBJECT_RECORD);
-    KvOwnedLoad entries;  // the map deletes its entries
     for (LONG i = 0; i < count; ++i) {
-      KvAssoc* entry = nullptr;
-      ar >> entry;
-      entries.take(entry);
-      if (entry) addEntry(entry);
+      // The map deletes its entries: each must be its own.
+      CObject* entry = kvReadOwnedObject(ar, RUNTIME_CLASS(KvAssoc));
+      if (entry) addEntry(static_cast<KvAssoc*>(entry));
     }
   }
 }

@@ -28,12 +28,17 @@ class KvAssoc : public CObject {
   int getHashKey(int tableSize) const;
   // Deletes the value (unless null or the key itself), then the key.
   void cleanAll();
+  // After a load: the key and the value were made by this entry's record
+  // (the value may also be null or the key), so an owner may delete them.
+  bool madeKeyAndValue() const { return m_keyMade && m_valueMade; }
 
   void Serialize(CArchive& ar) override;
 
  private:
   CObject* m_key = nullptr;
   CObject* m_value = nullptr;
+  bool m_keyMade = true;
+  bool m_valueMade = true;
 };
 
 class KvMapObjToObj : public CObject {
@@ -69,9 +74,10 @@ class KvMapObjToObj : public CObject {
   KvObjArray* setOfValues() const;
   void setOfKeysAndValues(KvObjArray*& keys, KvObjArray*& values) const;
 
-  // For an owner that will clean the map up after loading it: takes every key
-  // and value (an entry's value may be its own key) through `owned`.
-  void takeKeysAndValues(KvOwnedLoad& owned) const;
+  // For an owner that will clean the map up after loading it: raises the
+  // archive's bad-index exception unless every key and value was made by its
+  // own entry's record.
+  void checkOwnsKeysAndValues() const;
 
   // The entry in a slot (null for an empty slot or outside the table).
   KvAssoc* getSlot(int slot) const;

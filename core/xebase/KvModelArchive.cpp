@@ -7,10 +7,8 @@ namespace {
 // One element of an owned collection: of the class asked for, and made by
 // this very record.
 CObject* readOwnedElement(CArchive& ar, const CRuntimeClass* elementClass, bool allowNull) {
-  KvOwnedLoad fresh;
-  CObject* element = ar.ReadObject(elementClass);
+  CObject* element = kvReadOwnedObject(ar, elementClass);
   if (!element && !allowNull) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
-  fresh.take(element);
   return element;
 }
 

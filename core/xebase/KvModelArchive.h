@@ -4,8 +4,8 @@
 //
 // Owned collections are stored in the class library's forms (see the
 // collection's own Serialize) and loaded here, element by element: every
-// element must be of the expected class and created by its own record
-// (KvOwnedLoad taken afresh for each element). A reference back to any
+// element must be of the expected class and made by its own record
+// (kvReadOwnedObject). A reference back to any
 // object read before, even one nested in an earlier element, is refused, so
 // a malformed file can neither hand an owner a foreign object nor make two
 // owners of one. When a load fails part-way, the collection holds only

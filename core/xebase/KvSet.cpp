@@ -40,7 +40,6 @@ void KvSet::Serialize(CArchive& ar) {
     ar << static_cast<LONG>(m_ownsElements);
     return;
   }
-  KvOwnedLoad elements;
   m_map->Serialize(ar);
   LONG owns = 0;
   ar >> owns;
@@ -50,7 +49,8 @@ void KvSet::Serialize(CArchive& ar) {
     // A set keeps no values; an owning set deletes its elements, which must
     // be its own.
     if (entry->getValue()) AfxThrowArchiveException(CArchiveException::generic, nullptr);
-    if (owns) elements.take(entry->getKey());
+    if (owns && !entry->madeKeyAndValue())
+      AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
   }
   m_ownsElements = owns != 0;
 }
