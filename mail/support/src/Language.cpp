@@ -5,6 +5,7 @@
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
 #include "support/xelanguage.h"
+#include "support/xeprogstart.h"
 #include "user/winuser.h"
 
 namespace {
@@ -43,17 +44,6 @@ std::string installedLibrary(const std::string& fileName) {
   DWORD size = sizeof path;
   getProductPath(path, &size);
   return std::string(path) + "\\" + fileName;
-}
-
-// Loads a library only when the search finds it (a full name is tested for
-// existence), so a missing library is never handed to the loader.
-HMODULE loadFoundLibrary(const char* name) {
-  char found[MAX_PATH];
-  if (SearchPathA(nullptr, name, nullptr, sizeof found, found, nullptr) == 0) {
-    writeDebugLog(DBG_ERROR, "xemutil:myLoadLibrary %s FAILED\r\n", name);
-    return nullptr;
-  }
-  return LoadLibraryA(name);
 }
 
 // A short text for the errors a library load ends with.
@@ -95,7 +85,7 @@ int InitXELanguage() {
   }
   std::string name = installedLibrary(
       libraryFileName(configuredLanguage(kBindingLanguageSize), XE_BASE_LIBRARY_CODE));
-  b.library = loadFoundLibrary(name.c_str());
+  b.library = myLoadLibrary(name.c_str());
   if (!b.library) {
     // The handle stays null, so the next request looks for the library again.
     writeDebugLog(DBG_ERROR, "language:InitXELanguage, [%s] err={%s}\r\n", name.c_str(),
@@ -128,7 +118,7 @@ int loadLanguageString(UINT id, LPSTR buffer, int size) {
 
 HINSTANCE loadProgramLanguage(const char* programCode) {
   std::string fileName = libraryFileName(configuredLanguage(kProgramLanguageSize), programCode);
-  HMODULE library = loadFoundLibrary(installedLibrary(fileName).c_str());
+  HMODULE library = myLoadLibrary(installedLibrary(fileName).c_str());
   if (!library) {
     std::string text = "Failed to load resource DLL - " + fileName;
     MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);

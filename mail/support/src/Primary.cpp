@@ -26,7 +26,7 @@ bool isPrimaryWorkflowMachine() {
 HMODULE myLoadLibrary(const char* name) {
   char found[MAX_PATH];
   if (!name || SearchPathA(nullptr, name, nullptr, sizeof found, found, nullptr) == 0) {
-    writeDebugLog(DBG_FAILURE, "xemutil:myLoadLibrary %s FAILED", name ? name : "");
+    writeDebugLog(DBG_FAILURE, "xemutil:myLoadLibrary %s FAILED\r\n", name ? name : "");
     return nullptr;
   }
   // The file the search found is the one loaded.
