@@ -34,6 +34,17 @@ uint32_t handleOf(HWND hwnd) {
 }
 HWND hwndOf(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<ULONG_PTR>(handle)); }
 
+bool isSelfOrDescendant(uint32_t ancestor, uint32_t handle) {
+  std::lock_guard lock(mu);
+  for (int depth = 0; handle && depth < 256; ++depth) {
+    if (handle == ancestor) return true;
+    auto it = table().find(handle);
+    if (it == table().end() || !(it->second->style & WS_CHILD)) return false;
+    handle = it->second->parent;
+  }
+  return false;
+}
+
 void LocalWindows::add(std::shared_ptr<LocalWindow> w) {
   std::lock_guard lock(mu);
   table()[w->handle] = std::move(w);

@@ -32,6 +32,9 @@ struct LocalWindow {
 };
 
 uint32_t handleOf(HWND hwnd);
+// Whether `handle` is `ancestor` or one of its children's children, among
+// the windows of this process.
+bool isSelfOrDescendant(uint32_t ancestor, uint32_t handle);
 HWND hwndOf(uint32_t handle);
 
 class LocalWindows {

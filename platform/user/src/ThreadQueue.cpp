@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "LocalWindows.h"
 #include "ProcessInfo.h"
 #include "kernel/desktop.h"
 
@@ -27,8 +28,9 @@ int ticksUntil(DWORD due, DWORD now) { return static_cast<int>(due - now); }
 bool MessageFilter::accepts(const MSG& m) const {
   if (hwnd == reinterpret_cast<HWND>(-1)) {
     if (m.hwnd) return false;
-  } else if (hwnd && m.hwnd != hwnd) {
-    return false;
+  } else if (hwnd && m.hwnd != hwnd &&
+             !isSelfOrDescendant(handleOf(hwnd), handleOf(m.hwnd))) {
+    return false;  // a window's messages include those of its children
   }
   if (min == 0 && max == 0) return true;
   return m.message >= min && m.message <= max;

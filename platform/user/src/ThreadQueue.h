@@ -18,7 +18,8 @@
 namespace vlm::user {
 
 struct MessageFilter {
-  HWND hwnd = nullptr;  // null: any; (HWND)-1: thread messages only
+  HWND hwnd = nullptr;  // null: any; (HWND)-1: thread messages only; else the
+                        // window's and its descendants'
   UINT min = 0, max = 0;
   bool accepts(const MSG& m) const;
 };

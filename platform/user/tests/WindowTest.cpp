@@ -112,10 +112,20 @@ TEST_F(WindowTest, SendCallsAtOncePostGoesThroughTheLoop) {
   ASSERT_TRUE(PeekMessageA(&m, a, 0, 0, PM_REMOVE));
   EXPECT_EQ(DispatchMessageA(&m), 10);
   EXPECT_EQ(events.back(), "user 9");
+  // A window's messages include its children's.
+  HWND child = make("child", WS_CHILD, a);
+  HWND other = make("other");
+  PostMessageA(other, WM_USER, 2, 0);
+  PostMessageA(child, WM_USER, 3, 0);
+  ASSERT_TRUE(PeekMessageA(&m, a, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, child);
+  EXPECT_FALSE(PeekMessageA(&m, a, 0, 0, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, other);
   // Messages for a destroyed window are dropped with it.
   PostMessageA(a, WM_USER, 1, 0);
   DestroyWindow(a);
-  made_.clear();
+  made_.erase(made_.begin());
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_FALSE(PostMessageA(a, WM_USER, 1, 0));
 }
