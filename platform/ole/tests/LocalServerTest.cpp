@@ -258,6 +258,21 @@ TEST_F(LocalServerTest, TwoClientsAThirdProcessAndTheRunningObjectTable) {
   relayName->Release();
 }
 
+TEST_F(LocalServerTest, SingleUseServerServesOneCreationEach) {
+  setClassesRoot("CLSID\\{6B1C7E21-4A0D-4F6B-9E55-2C1D3A4B5C6D}\\LocalServer32",
+                 vlm::windowsPath(vlm::test::binDir() + "/ole_test_helper") + " single");
+  IDispatch* first = createCounter();
+  IDispatch* second = createCounter();
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(serverPids_[0], serverPids_[1]);
+  EXPECT_EQ(call(first, "Add", {longArg(1)}), 1);
+  EXPECT_EQ(call(second, "Add", {longArg(2)}), 2);
+  first->Release();
+  second->Release();
+  EXPECT_TRUE(processGone(serverPids_[0], std::chrono::seconds(5)));
+  EXPECT_TRUE(processGone(serverPids_[1], std::chrono::seconds(5)));
+}
+
 TEST_F(LocalServerTest, ReferencesOfAnEndedClientAreDropped) {
   IDispatch* counter = createCounter();
   ASSERT_NE(counter, nullptr);

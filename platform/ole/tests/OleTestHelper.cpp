@@ -3,6 +3,7 @@
 //   ole_test_helper -Embedding     the local server of the Counter class: it
 //                                  registers its class object and runs until
 //                                  its last object is gone
+//   ole_test_helper single -Embedding   the same, serving one creation only
 //   ole_test_helper relay          a Counter in the running object table as
 //                                  "!VelmoraTest.Relay"; prints READY, runs
 //                                  until its Quit is called
@@ -58,12 +59,14 @@ int main(int argc, char** argv) {
   CoInitialize(nullptr);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "-Embedding" || mode == "/Embedding") {
+  std::string last = argc > 1 ? argv[argc - 1] : "";
+  if (last == "-Embedding" || last == "/Embedding") {
     quitWithLastObject = true;
     static CounterFactory factory;
     DWORD cookie = 0;
     HRESULT hr = CoRegisterClassObject(CLSID_Counter, &factory, CLSCTX_LOCAL_SERVER,
-                                       REGCLS_MULTIPLEUSE, &cookie);
+                                       mode == "single" ? REGCLS_SINGLEUSE : REGCLS_MULTIPLEUSE,
+                                       &cookie);
     if (FAILED(hr)) return fail("register", hr);
     runLoop();
     CoRevokeClassObject(cookie);
