@@ -67,6 +67,7 @@ ServerLink* ServerLink::existing() {
     // Inherited through fork: the sockets belong to the parent's thread.
     slot.link->closeAll();
     slot.link.reset();
+    ThreadQueue::current().setExternal({});
   }
   if (slot.link && slot.link->connected() && slot.link->path_ != serverSocketPath()) {
     // The process moved to another desktop (tests do): its server is
@@ -197,6 +198,7 @@ bool ServerLink::reconnect() {
 }
 
 void ServerLink::addPollFds(std::vector<pollfd>& fds) {
+  if (slot.pid != ::getpid()) return;  // a forked child's copy: not ours to read
   if (connected()) fds.push_back({server_->fd, POLLIN, 0});
   if (listen_ >= 0) fds.push_back({listen_, POLLIN, 0});
   for (auto& p : peers_)
@@ -337,6 +339,10 @@ void ServerLink::serveSends() {
 }
 
 void ServerLink::serve() {
+  if (slot.pid != ::getpid()) {
+    existing();  // a forked child's copy: drop it (this object goes with it)
+    return;
+  }
   if (!hints_.empty()) {
     // The thread's wait has just said which channels have something.
     std::vector<pollfd> ready;
@@ -376,7 +382,7 @@ ServerLink::ChannelPtr ServerLink::peerFor(uint32_t hwnd) {
   return ch;
 }
 
-std::optional<Frame> ServerLink::roundTrip(const ChannelPtr& ch, std::string frame, Op replyOp,
+std::optional<Frame> ServerLink::roundTrip(ChannelPtr ch, std::string frame, Op replyOp,
                                            int timeoutMs, bool serveWhileWaiting, bool* timedOut) {
   if (timedOut) *timedOut = false;
   if (!ch || ch->dead) return std::nullopt;

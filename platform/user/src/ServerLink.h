@@ -80,7 +80,9 @@ class ServerLink {
   void closeAll();
   bool listen();
   ChannelPtr peerFor(uint32_t hwnd);
-  std::optional<proto::Frame> roundTrip(const ChannelPtr& ch, std::string frame, proto::Op replyOp,
+  // The channel is held by value: a reconnection inside the wait replaces
+  // server_, and the wait must still see the old channel's end.
+  std::optional<proto::Frame> roundTrip(ChannelPtr ch, std::string frame, proto::Op replyOp,
                                         int timeoutMs, bool serveSends, bool* timedOut = nullptr);
   // Waits up to timeoutMs for any channel and reads what is there.
   void waitAndRead(int timeoutMs);

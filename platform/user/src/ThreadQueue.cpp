@@ -137,7 +137,8 @@ int ThreadQueue::msUntilNextTimer() const {
 }
 
 void ThreadQueue::serveExternal() {
-  if (external_.serve) external_.serve();
+  // The call may replace external_ (a forked child drops its parent's link).
+  if (auto serve = external_.serve) serve();
 }
 
 bool ThreadQueue::peek(MSG* out, const MessageFilter& f, bool remove) {

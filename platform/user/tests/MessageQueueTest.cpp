@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "ProcessInfo.h"
+#include "testsupport/tempdesktop.h"
 #include "user/winuser.h"
 
 namespace {
@@ -108,6 +111,32 @@ TEST_F(MessageQueueTest, NestedLoopLeavesOuterMessagesAndRepostsQuit) {
   EXPECT_EQ(inner, 1);
   EXPECT_FALSE(GetMessageA(&m, nullptr, 0, 0));
   EXPECT_EQ(m.wParam, 3u);
+}
+
+TEST_F(MessageQueueTest, ForkedChildDoesNotReadItsParentsConnection) {
+  vlm::test::TempDesktop desktop;
+  // This thread has a link (and a window) before the fork.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "ForkWindow";
+  RegisterClassA(&wc);
+  HWND h = CreateWindowA("ForkWindow", "parent", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    MSG m;
+    PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);  // must not touch the parent's sockets
+    // The child gets a connection of its own.
+    _exit(FindWindowA("ForkWindow", "parent") == h ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // And the parent's connection still works.
+  EXPECT_EQ(FindWindowA("ForkWindow", "parent"), h);
+  DestroyWindow(h);
+  UnregisterClassA("ForkWindow", nullptr);
 }
 
 }  // namespace
