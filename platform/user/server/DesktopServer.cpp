@@ -85,7 +85,7 @@ void DesktopServer::run() {
       struct stat st;
       if (::stat(socketPath_.c_str(), &st) != 0) break;
     }
-    if (clients_.empty() && now - idleSince >= idleMs_) break;
+    if (clients_.empty() && (outdated_ || now - idleSince >= idleMs_)) break;
   }
   // Leave: first make the socket unreachable, then close it. Clients that
   // were still in the listen queue see their connection fail and start a
@@ -191,7 +191,10 @@ void DesktopServer::handle(int fd, const Frame& f) {
       HelloReply r;
       r.serverPid = static_cast<uint32_t>(::getpid());
       if (!m || m->version != kVersion) {
+        // A client of another build: this server leaves as soon as its own
+        // clients have, so that the newer one can start.
         r.status = kBadRequest;
+        outdated_ = outdated_ || (m && m->version > kVersion);
       } else {
         c.pid = m->pid;
         c.tid = m->tid;

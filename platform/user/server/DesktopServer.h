@@ -50,6 +50,7 @@ class DesktopServer {
   void deliver(int fd, proto::Deliver& d);
 
   int idleMs_;
+  bool outdated_ = false;  // a client of another protocol version came
   int lockFd_ = -1, listenFd_ = -1;
   std::string socketPath_;
   std::map<int, Client> clients_;

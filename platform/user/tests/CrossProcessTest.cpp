@@ -1,11 +1,14 @@
 // Windows and messages between real processes of one desktop.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <chrono>
 #include <fstream>
 #include <memory>
 #include <thread>
 
+#include "Codec.h"
 #include "UserTestDesktop.h"
 #include "user/winuser.h"
 
@@ -181,6 +184,42 @@ TEST_F(CrossProcessTest, SendTimesOutOnABusyReceiver) {
   ::kill(helpers_[0]->pid(), SIGCONT);
   // The late answer to the abandoned send does not confuse the next one.
   EXPECT_EQ(SendMessageA(h, WM_USER + 1, 3, 0), 1006);
+}
+
+TEST_F(CrossProcessTest, ServerOfAnOlderProtocolMakesWayForANewerClient) {
+  ASSERT_NE(myWindow(), nullptr);  // a server runs
+  std::ifstream lock(dir_ + "/run/user.lock");
+  pid_t server = 0;
+  lock >> server;
+  DestroyWindow(mine_);
+  mine_ = nullptr;
+  // This process leaves the server (its link goes with a desktop switch).
+  {
+    vlm::test::TempDesktop elsewhere;
+    EXPECT_EQ(FindWindowA("nothing", nullptr), nullptr);
+  }
+  // A client of a newer protocol says hello.
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", (dir_ + "/run/user.sock").c_str());
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  vlm::user::proto::Hello h;
+  h.version = vlm::user::proto::kVersion + 1;
+  std::string frame = vlm::user::proto::encodeFrame(h, 1);
+  ASSERT_TRUE(vlm::user::proto::writeAll(fd, frame));
+  char buf[64];
+  EXPECT_GT(::read(fd, buf, sizeof buf), 0);
+  ::close(fd);
+  bool gone = false;
+  for (int i = 0; i < 300 && !gone; ++i) {
+    // Ended, or ended and not yet reaped.
+    std::ifstream stat("/proc/" + std::to_string(server) + "/stat");
+    std::string skip, state;
+    gone = !(stat >> skip >> skip >> state) || state == "Z";
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone);
 }
 
 TEST_F(CrossProcessTest, ServerRestartKeepsLiveWindows) {
