@@ -25,7 +25,7 @@ int forkProgram(const char* commandLine) {
   }
   UINT result = WinExec(commandLine, SW_SHOWNORMAL);
   writeDebugLog(DBG_FAILURE, "xedbg:forkProgram [%s] %sOK, result=%u", commandLine,
-                result < 32 ? "NOT " : "", result);
+                result < 32 ? "NOT" : "", result);
   if (changed) SetCurrentDirectoryA(previous);
   if (result >= 32) return 0;
   std::string text = "Cannot run " + std::string(commandLine);
