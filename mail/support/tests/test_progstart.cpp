@@ -86,9 +86,19 @@ TEST_F(ProgstartTest, ForkProgramStartsFromTheInstallationDirectory) {
   EXPECT_EQ(readFile(record), std::string(binReal) + "\n-c\n1\na b\n");
 }
 
-TEST_F(ProgstartTest, ForkProgramFailureShowsItsBox) {
+TEST_F(ProgstartTest, ForkProgramFailureShowsItsBoxAndLogs) {
+  std::string log = work_.path() + "/vlm.dbg";
+  setRegistryString(XE_KEY_MAILDEBUG, "-1");
+  setRegistryString(XE_KEY_DEBUGFILE, vlm::windowsPath(log).c_str());
+  loadDebugSettings();
   EXPECT_EQ(forkProgram("NOSUCHPROGRAM.EXE -x"), 1);
   EXPECT_EQ(lastBox(), "ERROR!|Cannot run NOSUCHPROGRAM.EXE -x");
+  std::string text = readFile(log);
+  EXPECT_NE(text.find("xedbg:forkProgram, changing directory from "), std::string::npos) << text;
+  EXPECT_NE(text.find("xedbg:forkProgram [NOSUCHPROGRAM.EXE -x] NOTOK, result=2"), std::string::npos)
+      << text;
+  setRegistryString(XE_KEY_MAILDEBUG, "0");
+  loadDebugSettings();
 }
 
 TEST_F(ProgstartTest, RunProgramByNameTakesTheDirectoryOfTheKnownProgram) {
