@@ -44,11 +44,15 @@ TEST_F(VlmctlTest, DrivesAHelperWindowFromOutside) {
   EXPECT_EQ(ctl({"send", hwnd, "WM_USER"}).first, 1);
 }
 
-TEST_F(VlmctlTest, ListsMessageBoxes) {
+TEST_F(VlmctlTest, ListsAndAnswersMessageBoxes) {
+  EXPECT_EQ(ctl({"answer", "NO,YES", "Delete *"}).first, 0);
+  EXPECT_EQ(ctl({"answer", "MAYBE", "x"}).first, 2);
+  EXPECT_EQ(MessageBoxA(nullptr, "Delete it?", "Q", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "Delete that?", "Q", MB_YESNO), IDYES);
   MessageBoxA(nullptr, "Cannot run x", "ERROR!", MB_OK | MB_ICONHAND);
-  auto r = ctl({"boxes"});
-  EXPECT_EQ(r.first, 0);
-  EXPECT_NE(r.second.find("ERROR!\tCannot run x"), std::string::npos);
+  auto r = vlm::test::runProgram({binPath("vlmctl"), "boxes"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.output.find("ERROR!\tCannot run x"), std::string::npos) << r.output;
 }
 
 TEST(CtlArgs, MessageNames) {

@@ -8,6 +8,7 @@
 //   vlmctl send HWND MSG [WPARAM [LPARAM]] [--timeout MS]   prints the result
 //   vlmctl copydata HWND DWDATA TEXT [--nul] [--from HWND] [--timeout MS]
 //   vlmctl boxes                         the desktop's message-box log
+//   vlmctl answer ANSWER PATTERN         adds a rule to the desktop's box policy
 //
 // HWND is a decimal (or 0x hex) handle; MSG a number or WM_NAME[+N].
 #include <chrono>
@@ -18,7 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include <fstream>
+
 #include "CtlArgs.h"
+#include "MsgBoxPolicy.h"
 #include "user/msgboxlog.h"
 #include "user/winuser.h"
 
@@ -30,7 +34,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: vlmctl list | find [-c CLASS] [-t TITLE] | wait [-c CLASS] [-t TITLE] "
                "[--gone] [--timeout MS] | text HWND | post HWND MSG [W [L]] | send HWND MSG "
-               "[W [L]] [--timeout MS] | copydata HWND DWDATA TEXT [--nul] [--from HWND] | boxes\n");
+               "[W [L]] [--timeout MS] | copydata HWND DWDATA TEXT [--nul] [--from HWND] | boxes | "
+               "answer ANSWER PATTERN\n");
   return 2;
 }
 
@@ -121,6 +126,14 @@ int run(const CtlArgs& a) {
       return 1;
     std::printf("%lld\n", static_cast<long long>(static_cast<LRESULT>(result)));
     return 0;
+  }
+  if (cmd == "answer") {
+    if (a.positionals() != 2 || vlm::user::MsgBoxPolicy::parseAnswer(a.positional(0).substr(
+                                    0, a.positional(0).find(','))) < 0)
+      return usage();
+    std::ofstream policy(vlm::user::msgBoxPolicyPath(), std::ios::app);
+    policy << a.positional(0) << " " << a.positional(1) << "\n";
+    return policy ? 0 : 1;
   }
   if (cmd == "boxes") {
     for (const auto& r : vlm::user::readMsgBoxLog())
