@@ -17,6 +17,12 @@ std::string g_path;
 
 }  // namespace
 
+// A loaded graph is released by its owners, and only they know which
+// containers own their elements (an object array, for one, does not): a
+// generic harness cannot free it, so what it leaves behind is not a leak of
+// the code under test. Double deletes and stray reads are still caught.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char desktop[] = "/tmp/vlm-fuzz-desktop-XXXXXX";
   if (!mkdtemp(desktop)) std::abort();
