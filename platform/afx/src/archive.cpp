@@ -4,31 +4,13 @@
 #include <string>
 
 #include "afx/afx.h"
+#include "kernel/utf.h"
 #include "archivemaps.h"
 #include "textline.h"
 
 namespace {
 
 constexpr int kMinBufSize = 64;
-
-// Appends the UTF-8 form of one code point.
-void AppendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -272,27 +254,13 @@ CArchive& operator>>(CArchive& ar, CString& string) {
   }
   // Stored as UTF-16 by other writers: converted to this system's UTF-8.
   ar.ValidateCount(nLength, 2);
-  std::string text;
-  text.reserve(nLength);
+  std::u16string units(nLength, u'\0');
   for (DWORD i = 0; i < nLength; ++i) {
     WORD w;
     ar >> w;
-    unsigned cp = w;
-    if (w >= 0xD800 && w <= 0xDBFF && i + 1 < nLength) {
-      WORD lo;
-      ar >> lo;
-      ++i;
-      if (lo >= 0xDC00 && lo <= 0xDFFF) {
-        cp = 0x10000 + ((static_cast<unsigned>(w) - 0xD800) << 10) + (lo - 0xDC00u);
-      } else {
-        AppendUtf8(text, 0xFFFD);
-        cp = lo >= 0xD800 && lo <= 0xDFFF ? 0xFFFD : lo;
-      }
-    } else if (w >= 0xD800 && w <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    AppendUtf8(text, cp);
+    units[i] = static_cast<char16_t>(w);
   }
+  std::string text = vlm::utf16ToUtf8(units);
   string = CString(text.data(), static_cast<int>(text.size()));
   return ar;
 }

@@ -3,7 +3,7 @@
 
 #include "resources/stringblock.h"
 #include "resources/winresrc.h"
-#include "utf.h"
+#include "kernel/utf.h"
 
 extern "C" int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size) {
   if (!buffer || size < 1) return 0;
@@ -15,8 +15,8 @@ extern "C" int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size) {
   auto text = vlm::res::stringInBlock(LockResource(LoadResource(module, found)), SizeofResource(module, found),
                                       vlm::res::stringBlockIndex(id));
   if (!text || text->empty()) return 0;
-  std::string utf8 = vlm::res::utf16ToUtf8(*text);
-  size_t n = vlm::res::utf8PrefixLength(utf8, size_t(size) - 1);
+  std::string utf8 = vlm::utf16ToUtf8(*text);
+  size_t n = vlm::utf8PrefixLength(utf8, size_t(size) - 1);
   std::memcpy(buffer, utf8.data(), n);
   buffer[n] = '\0';
   return int(n);

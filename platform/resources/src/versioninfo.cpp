@@ -1,7 +1,7 @@
 #include "resources/versioninfo.h"
 
 #include "bytes.h"
-#include "utf.h"
+#include "kernel/utf.h"
 
 namespace vlm::res {
 

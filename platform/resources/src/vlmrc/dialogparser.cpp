@@ -1,7 +1,7 @@
 // DIALOG and DIALOGEX statements and their controls.
 #include <strings.h>
 
-#include "../utf.h"
+#include "kernel/utf.h"
 #include "resources/dialogtemplate.h"
 #include "resources/styles.h"
 #include "resourcetypes.h"
@@ -60,7 +60,7 @@ constexpr NamedClass kClasses[] = {{"BUTTON", res::kButtonAtom},       {"EDIT", 
 // A control's text: a string, a name (an icon's), or a resource number.
 NameOrOrdinal controlText(TokenStream& in) {
   if (in.isString()) return NameOrOrdinal::ofName(in.text("the control text"));
-  if (in.peek().kind == Token::Identifier) return NameOrOrdinal::ofName(res::utf8ToUtf16(upperName(in.next().text)));
+  if (in.peek().kind == Token::Identifier) return NameOrOrdinal::ofName(vlm::utf8ToUtf16(upperName(in.next().text)));
   return NameOrOrdinal::ofOrdinal(in.word("the control text"));
 }
 
@@ -72,13 +72,13 @@ NameOrOrdinal controlClass(TokenStream& in) {
   std::string name = t.kind == Token::String ? narrowValue(t) : t.text;
   for (const NamedClass& c : kClasses)
     if (strcasecmp(c.name, name.c_str()) == 0) return NameOrOrdinal::ofOrdinal(c.atom);
-  return NameOrOrdinal::ofName(res::utf8ToUtf16(name));
+  return NameOrOrdinal::ofName(vlm::utf8ToUtf16(name));
 }
 
 // A menu or class of the dialog: a number, or a name.
 NameOrOrdinal nameOrNumber(TokenStream& in, const char* what) {
   if (in.isString()) return NameOrOrdinal::ofName(in.text(what));
-  if (in.peek().kind == Token::Identifier) return NameOrOrdinal::ofName(res::utf8ToUtf16(upperName(in.next().text)));
+  if (in.peek().kind == Token::Identifier) return NameOrOrdinal::ofName(vlm::utf8ToUtf16(upperName(in.next().text)));
   return NameOrOrdinal::ofOrdinal(in.word(what));
 }
 

@@ -1,6 +1,6 @@
 #include "stringliteral.h"
 
-#include "../utf.h"
+#include "kernel/utf.h"
 
 namespace vlm::rc {
 
@@ -69,9 +69,9 @@ std::string narrowValue(const Token& t) {
 }
 
 std::u16string textValue(const Token& t) {
-  if (!t.wide) return res::utf8ToUtf16(narrowValue(t));
+  if (!t.wide) return vlm::utf8ToUtf16(narrowValue(t));
   std::u16string out;
-  decode(t, [&](const std::string& run) { out += res::utf8ToUtf16(run); }, [&](uint32_t v) { out.push_back(char16_t(v)); });
+  decode(t, [&](const std::string& run) { out += vlm::utf8ToUtf16(run); }, [&](uint32_t v) { out.push_back(char16_t(v)); });
   return out;
 }
 

@@ -1,8 +1,8 @@
-#include "utf.h"
+#include "kernel/utf.h"
 
 #include <cstdint>
 
-namespace vlm::res {
+namespace vlm {
 
 namespace {
 
@@ -100,4 +100,4 @@ size_t utf8PrefixLength(std::string_view s, size_t max) {
   return n;
 }
 
-}  // namespace vlm::res
+}  // namespace vlm
