@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "afx/afx.h"
 #include "kernel/desktop.h"
+#include "kernel/winbase.h"
 #include "testsupport/tempdesktop.h"
 #include "xebase/KvFileRepository.h"
 
@@ -49,4 +51,30 @@ class CoreTest : public ::testing::Test {
   vlm::test::TempDesktop m_desktop;
   vlm::test::TempDirectory m_work;
   std::string m_previousCwd;
+};
+
+// A CoreTest whose program texts come from a language library in build/bin
+// (the base library USFC32 unless a test names another), as a program's do
+// once it has loaded its library.
+class LanguageLibraryTest : public CoreTest {
+ protected:
+  explicit LanguageLibraryTest(std::string file = "USFC32.DLL") : m_file(std::move(file)) {}
+
+  void SetUp() override {
+    CoreTest::SetUp();
+    m_library = LoadLibraryA(vlm::windowsPath(vlm::test::binDir() + "/" + m_file).c_str());
+    ASSERT_NE(m_library, nullptr) << m_file;
+    m_previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(m_library);
+  }
+  void TearDown() override {
+    AfxSetResourceHandle(m_previous);
+    if (m_library) FreeLibrary(m_library);
+    CoreTest::TearDown();
+  }
+
+ private:
+  std::string m_file;
+  HINSTANCE m_library = nullptr;
+  HINSTANCE m_previous = nullptr;
 };

@@ -76,21 +76,8 @@ inline std::string hexOf(const std::string& bytes) {
   return out;
 }
 
-class PeopleTest : public CoreTest {
+class PeopleTest : public LanguageLibraryTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    m_library = LoadLibraryA(vlm::windowsPath(vlm::test::binDir() + "/USFC32.DLL").c_str());
-    ASSERT_NE(m_library, nullptr);
-    m_previous = AfxGetResourceHandle();
-    AfxSetResourceHandle(m_library);
-  }
-  void TearDown() override {
-    AfxSetResourceHandle(m_previous);
-    if (m_library) FreeLibrary(m_library);
-    CoreTest::TearDown();
-  }
-
   static void setSetting(const char* key, const std::string& value) {
     KvRegData settings;
     settings.setRegItem(key, value.c_str());
@@ -99,8 +86,4 @@ class PeopleTest : public CoreTest {
   static std::string messageBoxes() {
     return readFile(vlm::desktopDirectory() + "/msgbox.log");
   }
-
- private:
-  HINSTANCE m_library = nullptr;
-  HINSTANCE m_previous = nullptr;
 };

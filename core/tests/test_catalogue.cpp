@@ -12,25 +12,7 @@
 #include "xebase/KvXebaseStr.h"
 #include "xeglobal/Errreg.h"
 
-class CatalogueTest : public CoreTest {
- protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    m_library = LoadLibraryA(vlm::windowsPath(vlm::test::binDir() + "/USFC32.DLL").c_str());
-    ASSERT_NE(m_library, nullptr);
-    m_previous = AfxGetResourceHandle();
-    AfxSetResourceHandle(m_library);
-  }
-  void TearDown() override {
-    AfxSetResourceHandle(m_previous);
-    if (m_library) FreeLibrary(m_library);
-    CoreTest::TearDown();
-  }
-
- private:
-  HINSTANCE m_library = nullptr;
-  HINSTANCE m_previous = nullptr;
-};
+class CatalogueTest : public LanguageLibraryTest {};
 
 TEST_F(CatalogueTest, KvXebaseStrReadsTheCatalogue) {
   struct Case {

@@ -11,25 +11,9 @@
 #include "xebase/KvXebaseStr.h"
 #include "xeglobal/KvRegData.h"
 
-class StringsTest : public CoreTest {
+class StringsTest : public LanguageLibraryTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    std::string library = vlm::windowsPath(vlm::test::binDir() + "/flowcoretest_strings.so");
-    m_library = LoadLibraryA(library.c_str());
-    ASSERT_NE(m_library, nullptr);
-    m_previous = AfxGetResourceHandle();
-    AfxSetResourceHandle(m_library);
-  }
-  void TearDown() override {
-    AfxSetResourceHandle(m_previous);
-    FreeLibrary(m_library);
-    CoreTest::TearDown();
-  }
-
- private:
-  HINSTANCE m_library = nullptr;
-  HINSTANCE m_previous = nullptr;
+  StringsTest() : LanguageLibraryTest("flowcoretest_strings.so") {}
 };
 
 TEST_F(StringsTest, TextsComeFromTheProgramsLibrary) {
