@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "afx/afx.h"
@@ -35,15 +33,9 @@ class CoreTest : public ::testing::Test {
     return name.empty() ? path : path + "\\" + name;
   }
 
-  static std::string readFile(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  static std::string readFile(const std::string& hostPath) { return vlm::test::readFile(hostPath); }
   static void writeFile(const std::string& hostPath, const std::string& content) {
-    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-    out << content;
+    vlm::test::writeFile(hostPath, content);
   }
   static bool exists(const std::string& hostPath) { return access(hostPath.c_str(), F_OK) == 0; }
 

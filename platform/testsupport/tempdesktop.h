@@ -50,6 +50,11 @@ std::string binDir();
 // Removes a host directory tree (the test's own throw-away files).
 void removeTree(const std::string& path);
 
+// A whole host file as bytes ("" when it cannot be read), and a whole file
+// replaced by `content`.
+std::string readFile(const std::string& hostPath);
+void writeFile(const std::string& hostPath, const std::string& content);
+
 struct RunResult {
   int exitCode = -1;      // the exit status, or 128 + signal
   bool timedOut = false;  // killed after the time-out

@@ -16,14 +16,9 @@
 #include "support/xelanguage.h"
 #include "testsupport/tempdesktop.h"
 
-namespace {
+using vlm::test::readFile;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace {
 
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;

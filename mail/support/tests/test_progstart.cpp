@@ -16,14 +16,9 @@
 #include "testsupport/tempdesktop.h"
 #include "user/msgboxlog.h"
 
-namespace {
+using vlm::test::readFile;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace {
 
 // The last message box of the desktop, as "caption|text".
 std::string lastBox() {

@@ -16,14 +16,9 @@
 #include "testsupport/tempdesktop.h"
 #include "user/winuser.h"
 
-namespace {
+using vlm::test::readFile;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace {
 
 class SupportTest : public ::testing::Test {
  protected:

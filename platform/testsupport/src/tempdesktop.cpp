@@ -1,11 +1,15 @@
 #include "testsupport/tempdesktop.h"
 
+#include <fstream>
+#include <sstream>
 #include <ftw.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace vlm::test {
@@ -64,6 +68,18 @@ std::string binDir() {
   std::string path(exe, size_t(n));
   path = path.substr(0, path.find_last_of('/'));
   return path.substr(0, path.find_last_of('/')) + "/bin";
+}
+
+std::string readFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const std::string& hostPath, const std::string& content) {
+  std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+  out << content;
 }
 
 }  // namespace vlm::test
