@@ -233,10 +233,13 @@ TEST_F(KvDbFileTest, LockAndSaveKeepsTheLock) {
   EXPECT_EQ(load()->m_name, "held");
 }
 
-TEST_F(KvDbFileTest, MissingDirectoryFailsWithoutWaiting) {
-  DWORD start = GetTickCount();
-  EXPECT_THROW(load("no-such-dir\\items.db"), CFileException*);
-  EXPECT_LT(GetTickCount() - start, 2000u);
+TEST_F(KvDbFileTest, MissingDirectoryOrADirectoryInPlaceFailsWithoutWaiting) {
+  ASSERT_TRUE(CreateDirectoryA(workWin("folder.db").c_str(), nullptr));
+  for (const char* name : {"no-such-dir\\items.db", "folder.db"}) {
+    DWORD start = GetTickCount();
+    EXPECT_THROW(load(name), CFileException*) << name;
+    EXPECT_LT(GetTickCount() - start, 2000u) << name;
+  }
 }
 
 TEST(KvMapOrder, SlotOrderDoesNotDependOnWhereObjectsLive) {

@@ -13,6 +13,11 @@ namespace {
 
 bool exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+bool isDirectory(const char* path) {
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // Another process holds the file, or holds it read-only for a while: worth
 // waiting for. A missing directory or a bad name is not.
 bool worthRetrying(int cause) {
@@ -59,7 +64,8 @@ BOOL KvDbFile::openFile(UINT flags) {
       m_openFlags = flags;
       return TRUE;
     }
-    if (!worthRetrying(error.m_cause)) break;
+    // A directory in the file's place never becomes openable by waiting.
+    if (!worthRetrying(error.m_cause) || isDirectory(m_path)) break;
     waitStep();
   }
   writeDebugLog(DBG_FAILURE, "[DBFILE] openFile FAILED! [%s].\r\n",
