@@ -21,6 +21,13 @@ void putDword(std::vector<BYTE>& out, DWORD value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
 }
 
+// 32-bit words as archive bytes.
+std::vector<BYTE> words(std::initializer_list<DWORD> values) {
+  std::vector<BYTE> out;
+  for (DWORD v : values) putDword(out, v);
+  return out;
+}
+
 // Serialize an object's fields (no object record) into bytes.
 template <class T>
 std::vector<BYTE> fieldsOf(T& object) {
@@ -107,13 +114,7 @@ TEST(KvExtraData, OlderReaderKeepsAndRewritesNewerBlocks) {
   RestoreVersion restore;
   VersionedItem::knownVersion = 2;
   // Version 4 of the class: the version-2 fields, then one block per step.
-  std::vector<BYTE> v4;
-  putDword(v4, 4);
-  putDword(v4, 4);
-  putDword(v4, 11);
-  putDword(v4, 22);
-  putDword(v4, 0xF0F0);
-  putDword(v4, 3);
+  std::vector<BYTE> v4 = words({4, 4, 11, 22, 0xF0F0, 3});
   v4.insert(v4.end(), {'a', 'b', 'c'});
   putDword(v4, 0xF0F0);
   putDword(v4, 0);
@@ -128,11 +129,7 @@ TEST(KvExtraData, OlderReaderKeepsAndRewritesNewerBlocks) {
 TEST(KvExtraData, NewerReaderFillsDefaultsFromOlderData) {
   RestoreVersion restore;
   VersionedItem::knownVersion = 3;
-  std::vector<BYTE> v2;
-  putDword(v2, 2);
-  putDword(v2, 2);
-  putDword(v2, 11);
-  putDword(v2, 22);
+  std::vector<BYTE> v2 = words({2, 2, 11, 22});
   VersionedItem item;
   loadFields(item, v2);
   EXPECT_EQ(item.m_version.getVersion(), 3);
@@ -143,11 +140,7 @@ TEST(KvExtraData, NewerReaderFillsDefaultsFromOlderData) {
 TEST(KvExtraData, ForeignMarkerConsumesOneWordOnly) {
   RestoreVersion restore;
   VersionedItem::knownVersion = 1;
-  std::vector<BYTE> data;
-  putDword(data, 2);
-  putDword(data, 2);
-  putDword(data, 11);
-  putDword(data, 0x12345678);  // not an extension block
+  std::vector<BYTE> data = words({2, 2, 11, 0x12345678});  // the last is no extension block
   VersionedItem item;
   loadFields(item, data);
   EXPECT_EQ(item.m_extra.GetSize(), 0);
@@ -156,12 +149,8 @@ TEST(KvExtraData, ForeignMarkerConsumesOneWordOnly) {
 TEST(KvExtraData, BlockLongerThanTheDataIsAnArchiveError) {
   RestoreVersion restore;
   VersionedItem::knownVersion = 1;
-  std::vector<BYTE> data;
-  putDword(data, 2);
-  putDword(data, 2);
-  putDword(data, 11);
-  putDword(data, 0xF0F0);
-  putDword(data, 0x7FFFFFF0);  // claims far more bytes than follow
+  // The block claims far more bytes than follow.
+  std::vector<BYTE> data = words({2, 2, 11, 0xF0F0, 0x7FFFFFF0});
   data.push_back(1);
   VersionedItem item;
   try {
@@ -186,10 +175,7 @@ TEST(KvArchiveBlock, LengthCoversTheWrappedFields) {
     ar.Close();
   }
   std::vector<BYTE> bytes = bytesOf(memory);
-  std::vector<BYTE> expected;
-  putDword(expected, 0x11111111);
-  putDword(expected, 0xF0F0);
-  putDword(expected, 6);
+  std::vector<BYTE> expected = words({0x11111111, 0xF0F0, 6});
   expected.insert(expected.end(), {5, 'h', 'e', 'l', 'l', 'o'});
   putDword(expected, 0x22222222);
   EXPECT_EQ(bytes, expected);
@@ -206,9 +192,7 @@ TEST(KvArchiveBlock, LengthCoversTheWrappedFields) {
 }
 
 TEST(KvArchiveBlock, HeaderWithoutMarkerConsumesOneWord) {
-  std::vector<BYTE> data;
-  putDword(data, 0x00000007);
-  putDword(data, 0x00000009);
+  std::vector<BYTE> data = words({0x00000007, 0x00000009});
   CMemFile memory(data.data(), static_cast<UINT>(data.size()));
   CArchive ar(&memory, CArchive::load);
   KvArchiveBlock::readHeader(ar);
