@@ -139,8 +139,32 @@ void BM_LoadGraph(benchmark::State& state) {
   Report(state, bytes.size(), seconds, static_cast<long>(state.iterations()));
 }
 
+// The allocations a load cannot avoid, without the archive: the same objects
+// and strings created and filled in the same order. Loading is bound by these;
+// the difference between this and BM_LoadGraph is what decoding costs.
+void BM_LoadGraphAllocationsOnly(benchmark::State& state) {
+  Graph source;
+  BuildGraph(source);
+  size_t bytes = StoreGraph(source).size();
+  double seconds = 0;
+  for (auto _ : state) {
+    Graph loaded;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kObjects; ++i) {
+      const auto* from = static_cast<const BenchItem*>(source.items[i]);
+      auto* item = new BenchItem;
+      item->m_name = CString(static_cast<LPCTSTR>(from->m_name), from->m_name.GetLength());
+      item->m_note = CString(static_cast<LPCTSTR>(from->m_note), from->m_note.GetLength());
+      loaded.items.Add(item);
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  Report(state, bytes, seconds, static_cast<long>(state.iterations()));
+}
+
 BENCHMARK(BM_StoreGraph)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGraph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGraphAllocationsOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
