@@ -15,6 +15,7 @@
 #include "kernel/winbase.h"
 #include "resources/dialogtemplate.h"
 #include "resources/pictures.h"
+#include "resources/stringblock.h"
 #include "resources/versioninfo.h"
 #include "resources/winresrc.h"
 #include "testsupport/tempdesktop.h"
@@ -232,6 +233,23 @@ TEST_F(Postres, IconsAndTheBitmapAreSmallPictures) {
   ASSERT_TRUE(header);
   EXPECT_EQ(header->width, 16);
   EXPECT_EQ(header->height, 16);
+}
+
+TEST_F(Postres, EverythingIsUsEnglish) {
+  using vlm::res::stringBlockId;
+  const WORD usEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  const std::pair<LPCSTR, LPCSTR> resources[] = {
+      {RT_STRING, MAKEINTRESOURCE(stringBlockId(9000))},  // the library's own texts
+      {RT_STRING, MAKEINTRESOURCE(stringBlockId(8001))},  // the catalogue
+      {RT_STRING, MAKEINTRESOURCE(stringBlockId(6001))},  // the texts written for it
+      {RT_DIALOG, MAKEINTRESOURCE(IDD_ACCEPT_WORKFLOW)},
+      {RT_GROUP_ICON, "WORKFLOW"},
+      {RT_BITMAP, MAKEINTRESOURCE(IDB_STEP)},
+      {RT_VERSION, MAKEINTRESOURCE(VS_VERSION_INFO)},
+  };
+  for (const auto& [type, name] : resources)
+    EXPECT_NE(FindResourceExA(module_, type, name, usEnglish), nullptr)
+        << "type " << reinterpret_cast<uintptr_t>(type);
 }
 
 TEST_F(Postres, VersionBlockNamesTheLibrary) {
