@@ -28,7 +28,8 @@ enum : int {
 };
 
 // Loads the base language library of the configured language from the
-// installation directory and binds its loader, when no library is loaded yet.
+// installation directory ("<path>\USFC32.dll" by default) and binds its
+// loader, when no library is loaded yet.
 // A library that is not found is looked for again on the next call; one
 // without the loader stays loaded.
 int InitXELanguage();

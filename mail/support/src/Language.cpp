@@ -32,10 +32,10 @@ std::string configuredLanguage(DWORD size) {
   return language[0] ? language : XE_DEFAULT_LANGUAGE;
 }
 
-std::string libraryFileName(const std::string& language, const char* code) {
-  char name[MAX_PATH];
-  getLanguageLibraryName(language.c_str(), code, name, sizeof name);
-  return name;
+// The language, the library code and `tail`: a program names its library
+// with "32.DLL", the binding the base library with "32.dll".
+std::string libraryFileName(const char* language, const char* code, const char* tail) {
+  return std::string(language ? language : "") + (code ? code : "") + tail;
 }
 
 // The library's full name in the installation directory.
@@ -73,8 +73,7 @@ void logBindResult(const char* name, int result) {
 void getLanguageLibraryName(const char* language, const char* libraryCode, char* buffer,
                             DWORD size) {
   if (!buffer || size == 0) return;
-  std::snprintf(buffer, size, "%s%s32.DLL", language ? language : "",
-                libraryCode ? libraryCode : "");
+  std::snprintf(buffer, size, "%s", libraryFileName(language, libraryCode, "32.DLL").c_str());
 }
 
 int InitXELanguage() {
@@ -83,8 +82,8 @@ int InitXELanguage() {
     logBindResult("", XELANG_BOUND);
     return XELANG_BOUND;
   }
-  std::string name = installedLibrary(
-      libraryFileName(configuredLanguage(kBindingLanguageSize), XE_BASE_LIBRARY_CODE));
+  std::string name = installedLibrary(libraryFileName(
+      configuredLanguage(kBindingLanguageSize).c_str(), XE_BASE_LIBRARY_CODE, "32.dll"));
   b.library = myLoadLibrary(name.c_str());
   if (!b.library) {
     // The handle stays null, so the next request looks for the library again.
@@ -117,7 +116,8 @@ int loadLanguageString(UINT id, LPSTR buffer, int size) {
 }
 
 HINSTANCE loadProgramLanguage(const char* programCode) {
-  std::string fileName = libraryFileName(configuredLanguage(kProgramLanguageSize), programCode);
+  std::string fileName =
+      libraryFileName(configuredLanguage(kProgramLanguageSize).c_str(), programCode, "32.DLL");
   HMODULE library = myLoadLibrary(installedLibrary(fileName).c_str());
   if (!library) {
     std::string text = "Failed to load resource DLL - " + fileName;

@@ -56,7 +56,7 @@ TEST_F(LanguageTest, WithoutLanguageSettingTheUsLibraryOfTheInstallationIsBound)
   char text[64] = "";
   EXPECT_EQ(loadLanguageString(8001, text, sizeof text), 10);
   EXPECT_STREQ(text, "<Untitled>");
-  std::string name = installedName(vlm::test::binDir(), "USFC32.DLL");
+  std::string name = installedName(vlm::test::binDir(), "USFC32.dll");
   EXPECT_NE(debugLog().find("language:InitXELanguage, " + name + " OK(0)\r\n"), std::string::npos)
       << debugLog();
 
@@ -91,10 +91,13 @@ TEST_F(LanguageTest, ConfiguredLanguageNamesTheLibrary) {
   char text[64] = "unchanged";
   EXPECT_EQ(loadLanguageString(8001, text, sizeof text), -1);
   EXPECT_STREQ(text, "unchanged");
-  std::string name = installedName(vlm::test::binDir(), "QQFC32.DLL");
+  std::string name = installedName(vlm::test::binDir(), "QQFC32.dll");
   std::string log = debugLog();
   EXPECT_NE(log.find("xemutil:myLoadLibrary " + name + " FAILED\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("language:InitXELanguage, [" + name + "] err={"), std::string::npos) << log;
+
+  // The binding goes on without the text and tells nobody but the log.
+  EXPECT_EQ(boxLog(), "");
 
   // Not found is not remembered: the next request looks again.
   setRegistryString(XE_KEY_LANGUAGE, "US");
@@ -115,7 +118,7 @@ TEST_F(LanguageTest, LibraryWithoutLoaderStaysLoadedAndEveryRequestFails) {
   setRegistryString(XE_KEY_LANGUAGE, "XX");
 
   EXPECT_EQ(InitXELanguage(), XELANG_NO_LOADER);
-  std::string name = installedName(install.path(), "XXFC32.DLL");
+  std::string name = installedName(install.path(), "XXFC32.dll");
   EXPECT_NE(debugLog().find("language:InitXELanguage, " + name + " NOTOK(4)\r\n"),
             std::string::npos)
       << debugLog();
@@ -137,7 +140,7 @@ TEST_F(LanguageTest, DeInitUnloadsAndTheNextRequestBindsAgain) {
   EXPECT_EQ(GetModuleHandleA("USFC32.DLL"), nullptr);
   EXPECT_EQ(loadLanguageString(8002, text, sizeof text), 10);
   EXPECT_STREQ(text, "Originator");
-  EXPECT_EQ(count(debugLog(), "USFC32.DLL OK(0)"), 2u);
+  EXPECT_EQ(count(debugLog(), "USFC32.dll OK(0)"), 2u);
 }
 
 TEST_F(LanguageTest, ProgramLoadsItsLanguageLibrary) {
