@@ -19,7 +19,7 @@ bool isPrimaryWorkflowMachine() {
   LONG enabled = 0;
   getRegistryNumber("QPWF\\WorkflowEnabled", &enabled, 0);
   if (enabled == 1) return true;
-  writeDebugLog(DBG_FAILURE, "xedbg:isPrimaryWorkflowMachine NO!");
+  writeDebugLog(DBG_FAILURE, "xedbg:isPrimaryWorkflowMachine NO!\r\n");
   return false;
 }
 

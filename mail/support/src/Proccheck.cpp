@@ -73,7 +73,7 @@ int checkWin95Process(const char* const* names) {
   auto wanted = upperNames(names);
   const char* found = nullptr;
   int answer = findInProcessList(wanted, exeFileName, XE_PROC_NO_SNAPSHOT, XE_PROC_NO_FIRST, &found);
-  if (answer == XE_PROC_ACTIVE) writeDebugLog(DBG_FAILURE, "xedbg:checkWin95Process, %s ACTIVE", found);
+  if (answer == XE_PROC_ACTIVE) writeDebugLog(DBG_FAILURE, "xedbg:checkWin95Process, %s ACTIVE\r\n", found);
   return answer;
 }
 
@@ -86,7 +86,7 @@ int checkWinNTProcess(const char* const* names) {
     return dot == std::string::npos || dot == 0 ? n : n.substr(0, dot);
   };
   int answer = findInProcessList(wanted, instanceName, XE_PROC_NO_PERFDATA, XE_PROC_NO_PROCESSES, &found);
-  if (answer == XE_PROC_ACTIVE) writeDebugLog(DBG_FAILURE, "xedbg:checkWinNTProcess, %s ACTIVE", found);
+  if (answer == XE_PROC_ACTIVE) writeDebugLog(DBG_FAILURE, "xedbg:checkWinNTProcess, %s ACTIVE\r\n", found);
   return answer;
 }
 
@@ -95,7 +95,7 @@ int AreProcessesActive(const char* const* names) {
     case kPlatformWin95: return checkWin95Process(names);
     case kPlatformNT: return checkWinNTProcess(names);
     default:
-      writeDebugLog(DBG_ALL, "xeDbg:AreProcessesActive on UNSUPPORTED OS PLATFORM.");
+      writeDebugLog(DBG_ALL, "xeDbg:AreProcessesActive on UNSUPPORTED OS PLATFORM.\r\n");
       return XE_PROC_UNSUPPORTED_OS;
   }
 }

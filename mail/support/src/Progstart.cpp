@@ -19,12 +19,12 @@ int forkProgram(const char* commandLine) {
   DWORD got = GetCurrentDirectoryA(MAX_PATH, previous);
   bool changed = got > 0 && got < MAX_PATH;
   if (changed) {
-    writeDebugLog(DBG_FAILURE, "xedbg:forkProgram, changing directory from %s to %s", previous,
+    writeDebugLog(DBG_FAILURE, "xedbg:forkProgram, changing directory from %s to %s\r\n", previous,
                   productPath);
     SetCurrentDirectoryA(productPath);
   }
   UINT result = WinExec(commandLine, SW_SHOWNORMAL);
-  writeDebugLog(DBG_FAILURE, "xedbg:forkProgram [%s] %sOK, result=%u", commandLine,
+  writeDebugLog(DBG_FAILURE, "xedbg:forkProgram [%s] %sOK, result=%u\r\n", commandLine,
                 result < 32 ? "NOT" : "", result);
   if (changed) SetCurrentDirectoryA(previous);
   if (result >= 32) return 0;

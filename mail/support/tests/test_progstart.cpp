@@ -81,7 +81,7 @@ TEST_F(ProgstartTest, ForkProgramStartsFromTheInstallationDirectory) {
   EXPECT_EQ(readFile(record), std::string(binReal) + "\n-c\n1\na b\n");
 }
 
-TEST_F(ProgstartTest, ForkProgramFailureShowsItsBoxAndLogs) {
+TEST_F(ProgstartTest, FailedStartShowsItsBoxAndTheChecksLogTheirLines) {
   std::string log = work_.path() + "/vlm.dbg";
   setRegistryString(XE_KEY_MAILDEBUG, "-1");
   setRegistryString(XE_KEY_DEBUGFILE, vlm::windowsPath(log).c_str());
@@ -90,8 +90,14 @@ TEST_F(ProgstartTest, ForkProgramFailureShowsItsBoxAndLogs) {
   EXPECT_EQ(lastBox(), "ERROR!|Cannot run NOSUCHPROGRAM.EXE -x");
   std::string text = readFile(log);
   EXPECT_NE(text.find("xedbg:forkProgram, changing directory from "), std::string::npos) << text;
-  EXPECT_NE(text.find("xedbg:forkProgram [NOSUCHPROGRAM.EXE -x] NOTOK, result=2"), std::string::npos)
+  EXPECT_NE(text.find("xedbg:forkProgram [NOSUCHPROGRAM.EXE -x] NOTOK, result=2\r\n"),
+            std::string::npos)
       << text;
+  EXPECT_NE(text.find("\r\n<0x"), std::string::npos) << "each line ends before the next";
+  // The process check names what it found; this test runs as support_tests.
+  EXPECT_EQ(isProcessActive("support_tests"), XE_PROC_ACTIVE);
+  EXPECT_NE(readFile(log).find("xedbg:checkWinNTProcess, SUPPORT_TESTS ACTIVE\r\n"),
+            std::string::npos);
   setRegistryString(XE_KEY_MAILDEBUG, "0");
   loadDebugSettings();
 }
