@@ -260,6 +260,11 @@ TEST_F(AgentFilesTest, UnreadableDefinitionsMakeTheItemInvalid) {
     std::string executable = "unset";
     EXPECT_FALSE(check(item, &executable)) << c.what;
     EXPECT_EQ(executable, "") << c.what;  // nothing to run
+    // Shown as the agent that cannot be read, like a missing file.
+    size_t shown = messageBoxes().size();
+    EXPECT_FALSE(item.isValid(TRUE, nullptr)) << c.what;
+    EXPECT_NE(messageBoxes().find("Cannot read the agent Broken.", shown), std::string::npos)
+        << c.what;
   }
   // A file error adds its own text; a directory in the file's place keeps
   // the reader trying for a while (a faster clock shortens it).

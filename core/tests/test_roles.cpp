@@ -395,4 +395,10 @@ TEST_F(RoleFilesTest, RoleDatabase) {
   EXPECT_EQ(db.findRole("Fresh", kShared), 0);
   KvRoleDB unloaded;
   EXPECT_FALSE(unloaded.saveRoles(kShared));  // nothing loaded, nothing to write
+
+  // The database is a view of the role files: its record is the class alone,
+  // and a loaded one reads the files on first use.
+  std::string record = ArchiveBytes().newClass(0, "KvRoleDB").str();
+  EXPECT_EQ(hexOf(storeObject(&db)), hexOf(record));
+  EXPECT_EQ(loadObject<KvRoleDB>(record)->findRole("Fresh", kShared), 0);
 }

@@ -221,8 +221,12 @@ TEST_F(SecurityTest, RunTimeMergeOverwritesOnlyWhenAsked) {
 
 TEST_F(SecurityTest, ValueAndControlRecords) {
   KvSecurity value("Print\\Color", 1);
-  EXPECT_EQ(hexOf(storeObject(&value)),
-            hexOf(ArchiveBytes().newClass(1, "KvSecurity").version(1).str("Print\\Color").u32(1).str()));
+  std::string valueRecord =
+      ArchiveBytes().newClass(1, "KvSecurity").version(1).str("Print\\Color").u32(1).str();
+  EXPECT_EQ(hexOf(storeObject(&value)), hexOf(valueRecord));
+  auto loadedValue = loadObject<KvSecurity>(valueRecord);
+  EXPECT_EQ(loadedValue->getName(), "Print\\Color");
+  EXPECT_EQ(loadedValue->getValue(), 1);
 
   KvSecurityItem item("Print\\Color", "In colour", TRUE, 2, TRUE, "Uses the colour printer");
   std::string itemRecord = ArchiveBytes()
