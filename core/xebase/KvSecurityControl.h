@@ -42,7 +42,9 @@ typedef HFONT__* HFONT;
 #define WM_GETFONT 0x0031
 #endif
 
-// A copy of a window's font for a control.
+// The parent window's font for a control. The window core has no font
+// objects yet, so there is no logical font to copy: the control is given the
+// handle its parent answers to WM_GETFONT, which the parent keeps and frees.
 class KvControlFont {
  public:
   HFONT GetSafeHandle() const { return m_font; }
