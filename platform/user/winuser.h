@@ -111,7 +111,9 @@ extern "C" int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UI
 #define WM_APP 0x8000
 
 // Messages this layer reserves for itself (in the system range, never sent
-// by product code): the object bus of the automation layer uses the first.
+// by product code): the object bus of the automation layer uses the first
+// two; the window layer the next two, for showing and enabling a window of
+// another thread or process.
 #define WM_VLM_FIRST 0x03C0
 #define WM_VLM_LAST 0x03DF
 

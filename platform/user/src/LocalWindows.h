@@ -51,6 +51,14 @@ class LocalWindows {
 void noteShown(HWND hwnd, int cmdShow);
 void noteDestroyed(HWND hwnd);
 
+// Showing or enabling a window of another thread or process is a request
+// sent to the window's thread, which does it to its own window.
+constexpr UINT kShowWindowRequest = WM_VLM_FIRST + 2;
+constexpr UINT kEnableWindowRequest = WM_VLM_FIRST + 3;
+// Carries out such a request on one of this thread's windows; false when
+// `msg` is not one.
+bool serveWindowRequest(HWND hwnd, UINT msg, WPARAM wParam, LRESULT* result);
+
 // Tells the desktop server the window's changed parent, owner, styles or
 // title.
 void publishWindow(const LocalWindow& w);

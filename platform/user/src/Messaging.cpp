@@ -52,7 +52,9 @@ LRESULT serveDeliveredSend(const proto::Deliver& d, std::string& payloadOut) {
   ++servingForeignSend;
   DWORD outerSender = currentSender;
   currentSender = d.senderPid;
-  LRESULT r = callProc(*w, d.message, p.wParam(), p.lParam());
+  LRESULT r = 0;
+  if (!serveWindowRequest(w->hwnd(), d.message, p.wParam(), &r))
+    r = callProc(*w, d.message, p.wParam(), p.lParam());
   currentSender = outerSender;
   --servingForeignSend;
   payloadOut = p.answer(r);

@@ -62,9 +62,24 @@ BOOL WINAPI IsWindowEnabled(HWND hWnd) {
   return i && !(i->style & WS_DISABLED);
 }
 
+namespace vlm::user {
+
+bool serveWindowRequest(HWND hwnd, UINT msg, WPARAM wParam, LRESULT* result) {
+  if (msg == kShowWindowRequest)
+    *result = ShowWindow(hwnd, static_cast<int>(wParam));
+  else if (msg == kEnableWindowRequest)
+    *result = EnableWindow(hwnd, static_cast<BOOL>(wParam));
+  else
+    return false;
+  return true;
+}
+
+}  // namespace vlm::user
+
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
   auto w = LocalWindows::get(hWnd);
-  if (!w) return FALSE;
+  if (!w || w->threadId != currentThreadId())
+    return SendMessageA(hWnd, kShowWindowRequest, static_cast<WPARAM>(nCmdShow), 0) != 0;
   BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
   bool show = nCmdShow != SW_HIDE;
   if (show != static_cast<bool>(wasVisible)) {
@@ -88,7 +103,8 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
 
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
   auto w = LocalWindows::get(hWnd);
-  if (!w) return FALSE;
+  if (!w || w->threadId != currentThreadId())
+    return SendMessageA(hWnd, kEnableWindowRequest, bEnable ? TRUE : FALSE, 0) != 0;
   BOOL wasDisabled = (w->style & WS_DISABLED) != 0;
   if (static_cast<bool>(bEnable) == static_cast<bool>(wasDisabled)) {
     if (bEnable)

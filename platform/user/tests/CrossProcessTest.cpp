@@ -97,6 +97,23 @@ TEST_F(CrossProcessTest, PostAndSendWithReply) {
   EXPECT_STREQ(buf, "renamed");
 }
 
+TEST_F(CrossProcessTest, ShowAndEnableAnotherProcesssWindow) {
+  HWND h = startHelper("Helper", "helper");
+  ASSERT_TRUE(h);
+  // Each call answers the window's state before it, as for a window of one's own.
+  EXPECT_FALSE(IsWindowVisible(h));
+  EXPECT_FALSE(ShowWindow(h, SW_SHOW));
+  EXPECT_TRUE(IsWindowVisible(h));
+  EXPECT_TRUE(ShowWindow(h, SW_MINIMIZE));
+  EXPECT_TRUE(IsIconic(h));
+  ShowWindow(h, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(h));
+  EXPECT_FALSE(EnableWindow(h, FALSE));
+  EXPECT_FALSE(IsWindowEnabled(h));
+  EXPECT_TRUE(EnableWindow(h, TRUE));
+  EXPECT_TRUE(IsWindowEnabled(h));
+}
+
 TEST_F(CrossProcessTest, CopyDataIsCopiedAndCutByTheReceiver) {
   HWND h = startHelper("Helper", "helper");
   ASSERT_TRUE(h);
