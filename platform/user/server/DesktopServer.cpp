@@ -183,6 +183,17 @@ void DesktopServer::dropDeadClients() {
     if (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) drop(p.fd);
 }
 
+int DesktopServer::liveClientOf(uint32_t hwnd) {
+  int target = windows_.clientOf(hwnd);
+  if (target < 0) return -1;
+  pollfd p{target, POLLRDHUP, 0};
+  if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+    drop(target);
+    return -1;
+  }
+  return target;
+}
+
 void DesktopServer::handle(int fd, const Frame& f) {
   Client& c = clients_[fd];
   switch (f.op) {
@@ -253,7 +264,7 @@ void DesktopServer::handle(int fd, const Frame& f) {
       auto m = decode<Post>(f);
       Status r{kBadRequest};
       if (m) {
-        int target = windows_.clientOf(m->hwnd);
+        int target = liveClientOf(m->hwnd);
         r.status = target < 0 ? kNoWindow : kOk;
         if (target >= 0) {
           Deliver d;
@@ -271,7 +282,7 @@ void DesktopServer::handle(int fd, const Frame& f) {
     }
     case Op::Send: {
       auto m = decode<Send>(f);
-      int target = m ? windows_.clientOf(m->hwnd) : -1;
+      int target = m ? liveClientOf(m->hwnd) : -1;
       if (target < 0) {
         SendReply r;
         r.status = m ? kNoWindow : kBadRequest;
@@ -336,7 +347,7 @@ void DesktopServer::handle(int fd, const Frame& f) {
     case Op::FindPeer: {
       auto m = decode<FindPeer>(f);
       PeerReply r;
-      int target = m ? windows_.clientOf(m->hwnd) : -1;
+      int target = m ? liveClientOf(m->hwnd) : -1;
       auto it = clients_.find(target);
       if (it == clients_.end()) {
         r.status = m ? kNoWindow : kBadRequest;

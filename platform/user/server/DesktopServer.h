@@ -45,6 +45,9 @@ class DesktopServer {
   void flush(Client& c);
   void drop(int fd);
   void dropDeadClients();
+  // The connection of the window's process; -1 when there is no such
+  // window or its process has died.
+  int liveClientOf(uint32_t hwnd);
   void handle(int fd, const proto::Frame& f);
   template <class M> void reply(int fd, uint32_t seq, M& m);
   void deliver(int fd, proto::Deliver& d);
