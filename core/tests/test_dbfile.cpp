@@ -178,6 +178,25 @@ TEST_F(KvDbFileTest, ReadOnlyWorkflowFileOpensReadOnlyAndDbFileDoesNot) {
   EXPECT_EQ(static_cast<TestItem*>(db.get())->m_name, "db");
 }
 
+TEST_F(KvDbFileTest, SaveIntoAFileHeldReadOnlyIsRefusedAndChangesNothing) {
+  save("original", 1, "flow.wfx");
+  ASSERT_TRUE(SetFileAttributesA(workWin("flow.wfx").c_str(), FILE_ATTRIBUTE_READONLY));
+  {
+    KvDbFile flow(workWin("flow.wfx").c_str(), RUNTIME_CLASS(TestItem));
+    std::unique_ptr<CObject> item(flow.getAndLockObject(FALSE));
+    static_cast<TestItem*>(item.get())->m_name = "changed";
+    try {
+      flow.saveAndUnlockObject(item.get());
+      FAIL();
+    } catch (CFileException* e) {
+      EXPECT_EQ(e->m_cause, CFileException::accessDenied);
+      e->Delete();
+    }
+  }
+  EXPECT_FALSE(exists(workDir() + "/flow.wfx.new"));
+  EXPECT_EQ(load("flow.wfx")->m_name, "original");
+}
+
 TEST_F(KvDbFileTest, ReadOnlyDirectoryCountsAsReadOnly) {
   EXPECT_TRUE(KvDbFile::isReadOnly("C:\\NO\\SUCH\\DIR\\x.wf"));
   EXPECT_FALSE(KvDbFile::isReadOnly(workWin("absent.wf").c_str()));

@@ -166,6 +166,11 @@ void KvDbFile::saveObject(CObject* object) {
   if (m_objectClass && (!object || !object->IsKindOf(m_objectClass)))
     AfxThrowArchiveException(CArchiveException::badClass, m_path);
   if (!fileIsLocked()) AfxThrowFileException(CFileException::accessDenied, -1, m_path);
+  // A file held read-only (a read-only workflow document) cannot take the
+  // write: refuse before a pending save is committed that later readers
+  // would take for the file's content.
+  if (!hasWriteAccess(m_openFlags))
+    AfxThrowFileException(CFileException::accessDenied, -1, m_path);
 
   // The whole new content is made in memory first: a failing Serialize leaves
   // the file as it was.
