@@ -77,6 +77,8 @@ int KvRegData::getSubKeyCnt(const char* key) {
   LONG rc = RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr);
   RegCloseKey(h);
+  // A key that went away after it was opened answers "bad key": no sub-keys.
+  if (KvRegistryErrorTable()[rc] == 6003) return 0;
   check(rc);
   return static_cast<int>(subKeys);
 }
