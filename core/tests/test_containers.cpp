@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "TestItem.h"
 #include "xebase/KvIterator.h"
@@ -222,4 +223,49 @@ TEST(KvContainers, ArchiveRoundTripKeepsEntriesAndOwnership) {
   KvIterator it(loaded.get(), 0);
   while (CObject* element = it++) sum += static_cast<TestItem*>(element)->m_number;
   EXPECT_EQ(sum, 3);
+}
+
+TEST(KvContainers, MapAndSetArchiveFormGoldenBytes) {
+  // The entry: a KvAssoc record, its key (a new TestItem "a", 7), its value.
+  auto entry = [](std::initializer_list<BYTE> value) {
+    std::vector<BYTE> bytes = {0xFF, 0xFF, 0x01, 0x00, 0x07, 0x00, 'K', 'v', 'A', 's', 's', 'o', 'c',
+                               0xFF, 0xFF, 0x01, 0x00, 0x08, 0x00, 'T', 'e', 's', 't', 'I', 't', 'e',
+                               'm', 0x01, 'a', 0x07, 0x00, 0x00, 0x00};
+    bytes.insert(bytes.end(), value);
+    return bytes;
+  };
+  // No comparator, one entry; the record of the container's own class first.
+  std::vector<BYTE> set = {0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00, 'K', 'v', 'S', 'e', 't',
+                           0, 0, 0, 0, 1, 0, 0, 0};
+  std::vector<BYTE> setEntry = entry({0x00, 0x00});  // null value
+  set.insert(set.end(), setEntry.begin(), setEntry.end());
+  set.insert(set.end(), {1, 0, 0, 0});  // owns its elements
+  std::vector<BYTE> map = {0xFF, 0xFF, 0x01, 0x00, 0x0D, 0x00, 'K', 'v', 'M', 'a', 'p', 'O', 'b',
+                           'j', 'T', 'o', 'O', 'b', 'j', 0, 0, 0, 0, 1, 0, 0, 0};
+  std::vector<BYTE> mapEntry = entry({0x06, 0x00});  // the key again: object 6
+  map.insert(map.end(), mapEntry.begin(), mapEntry.end());
+
+  KvSet owningSet(0, TRUE, nullptr);
+  owningSet.add(new TestItem("a", 7));
+  KvMapObjToObj keyIsValue;
+  TestItem both("a", 7);
+  keyIsValue.setAt(&both, &both);
+  struct Case {
+    CObject* container;
+    const std::vector<BYTE>& expected;
+  } cases[] = {{&owningSet, set}, {&keyIsValue, map}};
+  for (const Case& c : cases) {
+    const char* name = c.container->GetRuntimeClass()->m_lpszClassName;
+    std::unique_ptr<CByteArray> bytes(storeToBytes(c.container));
+    EXPECT_EQ(std::vector<BYTE>(bytes->GetData(), bytes->GetData() + bytes->GetSize()), c.expected)
+        << name;
+    // And back: one entry again, written out to the same bytes.
+    std::unique_ptr<CObject> loaded(
+        loadFromBytes(c.expected.data(), static_cast<UINT>(c.expected.size()), c.container->GetRuntimeClass()));
+    std::unique_ptr<CByteArray> again(storeToBytes(loaded.get()));
+    EXPECT_EQ(std::vector<BYTE>(again->GetData(), again->GetData() + again->GetSize()), c.expected)
+        << name;
+    if (loaded->IsKindOf(RUNTIME_CLASS(KvMapObjToObj)))
+      static_cast<KvMapObjToObj*>(loaded.get())->cleanAll();  // key and value are one object
+  }
 }

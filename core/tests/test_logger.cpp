@@ -1,9 +1,13 @@
 // The application log: entries, generations and exception entries.
+#include <functional>
 #include <memory>
 
 #include "CoreTest.h"
+#include "user/msgboxlog.h"
 #include "xebase/KvException.h"
+#include "xebase/KvException32.h"
 #include "xebase/KvLogger.h"
+#include "xeglobal/Errreg.h"
 
 class KvLoggerTest : public CoreTest {
  protected:
@@ -86,4 +90,56 @@ TEST_F(KvLoggerTest, EmptyProfileValueIsWrittenBack) {
   logger.log(CString(""), 0, "entry", FALSE);
   EXPECT_EQ(app.GetProfileString("Log", "File Path", ""), "velmora.log");
   EXPECT_TRUE(exists(workDir() + "/velmora.log"));
+}
+
+// Which reports reach the user: every path that may show a message box, with
+// the box it shows (or none) and the entry it leaves in the log.
+TEST_F(KvLoggerTest, MessageBoxesFollowTheShowFlags) {
+  KvRegistryException shown;
+  shown.KvException::throwError("Regdata", 5, 6009, TRUE, nullptr);
+  KvRegistryException quiet;
+  quiet.KvException::throwError("Regdata", 6, 6004, FALSE, nullptr);
+  struct Case {
+    const char* name;
+    std::function<void()> report;
+    const char* box;    // the text shown, or null for no box
+    const char* entry;  // a text the log entry holds
+  } cases[] = {
+      {"text shown", [] { kvLogger.log(CString("A"), 1, "shown text", TRUE); }, "shown text",
+       "shown text"},
+      {"text quiet", [] { kvLogger.log(CString("A"), 2, "quiet text", FALSE); }, nullptr,
+       "quiet text"},
+      {"string id without text", [] { kvLogger.log(CString("C"), 7, 9004u, FALSE); }, nullptr,
+       "Logged in file C on line 7.\r\n\r\n"},
+      {"exception shown", [&] { kvLogger.log(CString("B"), 3, &shown, TRUE); },
+       "<217, 202, 6009> - ", "<217, 202, 6009> - "},
+      {"caller says quiet", [&] { kvLogger.log(CString("B"), 4, &shown, FALSE); }, nullptr,
+       "Thrown in file Regdata on line 5."},
+      {"exception says quiet", [&] { kvLogger.log(CString("B"), 5, &quiet, TRUE); }, nullptr,
+       "<217, 202, 6004> - "},
+      {"odma failure", [] { odmaCheck(1, 9, "Odmadll"); },
+       "Error code: ODM_E_FAIL (1) in file Odmadll, line 9.\n",
+       "Logged in file Odmadll on line 9.\r\nError code: ODM_E_FAIL (1)"},
+      {"odma cancel", [] { EXPECT_EQ(odmaCheck(2, 9, "Odmadll"), 2); }, nullptr, nullptr},
+      {"exception32 set", [] { KvException32().set("Odmadll", 12, 18551, TRUE, nullptr, FALSE); },
+       nullptr, "Logged in file Odmadll on line 12.\r\n"},
+  };
+  for (const Case& c : cases) {
+    size_t boxesBefore = vlm::user::readMsgBoxLog().size();
+    // Each case starts without a log file, so a logger of its own does not rotate.
+    std::remove((workDir() + "/velmora.log").c_str());
+    c.report();
+    auto boxes = vlm::user::readMsgBoxLog();
+    if (c.box) {
+      ASSERT_EQ(boxes.size(), boxesBefore + 1) << c.name;
+      EXPECT_EQ(boxes.back().text.find(c.box), 0u) << c.name << ": " << boxes.back().text;
+    } else {
+      EXPECT_EQ(boxes.size(), boxesBefore) << c.name;
+    }
+    std::string added = exists(workDir() + "/velmora.log") ? readFile(workDir() + "/velmora.log") : "";
+    if (c.entry)
+      EXPECT_NE(added.find(c.entry), std::string::npos) << c.name << ": " << added;
+    else
+      EXPECT_EQ(added, "") << c.name;
+  }
 }

@@ -4,6 +4,8 @@
 
 #include "CoreTest.h"
 #include "kernel/winbase.h"
+#include "support/xecommon.h"
+#include "user/msgboxlog.h"
 #include "xebase/Flowcore.h"
 #include "xebase/KvException.h"
 #include "xebase/KvString.h"
@@ -83,4 +85,29 @@ TEST(KvString, PrintfFillsAndCutsTheBuffer) {
   KvString assigned;
   assigned = copy;
   EXPECT_EQ(std::string(assigned), "42-x");
+}
+
+class KvStringTest : public CoreTest {};
+
+TEST_F(KvStringTest, CutIsRecordedInTheDebugLog) {
+  // A fresh process reads the debug settings on its first trace.
+  KvRegData registry;
+  registry.setRegItem(XE_KEY_MAILDEBUG, "-1");
+  registry.setRegItem(XE_KEY_DEBUGFILE, workWin("vlm.dbg").c_str());
+  auto run = vlm::test::runProgram({vlm::test::binDir() + "/../tests/flowcore_testhelper", "printf", "900"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output, "511\n");
+  EXPECT_NE(readFile(workDir() + "/vlm.dbg").find("printf: 900 characters cut to 511.\r\n"),
+            std::string::npos);
+}
+
+TEST_F(StringsTest, FailedCopyIsShownToTheUser) {
+  writeFile(workDir() + "/source.bin", "content");
+  writeFile(workDir() + "/target.bin", "");
+  CFile source(workWin("source.bin").c_str(), CFile::modeRead);
+  CFile readOnlyTarget(workWin("target.bin").c_str(), CFile::modeRead);
+  EXPECT_FALSE(copyCFile(source, readOnlyTarget, 7, 0, 0));
+  auto boxes = vlm::user::readMsgBoxLog();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "Cannot copy the file.");
 }

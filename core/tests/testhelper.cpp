@@ -3,6 +3,8 @@
 //                      lock) and prints "read <name>"
 //   hold <path>        locks the file, prints "locked <name>", then saves the
 //                      name read from standard input and prints "saved"
+//   printf <n>         formats n characters through KvString::printf and
+//                      prints the length kept
 //   order              prints the slot order of a map built the same way every
 //                      run (VLM_TEST_PAD_HEAP moves the objects elsewhere)
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "xebase/KvDbFile.h"
 #include "xebase/KvIterator.h"
 #include "xebase/KvMapObjToObj.h"
+#include "xebase/KvString.h"
 
 namespace {
 
@@ -36,6 +39,13 @@ int holdItem(const char* path) {
   item->m_name = name.c_str();
   file.saveAndUnlockObject(item);
   std::cout << "saved" << std::endl;
+  return 0;
+}
+
+int printfLength(int characters) {
+  KvString text;
+  std::cout << text.printf("%s", std::string(static_cast<size_t>(characters), 'b').c_str())
+            << std::endl;
   return 0;
 }
 
@@ -64,11 +74,12 @@ int main(int argc, char** argv) {
     if (command == "read" && argc > 2) return readItem(argv[2]);
     if (command == "hold" && argc > 2) return holdItem(argv[2]);
     if (command == "order") return printOrder();
+    if (command == "printf" && argc > 2) return printfLength(std::atoi(argv[2]));
   } catch (CException* e) {
     std::cout << "exception " << e->GetRuntimeClass()->m_lpszClassName << std::endl;
     e->Delete();
     return 2;
   }
-  std::cerr << "usage: flowcore_testhelper read|hold <path> | order" << std::endl;
+  std::cerr << "usage: flowcore_testhelper read|hold <path> | printf <n> | order" << std::endl;
   return 1;
 }
