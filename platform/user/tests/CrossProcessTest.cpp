@@ -10,6 +10,7 @@
 
 #include "Codec.h"
 #include "UserTestDesktop.h"
+#include "kernel/tlhelp32.h"
 #include "user/winuser.h"
 
 namespace {
@@ -203,6 +204,71 @@ TEST_F(CrossProcessTest, SendTimesOutOnABusyReceiver) {
   EXPECT_EQ(SendMessageA(h, WM_USER + 1, 3, 0), 1006);
 }
 
+// Whether the process ends (or has ended and waits to be reaped) within 5 s.
+bool processGone(pid_t pid) {
+  for (int i = 0; i < 250; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string skip, state;
+    if (!(stat >> skip >> skip >> state) || state == "Z") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The desktop's servers, from its process list.
+int serversRunning() {
+  int n = 0;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 e{};
+  e.dwSize = sizeof e;
+  for (BOOL more = Process32First(snap, &e); more; more = Process32Next(snap, &e))
+    n += std::string(e.szExeFile) == "vlmdesktop";
+  CloseHandle(snap);
+  return n;
+}
+
+TEST_F(CrossProcessTest, ProcessesStartingTogetherShareOneServerThatLeavesWhenIdle) {
+  // No server runs yet; four processes want one at the same moment.
+  const int count = 4;
+  for (int i = 0; i < count; ++i)
+    helpers_.push_back(std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{
+        binPath("user_test_helper"), "window", "Racer" + std::to_string(i), "racer"}));
+  std::vector<HWND> windows;
+  for (auto& h : helpers_) {
+    std::string line;
+    ASSERT_TRUE(h->readLine(line));
+    windows.push_back(VLM_ULONG_TO_HWND(std::stoul(line.substr(5))));
+  }
+  for (int i = 0; i < count; ++i)
+    EXPECT_EQ(FindWindowA(("Racer" + std::to_string(i)).c_str(), nullptr), windows[i]);
+  // Servers that lost the start leave at once; one remains.
+  int servers = serversRunning();
+  for (int i = 0; i < 250 && servers != 1; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    servers = serversRunning();
+  }
+  EXPECT_EQ(servers, 1);
+  pid_t server = 0;
+  std::ifstream(dir_ + "/run/user.lock") >> server;
+  ASSERT_GT(server, 0);
+
+  // Every client leaves; the server stays a while (the test desktop's idle
+  // time is a second), then goes.
+  for (int i = 0; i < count; ++i) {
+    EXPECT_TRUE(PostMessageA(windows[i], WM_CLOSE, 0, 0));
+    EXPECT_EQ(helpers_[i]->wait().value_or(-1), 0);
+  }
+  {
+    vlm::test::TempDesktop elsewhere;  // this process's link goes with the switch
+    EXPECT_EQ(FindWindowA("nothing", nullptr), nullptr);
+  }
+  auto left = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(::kill(server, 0), 0) << "not gone at once";
+  EXPECT_TRUE(processGone(server));
+  EXPECT_GE(std::chrono::steady_clock::now() - left, std::chrono::milliseconds(900));
+}
+
 TEST_F(CrossProcessTest, ServerOfAnOlderProtocolMakesWayForANewerClient) {
   ASSERT_NE(myWindow(), nullptr);  // a server runs
   std::ifstream lock(dir_ + "/run/user.lock");
@@ -228,15 +294,7 @@ TEST_F(CrossProcessTest, ServerOfAnOlderProtocolMakesWayForANewerClient) {
   char buf[64];
   EXPECT_GT(::read(fd, buf, sizeof buf), 0);
   ::close(fd);
-  bool gone = false;
-  for (int i = 0; i < 300 && !gone; ++i) {
-    // Ended, or ended and not yet reaped.
-    std::ifstream stat("/proc/" + std::to_string(server) + "/stat");
-    std::string skip, state;
-    gone = !(stat >> skip >> skip >> state) || state == "Z";
-    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(processGone(server));
 }
 
 TEST_F(CrossProcessTest, ServerRestartKeepsLiveWindows) {
