@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "afx/afx.h"
@@ -14,6 +15,12 @@
 namespace {
 
 std::string g_path;
+std::string g_desktop;
+
+void removeDesktop() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_desktop, ignored);
+}
 
 }  // namespace
 
@@ -26,6 +33,8 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char desktop[] = "/tmp/vlm-fuzz-desktop-XXXXXX";
   if (!mkdtemp(desktop)) std::abort();
+  g_desktop = desktop;
+  std::atexit(removeDesktop);  // the run leaves no desktop behind
   setenv("VELMORA_DESKTOP", desktop, 1);
   g_path = vlm::windowsPath(std::string(desktop) + "/fuzz.db");
   return 0;
