@@ -270,7 +270,8 @@ TEST_F(RoleFilesTest, AFailedSaveIsReported) {
   // A directory that is not there.
   setSetting(KvRoleArray::SHARED_KEY, workWin("gone"));
   EXPECT_FALSE(roles.saveRoles(kShared));
-  // A file another holder keeps: refused at once, nothing written.
+  // A file another holder keeps: the writer's retries run out (a faster clock
+  // shortens them), nothing is written and the save answers false.
   setSetting(KvRoleArray::SHARED_KEY, workWin("shared"));
   save({"Kept"}, kShared);
   std::string before = readFile(sharedFile());
@@ -278,9 +279,9 @@ TEST_F(RoleFilesTest, AFailedSaveIsReported) {
                               GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               0, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  DWORD start = GetTickCount();
+  vlm::setTimeScale(1000);
   EXPECT_FALSE(roles.saveRoles(kShared));
-  EXPECT_LT(GetTickCount() - start, 2000u);
+  vlm::setTimeScale(1);
   CloseHandle(holder);
   EXPECT_EQ(readFile(sharedFile()), before);
 }
@@ -322,8 +323,10 @@ TEST_F(RoleFilesTest, UnreadableFilesGiveNoListNeverACrash) {
 
 TEST_F(RoleFilesTest, TwoAdministratorsOfOneSharedFile) {
   // The first holds the lock and saves its role; the second (this process)
-  // is refused the lock and the save but can read; after the first lets go,
-  // the second locks, reads what the first saved and adds its own.
+  // is refused the lock, can read, and its save waits out the writer's
+  // retries (a faster clock shortens them) and fails, leaving the file as the
+  // first saved it; after the first lets go, the second locks, reads what the
+  // first saved and adds its own.
   ChildProcess first({helper(), "hold", "2", "Alpha"}, {"VLM_BIN_DIR=" + vlm::test::binDir()});
   std::string line;
   ASSERT_TRUE(first.readLine(line));
@@ -336,7 +339,9 @@ TEST_F(RoleFilesTest, TwoAdministratorsOfOneSharedFile) {
   ASSERT_TRUE(seen);
   EXPECT_EQ(namesOf(*seen), "Alpha");
   seen->insertRole(new KvWFRoleInfo("Beta", kShared));
+  vlm::setTimeScale(1000);
   EXPECT_FALSE(seen->saveRoles(kShared));
+  vlm::setTimeScale(1);
   EXPECT_EQ(loaded(kShared), "Alpha");
 
   first.writeLine("");

@@ -110,13 +110,9 @@ BOOL KvRoleArray::saveRoles(const CString& location, KvRoleType roleType) {
   CString fileName = getRoleFilename(location, roleType);
   if (fileName.IsEmpty()) return FALSE;
   // The writer needs the file to itself: this process's lock is released
-  // around the write and taken again. Without a lock of its own, the save is
-  // refused at once when another process holds the file.
+  // around the write and taken again. While another process holds the file,
+  // the writer's retries run out and the save fails without changing it.
   BOOL held = unlockRoleFile(roleType);
-  if (!held) {
-    if (!lockRoleFile(fileName, roleType)) return FALSE;
-    unlockRoleFile(roleType);
-  }
   BOOL saved = TRUE;
   try {
     KvDbFile::saveObject(this, fileName);
