@@ -18,6 +18,19 @@ DWORD GetLastError(void);
 void SetLastError(DWORD dwErrCode);
 }
 
+// The system's text for an error code. Only system texts are offered
+// (FORMAT_MESSAGE_FROM_SYSTEM, with or without IGNORE_INSERTS; a source and
+// arguments are not used). A text ends with "\r\n", as the original's do.
+// The answer is the text's length; 0 with ERROR_MR_MID_NOT_FOUND for a code
+// without text, ERROR_INSUFFICIENT_BUFFER when the text and its terminator do
+// not fit in nSize characters, ERROR_INVALID_PARAMETER for other flags.
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
+extern "C" DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId,
+                                DWORD dwLanguageId, LPSTR lpBuffer, DWORD nSize,
+                                void* Arguments);
+
 // ---------------------------------------------------------------------------
 // Handles and waits
 #define INFINITE 0xFFFFFFFF
@@ -352,6 +365,7 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
 
 // The product code uses the names without the character-set suffix.
 #define CreateFile CreateFileA
+#define FormatMessage FormatMessageA
 #define DeleteFile DeleteFileA
 #define MoveFile MoveFileA
 #define MoveFileEx MoveFileExA

@@ -1,6 +1,7 @@
 // Time conversions, the clock, critical sections and environment variables.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <thread>
 
@@ -98,6 +99,27 @@ TEST(LastError, IsPerThread) {
   std::thread([&] { seen = GetLastError(); }).join();
   EXPECT_EQ(seen, 0u);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+}
+
+TEST(LastError, SystemTextsForCodes) {
+  const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  char text[256];
+  DWORD length = FormatMessageA(flags, nullptr, ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr);
+  EXPECT_STREQ(text, "The file cannot be found.\r\n");
+  EXPECT_EQ(length, strlen(text));
+
+  struct Case {
+    DWORD flags, code, size, error;
+  } refused[] = {
+      {flags, 4242, sizeof text, ERROR_MR_MID_NOT_FOUND},        // no text for it
+      {flags, ERROR_FILE_NOT_FOUND, length, ERROR_INSUFFICIENT_BUFFER},  // no room for the terminator
+      {FORMAT_MESSAGE_IGNORE_INSERTS, ERROR_FILE_NOT_FOUND, sizeof text, ERROR_INVALID_PARAMETER},
+  };
+  for (const Case& c : refused) {
+    SetLastError(0);
+    EXPECT_EQ(FormatMessageA(c.flags, nullptr, c.code, 0, text, c.size, nullptr), 0u) << c.code;
+    EXPECT_EQ(GetLastError(), c.error) << c.code;
+  }
 }
 
 TEST(Environment, NamesIgnoreCaseAndBuffersFollowTheOriginal) {
