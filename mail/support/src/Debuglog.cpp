@@ -68,7 +68,24 @@ void loadDebugSettings() {
   }
 }
 
+// Keeps the caller's last error: a line is often logged about the error that
+// just happened, before the caller reads it, and the log's own registry and
+// file calls must not change it.
+namespace {
+class LastErrorKeeper {
+ public:
+  LastErrorKeeper() : m_error(GetLastError()) {}
+  ~LastErrorKeeper() { SetLastError(m_error); }
+  LastErrorKeeper(const LastErrorKeeper&) = delete;
+  LastErrorKeeper& operator=(const LastErrorKeeper&) = delete;
+
+ private:
+  DWORD m_error;
+};
+}  // namespace
+
 DWORD writeDebugLog(DWORD category, const char* format, ...) {
+  LastErrorKeeper keepLastError;
   DebugState& s = state();
   if (s.firstCall) {
     loadDebugSettings();

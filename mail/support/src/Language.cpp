@@ -46,21 +46,15 @@ std::string installedLibrary(const std::string& fileName) {
   return std::string(path) + "\\" + fileName;
 }
 
-// A short text for the errors a library load ends with.
+// The system's text for the error a library load ended with, without its
+// line end; the number alone for a code without text.
 std::string loadErrorText(DWORD code) {
-  const char* what = "error";
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND: what = "file not found"; break;
-    case ERROR_PATH_NOT_FOUND: what = "path not found"; break;
-    case ERROR_ACCESS_DENIED: what = "access denied"; break;
-    case ERROR_NOT_ENOUGH_MEMORY: what = "not enough memory"; break;
-    case ERROR_MOD_NOT_FOUND: what = "module or one of its libraries not found"; break;
-    case ERROR_BAD_EXE_FORMAT: what = "not a loadable module"; break;
-    default: break;
-  }
-  char text[80];
-  std::snprintf(text, sizeof text, "%s (%lu)", what, static_cast<unsigned long>(code));
-  return text;
+  char text[256];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) --length;
+  if (length == 0) return std::to_string(code);
+  return std::string(text, length);
 }
 
 void logBindResult(const char* name, int result) {

@@ -94,7 +94,9 @@ TEST_F(LanguageTest, ConfiguredLanguageNamesTheLibrary) {
   std::string name = installedName(vlm::test::binDir(), "QQFC32.dll");
   std::string log = debugLog();
   EXPECT_NE(log.find("xemutil:myLoadLibrary " + name + " FAILED\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("language:InitXELanguage, [" + name + "] err={"), std::string::npos) << log;
+  EXPECT_NE(log.find("language:InitXELanguage, [" + name + "] err={The file cannot be found.}\r\n"),
+            std::string::npos)
+      << log;
 
   // The binding goes on without the text and tells nobody but the log.
   EXPECT_EQ(boxLog(), "");
