@@ -79,6 +79,8 @@ extern "C" int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UI
 #define WM_ACTIVATEAPP 0x001C
 #define WM_SETCURSOR 0x0020
 #define WM_GETMINMAXINFO 0x0024
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
 #define WM_WINDOWPOSCHANGING 0x0046
 #define WM_WINDOWPOSCHANGED 0x0047
 #define WM_COPYDATA 0x004A
@@ -337,6 +339,22 @@ LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lP
                                    UINT fuFlags, UINT uTimeout, DWORD_PTR* lpdwResult);
 BOOL WINAPI InSendMessage(void);
 }
+
+// ---- buttons (class "Button"; styles BS_* in resources/styles.h) -----------
+
+// Check boxes and radio buttons keep their check state; a click (BM_CLICK)
+// on an enabled button toggles an automatic check box, checks an automatic
+// radio button and unchecks the other automatic radio buttons of its group
+// (the siblings from the last WS_GROUP window up to the next), then tells the
+// parent WM_COMMAND (MAKEWPARAM(id, BN_CLICKED), button). A button keeps the
+// font of WM_SETFONT and answers it to WM_GETFONT.
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BM_CLICK 0x00F5
+#define BST_UNCHECKED 0x0000
+#define BST_CHECKED 0x0001
+#define BST_INDETERMINATE 0x0002
+#define BN_CLICKED 0
 
 // A global window handle as a number, and back (command lines, parameters).
 #define VLM_HWND_TO_ULONG(h) ((ULONG)(ULONG_PTR)(h))

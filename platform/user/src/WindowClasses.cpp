@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "Button.h"
+
 namespace vlm::user {
 
 namespace {
@@ -20,8 +22,28 @@ struct Registry {
   ATOM nextAtom = 0xC000;
 };
 
+ATOM addClass(Registry& r, const WNDCLASSEXA* wc) {
+  std::string key = fold(wc->lpszClassName);
+  if (r.byName.count(key)) return 0;  // ERROR_CLASS_ALREADY_EXISTS
+  WindowClass c;
+  c.name = wc->lpszClassName;
+  c.atom = r.nextAtom++;
+  c.info = *wc;
+  if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) c.menuName = wc->lpszMenuName;
+  auto& stored = r.byName[key] = std::move(c);
+  stored.info.lpszClassName = stored.name.c_str();
+  if (!stored.menuName.empty()) stored.info.lpszMenuName = stored.menuName.c_str();
+  return stored.atom;
+}
+
+// Every process starts with the system's control classes.
 Registry& registry() {
-  static auto* r = new Registry;
+  static auto* r = [] {
+    auto* made = new Registry;
+    WNDCLASSEXA button = buttonClass();
+    addClass(*made, &button);
+    return made;
+  }();
   return *r;
 }
 
@@ -54,17 +76,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
     return 0;
   auto& r = registry();
   std::lock_guard lock(r.mu);
-  std::string key = fold(wc->lpszClassName);
-  if (r.byName.count(key)) return 0;  // ERROR_CLASS_ALREADY_EXISTS
-  WindowClass c;
-  c.name = wc->lpszClassName;
-  c.atom = r.nextAtom++;
-  c.info = *wc;
-  if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) c.menuName = wc->lpszMenuName;
-  auto& stored = r.byName[key] = std::move(c);
-  stored.info.lpszClassName = stored.name.c_str();
-  if (!stored.menuName.empty()) stored.info.lpszMenuName = stored.menuName.c_str();
-  return stored.atom;
+  return addClass(r, wc);
 }
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
