@@ -1,10 +1,14 @@
 // The application object. So far it holds what non-window code uses: the
 // application's names and its profile (an INI file, "<exename>.INI" unless the
-// program sets m_pszProfileName). The window side grows here later.
+// program sets m_pszProfileName). The drawing objects (afxgdi.h) and the
+// first windows and controls (afxwnd.h) come with it; the window side grows
+// there.
 #pragma once
 
+#include "afx/afxgdi.h"
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
+#include "afx/afxwnd.h"
 
 class CWinApp : public CObject {
   DECLARE_DYNAMIC(CWinApp)

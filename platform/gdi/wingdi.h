@@ -110,4 +110,3 @@ int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 
 #define CreateFontIndirect CreateFontIndirectA
 #define CreateFont CreateFontA
-#define GetObject GetObjectA

@@ -1,0 +1,30 @@
+// CDC: the device context wrapper.
+#include "afx/afx.h"
+
+IMPLEMENT_DYNAMIC(CDC, CObject)
+
+CDC::~CDC() { DeleteDC(); }
+
+BOOL CDC::Attach(HDC hDC) {
+  if (!hDC || m_hDC) return FALSE;
+  m_hDC = m_hAttribDC = hDC;
+  return TRUE;
+}
+
+HDC CDC::Detach() {
+  HDC hDC = m_hDC;
+  m_hDC = m_hAttribDC = nullptr;
+  return hDC;
+}
+
+BOOL CDC::CreateCompatibleDC(CDC* pDC) {
+  if (m_hDC) return FALSE;
+  return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr));
+}
+
+BOOL CDC::DeleteDC() {
+  if (!m_hDC) return FALSE;
+  return ::DeleteDC(Detach());
+}
+
+int CDC::GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hAttribDC, nIndex); }
