@@ -399,11 +399,21 @@ TEST_F(SecurityOptionsTest, ReadingAndSettingValues) {
 
 namespace {
 
-HFONT const kDialogFont = reinterpret_cast<HFONT>(static_cast<ULONG_PTR>(0x4242));
+// The dialog's own font, answered to WM_GETFONT.
+HGDIOBJ dialogFont = nullptr;
 
 LRESULT CALLBACK dialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_GETFONT) return reinterpret_cast<LRESULT>(kDialogFont);
+  if (msg == WM_GETFONT) return reinterpret_cast<LRESULT>(dialogFont);
   return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// The face and size of the font a control shows.
+std::string fontOf(CWnd* control) {
+  LOGFONTA lf{};
+  if (GetObjectA(reinterpret_cast<HGDIOBJ>(control->SendMessage(WM_GETFONT)), sizeof(lf), &lf) !=
+      sizeof(lf))
+    return "none";
+  return std::string(lf.lfFaceName) + " " + std::to_string(lf.lfHeight);
 }
 
 }  // namespace
@@ -417,16 +427,19 @@ class SecurityControlsTest : public SecurityOptionsTest {
     wc.lpfnWndProc = dialogProc;
     wc.lpszClassName = "SecurityTestDialog";
     RegisterClassA(&wc);
-    m_dialog = CreateWindowExA(0, "SecurityTestDialog", "options", 0, 0, 0, 300, 200, nullptr,
-                               nullptr, nullptr, nullptr);
-    ASSERT_NE(m_dialog, nullptr);
+    RECT rect = {0, 0, 300, 200};
+    ASSERT_TRUE(m_dialog.CreateEx(0, "SecurityTestDialog", "options", 0, rect, nullptr, 0));
+    ASSERT_TRUE(m_dialogFont.CreatePointFont(80, "MS Sans Serif"));
+    dialogFont = m_dialogFont.GetSafeHandle();
   }
   void TearDown() override {
-    DestroyWindow(m_dialog);
+    m_dialog.DestroyWindow();
+    dialogFont = nullptr;
     UnregisterClassA("SecurityTestDialog", nullptr);
     SecurityOptionsTest::TearDown();
   }
-  HWND m_dialog = nullptr;
+  CWnd m_dialog;
+  CFont m_dialogFont;
 };
 
 TEST_F(SecurityControlsTest, GroupBoxAndButtonsInADialog) {
@@ -438,24 +451,27 @@ TEST_F(SecurityControlsTest, GroupBoxAndButtonsInADialog) {
   RECT rect = {10, 10, 200, 30};
 
   group->setControlID(100);
-  ASSERT_TRUE(group->createControl(m_dialog, rect));
+  ASSERT_TRUE(group->createControl(&m_dialog, rect));
   HWND box = group->getControlWnd()->GetSafeHwnd();
-  EXPECT_EQ(GetParent(box), m_dialog);
+  EXPECT_EQ(GetParent(box), m_dialog.GetSafeHwnd());
   EXPECT_EQ(GetDlgCtrlID(box), 100);
   EXPECT_EQ(GetWindowLongA(box, GWL_STYLE) & 0xF, BS_GROUPBOX);
   EXPECT_TRUE(GetWindowLongA(box, GWL_STYLE) & WS_GROUP);
-  EXPECT_EQ(group->getControlWnd()->GetFont(), kDialogFont);
+  // The control shows its own copy of the dialog's font.
+  HGDIOBJ boxFont = reinterpret_cast<HGDIOBJ>(group->getControlWnd()->SendMessage(WM_GETFONT));
+  EXPECT_NE(boxFont, dialogFont);
+  EXPECT_EQ(fontOf(group->getControlWnd()), "MS Sans Serif -11");
   char text[64] = "";
   GetWindowTextA(box, text, sizeof(text));
   EXPECT_STREQ(text, "Printing");
 
   for (int i = 0; i < 3; ++i) {
     group->getItem(i)->setControlID(101 + i);
-    ASSERT_TRUE(group->getItem(i)->createControl(m_dialog, rect, i == 2));
+    ASSERT_TRUE(group->getItem(i)->createControl(&m_dialog, rect, i == 2));
   }
-  KvButtonControl* mono = group->getItem(0)->getControlWnd();
-  KvButtonControl* color = group->getItem(1)->getControlWnd();
-  KvButtonControl* draft = group->getItem(2)->getControlWnd();
+  CButton* mono = group->getItem(0)->getControlWnd();
+  CButton* color = group->getItem(1)->getControlWnd();
+  CButton* draft = group->getItem(2)->getControlWnd();
   LONG monoStyle = GetWindowLongA(mono->GetSafeHwnd(), GWL_STYLE);
   EXPECT_EQ(monoStyle & 0xF, BS_AUTORADIOBUTTON);
   EXPECT_TRUE((monoStyle & (WS_GROUP | WS_TABSTOP)) == (WS_GROUP | WS_TABSTOP));
@@ -465,7 +481,7 @@ TEST_F(SecurityControlsTest, GroupBoxAndButtonsInADialog) {
   EXPECT_EQ(color->GetCheck(), BST_CHECKED);
   EXPECT_FALSE(IsWindowEnabled(draft->GetSafeHwnd()));
   EXPECT_TRUE(IsWindowEnabled(color->GetSafeHwnd()));
-  EXPECT_EQ(color->GetFont(), kDialogFont);
+  EXPECT_EQ(fontOf(color), "MS Sans Serif -11");
 
   group->setSelectedRadio(1);
   EXPECT_EQ(group->getSelectedRadioID(), 102);
@@ -491,6 +507,8 @@ TEST_F(SecurityControlsTest, GroupBoxAndButtonsInADialog) {
   EXPECT_EQ(valueOf("Print\\Color"), 1);
   group->removeControl();
   EXPECT_FALSE(IsWindow(box));
+  // The dialog's font is the dialog's: the copies go with the options.
+  EXPECT_NE(GetObjectA(dialogFont, 0, nullptr), 0);
   EXPECT_EQ(group->getSelectedRadioID(), -1);
   EXPECT_EQ(group->getFirstRadio(), -1);
   deleteAll(groups);  // destroys the remaining controls

@@ -1,10 +1,13 @@
 // Settings: KvRegData, the database directory and file names, the utility
 // functions that read settings.
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "CoreTest.h"
 #include "mpr/winnetwk.h"
 #include "registry/winreg.h"
+#include "support/xecommon.h"
 #include "TestItem.h"
 #include "xebase/KvException.h"
 #include "xebase/KvUtil.h"
@@ -181,4 +184,29 @@ TEST_F(SettingsTest, TimeTextIsTimeThenDate) {
   EXPECT_EQ(text, "12:30 PM 12/15/26");
   cTimeToCString(CTime(2026, 3, 5, 0, 7, 0), text);
   EXPECT_EQ(text, "12:07 AM 3/5/26");
+
+  // The user's own formats.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Control Panel\\International", &key), ERROR_SUCCESS);
+  for (const auto& [name, value] : {std::pair{"sTimeFormat", "HH:mm:ss"}, {"sShortDate", "yyyy-MM-dd"}})
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                   static_cast<DWORD>(std::strlen(value) + 1));
+  RegCloseKey(key);
+  cTimeToCString(time, text);
+  EXPECT_EQ(text, "12:30 2026-12-15");
+}
+
+TEST_F(SettingsTest, TimeTextFailuresAreLogged) {
+  KvRegData registry;
+  registry.setRegItem(XE_KEY_MAILDEBUG, "-1");
+  registry.setRegItem(XE_KEY_DEBUGFILE, workWin("vlm.dbg").c_str());
+  // Far beyond any calendar: neither half can be formatted.
+  auto run = vlm::test::runProgram(
+      {vlm::test::binDir() + "/../tests/flowcore_testhelper", "timetext", "4611686018427387904"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output, "[ ]\n");
+  std::string log = readFile(workDir() + "/vlm.dbg");
+  size_t first = log.find("TIME ERROR [87]\r\n");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_NE(log.find("TIME ERROR [87]\r\n", first + 1), std::string::npos) << log;
 }

@@ -5,6 +5,7 @@
 //                      name read from standard input and prints "saved"
 //   printf <n>         formats n characters through KvString::printf and
 //                      prints the length kept
+//   timetext <seconds> prints the time as cTimeToCString writes it, in brackets
 //   order              prints the slot order of a map built the same way every
 //                      run (VLM_TEST_PAD_HEAP moves the objects elsewhere)
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "xebase/KvIterator.h"
 #include "xebase/KvMapObjToObj.h"
 #include "xebase/KvString.h"
+#include "xebase/KvUtil.h"
 
 namespace {
 
@@ -49,6 +51,13 @@ int printfLength(int characters) {
   return 0;
 }
 
+int printTimeText(const char* seconds) {
+  CString text;
+  cTimeToCString(CTime(static_cast<time_t>(std::strtoll(seconds, nullptr, 10))), text);
+  std::cout << "[" << static_cast<const char*>(text) << "]" << std::endl;
+  return 0;
+}
+
 int printOrder() {
   std::vector<std::unique_ptr<char[]>> padding;
   if (std::getenv("VLM_TEST_PAD_HEAP"))
@@ -74,12 +83,13 @@ int main(int argc, char** argv) {
     if (command == "read" && argc > 2) return readItem(argv[2]);
     if (command == "hold" && argc > 2) return holdItem(argv[2]);
     if (command == "order") return printOrder();
+    if (command == "timetext" && argc > 2) return printTimeText(argv[2]);
     if (command == "printf" && argc > 2) return printfLength(std::atoi(argv[2]));
   } catch (CException* e) {
     std::cout << "exception " << e->GetRuntimeClass()->m_lpszClassName << std::endl;
     e->Delete();
     return 2;
   }
-  std::cerr << "usage: flowcore_testhelper read|hold <path> | printf <n> | order" << std::endl;
+  std::cerr << "usage: flowcore_testhelper read|hold <path> | printf <n> | timetext <seconds> | order" << std::endl;
   return 1;
 }

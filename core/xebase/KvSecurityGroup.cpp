@@ -1,6 +1,7 @@
 #include "xebase/KvSecurityGroup.h"
 
 #include "xebase/KvModelArchive.h"
+#include "xebase/KvUtil.h"
 
 IMPLEMENT_SERIAL(KvSecurityGroup, CObject, 1)
 
@@ -29,17 +30,17 @@ void KvSecurityGroup::insertItem(KvSecurityItem* item) {
   m_items.InsertAt(place, item);
 }
 
-void KvSecurityGroup::initFont(HWND parent) { m_font.createFrom(parent); }
+void KvSecurityGroup::initFont(CWnd* parent) { createFont(parent, &m_font); }
 
-BOOL KvSecurityGroup::createControl(HWND parent, const RECT& rect) {
+BOOL KvSecurityGroup::createControl(CWnd* parent, const RECT& rect) {
   m_control.reset();
-  auto control = std::make_unique<KvButtonControl>();
+  auto control = std::make_unique<CButton>();
   if (!control->Create(m_label, WS_CHILD | WS_VISIBLE | WS_GROUP | BS_GROUPBOX, rect, parent,
                        static_cast<UINT>(m_controlID)))
     return FALSE;
   m_control = std::move(control);
   initFont(parent);
-  m_control->SetFont(m_font);
+  m_control->SetFont(&m_font);
   return TRUE;
 }
 

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "afx/afx.h"
-#include "xebase/KvSecurityControl.h"
 #include "xebase/KvSecurityItem.h"
 
 class KvSecurityGroup : public CObject {
@@ -21,11 +20,12 @@ class KvSecurityGroup : public CObject {
   // order of insertion. The group owns the item.
   void insertItem(KvSecurityItem* item);
   // The group box with the label, at the rectangle, with the group's id.
-  BOOL createControl(HWND parent, const RECT& rect);
+  BOOL createControl(CWnd* parent, const RECT& rect);
   void removeControl();
   // The control id of the selected item, -1 when none is selected.
   int getSelectedRadioID() const;
-  virtual void initFont(HWND parent);
+  // Copies the parent's font once (createFont).
+  virtual void initFont(CWnd* parent);
 
   CObArray& getItems() { return m_items; }
   KvSecurityItem* getItem(int index) const;
@@ -39,7 +39,7 @@ class KvSecurityGroup : public CObject {
   int getLastRadio() const { return m_lastRadio; }
   void setSelectedRadio(int index) { m_selectedRadio = index; }
   int getSelectedRadio() const { return m_selectedRadio; }
-  KvButtonControl* getControlWnd() const { return m_control.get(); }
+  CButton* getControlWnd() const { return m_control.get(); }
 
   // Record: the items (object-array form), name, label.
   void Serialize(CArchive& ar) override;
@@ -54,6 +54,7 @@ class KvSecurityGroup : public CObject {
   int m_selectedRadio = -1;
   CString m_name;
   CString m_label;
-  std::unique_ptr<KvButtonControl> m_control;
-  KvControlFont m_font;
+  // The font outlives the control that shows it.
+  CFont m_font;
+  std::unique_ptr<CButton> m_control;
 };

@@ -1,6 +1,7 @@
 #include "xebase/KvSecurityItem.h"
 
 #include "xebase/KvSecurity.h"
+#include "xebase/KvUtil.h"
 
 IMPLEMENT_SERIAL(KvSecurityItem, CObject, 1)
 
@@ -18,18 +19,18 @@ KvSecurityItem::KvSecurityItem(const char* name, const char* label, BOOL exclusi
 
 KvSecurityItem::~KvSecurityItem() = default;
 
-void KvSecurityItem::initFont(HWND parent) { m_font.createFrom(parent); }
+void KvSecurityItem::initFont(CWnd* parent) { createFont(parent, &m_font); }
 
-BOOL KvSecurityItem::createControl(HWND parent, const RECT& rect, BOOL disable) {
+BOOL KvSecurityItem::createControl(CWnd* parent, const RECT& rect, BOOL disable) {
   m_control.reset();
   DWORD style = WS_CHILD | WS_VISIBLE;
   if (m_position == 0) style |= WS_GROUP | WS_TABSTOP;
   style |= m_exclusive ? BS_AUTORADIOBUTTON : BS_AUTOCHECKBOX;
-  auto control = std::make_unique<KvButtonControl>();
+  auto control = std::make_unique<CButton>();
   if (!control->Create(m_label, style, rect, parent, static_cast<UINT>(m_controlID))) return FALSE;
   m_control = std::move(control);
   initFont(parent);
-  m_control->SetFont(m_font);
+  m_control->SetFont(&m_font);
   if (m_value) m_control->SetCheck(BST_CHECKED);
   if (disable) m_control->EnableWindow(FALSE);
   return TRUE;

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "afx/afx.h"
-#include "xebase/KvSecurityControl.h"
 
 class KvSecurityItem : public CObject {
   DECLARE_SERIAL(KvSecurityItem)
@@ -22,13 +21,14 @@ class KvSecurityItem : public CObject {
 
   // A check box, or an automatic radio button when exclusive; the item at
   // position 0 starts a group and a tab stop. Checked when the value is set.
-  BOOL createControl(HWND parent, const RECT& rect, BOOL disable);
+  BOOL createControl(CWnd* parent, const RECT& rect, BOOL disable);
   void removeControl();
   // With `save` the control's check state goes into the value and into the
   // map's entry of the item's name; otherwise the value comes from the map.
   // Nothing without a map; an item without control does not save.
   void updateData(BOOL save, CMapStringToOb* securityMap);
-  virtual void initFont(HWND parent);
+  // Copies the parent's font once (createFont).
+  virtual void initFont(CWnd* parent);
 
   void setControlID(int id) { m_controlID = id; }
   int getControlID() const { return m_controlID; }
@@ -40,7 +40,7 @@ class KvSecurityItem : public CObject {
   BOOL getDefault() const { return m_default; }
   BOOL getValue() const { return m_value; }
   void setValue(BOOL value) { m_value = value; }
-  KvButtonControl* getControlWnd() const { return m_control.get(); }
+  CButton* getControlWnd() const { return m_control.get(); }
 
   // Record: name, label, help text, exclusive, position (as 32 bits),
   // default state. A loaded item's value is its default state.
@@ -55,6 +55,7 @@ class KvSecurityItem : public CObject {
   BOOL m_default = FALSE;
   BOOL m_value = FALSE;
   int m_controlID = -1;
-  std::unique_ptr<KvButtonControl> m_control;
-  KvControlFont m_font;
+  // The font outlives the control that shows it.
+  CFont m_font;
+  std::unique_ptr<CButton> m_control;
 };

@@ -1,12 +1,11 @@
 #include "xebase/KvUtil.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "mpr/winnetwk.h"
+#include "nls/winnls.h"
 #include "support/xecommon.h"
 #include "user/winuser.h"
 #include "xebase/KvXebaseStr.h"
@@ -68,22 +67,21 @@ BOOL copyCFile(CFile& source, CFile& target, ULONGLONG count, ULONGLONG sourceOf
 }
 
 void cTimeToCString(const CTime& time, CString& text) {
-  time_t value = time.GetTime();
-  struct tm local;
-  text.Empty();
-  if (!localtime_r(&value, &local)) {
-    writeDebugLog(DBG_ERROR, "TIME ERROR [%ld]\r\n", static_cast<long>(errno));
-    return;
+  // Each half has at most 49 characters.
+  char clock[50] = "";
+  char date[50] = "";
+  SYSTEMTIME local;
+  // A time the C library cannot convert gives fields no format accepts, so
+  // both halves fail and are logged.
+  if (!time.GetAsSystemTime(local)) std::memset(&local, 0xFF, sizeof(local));
+  if (!GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, clock, sizeof(clock))) {
+    clock[0] = '\0';
+    writeDebugLog(DBG_ERROR, "TIME ERROR [%ld]\r\n", static_cast<long>(GetLastError()));
   }
-  // The user's locale is US English: "h:mm AM" and "M/d/yy", each at most 49
-  // characters.
-  char clock[50];
-  int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-  std::snprintf(clock, sizeof(clock), "%d:%02d %s", hour12, local.tm_min,
-                local.tm_hour < 12 ? "AM" : "PM");
-  char date[50];
-  std::snprintf(date, sizeof(date), "%d/%d/%02d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year % 100);
+  if (!GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, sizeof(date))) {
+    date[0] = '\0';
+    writeDebugLog(DBG_ERROR, "TIME ERROR [%ld]\r\n", static_cast<long>(GetLastError()));
+  }
   text = clock;
   text += " ";
   text += date;
@@ -196,6 +194,34 @@ BOOL getLocalPathFromUNC(CString& localPath, const char* networkPath) {
     }
   }
   return FALSE;
+}
+
+BOOL createFont(CWnd* window, CFont* font) {
+  if (!font) return FALSE;
+  if (font->GetSafeHandle()) return TRUE;
+  if (!window) return FALSE;
+  HGDIOBJ current = reinterpret_cast<HGDIOBJ>(window->SendMessage(WM_GETFONT));
+  LOGFONTA logFont;
+  // A window without a font, or with a handle that no longer names one.
+  if (!current || GetObjectA(current, sizeof(logFont), &logFont) != sizeof(logFont))
+    return FALSE;
+  return font->CreateFontIndirect(&logFont);
+}
+
+BOOL createPointFont(UINT stringId, CFont* font, CDC* dc) {
+  if (!font) return FALSE;
+  if (font->GetSafeHandle()) return TRUE;
+  CString text;
+  KvXebaseStr::getString(text, stringId);
+  if (text.IsEmpty()) return FALSE;
+  // The leading number is the size in points; the face name lies between the
+  // first and the last double quote (none without two quotes).
+  int points = std::atoi(text);
+  CString face;
+  int first = text.Find('"');
+  int last = text.ReverseFind('"');
+  if (first >= 0 && last > first) face = text.Mid(first + 1, last - first - 1);
+  return font->CreatePointFont(points * 10, face, dc);
 }
 
 BOOL isQuillPost5() {

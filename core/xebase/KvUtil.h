@@ -1,6 +1,6 @@
 // Free utility functions the programs share: deep copies of model objects,
-// file copies, time and file-error texts, the installation and help file
-// names, local and network paths, the edition tests and the switch added when
+// file copies, time and file-error texts, fonts, the installation and help
+// file names, local and network paths, the edition tests and the switch added when
 // programs start each other.
 #pragma once
 
@@ -17,7 +17,10 @@ BOOL copyFile(const char* source, const char* target);
 BOOL copyCFile(CFile& source, CFile& target, ULONGLONG count, ULONGLONG sourceOffset,
                ULONGLONG targetOffset);
 
-// Local time without seconds, a blank, then the short date.
+// The local time in the user's time format without seconds, a blank, then the
+// user's short date (each at most 49 characters). A half that cannot be
+// formatted stays empty and "TIME ERROR [<system error>]" goes to the debug
+// log.
 void cTimeToCString(const CTime& time, CString& text);
 // The text of a file exception's cause; false when no text could be loaded.
 BOOL CFileExceptionToString(CFileException* exception, CString& text);
@@ -34,6 +37,15 @@ BOOL getUNCFromLocalPath(const char* localPath, CString& networkPath);
 // Network path to local drive path; the output keeps the upper-cased network
 // path when no connection matches.
 BOOL getLocalPathFromUNC(CString& localPath, const char* networkPath);
+
+// A copy of the window's current font (WM_GETFONT) in `font`; TRUE at once
+// when `font` holds a font already, FALSE when the window has no font.
+BOOL createFont(CWnd* window, CFont* font);
+// The font named by a string of the program's texts, a point size and a
+// quoted face name (8 "MS Sans Serif"), made on the device context in tenths
+// of a point; TRUE at once when `font` holds a font already, FALSE when the
+// string has no text or the font cannot be made.
+BOOL createPointFont(UINT stringId, CFont* font, CDC* dc);
 
 // The mail transport is the QuillPost object interface (type 4).
 BOOL isQuillPost5();
