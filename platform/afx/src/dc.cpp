@@ -1,20 +1,20 @@
 // CDC: the device context wrapper.
 #include "afx/afx.h"
+#include "handleslot.h"
 
 IMPLEMENT_DYNAMIC(CDC, CObject)
 
 CDC::~CDC() { DeleteDC(); }
 
 BOOL CDC::Attach(HDC hDC) {
-  if (!hDC || m_hDC) return FALSE;
-  m_hDC = m_hAttribDC = hDC;
+  if (!attachHandle(m_hDC, hDC)) return FALSE;
+  m_hAttribDC = hDC;
   return TRUE;
 }
 
 HDC CDC::Detach() {
-  HDC hDC = m_hDC;
-  m_hDC = m_hAttribDC = nullptr;
-  return hDC;
+  m_hAttribDC = nullptr;
+  return detachHandle(m_hDC);
 }
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC) {

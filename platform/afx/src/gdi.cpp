@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "afx/afx.h"
+#include "handleslot.h"
 #include "kernel/winbase.h"
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
@@ -10,17 +11,9 @@ IMPLEMENT_DYNAMIC(CFont, CGdiObject)
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
 
-BOOL CGdiObject::Attach(HGDIOBJ hObject) {
-  if (!hObject || m_hObject) return FALSE;
-  m_hObject = hObject;
-  return TRUE;
-}
+BOOL CGdiObject::Attach(HGDIOBJ hObject) { return attachHandle(m_hObject, hObject); }
 
-HGDIOBJ CGdiObject::Detach() {
-  HGDIOBJ hObject = m_hObject;
-  m_hObject = nullptr;
-  return hObject;
-}
+HGDIOBJ CGdiObject::Detach() { return detachHandle(m_hObject); }
 
 BOOL CGdiObject::DeleteObject() {
   if (!m_hObject) return FALSE;

@@ -1,22 +1,15 @@
 // CWnd and CButton.
 #include "afx/afx.h"
+#include "handleslot.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CObject)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 
 CWnd::~CWnd() { DestroyWindow(); }
 
-BOOL CWnd::Attach(HWND hWndNew) {
-  if (!hWndNew || m_hWnd) return FALSE;
-  m_hWnd = hWndNew;
-  return TRUE;
-}
+BOOL CWnd::Attach(HWND hWndNew) { return attachHandle(m_hWnd, hWndNew); }
 
-HWND CWnd::Detach() {
-  HWND hWnd = m_hWnd;
-  m_hWnd = nullptr;
-  return hWnd;
-}
+HWND CWnd::Detach() { return detachHandle(m_hWnd); }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
                     DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
