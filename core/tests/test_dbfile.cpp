@@ -226,6 +226,21 @@ TEST_F(KvDbFileTest, InterruptedSaveIsCompletedByTheNextOpen) {
   EXPECT_EQ(readFile(workDir() + "/items.db"), pending);
 }
 
+TEST_F(KvDbFileTest, PendingSaveOfADeletedFileIsNotTheNewFilesContent) {
+  // An interrupted save, then its database file deleted; a file made again
+  // under that name starts empty.
+  TestItem stale("stale content", 3);
+  KvArchVersion stamp;
+  std::unique_ptr<CByteArray> image(storeToBytes(&stamp, &stale));
+  writeFile(workDir() + "/items.db.new",
+            std::string(reinterpret_cast<char*>(image->GetData()), image->GetSize()));
+  std::unique_ptr<CObject> fresh(KvDbFile::getObject(workWin("items.db").c_str(),
+                                                     RUNTIME_CLASS(TestItem), TRUE));
+  EXPECT_EQ(static_cast<TestItem*>(fresh.get())->m_name, "");
+  EXPECT_FALSE(exists(workDir() + "/items.db.new"));
+  EXPECT_EQ(readFile(workDir() + "/items.db").size(), 0u);
+}
+
 TEST_F(KvDbFileTest, PendingSaveIsReadWithoutWriteAccess) {
   save("old content", 1);
   TestItem newer("new content", 2);

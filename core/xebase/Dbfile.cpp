@@ -58,6 +58,10 @@ BOOL KvDbFile::openFile(UINT flags) {
         writeDebugLog(DBG_TRACE, "[DBFILE] openFile OK! [%s].\r\n",
                       static_cast<const char*>(m_path));
         m_openFlags = flags;
+        // A save is only ever committed beside a file that exists: a pending
+        // save found beside a new one was left by a file since deleted, and
+        // must not become the new file's content.
+        DeleteFileA(pendingPath(m_path));
         return TRUE;
       }
     } else if (m_file.Open(m_path, flags, &error)) {
