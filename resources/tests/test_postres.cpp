@@ -18,6 +18,7 @@
 #include "resources/stringblock.h"
 #include "resources/versioninfo.h"
 #include "resources/winresrc.h"
+#include "testsupport/resourcebytes.h"
 #include "testsupport/tempdesktop.h"
 
 namespace {
@@ -41,10 +42,7 @@ class Postres : public ::testing::Test {
   }
 
   static std::vector<uint8_t> resource(LPCSTR name, LPCSTR type) {
-    HRSRC r = FindResourceA(module_, name, type);
-    if (!r) return {};
-    auto p = static_cast<const uint8_t*>(LockResource(LoadResource(module_, r)));
-    return {p, p + SizeofResource(module_, r)};
+    return vlm::test::resourceBytes(module_, name, type);
   }
   static std::optional<vlm::res::DialogTemplate> dialog(UINT id) {
     std::vector<uint8_t> bytes = resource(MAKEINTRESOURCE(id), RT_DIALOG);

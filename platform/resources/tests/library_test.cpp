@@ -15,6 +15,7 @@
 #include "resources/pictures.h"
 #include "resources/versioninfo.h"
 #include "resources/winresrc.h"
+#include "testsupport/resourcebytes.h"
 #include "testsupport/tempdesktop.h"
 
 namespace {
@@ -40,10 +41,7 @@ class TestLibrary : public ::testing::Test {
   }
 
   static std::vector<uint8_t> resource(LPCSTR name, LPCSTR type) {
-    HRSRC r = FindResourceA(module_, name, type);
-    if (!r) return {};
-    auto p = static_cast<const uint8_t*>(LockResource(LoadResource(module_, r)));
-    return {p, p + SizeofResource(module_, r)};
+    return vlm::test::resourceBytes(module_, name, type);
   }
 
   static std::string loadString(UINT id, int size = 256) {
