@@ -28,6 +28,22 @@ long long nowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The delivery of a posted or sent message (Post and Send carry the same
+// message fields) from the client that sent it.
+template <class Message>
+Deliver deliveryOf(Message& m, uint32_t senderPid, uint32_t senderTid, uint32_t sendId) {
+  Deliver d;
+  d.sendId = sendId;
+  d.hwnd = m.hwnd;
+  d.message = m.message;
+  d.wParam = m.wParam;
+  d.lParam = m.lParam;
+  d.payload = std::move(m.payload);
+  d.senderPid = senderPid;
+  d.senderTid = senderTid;
+  return d;
+}
+
 }  // namespace
 
 DesktopServer::DesktopServer(int idleMs) : idleMs_(idleMs), windows_(serverHandlePath()) {}
@@ -267,14 +283,7 @@ void DesktopServer::handle(int fd, const Frame& f) {
         int target = liveClientOf(m->hwnd);
         r.status = target < 0 ? kNoWindow : kOk;
         if (target >= 0) {
-          Deliver d;
-          d.hwnd = m->hwnd;
-          d.message = m->message;
-          d.wParam = m->wParam;
-          d.lParam = m->lParam;
-          d.payload = std::move(m->payload);
-          d.senderPid = c.pid;
-          d.senderTid = c.tid;
+          Deliver d = deliveryOf(*m, c.pid, c.tid, 0);
           deliver(target, d);
         }
       }
@@ -291,15 +300,7 @@ void DesktopServer::handle(int fd, const Frame& f) {
       uint32_t id = nextSendId_++;
       if (nextSendId_ == 0) nextSendId_ = 1;
       sends_[id] = PendingSend{fd, f.seq, target};
-      Deliver d;
-      d.sendId = id;
-      d.hwnd = m->hwnd;
-      d.message = m->message;
-      d.wParam = m->wParam;
-      d.lParam = m->lParam;
-      d.payload = std::move(m->payload);
-      d.senderPid = c.pid;
-      d.senderTid = c.tid;
+      Deliver d = deliveryOf(*m, c.pid, c.tid, id);
       return deliver(target, d);
     }
     case Op::Reply: {
