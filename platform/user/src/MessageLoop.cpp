@@ -39,17 +39,7 @@ BOOL WINAPI WaitMessage(void) {
 BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
 
 BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  auto q = idThread == currentThreadId() ? nullptr : ThreadQueue::find(idThread);
-  ThreadQueue* target = q ? q.get() : idThread == currentThreadId() ? &ThreadQueue::current()
-                                                                      : nullptr;
-  if (!target) return FALSE;
-  MSG m{};
-  m.message = Msg;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  m.time = tickCount();
-  target->post(m);
-  return TRUE;
+  return ThreadQueue::postTo(idThread, nullptr, Msg, wParam, lParam) ? TRUE : FALSE;
 }
 
 void WINAPI PostQuitMessage(int nExitCode) { ThreadQueue::current().postQuit(nExitCode); }

@@ -112,21 +112,9 @@ BOOL WINAPI InSendMessage(void) { return servingForeignSend > 0; }
 
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (!hWnd) return PostThreadMessageA(currentThreadId(), Msg, wParam, lParam);
-  if (auto w = LocalWindows::get(hWnd)) {
-    // A window of this process: straight into its thread's queue.
-    auto q = w->threadId == currentThreadId() ? nullptr : ThreadQueue::find(w->threadId);
-    ThreadQueue* target = q ? q.get() : &ThreadQueue::current();
-    if (q || w->threadId == currentThreadId()) {
-      MSG m{};
-      m.hwnd = hWnd;
-      m.message = Msg;
-      m.wParam = wParam;
-      m.lParam = lParam;
-      m.time = tickCount();
-      target->post(m);
-      return TRUE;
-    }
-  }
+  // A window of this process: straight into its thread's queue.
+  if (auto w = LocalWindows::get(hWnd))
+    if (ThreadQueue::postTo(w->threadId, hWnd, Msg, wParam, lParam)) return TRUE;
   ServerLink* link = ServerLink::current();
   if (!link) return FALSE;
   proto::Post p;

@@ -52,6 +52,20 @@ std::shared_ptr<ThreadQueue> ThreadQueue::find(DWORD threadId) {
   return it == registry().end() ? nullptr : it->second.lock();
 }
 
+bool ThreadQueue::postTo(DWORD threadId, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto other = threadId == currentThreadId() ? nullptr : find(threadId);
+  ThreadQueue* target = other ? other.get() : threadId == currentThreadId() ? &current() : nullptr;
+  if (!target) return false;
+  MSG m{};
+  m.hwnd = hwnd;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = tickCount();
+  target->post(m);
+  return true;
+}
+
 ThreadQueue::ThreadQueue() : threadId_(currentThreadId()) {
   wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }

@@ -38,6 +38,10 @@ class ThreadQueue {
   static ThreadQueue& current();
   // The queue of another thread of this process, if it has one.
   static std::shared_ptr<ThreadQueue> find(DWORD threadId);
+  // Posts a message, stamped with the time, into the queue of a thread of this
+  // process (the calling thread's made on first use); false when that other
+  // thread has no queue.
+  static bool postTo(DWORD threadId, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   ThreadQueue();
   ~ThreadQueue();
