@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/windef.h"
+
 namespace vlm {
 
 // VELMORA_DESKTOP, else ~/.local/share/velmora/desktop. Read on each call.
@@ -40,6 +42,11 @@ void setPathResolver(PathResolver resolver);
 // the variable, so child processes follow.
 double timeScale();
 void setTimeScale(double scale);
+
+// The ranges the originals accept in a SYSTEMTIME: a date from 1601 to 30827
+// that exists in the calendar, and a time of day to the millisecond.
+bool validDate(const SYSTEMTIME& st);
+bool validTimeOfDay(const SYSTEMTIME& st);
 
 // A Windows command line split into arguments with the original's rules for
 // quotes and backslashes (the program name is taken as the first argument).

@@ -32,19 +32,21 @@ void setTimeScale(double scale) {
 
 }  // namespace vlm
 
+bool vlm::validDate(const SYSTEMTIME& st) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (st.wYear < 1601 || st.wYear > 30827 || st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1)
+    return false;
+  bool leap = (st.wYear % 4 == 0 && st.wYear % 100 != 0) || st.wYear % 400 == 0;
+  return st.wDay <= days[st.wMonth - 1] + ((st.wMonth == 2 && leap) ? 1 : 0);
+}
+
+bool vlm::validTimeOfDay(const SYSTEMTIME& st) {
+  return st.wHour <= 23 && st.wMinute <= 59 && st.wSecond <= 59 && st.wMilliseconds <= 999;
+}
+
 using namespace vlm;
 
 namespace {
-
-bool validSystemTime(const SYSTEMTIME& st) {
-  static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (st.wYear < 1601 || st.wYear > 30827 || st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 ||
-      st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 || st.wMilliseconds > 999)
-    return false;
-  bool leap = (st.wYear % 4 == 0 && st.wYear % 100 != 0) || st.wYear % 400 == 0;
-  int max = days[st.wMonth - 1] - ((st.wMonth == 2 && !leap) ? 1 : 0);
-  return st.wDay <= max;
-}
 
 SYSTEMTIME systemTimeFromTm(const struct tm& tm, WORD ms) {
   SYSTEMTIME st;
@@ -113,7 +115,7 @@ extern "C" void GetLocalTime(LPSYSTEMTIME lpSystemTime) {
 }
 
 extern "C" BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime) {
-  if (!lpSystemTime || !lpFileTime || !validSystemTime(*lpSystemTime))
+  if (!lpSystemTime || !lpFileTime || !validDate(*lpSystemTime) || !validTimeOfDay(*lpSystemTime))
     return fail(FALSE, ERROR_INVALID_PARAMETER);
   struct tm tm = {};
   tm.tm_year = lpSystemTime->wYear - 1900;

@@ -5,6 +5,7 @@
 
 #include "LocaleSettings.h"
 #include "Picture.h"
+#include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "kernel/winerror.h"
 
@@ -30,12 +31,6 @@ int answer(const std::string& text, LPSTR buffer, int size) {
   return needed;
 }
 
-int daysInMonth(int year, int month) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
-
 SYSTEMTIME givenOrNow(const SYSTEMTIME* time) {
   SYSTEMTIME now;
   if (time) return *time;
@@ -56,8 +51,7 @@ int WINAPI GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime,
   auto settings = localeSettings(Locale, dwFlags);
   if (!settings) return fail(ERROR_INVALID_PARAMETER);
   SYSTEMTIME time = givenOrNow(lpTime);
-  if (time.wHour > 23 || time.wMinute > 59 || time.wSecond > 59 || time.wMilliseconds > 999)
-    return fail(ERROR_INVALID_PARAMETER);
+  if (!vlm::validTimeOfDay(time)) return fail(ERROR_INVALID_PARAMETER);
   std::string picture = lpFormat ? lpFormat : settings->timeFormat;
   return answer(formatTime(picture, time, {settings->am, settings->pm}, dwFlags), lpTimeStr,
                 cchTime);
@@ -73,9 +67,7 @@ int WINAPI GetDateFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate,
   auto settings = localeSettings(Locale, dwFlags);
   if (!settings) return fail(ERROR_INVALID_PARAMETER);
   SYSTEMTIME date = givenOrNow(lpDate);
-  if (date.wYear < 1601 || date.wYear > 30827 || date.wMonth < 1 || date.wMonth > 12 ||
-      date.wDay < 1 || date.wDay > daysInMonth(date.wYear, date.wMonth))
-    return fail(ERROR_INVALID_PARAMETER);
+  if (!vlm::validDate(date)) return fail(ERROR_INVALID_PARAMETER);
   std::string picture = lpFormat                       ? std::string(lpFormat)
                         : (dwFlags & DATE_LONGDATE) ? settings->longDate
                                                        : settings->shortDate;
