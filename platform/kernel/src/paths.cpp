@@ -1,6 +1,7 @@
 // Desktop directory and the mapping between Windows and host paths.
 #include "paths.h"
 
+#include <dlfcn.h>
 #include <errno.h>
 #include <limits.h>
 #include <pwd.h>
@@ -26,9 +27,28 @@ PathResolver& resolverSlot() {
   return *r;
 }
 
+// The desktop's network table is read by the network library (vlmmpr.so,
+// beside this one), which installs its resolver when it is loaded. A process
+// that does not link it loads it on its first network path, so every file
+// call of every program maps shares and network drives alike.
+void loadNetworkLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Dl_info self;
+    if (!::dladdr(reinterpret_cast<void*>(&loadNetworkLibrary), &self) || !self.dli_fname) return;
+    std::string library = joinHost(hostDirName(absoluteHost(self.dli_fname)), "vlmmpr.so");
+    ::dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);  // kept for the life of the process
+  });
+}
+
 std::string resolveRoot(const std::string& root) {
   PathResolver r;
   {
+    std::lock_guard<std::mutex> lock(resolverMutex);
+    r = resolverSlot();
+  }
+  if (!r) {
+    loadNetworkLibrary();
     std::lock_guard<std::mutex> lock(resolverMutex);
     r = resolverSlot();
   }
