@@ -222,11 +222,15 @@ TEST_F(AgentFilesTest, TheFileNameCannotLeaveTheDirectory) {
   ASSERT_EQ(mkdir((workDir() + "/remote/sub").c_str(), 0755), 0);
   writeDefinition("remote\\sub", "inner.agt");
   for (const char* name : {"..\\outside.agt", "../outside.agt", "sub\\inner.agt", "sub/inner.agt",
-                           "C:outside.agt", "..", "a..b.agt"}) {
+                           "C:outside.agt", "..", "a..b.agt", "NUL", "*.agt", "sc?n.agt"}) {
     KvAgentItem item;
     nameAgent(item, "Sneaky", name);
     EXPECT_FALSE(check(item)) << name;
   }
+  // A wildcard name matched nothing and created nothing.
+  writeDefinition("remote", "scan.agt");
+  EXPECT_FALSE(exists(workDir() + "/remote/*.agt"));
+  EXPECT_FALSE(exists(workDir() + "/remote/sc?n.agt"));
   CString path;
   EXPECT_TRUE(KvAgentItem::getAgentPath("C:\\AGENTS", "scan.agt", path));
   EXPECT_EQ(path, "C:\\AGENTS\\scan.agt");

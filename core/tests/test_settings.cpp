@@ -1,5 +1,7 @@
 // Settings: KvRegData, the database directory and file names, the utility
 // functions that read settings.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -96,6 +98,35 @@ TEST_F(SettingsTest, CreateDbFileReservesUniqueShortNames) {
   EXPECT_EQ(std::string(again), workWin("report2.doc"));
 }
 
+// Wanted names come from received files: whatever they hold, the file made
+// is a plain name inside the database directory.
+TEST_F(SettingsTest, CreateDbFileKeepsReceivedNamesInsideTheDirectory) {
+  ASSERT_EQ(mkdir((workDir() + "/db").c_str(), 0755), 0);
+  registry.setRegItem("Velmora1.0\\Path\\DB", workWin("db").c_str());
+  writeFile(workDir() + "/db/COM.txt", "");
+  struct Case {
+    const char* wanted;
+    const char* expected;
+  } cases[] = {
+      {"../x.doc", "x.doc"},
+      {"a\\b/../../y.doc", "y.doc"},
+      {"C:/x/z.doc", "z.doc"},
+      {"..", "1"},
+      {"NUL.doc", "1.doc"},
+      {"report.d*c", "report"},
+      {"COM.txt", "COM10.txt"},  // COM1 to COM9 are devices
+      {"dots...", "2"},
+  };
+  for (const Case& c : cases) {
+    CString path;
+    KvFileRepository::createDbFile(c.wanted, path);
+    EXPECT_EQ(std::string(path), workWin("db\\" + std::string(c.expected))) << c.wanted;
+    EXPECT_TRUE(exists(workDir() + "/db/" + c.expected)) << c.wanted;
+  }
+  for (const char* outside : {"x.doc", "y.doc", "z.doc"})
+    EXPECT_FALSE(exists(workDir() + "/" + outside)) << outside;
+}
+
 TEST_F(SettingsTest, CreateDbFileCountsPastEightCharacters) {
   registry.setRegItem("Velmora1.0\\Path\\DB", workWin().c_str());
   writeFile(workDir() + "/abcdefgh.x", "");
@@ -139,6 +170,16 @@ TEST_F(SettingsTest, HelpFileNamesAndEditions) {
   CString path;
   getVelmoraPath(path);
   EXPECT_EQ(path, "C:\\VLM\\");
+  // A language key without a value, or with an empty one, leaves "US".
+  registry.deleteKey("Velmora1.0\\Language");
+  HKEY language = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, "Velmora1.0\\Language", &language), ERROR_SUCCESS);
+  RegCloseKey(language);
+  getHelpFileNameForApp(help);
+  EXPECT_EQ(help, "C:\\VLM\\US.HLP");
+  registry.setRegItem("Velmora1.0\\Language", "");
+  getHelpFileNameForApp(help);
+  EXPECT_EQ(help, "C:\\VLM\\US.HLP");
 
   EXPECT_FALSE(isQuillPost5());
   registry.setRegItem("Velmora1.0\\Messaging\\Type", "4");
@@ -159,6 +200,22 @@ TEST_F(SettingsTest, NetworkPathsThroughConnectedDrives) {
   EXPECT_FALSE(getLocalPathFromUNC(local, "\\\\other\\share\\a"));
   EXPECT_EQ(local, "\\\\OTHER\\SHARE\\A");
   EXPECT_FALSE(getLocalPathFromUNC(local, "c:\\a"));
+}
+
+// More drives than one batch of the enumeration holds: a late drive is found.
+TEST_F(SettingsTest, NetworkPathsOfTheLastOfManyDrives) {
+  std::string longName(60, 'S');
+  for (char letter = 'D'; letter <= 'Y'; ++letter) {
+    std::string remote = "\\\\" + longName + "\\" + letter;
+    std::string drive = std::string(1, letter) + ":";
+    ASSERT_EQ(WNetAddConnectionA(remote.c_str(), nullptr, drive.c_str()), DWORD(NO_ERROR));
+  }
+  CString network;
+  EXPECT_TRUE(getUNCFromLocalPath("y:\\a.doc", network));
+  EXPECT_EQ(std::string(network), "\\\\" + longName + "\\Y\\a.doc");
+  CString local;
+  EXPECT_TRUE(getLocalPathFromUNC(local, ("\\\\" + longName + "\\Y\\a.doc").c_str()));
+  EXPECT_EQ(local, "Y:\\A.DOC");
 }
 
 TEST_F(SettingsTest, DeepCopyAndFileCopy) {

@@ -4,6 +4,7 @@
 
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
+#include "xebase/KvFileNames.h"
 #include "xebase/KvFileRepository.h"
 #include "xeglobal/KvRegData.h"
 
@@ -56,19 +57,27 @@ CString& KvFileRepository::getDatabasePath() {
 }
 
 void KvFileRepository::createDbFile(CString wanted, CString& path) {
-  // Base name and extension; directory and drive are dropped.
-  int sep = wanted.ReverseFind('\\');
-  if (sep < 0) sep = wanted.ReverseFind(':');
-  CString name = sep >= 0 ? wanted.Mid(sep + 1) : wanted;
+  // Base name and extension; directory and drive are dropped, whichever
+  // separator the name uses (received names come from other systems).
+  int sep = -1;
+  for (int i = 0; i < wanted.GetLength(); ++i)
+    if (wanted[i] == '\\' || wanted[i] == '/' || wanted[i] == ':') sep = i;
+  CString name = wanted.Mid(sep + 1);
   int dot = name.ReverseFind('.');
   CString base = dot >= 0 ? name.Left(dot) : name;
   CString extension = dot >= 0 ? name.Mid(dot) : CString();
+  // What cannot stand in a plain name is left out: the counter names a file
+  // whose base name is unusable, and a broken extension is dropped.
+  if (!extension.IsEmpty() && !kvIsPlainFileName(CString("x") + extension)) extension.Empty();
+  if (!base.IsEmpty() && !kvIsPlainFileName(base + extension)) base.Empty();
   const CString& directory = getDatabasePath();
 
   CString candidate;
   if (!base.IsEmpty()) candidate = directory + base + extension;
   for (int n = 1;; ++n) {
-    if (!candidate.IsEmpty()) {
+    // Every candidate is a plain name in the directory; a counted name that
+    // spells a device (COM1) is passed over.
+    if (!candidate.IsEmpty() && kvIsPlainFileName(candidate.Mid(directory.GetLength()))) {
       // Create the file to reserve its name; an existing file (also one
       // another process made a moment ago) takes the next number.
       HANDLE h = CreateFileA(candidate, GENERIC_WRITE, 0, nullptr, CREATE_NEW,

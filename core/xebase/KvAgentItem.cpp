@@ -6,6 +6,7 @@
 #include "support/xecommon.h"
 #include "user/winuser.h"
 #include "xebase/KvDbFile.h"
+#include "xebase/KvFileNames.h"
 #include "xebase/KvLocations.h"
 #include "xebase/KvModelArchive.h"
 #include "xebase/KvUtil.h"
@@ -37,9 +38,8 @@ CString KvAgentItem::getAgentDirectory() const {
 BOOL KvAgentItem::getAgentPath(const CString& directory, const CString& fileName,
                                CString& path) {
   // The name comes from workflows other desktops send: it may only name a
-  // file in the directory itself.
-  if (fileName.IsEmpty() || fileName.FindOneOf("\\/:") >= 0 || fileName.Find("..") >= 0)
-    return FALSE;
+  // file in the directory itself, literally (no wildcard, no device).
+  if (!kvIsPlainFileName(fileName) || fileName.Find("..") >= 0) return FALSE;
   path = kvJoinPath(directory, fileName);
   return TRUE;
 }

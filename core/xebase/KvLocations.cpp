@@ -1,5 +1,7 @@
 #include "xebase/KvLocations.h"
 
+#include <cstring>
+
 #include "kernel/winbase.h"
 #include "xeglobal/KvRegData.h"
 
@@ -24,9 +26,8 @@ CString kvJoinPath(const CString& directory, const char* name) {
 }
 
 BOOL kvFileExists(const char* path) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(path, &found);
-  if (search == INVALID_HANDLE_VALUE) return FALSE;
-  FindClose(search);
-  return TRUE;
+  // The exact name: a directory search would take "*" and "?" as patterns
+  // and answer for any file that matches.
+  if (!path || std::strpbrk(path, "*?")) return FALSE;
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }

@@ -9,5 +9,6 @@
 CString kvSettingText(const char* key);
 // The directory, a backslash unless it ends in one, then the name.
 CString kvJoinPath(const CString& directory, const char* name);
-// A file or directory of that name exists (a directory search finds it).
+// A file or directory of exactly that name exists; a name with a wildcard
+// character names none.
 BOOL kvFileExists(const char* path);

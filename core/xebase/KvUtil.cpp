@@ -118,8 +118,11 @@ CString helpFile() {
   char path[MAX_PATH + 1];
   DWORD size = sizeof(path);
   getProductPath(path, &size);
-  char language[5];
+  // A key without a readable value leaves the buffer as it was, and an empty
+  // value names no language: the default holds in both cases.
+  char language[5] = "US";
   getRegistryString("Velmora1.0\\Language", language, sizeof(language), "US");
+  if (!language[0]) std::strcpy(language, "US");
   CString name = path;
   name += "\\";
   name += language;
@@ -127,26 +130,29 @@ CString helpFile() {
   return name;
 }
 
-// The connected network drives, as the network layer lists them.
-std::vector<NETRESOURCEA> connectedDrives(std::vector<BYTE>& storage) {
+// The connected network drives, as the network layer lists them: every batch
+// to the end of the enumeration, the buffer enlarged when a record does not
+// fit. The records point into `storage`, which grows by whole batches.
+std::vector<NETRESOURCEA> connectedDrives(std::vector<std::vector<BYTE>>& storage) {
   std::vector<NETRESOURCEA> drives;
   HANDLE enumeration = nullptr;
   if (WNetOpenEnumA(RESOURCE_CONNECTED, RESOURCETYPE_DISK, 0, nullptr, &enumeration) !=
       NO_ERROR)
     return drives;
-  storage.assign(1600, 0);
+  DWORD bufferSize = 1600;
   for (;;) {
+    std::vector<BYTE> batch(bufferSize, 0);
     DWORD count = 0xFFFFFFFF;
-    DWORD size = static_cast<DWORD>(storage.size());
-    DWORD rc = WNetEnumResourceA(enumeration, &count, storage.data(), &size);
+    DWORD size = bufferSize;
+    DWORD rc = WNetEnumResourceA(enumeration, &count, batch.data(), &size);
     if (rc == ERROR_MORE_DATA) {
-      storage.assign(size > storage.size() ? size : storage.size() * 2, 0);
+      bufferSize = size > bufferSize ? size : bufferSize * 2;
       continue;
     }
-    if (rc != NO_ERROR) break;
-    const NETRESOURCEA* items = reinterpret_cast<const NETRESOURCEA*>(storage.data());
-    drives.assign(items, items + count);
-    break;
+    if (rc != NO_ERROR) break;  // ERROR_NO_MORE_ITEMS after the last batch
+    storage.push_back(std::move(batch));
+    const NETRESOURCEA* items = reinterpret_cast<const NETRESOURCEA*>(storage.back().data());
+    drives.insert(drives.end(), items, items + count);
   }
   WNetCloseEnum(enumeration);
   return drives;
@@ -164,7 +170,7 @@ BOOL getUNCFromLocalPath(const char* localPath, CString& networkPath) {
   if (!localPath) return FALSE;
   char letter = upper(localPath[0]);
   if (letter < 'A' || letter > 'Z' || localPath[1] != ':' || localPath[2] != '\\') return FALSE;
-  std::vector<BYTE> storage;
+  std::vector<std::vector<BYTE>> storage;
   for (const NETRESOURCEA& drive : connectedDrives(storage)) {
     if (drive.lpLocalName && upper(drive.lpLocalName[0]) == upper(localPath[0])) {
       networkPath = drive.lpRemoteName ? drive.lpRemoteName : "";
@@ -182,7 +188,7 @@ BOOL getLocalPathFromUNC(CString& localPath, const char* networkPath) {
   CString upperPath = networkPath;
   upperPath.MakeUpper();
   localPath = upperPath;
-  std::vector<BYTE> storage;
+  std::vector<std::vector<BYTE>> storage;
   for (const NETRESOURCEA& drive : connectedDrives(storage)) {
     if (!drive.lpRemoteName || !drive.lpLocalName) continue;
     CString remote = drive.lpRemoteName;
