@@ -143,3 +143,18 @@ TEST_F(KvLoggerTest, MessageBoxesFollowTheShowFlags) {
       EXPECT_EQ(added, "") << c.name;
   }
 }
+
+// ODMA reports and 32-bit exceptions go through the process's logger, so a
+// burst of them keeps the log's older generations.
+TEST_F(KvLoggerTest, ABurstOfOdmaErrorsRotatesTheLogOnce) {
+  writeFile(workDir() + "/velmora.log", "history");
+  for (int i = 0; i < 3; ++i) {
+    odmaCheck(1, 10 + i, "Odmadll");
+    KvException32().set("Odmadll", 20 + i, 18551, TRUE, nullptr, FALSE);
+  }
+  EXPECT_EQ(readFile(gen(0)), "history");
+  EXPECT_FALSE(exists(gen(1)));
+  std::string log = readFile(workDir() + "/velmora.log");
+  EXPECT_NE(log.find("line 12."), std::string::npos) << log;
+  EXPECT_NE(log.find("Logged in file Odmadll on line 20."), std::string::npos) << log;
+}

@@ -19,8 +19,9 @@ void KvException32::set(const char* file, int line, LONG code, BOOL showToUser,
   m_showToUser = showToUser;
   m_extraMsg = extra ? extra : "";
   m_warning = warning;
-  KvLogger logger;
-  logger.log(m_sourceFile, m_line, static_cast<UINT>(m_errorCode), FALSE);
+  // The process's one logger: a burst of errors must not start a new
+  // generation of the log with every entry.
+  kvLogger.log(m_sourceFile, m_line, static_cast<UINT>(m_errorCode), FALSE);
 }
 
 CString KvException32::getErrorTuple() {

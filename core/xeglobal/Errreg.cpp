@@ -73,9 +73,9 @@ CString odmaErrorText(LONG code, int line, const char* file) {
 
 LONG odmaCheck(LONG code, int line, const char* file) {
   if (code != 0 && code != 2 && code != 6) {
-    KvLogger logger;
-    logger.log(CString(file ? file : ""), line, static_cast<const char*>(odmaErrorText(code, line, file)),
-               TRUE);
+    // The process's one logger, which rotates the log once per process.
+    kvLogger.log(CString(file ? file : ""), line,
+                 static_cast<const char*>(odmaErrorText(code, line, file)), TRUE);
   }
   return code;
 }
