@@ -200,6 +200,13 @@ BOOL FreeLibrary(HMODULE hLibModule);
 typedef void (*FARPROC)(void);
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 HMODULE GetModuleHandleA(LPCSTR lpModuleName);
+// With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, lpModuleName is an address in
+// the module wanted (a function or variable of it). Only unchanged reference
+// counts are kept: the handle is valid while the module stays loaded.
+#define GET_MODULE_HANDLE_EX_FLAG_PIN 0x00000001
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004
+BOOL GetModuleHandleExA(DWORD dwFlags, LPCSTR lpModuleName, HMODULE* phModule);
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 DWORD SearchPathA(LPCSTR lpPath, LPCSTR lpFileName, LPCSTR lpExtension,
                   DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);

@@ -88,6 +88,27 @@ extern "C" HMODULE GetModuleHandleA(LPCSTR lpModuleName) {
   return fail(HMODULE(nullptr), ERROR_MOD_NOT_FOUND);
 }
 
+extern "C" BOOL GetModuleHandleExA(DWORD dwFlags, LPCSTR lpModuleName, HMODULE* phModule) {
+  if (!phModule) return fail(FALSE, ERROR_INVALID_PARAMETER);
+  *phModule = nullptr;
+  if (!(dwFlags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS)) {
+    *phModule = GetModuleHandleA(lpModuleName);
+    return *phModule != nullptr;
+  }
+  Dl_info info;
+  if (!lpModuleName || !::dladdr(lpModuleName, &info) || !info.dli_fname)
+    return fail(FALSE, ERROR_MOD_NOT_FOUND);
+  void* handle = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+  if (handle)
+    ::dlclose(handle);  // the module stays loaded by whoever loaded it
+  else if (absoluteHost(info.dli_fname) == mainProgramPath())
+    handle = mainHandle();
+  if (!handle) return fail(FALSE, ERROR_MOD_NOT_FOUND);
+  *phModule = static_cast<HMODULE>(handle);
+  setLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
 extern "C" DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
   std::string host;
   if (!hModule || static_cast<void*>(hModule) == mainHandle()) {

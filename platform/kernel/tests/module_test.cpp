@@ -41,6 +41,18 @@ TEST_F(ModuleTest, LoadsByTheHostNameRuleWithAFullPath) {
   EXPECT_EQ(GetModuleFileNameA(h, name, sizeof name), (binWindows + "\\ktestmodule.so").size());
   EXPECT_EQ(std::string(name), binWindows + "\\ktestmodule.so");
   EXPECT_EQ(GetModuleHandleA("KTestModule.DLL"), h);
+  // The module that holds an address: the library's own handle, or the
+  // main program's for the program's own code.
+  HMODULE owner = nullptr;
+  EXPECT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                     GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCSTR>(answer), &owner));
+  EXPECT_EQ(owner, h);
+  static int mine = 0;
+  EXPECT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                 reinterpret_cast<LPCSTR>(&mine), &owner));
+  EXPECT_EQ(owner, GetModuleHandleA(nullptr));
+  EXPECT_FALSE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, nullptr, &owner));
   EXPECT_TRUE(FreeLibrary(h));
 }
 

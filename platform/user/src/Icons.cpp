@@ -1,7 +1,5 @@
 // Icon objects of the process: loaded from a module's icon resources, from
 // an .ico file, or made from one image's bytes.
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -91,13 +89,9 @@ int nearestEntry(const std::vector<vlm::res::GroupIconEntry>& entries, int cx, i
 
 // This library's own module: the system's icons are its resources.
 HMODULE systemModule() {
-  static HMODULE module = [] {
-    Dl_info info;
-    if (!::dladdr(reinterpret_cast<void*>(&LoadImageA), &info) || !info.dli_fname) return HMODULE(nullptr);
-    void* handle = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    if (handle) ::dlclose(handle);  // only the handle is wanted
-    return static_cast<HMODULE>(handle);
-  }();
+  HMODULE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCSTR>(&LoadImageA), &module);
   return module;
 }
 
