@@ -37,8 +37,8 @@ class KvOdmaDocId : public KvDocId {
   virtual CString getLocation() const { return m_location; }
   virtual void setLocation(const char* location) { m_location = location ? location : ""; }
 
-  // "::ODMA\", longer than 9 characters, and a backslash after the first
-  // character of the rest.
+  // "::ODMA\", longer than 9 characters, then a DMS id that is not empty
+  // and a backslash.
   static BOOL isOdmaId(const char* text);
   // The DMS id of an id text; "" when there is none.
   static CString getDMS(const char* text);

@@ -83,7 +83,8 @@ void KvOdmaDocId::storeInternal() const {
 BOOL KvOdmaDocId::isOdmaId(const char* text) {
   CString id = text ? text : "";
   if (id.Left(kPrefixLength) != kPrefix || id.GetLength() <= 9) return FALSE;
-  return id.Mid(kPrefixLength).Find('\\', 1) > 0;
+  // The DMS id is not empty: the rest holds a backslash, and not first.
+  return id.Mid(kPrefixLength).Find('\\') > 0;
 }
 
 CString KvOdmaDocId::getDMS(const char* text) {

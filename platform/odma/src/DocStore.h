@@ -31,6 +31,8 @@ class DocStore {
   ODMSTATUS getDmsInfo(LPSTR dmsId, LPWORD version, LPDWORD extensions);
   // The Windows path of a document's content; "" for no document.
   std::string contentPath(LPCSTR docId) const;
+  // Writes the call and its status to the journal; answers the status.
+  ODMSTATUS record(const std::string& call, ODMSTATUS status) const;
 
  private:
   // The document number of an id of this store whose document exists.
@@ -45,7 +47,6 @@ class DocStore {
                           const std::string& format) const;
   // Copies the document's content to a fresh working copy; "" on failure.
   std::string handOut(unsigned number, const char* kind) const;
-  ODMSTATUS record(const std::string& call, ODMSTATUS status) const;
 
   StoreSettings m_settings;
   std::string m_appId;

@@ -153,6 +153,7 @@ HRESULT ODMQueryInterface(ODMHANDLE odmHandle, LPSTR lpszDocId, REFIID riid, LPV
   std::string dms = lpszDocId && *lpszDocId ? dmsOf(lpszDocId) : registration->dmsId;
   std::optional<DocStore> store = storeOf(dms, registration->appId);
   if (!store) return E_INVALIDARG;
+  store->record(std::string("QueryInterface ") + (lpszDocId ? lpszDocId : ""), ODM_SUCCESS);
   *ppvObj = static_cast<IODMDocMan*>(new vlm::odma::StoreDocMan(*store));
   return S_OK;
 }
