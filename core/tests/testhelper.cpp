@@ -8,6 +8,8 @@
 //   timetext <seconds> prints the time as cTimeToCString writes it, in brackets
 //   order              prints the slot order of a map built the same way every
 //                      run (VLM_TEST_PAD_HEAP moves the objects elsewhere)
+//   view <path> <stop> plays a viewer: holds the file open for reading until
+//                      the file <stop> exists (at most a minute)
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "TestItem.h"
+#include "kernel/winbase.h"
 #include "xebase/KvDbFile.h"
 #include "xebase/KvIterator.h"
 #include "xebase/KvMapObjToObj.h"
@@ -77,6 +80,15 @@ int printOrder() {
 
 }  // namespace
 
+// A viewer holds its document open for reading while it runs.
+int viewFile(const char* path, const char* stop) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 3;
+  for (int i = 0; i < 3000 && GetFileAttributesA(stop) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(20);
+  CloseHandle(file);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
   try {
@@ -85,11 +97,12 @@ int main(int argc, char** argv) {
     if (command == "order") return printOrder();
     if (command == "timetext" && argc > 2) return printTimeText(argv[2]);
     if (command == "printf" && argc > 2) return printfLength(std::atoi(argv[2]));
+    if (command == "view" && argc > 3) return viewFile(argv[2], argv[3]);
   } catch (CException* e) {
     std::cout << "exception " << e->GetRuntimeClass()->m_lpszClassName << std::endl;
     e->Delete();
     return 2;
   }
-  std::cerr << "usage: flowcore_testhelper read|hold <path> | printf <n> | timetext <seconds> | order" << std::endl;
+  std::cerr << "usage: flowcore_testhelper read|hold <path> | printf <n> | timetext <seconds> | order | view <path> <stop>" << std::endl;
   return 1;
 }
