@@ -1,20 +1,5 @@
 #include "odma/KvOdmaDllDocMan.h"
 
-HRESULT KvOdmaDllDocMan::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IODMDocMan)) return E_NOINTERFACE;
-  AddRef();
-  *object = static_cast<IODMDocMan*>(this);
-  return S_OK;
-}
-
-ULONG KvOdmaDllDocMan::Release() {
-  ULONG left = --m_references;
-  if (left == 0) delete this;
-  return left;
-}
-
 ODMSTATUS KvOdmaDllDocMan::SelectDoc(LPSTR docId, LPDWORD flags) {
   return m_dll->ODMSelectDoc(m_handle, docId, flags);
 }

@@ -7,14 +7,11 @@
 #pragma once
 
 #include "odma/KvOdmaDll.h"
+#include "ole/unknownimpl.h"
 
-class KvOdmaDllDocMan : public IODMDocMan {
+class KvOdmaDllDocMan : public vlm::ole::UnknownImpl<IODMDocMan, IID_IODMDocMan> {
  public:
   KvOdmaDllDocMan(KvOdmaDll* dll, ODMHANDLE handle) : m_dll(dll), m_handle(handle) {}
-
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override { return ++m_references; }
-  ULONG Release() override;
 
   ODMSTATUS SelectDoc(LPSTR docId, LPDWORD flags) override;
   ODMSTATUS OpenDoc(DWORD flags, LPSTR docId, LPSTR location) override;
@@ -32,5 +29,4 @@ class KvOdmaDllDocMan : public IODMDocMan {
  private:
   KvOdmaDll* m_dll;
   ODMHANDLE m_handle;
-  ULONG m_references = 1;
 };

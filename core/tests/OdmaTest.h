@@ -49,6 +49,16 @@ class OdmaTest : public PeopleTest {
     return settings.store;
   }
 
+  // New settings for a store of the DMS; the DMS reads them when it is
+  // connected, so the connection is made again.
+  static void changeStore(vlm::odma::StoreSettings settings, const char* dms, const std::string& store) {
+    settings.dmsId = dms;
+    settings.store = store;
+    ASSERT_TRUE(vlm::odma::writeStoreSettings(settings));
+    KvOdmaMgr::deleteMgr();
+    ASSERT_TRUE(connect());
+  }
+
   static BOOL connect(CString* error = nullptr) {
     CString text;
     BOOL connected = KvOdmaMgr::connect(text, nullptr);

@@ -138,11 +138,7 @@ TEST_F(OdmaTest, TollanIsFirstAskedSilentlyAndOnlyOnceMore) {
 
   // A DMS that always wants the user fails after the one repeat.
   settings.interactive = "always";
-  settings.dmsId = "TollanDM";
-  settings.store = store;
-  ASSERT_TRUE(vlm::odma::writeStoreSettings(settings));
-  KvOdmaMgr::deleteMgr();  // the DMS reads its settings when it is connected
-  ASSERT_TRUE(connect());
+  changeStore(settings, "TollanDM", store);
   KvOdmaDocId view(id);
   view.reset();
   EXPECT_EQ(odmaError([&] { view.openDocForView(); }), 18507);
@@ -275,11 +271,7 @@ TEST_F(OdmaTest, SaveAsIsOfferedOnlyForTollan) {
   EXPECT_EQ(vlm::odma::readJournal(tollan).back(),
             "SaveAs ::ODMA\\TollanDM\\1 .wf Velmora Workflow ::ODMA\\TollanDM\\2 -> 0");
   settings.saveAs = "cancel";
-  settings.dmsId = "TollanDM";
-  settings.store = tollan;
-  ASSERT_TRUE(vlm::odma::writeStoreSettings(settings));
-  KvOdmaMgr::deleteMgr();  // the DMS reads its settings when it is connected
-  ASSERT_TRUE(connect());
+  changeStore(settings, "TollanDM", tollan);
   EXPECT_EQ(doc.saveAs(""), ODM_E_CANCEL);
   EXPECT_EQ(doc.getOdmDocIdStr(), "");
 }

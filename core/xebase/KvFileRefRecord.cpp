@@ -39,11 +39,5 @@ BOOL KvFileRefRecord::validate() {
 
 void KvFileRefRecord::Serialize(CArchive& ar) {
   KvFileRecord::Serialize(ar);
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeVersionOnly(ar, m_version, m_extra, CLASS_VERSION);
 }

@@ -26,6 +26,17 @@ void kvLoadExtraBlocks(CArchive& ar, KvVersionData& version, WORD stored, WORD c
   extra.deArchive(ar, static_cast<int>(stored) - static_cast<int>(classVersion));
 }
 
+void kvSerializeVersionOnly(CArchive& ar, KvVersionData& version, KvExtraDataArray& extra,
+                            WORD classVersion) {
+  if (ar.IsStoring()) {
+    version.Serialize(ar);
+    extra.archive(ar);
+    return;
+  }
+  WORD stored = kvLoadVersion(ar, version);
+  kvLoadExtraBlocks(ar, version, stored, classVersion, extra);
+}
+
 void kvLoadOwnedArray(CArchive& ar, CObArray& array, const CRuntimeClass* elementClass,
                       bool allowNull) {
   DWORD_PTR count = ar.ReadCountChecked(KV_MIN_OBJECT_RECORD);

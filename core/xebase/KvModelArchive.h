@@ -22,6 +22,11 @@ WORD kvLoadVersion(CArchive& ar, KvVersionData& version);
 void kvLoadExtraBlocks(CArchive& ar, KvVersionData& version, WORD stored, WORD classVersion,
                        KvExtraDataArray& extra);
 
+// The record of a class that adds no fields of its own: its version record
+// and the extension blocks of newer versions, stored or loaded.
+void kvSerializeVersionOnly(CArchive& ar, KvVersionData& version, KvExtraDataArray& extra,
+                            WORD classVersion);
+
 // An object array (count, then object records) into `array`, appended.
 // Null elements are accepted only with `allowNull`.
 void kvLoadOwnedArray(CArchive& ar, CObArray& array, const CRuntimeClass* elementClass,

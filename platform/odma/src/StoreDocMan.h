@@ -2,19 +2,14 @@
 // ODMGetODMInterface hand it out (reference counted; the caller releases it).
 #pragma once
 
-#include <atomic>
-
 #include "DocStore.h"
+#include "ole/unknownimpl.h"
 
 namespace vlm::odma {
 
-class StoreDocMan : public IODMDocMan {
+class StoreDocMan : public vlm::ole::UnknownImpl<IODMDocMan, IID_IODMDocMan> {
  public:
   explicit StoreDocMan(DocStore store) : m_store(std::move(store)) {}
-
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override { return ++m_references; }
-  ULONG Release() override;
 
   ODMSTATUS SelectDoc(LPSTR docId, LPDWORD flags) override { return m_store.selectDoc(docId, flags); }
   ODMSTATUS OpenDoc(DWORD flags, LPSTR docId, LPSTR location) override {
@@ -43,7 +38,6 @@ class StoreDocMan : public IODMDocMan {
 
  private:
   DocStore m_store;
-  std::atomic<ULONG> m_references{1};
 };
 
 }  // namespace vlm::odma
