@@ -5,11 +5,11 @@
 
 #include "afx/afxfile.h"
 #include "odma/KvOdmaMgr.h"
-#include "xebase/KvAttachmentRecord.h"
 #include "xebase/KvErrors.h"
 #include "xebase/KvException32.h"
 #include "xebase/KvHexBuffer.h"
 #include "xebase/KvModelArchive.h"
+#include "xebase/KvShellOpen.h"
 #include "xebase/KvUtil.h"
 
 IMPLEMENT_SERIAL(KvOdmaDocId, KvDocId, 1)
@@ -239,7 +239,7 @@ BOOL KvOdmaDocId::launchDoc(CWnd* window, BOOL force) {
     return activate(ODM_VIEWDOC);
   CString path;
   prepViewFile(path);
-  return KvAttachmentRecord::openFile(path, window, nullptr);
+  return kvShellOpen(path, window, nullptr);
 }
 
 BOOL KvOdmaDocId::launchDocRouter(CWnd* window) {
