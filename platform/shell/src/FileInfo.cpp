@@ -5,18 +5,16 @@
 
 #include "Associations.h"
 #include "ShellIcons.h"
+#include "resources/companion.h"
 #include "shell/shellapi.h"
 
 using namespace vlm::shell;
 
 namespace {
 
-// This library's own module, which holds the shell's icons.
+// The shell's icons are the resources of a library beside this one.
 HMODULE shellModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&SHGetFileInfoA), &module);
-  return module;
+  return vlm::res::companionLibrary(reinterpret_cast<const void*>(&SHGetFileInfoA), "vlmshellicons.so");
 }
 
 HICON loadIcon(HMODULE module, int id, int size) {

@@ -9,6 +9,7 @@
 
 #include "kernel/winbase.h"
 #include "kernel/winerror.h"
+#include "resources/companion.h"
 #include "resources/pictures.h"
 #include "resources/winresrc.h"
 #include "user/icons.h"
@@ -87,12 +88,9 @@ int nearestEntry(const std::vector<vlm::res::GroupIconEntry>& entries, int cx, i
   return best;
 }
 
-// This library's own module: the system's icons are its resources.
+// The system's icons are the resources of a library beside this one.
 HMODULE systemModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&LoadImageA), &module);
-  return module;
+  return vlm::res::companionLibrary(reinterpret_cast<const void*>(&LoadImageA), "vlmusericons.so");
 }
 
 bool resourceBytes(HMODULE module, LPCSTR name, LPCSTR type, const BYTE*& bytes, DWORD& size) {
