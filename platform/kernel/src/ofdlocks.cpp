@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <sys/file.h>
+#include <time.h>
 
 namespace vlm {
 
@@ -28,10 +29,26 @@ bool markerHeld(int fd, int index) { return rangeHeldByOthers(fd, F_WRLCK, uint6
 bool holdMarker(int fd, int index) { return lockRange(fd, F_RDLCK, uint64_t(kMarkerBase + index), 1); }
 
 FlockGate::FlockGate(int fd) : fd_(fd) {
-  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  long long deadline = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + kWaitMs;
+  long pauseNs = 20000;
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return;  // the file takes no flock at all
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec * 1000LL + now.tv_nsec / 1000000 >= deadline) return;
+    struct timespec pause = {0, pauseNs};
+    nanosleep(&pause, nullptr);
+    if (pauseNs < 2000000) pauseNs *= 2;
   }
 }
 
-FlockGate::~FlockGate() { ::flock(fd_, LOCK_UN); }
+FlockGate::~FlockGate() {
+  if (held_) ::flock(fd_, LOCK_UN);
+}
 
 }  // namespace vlm

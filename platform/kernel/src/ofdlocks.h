@@ -26,16 +26,23 @@ bool markerHeld(int fd, int index);
 bool holdMarker(int fd, int index);
 
 // A short exclusive flock on the file, so that tests of the markers and the
-// taking of them happen as one step for every process.
+// taking of them happen as one step for every process. Our own openers hold
+// it for a moment only; a flock that another program holds on the file is
+// waited for at most kWaitMs, and then the caller goes on without the gate
+// (held() false) instead of blocking for as long as that program likes.
 class FlockGate {
  public:
+  static constexpr int kWaitMs = 200;
+
   explicit FlockGate(int fd);
   ~FlockGate();
   FlockGate(const FlockGate&) = delete;
   FlockGate& operator=(const FlockGate&) = delete;
+  bool held() const { return held_; }
 
  private:
   int fd_;
+  bool held_ = false;
 };
 
 }  // namespace vlm

@@ -31,14 +31,18 @@ DWORD acquireShareMode(int fd, DWORD desiredAccess, DWORD shareMode) {
   bool shareWrite = shareMode & FILE_SHARE_WRITE;
   bool shareDelete = shareMode & FILE_SHARE_DELETE;
 
+  // This open's markers are taken first and the others' tested after: two
+  // openers that race past the gate (another program holds a flock on the
+  // file) may then both be refused, but are never both let in.
   FlockGate gate(fd);
-  if ((a.read && held(fd, kDeniesRead)) || (a.write && held(fd, kDeniesWrite)) ||
-      (a.del && held(fd, kDeniesDelete)) || (!shareRead && held(fd, kHasRead)) ||
-      (!shareWrite && held(fd, kHasWrite)) || (!shareDelete && held(fd, kHasDelete)))
-    return ERROR_SHARING_VIOLATION;
   bool ok = (!a.read || take(fd, kHasRead)) && (!a.write || take(fd, kHasWrite)) &&
             (!a.del || take(fd, kHasDelete)) && (shareRead || take(fd, kDeniesRead)) &&
             (shareWrite || take(fd, kDeniesWrite)) && (shareDelete || take(fd, kDeniesDelete));
+  if (ok && ((a.read && held(fd, kDeniesRead)) || (a.write && held(fd, kDeniesWrite)) ||
+             (a.del && held(fd, kDeniesDelete)) || (!shareRead && held(fd, kHasRead)) ||
+             (!shareWrite && held(fd, kHasWrite)) || (!shareDelete && held(fd, kHasDelete))))
+    ok = false;
+  if (!ok) lockRange(fd, F_UNLCK, uint64_t(kMarkerBase), kDeniesDelete + 1);
   return ok ? ERROR_SUCCESS : ERROR_SHARING_VIOLATION;
 }
 

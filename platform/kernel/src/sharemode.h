@@ -5,7 +5,8 @@
 // far beyond any data: one per access it has (read, write, delete) and one
 // per access it denies to others. A new open tests the markers that concern
 // it, under a short exclusive flock gate on the file so that two openers
-// cannot both pass before either has taken its markers.
+// cannot both pass before either has taken its markers. A flock of another
+// program on the file delays an open by at most FlockGate::kWaitMs.
 #pragma once
 
 #include <string>

@@ -1,7 +1,12 @@
 // Share modes between opens of one file, in one process and across processes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <future>
 #include <string>
 
 #include "kernel/winbase.h"
@@ -159,6 +164,30 @@ TEST_F(ShareModeTest, DeleteOnCloseRemovesTheFile) {
   EXPECT_NE(GetFileAttributesA("C:\\scratch.tmp"), INVALID_FILE_ATTRIBUTES);
   CloseHandle(h);
   EXPECT_EQ(GetFileAttributesA("C:\\scratch.tmp"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ShareModeTest, AnotherProgramsFlockNeitherBlocksNorDecides) {
+  // Another program (here: another open of the file) holds a flock on it.
+  int foreign = ::open((desktop.driveC() + "/shared.dat").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(foreign, 0);
+  ASSERT_EQ(::flock(foreign, LOCK_EX), 0);
+  auto first = std::async(std::launch::async, [] { return open(R, SR); });
+  if (first.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    ::flock(foreign, LOCK_UN);  // let the blocked open end before failing
+    first.wait();
+    ::close(foreign);
+    FAIL() << "CreateFileA waited for another program's flock";
+  }
+  HANDLE h = first.get();
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  // The share modes still decide while the flock is held.
+  EXPECT_EQ(open(W, SRW), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+  HANDLE reader = open(R, SR);
+  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+  CloseHandle(reader);
+  CloseHandle(h);
+  ::close(foreign);
 }
 
 }  // namespace
