@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "devices.h"
 #include "errors.h"
 #include "fileobject.h"
 #include "filetime.h"
@@ -29,6 +30,21 @@ HANDLE openDirectory(const std::string& host) {
   if (fd < 0) return fail(INVALID_HANDLE_VALUE, pathError(host, errno));
   auto f = std::make_shared<FileObject>(fd, true, host);
   f->directory = true;
+  setLastError(ERROR_SUCCESS);
+  return insertHandle(f);
+}
+
+// A device name opens the host device behind it: no file is made, no share
+// mode applies (every process shares the device), nothing is truncated.
+HANDLE openDevice(DosDevice device, AccessRights rights) {
+  std::string host = deviceHost(device);
+  if (host.empty()) return fail(INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND);
+  int mode = rights.write ? (rights.read ? O_RDWR : O_WRONLY) : O_RDONLY;
+  int fd = ::open(host.c_str(), mode | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail(INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND);
+  auto f = std::make_shared<FileObject>(fd, true, host);
+  f->canRead = rights.read;
+  f->canWrite = rights.write;
   setLastError(ERROR_SUCCESS);
   return insertHandle(f);
 }
@@ -82,6 +98,8 @@ extern "C" HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dw
   if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING)
     return fail(INVALID_HANDLE_VALUE, ERROR_INVALID_PARAMETER);
   AccessRights rights = accessRights(dwDesiredAccess);
+  if (DosDevice device = dosDevice(lpFileName); device != DosDevice::None)
+    return openDevice(device, rights);
   bool truncating = dwCreationDisposition == TRUNCATE_EXISTING;
   if (truncating && !rights.write) return fail(INVALID_HANDLE_VALUE, ERROR_INVALID_PARAMETER);
 

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -223,6 +227,46 @@ TEST_F(FileTest, LockedRangesBlockOtherHandles) {
   CloseHandle(b);  // closing releases its locks
   EXPECT_TRUE(LockFile(a, 5, 0, 10, 0));
   CloseHandle(a);
+}
+
+TEST_F(FileTest, DeviceNamesOpenDevicesAndMakeNoFiles) {
+  char saved[4096];
+  ASSERT_TRUE(::getcwd(saved, sizeof saved));
+  ASSERT_EQ(::chdir(desktop.driveC().c_str()), 0);
+  // NUL, in any case, with an extension and in any directory: every write
+  // goes, nothing is read, and the second open is not refused.
+  for (const char* name : {"NUL", "nul.txt", "C:\\NUL", "C:\\no\\such\\dir\\Nul "}) {
+    HANDLE h = open(name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
+    HANDLE again = open(name, GENERIC_WRITE, 0, CREATE_NEW);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE) << name;
+    CloseHandle(again);
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(h, "gone", 4, &n, nullptr)) << name;
+    EXPECT_EQ(n, 4u);
+    char buf[8];
+    EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr)) << name;
+    EXPECT_EQ(n, 0u);
+    CloseHandle(h);
+  }
+  // Ports and printers this machine lacks are not found, and CON is the
+  // terminal or nothing; none of them becomes a file.
+  for (const char* name : {"COM1", "lpt9.log", "PRN", "AUX", "CON"}) {
+    HANDLE h = open(name, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    if (h == INVALID_HANDLE_VALUE)
+      EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << name;
+    else
+      CloseHandle(h);
+  }
+  HANDLE com0 = open("COM0", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  EXPECT_NE(com0, INVALID_HANDLE_VALUE) << "not a device";
+  CloseHandle(com0);
+  ASSERT_EQ(::chdir(saved), 0);
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::directory_iterator(desktop.driveC()))
+    made.push_back(e.path().filename().string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, std::vector<std::string>{"COM0"});
 }
 
 }  // namespace
