@@ -35,10 +35,19 @@ TEST_F(PathsTest, DrivesAndSeparatorsMapToHostPaths) {
       {"C:\\new\\File.TXT", c + "/new/File.TXT"},
       {"c:/a/./b/../d", c + "/a/d"},
       {"C:\\..\\..\\x", c + "/x"},  // never above the drive's root
+      {"C:\\..\\x", c + "/x"},
+      {"C:\\a\\..\\..\\x", c + "/x"},
       {"D:\\bin", desktop.path() + "/dosdevices/d:/bin"},
       {"C:\\name. ", c + "/name"},  // trailing dots and blanks go, as on the original
   };
   for (const auto& k : cases) EXPECT_EQ(vlm::hostPath(k.windows), k.host) << k.windows;
+  // A file made through ".." at the root lands on the drive.
+  HANDLE h = CreateFileA("C:\\..\\above.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  struct stat st;
+  EXPECT_EQ(::stat((c + "/above.txt").c_str(), &st), 0);
+  EXPECT_NE(::stat((desktop.path() + "/above.txt").c_str(), &st), 0);
 }
 
 TEST_F(PathsTest, ExistingComponentsResolveIgnoringCase) {
