@@ -78,6 +78,30 @@ bool parseValueLine(std::string_view line, std::string& name, DWORD& type, std::
   return parseData(type, line, data, error);
 }
 
+// Reads one line, without its line end, into `line`; false at the end of
+// the input. A line longer than `limit` is not read further: `tooLong` is
+// set and the rest stays unread, so a line without end never fills memory.
+bool readLine(std::istream& in, std::string& line, size_t limit, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* source = in.rdbuf();
+  bool any = false;
+  for (;;) {
+    int c = source->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return any;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() == limit) {
+      tooLong = true;
+      return true;
+    }
+    line += static_cast<char>(c);
+  }
+}
+
 }  // namespace
 
 LONG writeValueLines(HKEY key, std::ostream& out) {
@@ -128,12 +152,13 @@ bool importText(std::istream& in, std::string& error) {
   constexpr size_t kMaxLine = 1 << 20;
   KeyHandle key;
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  bool tooLong = false;
+  for (int number = 1; readLine(in, line, kMaxLine, tooLong); ++number) {
     auto fail = [&](const std::string& why) {
       error = "line " + std::to_string(number) + ": " + why;
       return false;
     };
-    if (line.size() > kMaxLine) return fail("line too long");
+    if (tooLong) return fail("line too long");
     std::string_view text(line);
     while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
       text.remove_suffix(1);

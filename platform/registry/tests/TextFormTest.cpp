@@ -1,4 +1,6 @@
 // The text form: data both ways, and whole keys exported and imported.
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "RegistryTest.h"
@@ -160,6 +162,33 @@ TEST_F(TextFormTest, ImportNamesTheLineOfItsFirstError) {
   std::string error;
   EXPECT_FALSE(importText(huge, error));
   EXPECT_EQ("line 2: line too long", error);
+}
+
+// 64 MiB of one line without an end: the reader stops soon after the limit.
+class EndlessLine : public std::streambuf {
+ public:
+  size_t handedOut = 0;
+
+ protected:
+  int_type underflow() override {
+    if (handedOut >= (64u << 20)) return traits_type::eof();
+    handedOut += sizeof chunk_;
+    std::fill(std::begin(chunk_), std::end(chunk_), 'x');
+    setg(chunk_, chunk_, chunk_ + sizeof chunk_);
+    return traits_type::to_int_type(chunk_[0]);
+  }
+
+ private:
+  char chunk_[65536];
+};
+
+TEST_F(TextFormTest, ALineTooLongIsRefusedWhileItIsRead) {
+  EndlessLine endless;
+  std::istream in(&endless);
+  std::string error;
+  EXPECT_FALSE(importText(in, error));
+  EXPECT_EQ("line 1: line too long", error);
+  EXPECT_LE(endless.handedOut, 2u << 20);
 }
 
 }  // namespace
