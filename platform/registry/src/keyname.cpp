@@ -50,6 +50,12 @@ LONG checkValueName(const char* name) {
   return ERROR_SUCCESS;
 }
 
+size_t keyDepth(std::string_view path) {
+  size_t depth = 0;
+  for (char c : path) depth += c == '\\';
+  return depth;
+}
+
 void appendComponent(std::string& path, std::string_view component) {
   path += '\\';
   appendFolded(path, component);

@@ -67,6 +67,9 @@ LONG KeyStore::find(const KeyRef& base, const Components& parts, KeyRef& out) {
 
 LONG KeyStore::create(const KeyRef& base, const Components& parts, bool mayCreate, KeyRef& out,
                       bool& created) {
+  // Every key stores its whole path, so the room a chain of keys takes grows
+  // with the square of its depth: the depth is bounded.
+  if (keyDepth(base.path) + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
   return db_.write([&]() -> LONG {
     created = false;
     LONG r = exists(base);

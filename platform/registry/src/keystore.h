@@ -41,7 +41,8 @@ class KeyStore {
   // ERROR_BADKEY when base itself was deleted.
   LONG find(const KeyRef& base, const Components& parts, KeyRef& out);
   // The same, creating base\parts and every key on the way. With
-  // `mayCreate` false a missing key answers ERROR_ACCESS_DENIED.
+  // `mayCreate` false a missing key answers ERROR_ACCESS_DENIED; a key
+  // deeper than kMaxKeyDepth, ERROR_INVALID_PARAMETER.
   LONG create(const KeyRef& base, const Components& parts, bool mayCreate, KeyRef& out,
               bool& created);
   // Deletes base\parts (base itself when parts is empty) with its values;

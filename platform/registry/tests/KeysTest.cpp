@@ -243,5 +243,19 @@ TEST_F(KeysTest, ADamagedDatabaseAnswersARegistryError) {
   EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(HKEY_CLASSES_ROOT));
 }
 
+TEST_F(KeysTest, KeysNestAtMost512LevelsBelowTheirRoot) {
+  std::string path = "k";
+  for (int level = 2; level <= 511; ++level) path += "\\k";
+  HKEY deep = create(path);  // 511 levels in one call
+  HKEY h = nullptr;
+  EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyA(deep, "last", &h));
+  RegCloseKey(h);
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyA(deep, "last\\beyond", &h));
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyA(HKEY_CURRENT_USER, (path + "\\a\\b").c_str(), &h));
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, RegSetValueA(deep, "x\\y", REG_SZ, "v", 0));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(deep, "x", 0, KEY_READ, &h)) << "nothing made on the way";
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(HKEY_CURRENT_USER, "k", 0, KEY_READ, &h));
+}
+
 }  // namespace
 }  // namespace vlm::reg::test
