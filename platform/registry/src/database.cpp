@@ -10,6 +10,7 @@
 #include "kernel/desktop.h"
 #include "kernel/winerror.h"
 #include "schema.h"
+#include "session.h"
 #include "filetime.h"
 
 namespace vlm::reg {
@@ -31,6 +32,16 @@ bool g_forked = false;
 
 void markForked() { g_forked = true; }
 
+// A process that ends closes its connection, which moves what it wrote from
+// the write-ahead log into the database file (unless a call of another
+// thread is still running: that one is left alone).
+void closeAtExit() {
+  std::unique_lock<std::mutex> lock(registryMutex(), std::try_to_lock);
+  if (!lock.owns_lock() || !g_current || g_forked) return;
+  delete g_current;
+  g_current = nullptr;
+}
+
 bool sameDesktopVariable() {
   const char* v = ::getenv("VELMORA_DESKTOP");
   return v ? (g_variableSet && g_desktopVariable == v) : !g_variableSet;
@@ -39,7 +50,8 @@ bool sameDesktopVariable() {
 }  // namespace
 
 Database* Database::current(LONG& error) {
-  static bool registered = (pthread_atfork(nullptr, nullptr, markForked), true);
+  static bool registered =
+      (pthread_atfork(nullptr, nullptr, markForked), std::atexit(closeAtExit), true);
   (void)registered;
   if (g_current && !g_forked && sameDesktopVariable()) return g_current;
   if (g_current) {
@@ -69,6 +81,10 @@ Database::Database(std::string directory, uint64_t generation)
 
 Database::~Database() {
   statements_.clear();
+  // The newest values may live only in the write-ahead log until a size
+  // threshold: move them into the file, so that a copy of registry.sqlite
+  // alone has them.
+  if (db_ && !sqlite3_db_readonly(db_, "main")) checkpoint();
   sqlite3_close(db_);
 }
 

@@ -1,4 +1,5 @@
 // The vlmreg program, run as a user would on the test's desktop.
+#include <filesystem>
 #include <fstream>
 
 #include "RegistryTest.h"
@@ -80,6 +81,17 @@ TEST_F(VlmregTest, BadCommandLinesAndFailuresExitNonZeroWithAMessage) {
     EXPECT_EQ(c.exitCode, result.exitCode) << (c.args.empty() ? "" : c.args[0]);
     EXPECT_NE(std::string::npos, result.output.find("vlmreg")) << result.output;
   }
+}
+
+TEST_F(VlmregTest, ACopyOfTheDatabaseFileAloneHasWhatAnEndedProcessWrote) {
+  setString(create("Busy"), "open", "this process keeps the registry open");
+  ASSERT_EQ(0, vlmreg({"set", "HKCR\\Velmora1.0\\Language", "US"}).exitCode);
+  vlm::test::TempDesktop copy;
+  std::filesystem::copy_file(desktop_.path() + "/registry.sqlite", copy.path() + "/registry.sqlite");
+  char buffer[16] = "";
+  LONG size = sizeof buffer;
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Language", buffer, &size));
+  EXPECT_STREQ("US", buffer);
 }
 
 }  // namespace
