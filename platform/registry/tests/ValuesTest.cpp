@@ -68,7 +68,9 @@ TEST_F(ValuesTest, ACreatedKeyHasNoDefaultValueUntilOneIsSet) {
   EXPECT_EQ(1, size);
 
   ASSERT_EQ(ERROR_SUCCESS, RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Path\\DB", REG_SZ, "C:\\VELMORA\\DB", 0));
-  EXPECT_EQ(sz("C:\\VELMORA\\DB"), read(h, nullptr));
+  DWORD type = 0;
+  EXPECT_EQ(sz("C:\\VELMORA\\DB"), read(h, nullptr, &type));
+  EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
   size = sizeof buffer;
   EXPECT_EQ(ERROR_SUCCESS, RegQueryValueA(h, nullptr, buffer, &size));
   EXPECT_STREQ("C:\\VELMORA\\DB", buffer);
