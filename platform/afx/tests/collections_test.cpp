@@ -155,25 +155,25 @@ TEST(Maps, Operations) {
   EXPECT_EQ(map.GetStartPosition(), nullptr);
 }
 
-// Buckets (h = h*33 + signed char, modulo 17): "ab" 1, "\x80a" 5 (3 if the
-// characters were unsigned), "q" 11, "r" and "a" 12, "b" 13, "ba" 16. New
-// entries go to the head of their bucket's chain.
+// Buckets (h = h*33 + signed char, modulo 17): "ab" 1, "H" 4, "\x80a" 5 (3,
+// before "H", if the characters were unsigned), "q" 11, "r" and "a" 12, "b"
+// 13, "ba" 16. New entries go to the head of their bucket's chain.
 TEST(Maps, StringKeyIterationOrder) {
   CMapStringToString map;
-  for (const char* key : {"a", "b", "q", "r", "ab", "ba", "\x80" "a"}) map.SetAt(key, key);
+  for (const char* key : {"a", "b", "q", "r", "ab", "ba", "\x80" "a", "H"}) map.SetAt(key, key);
   EXPECT_EQ(map.GetHashTableSize(), 17u);
-  const std::vector<std::string> order = {"ab", "\x80" "a", "q", "r", "a", "b", "ba"};
+  const std::vector<std::string> order = {"ab", "H", "\x80" "a", "q", "r", "a", "b", "ba"};
   EXPECT_EQ(StringKeys(map), order);
 
   // Storing follows the iteration order; loading inserts in stored order, so
   // the chain of bucket 12 comes back reversed.
   Bytes bytes = Store([&](CArchive& ar) { map.Serialize(ar); });
-  Bytes expected = {7, 0};
+  Bytes expected = {8, 0};
   for (const std::string& k : order) expected = Concat({expected, {static_cast<BYTE>(k.size())}, Text(k), {static_cast<BYTE>(k.size())}, Text(k)});
   EXPECT_EQ(bytes, expected);
   CMapStringToString loaded;
   Load(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
-  EXPECT_EQ(StringKeys(loaded), (std::vector<std::string>{"ab", "\x80" "a", "q", "a", "r", "b", "ba"}));
+  EXPECT_EQ(StringKeys(loaded), (std::vector<std::string>{"ab", "H", "\x80" "a", "q", "a", "r", "b", "ba"}));
 }
 
 TEST(Maps, InitHashTableBeforeFirstInsertion) {
