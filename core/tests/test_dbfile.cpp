@@ -276,6 +276,46 @@ TEST_F(KvDbFileTest, MissingDirectoryOrADirectoryInPlaceFailsWithoutWaiting) {
   }
 }
 
+TEST_F(KvDbFileTest, ASaveThatFailsBeforeItsCommitLeavesTheFileAsItWas) {
+  save("kept", 5);
+  std::string before = readFile(workDir() + "/items.db");
+  // The pending copy cannot be written: a directory stands where it goes.
+  ASSERT_TRUE(CreateDirectoryA(workWin("items.db.tmp").c_str(), nullptr));
+  TestItem newer("lost", 6);
+  EXPECT_THROW(KvDbFile::saveObject(&newer, workWin("items.db").c_str()), CException*);
+  EXPECT_EQ(readFile(workDir() + "/items.db"), before);
+  EXPECT_FALSE(exists(workDir() + "/items.db.new"));
+  EXPECT_EQ(load()->m_name, "kept");
+}
+
+// The lock is waited for through all of its attempts (the test clock runs
+// the 50 ms steps a hundred times faster), and no longer.
+TEST_F(KvDbFileTest, TheLockIsAwaitedThroughTheWholeBudget) {
+  save("waited for", 1);
+  constexpr DWORD kBudget = 3000 * 50;  // attempts times the 50 ms step
+  struct FastClock {
+    FastClock() { vlm::setTimeScale(100); }
+    ~FastClock() { ::unsetenv("VLM_TIME_SCALE"); }
+  } clock;
+  HANDLE held = CreateFileA(workWin("items.db").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  DWORD start = GetTickCount();
+  EXPECT_THROW(load(), CFileException*);
+  EXPECT_GE(GetTickCount() - start, kBudget);
+  // Let go at four fifths of the budget: the waiting load still gets it.
+  start = GetTickCount();
+  std::thread release([&] {
+    while (GetTickCount() - start < kBudget * 4 / 5) Sleep(10);
+    CloseHandle(held);
+  });
+  std::unique_ptr<TestItem> item;
+  EXPECT_NO_THROW(item = load());
+  release.join();
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->m_name, "waited for");
+}
+
 TEST(KvMapOrder, SlotOrderDoesNotDependOnWhereObjectsLive) {
   std::string helper = vlm::test::binDir() + "/../tests/flowcore_testhelper";
   auto plain = vlm::test::runProgram({helper, "order"});
