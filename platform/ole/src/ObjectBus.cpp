@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ObjectProxy.h"
+#include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "user/vlmtable.h"
 #include "user/winuser.h"
@@ -46,7 +47,12 @@ ObjectBus& ObjectBus::instance() {
 }
 
 uint32_t ObjectBus::busHandle() {
-  if (bus_ && IsWindow(hwndOf(bus_))) return bus_;
+  std::string desktop = vlm::desktopDirectory();
+  if (bus_ && busDesktop_ == desktop && IsWindow(hwndOf(bus_))) return bus_;
+  // The process moved to another desktop (tests do): the old bus window
+  // belongs to the old desktop's server and nobody here can reach it.
+  if (bus_ && busDesktop_ != desktop) DestroyWindow(hwndOf(bus_));
+  busDesktop_ = desktop;
   WNDCLASSA wc{};
   wc.lpfnWndProc = busWindowProc;
   wc.lpszClassName = kBusClass;

@@ -20,8 +20,8 @@ class ObjectBus {
  public:
   static ObjectBus& instance();
 
-  // The bus window's handle, made on first use (0 when the desktop server
-  // cannot be reached).
+  // The bus window's handle on the current desktop, made on first use (0
+  // when the desktop server cannot be reached).
   uint32_t busHandle();
 
   // A reference for another process, which then owns one reference: the
@@ -60,6 +60,7 @@ class ObjectBus {
   uint64_t exportObject(IUnknown* identity, bool dispatch);
 
   uint32_t bus_ = 0;
+  std::string busDesktop_;  // the desktop whose server knows bus_
   uint64_t nextId_ = 1;
   std::map<uint64_t, Export> exports_;
   std::map<IUnknown*, uint64_t> exportIds_;

@@ -35,6 +35,16 @@ bool processGone(long pid, std::chrono::milliseconds within) {
   return false;
 }
 
+// Kills a server process that is still there. A pid of 0 (a call that
+// failed) or below would name the whole process group, this test included.
+void killServer(long pid) {
+  if (pid <= 0) {
+    ADD_FAILURE() << "no server process to kill (pid " << pid << ")";
+    return;
+  }
+  if (!processGone(pid, std::chrono::milliseconds(0))) ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
 long longOf(VARIANT v) {
   VARIANT l;
   VariantInit(&l);
@@ -67,8 +77,7 @@ class LocalServerTest : public ::testing::Test {
   }
   void TearDown() override {
     // A server that a failed test left running must not outlive the test.
-    for (long pid : serverPids_)
-      if (!processGone(pid, std::chrono::milliseconds(0))) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    for (long pid : serverPids_) killServer(pid);
     CoUninitialize();
   }
 
@@ -258,6 +267,32 @@ TEST_F(LocalServerTest, TwoClientsAThirdProcessAndTheRunningObjectTable) {
   relayName->Release();
 }
 
+TEST_F(LocalServerTest, RevokingAnOlderRegistrationKeepsTheNewerOfTheSameName) {
+  auto* older = new Counter;
+  auto* newer = new Counter;
+  IRunningObjectTable* rot = nullptr;
+  ASSERT_EQ(GetRunningObjectTable(0, &rot), S_OK);
+  IMoniker* name = nullptr;
+  CreateItemMoniker(u"!", u"VelmoraTest.Twice", &name);
+  DWORD first = 0, second = 0;
+  ASSERT_EQ(rot->Register(0, older, name, &first), S_OK);
+  EXPECT_EQ(rot->Register(0, newer, name, &second), MK_S_MONIKERALREADYREGISTERED);
+  EXPECT_EQ(rot->Revoke(first), S_OK);
+  EXPECT_EQ(rot->IsRunning(name), S_OK);
+  IUnknown* found = nullptr;
+  ASSERT_EQ(rot->GetObject(name, &found), S_OK);
+  IUnknown* newerIdentity = nullptr;
+  newer->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&newerIdentity));
+  EXPECT_EQ(found, newerIdentity);
+  found->Release();
+  newerIdentity->Release();
+  EXPECT_EQ(rot->Revoke(second), S_OK);
+  EXPECT_EQ(rot->IsRunning(name), S_FALSE);
+  name->Release();
+  older->Release();
+  newer->Release();
+}
+
 TEST_F(LocalServerTest, SingleUseServerServesOneCreationEach) {
   setClassesRoot("CLSID\\{6B1C7E21-4A0D-4F6B-9E55-2C1D3A4B5C6D}\\LocalServer32",
                  vlm::windowsPath(vlm::test::binDir() + "/ole_test_helper") + " single");
@@ -294,7 +329,7 @@ TEST_F(LocalServerTest, CallsFailClearlyWhenTheOwnerHasGone) {
   long serverPid = call(counter, "Pid", {}, DISPATCH_PROPERTYGET);
   DWORD cookie = 0;
   RegisterActiveObject(counter, CLSID_Counter, ACTIVEOBJECT_STRONG, &cookie);
-  ::kill(serverPid, SIGKILL);
+  killServer(serverPid);
   ASSERT_TRUE(processGone(serverPid, std::chrono::seconds(5)));
   VARIANT r;
   VariantInit(&r);
