@@ -18,17 +18,27 @@ struct Link {
 const char* const kDirectories[] = {"drive_c", "drive_c/TEMP", "dosdevices", "run"};
 const Link kLinks[] = {{"c:", "../drive_c"}, {"z:", "/"}};
 
-void makeLink(const fs::path& link, const char* target, const std::string& shownAs, Report& report) {
+// Keeps what stands at `link`: false when nothing does.
+bool keepExisting(const fs::path& link, const std::string& shownAs, Report& report) {
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(link, ec))) {
     report.kept(shownAs + " -> " + fs::read_symlink(link, ec).string());
-    return;
+    return true;
   }
   if (fs::exists(fs::symlink_status(link, ec))) {
     report.kept(shownAs);
-    return;
+    return true;
   }
+  return false;
+}
+
+void makeLink(const fs::path& link, const char* target, const std::string& shownAs, Report& report) {
+  if (keepExisting(link, shownAs, report)) return;
+  std::error_code ec;
   fs::create_symlink(target, link, ec);
+  // Another setup of the same desktop made it first: it is kept like one
+  // found.
+  if (ec == std::errc::file_exists && keepExisting(link, shownAs, report)) return;
   if (ec) {
     report.failed("cannot make " + link.string() + ": " + ec.message());
   } else {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "kernel/desktop.h"
 #include "registry/winreg.h"
@@ -90,6 +91,22 @@ TEST_F(VlmsetupTest, ARefreshKeepsWhatTheUserSetAndRestoresWhatIsMissing) {
   for (const char* line : {"kept  Velmora1.0\\Language = DE", "set   Velmora1.0\\Messaging\\Type = 0",
                            "kept  registry.sqlite", "made  dosdevices/z: -> /"}) {
     EXPECT_NE(std::string::npos, run.output.find(line)) << line << "\n" << run.output;
+  }
+}
+
+TEST_F(VlmsetupTest, SetupsRunningAtOnceOnANewDesktopAllSucceed) {
+  for (int round = 0; round < 8; ++round) {
+    std::string dir = desktop_.path() + "/race" + std::to_string(round);
+    std::vector<std::unique_ptr<vlm::test::ChildProcess>> setups;
+    for (int i = 0; i < 6; ++i)
+      setups.push_back(std::make_unique<vlm::test::ChildProcess>(
+          std::vector<std::string>{"vlmsetup", "--desktop", dir}));
+    for (auto& setup : setups) {
+      std::string output, line;
+      while (setup->readLine(line)) output += line + "\n";
+      EXPECT_EQ(0, setup->wait().value_or(-1)) << output;
+    }
+    EXPECT_EQ("../drive_c", fs::read_symlink(dir + "/dosdevices/c:").string());
   }
 }
 
