@@ -4,15 +4,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "MessageKinds.h"
 #include "ServerPaths.h"
 
 namespace vlm::user {
@@ -22,6 +25,12 @@ using namespace proto;
 namespace {
 
 constexpr size_t kMaxBacklog = 256u << 20;
+// Requests of one client served in one turn, before the next client's.
+constexpr int kTurn = 32;
+// New connections accepted in one round.
+constexpr int kAcceptsPerRound = 64;
+// How long accepting pauses once the process has no descriptor left.
+constexpr int kAcceptPauseMs = 100;
 
 long long nowMs() {
   using namespace std::chrono;
@@ -44,106 +53,178 @@ Deliver deliveryOf(Message& m, uint32_t senderPid, uint32_t senderTid, uint32_t 
   return d;
 }
 
+// Whether `tid` is a thread of process `pid`.
+bool threadOf(uint32_t pid, uint32_t tid) {
+  std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid);
+  return tid != 0 && ::access(task.c_str(), F_OK) == 0;
+}
+
+// A client's direct address names its own process and thread (see
+// ServerLink::listen), so no client can pass for another.
+bool addressOf(const std::string& address, uint32_t pid, uint32_t tid) {
+  if (address.empty()) return true;  // it takes no direct sends
+  std::string prefix = "@vlm-user-" + std::to_string(pid) + "-" + std::to_string(tid) + "-";
+  return address.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The most descriptors the server may have: its hard limit.
+void raiseDescriptorLimit() {
+  rlimit r{};
+  if (::getrlimit(RLIMIT_NOFILE, &r) != 0 || r.rlim_cur == r.rlim_max) return;
+  r.rlim_cur = r.rlim_max;
+  if (::setrlimit(RLIMIT_NOFILE, &r) != 0) std::perror("vlmdesktop: descriptor limit");
+}
+
+bool sameFile(const std::string& path, dev_t dev, ino_t ino) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+}
+
 }  // namespace
 
 DesktopServer::DesktopServer(int idleMs) : idleMs_(idleMs), windows_(serverHandlePath()) {}
 
 bool DesktopServer::start() {
-  lockFd_ = ::open(serverLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  raiseDescriptorLimit();
+  lockPath_ = serverLockPath();
+  lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) return false;
   // The lock file names the running server (tools and tests read it).
   std::string pid = std::to_string(::getpid()) + "\n";
   if (::ftruncate(lockFd_, 0) != 0 || ::pwrite(lockFd_, pid.data(), pid.size(), 0) < 0)
     std::perror("vlmdesktop: lock file");
+  struct stat st;
+  if (::fstat(lockFd_, &st) == 0) {
+    lockDev_ = st.st_dev;
+    lockIno_ = st.st_ino;
+  }
   socketPath_ = serverSocketPath();
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  if (socketPath_.size() >= sizeof addr.sun_path) {
-    std::fprintf(stderr, "vlmdesktop: socket path too long: %s\n", socketPath_.c_str());
+  if (socketPath_.empty() || socketPath_.size() >= sizeof addr.sun_path) {
+    std::fprintf(stderr, "vlmdesktop: no usable place for the socket of %s\n", lockPath_.c_str());
     return false;
   }
   std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath_.c_str());
   ::unlink(socketPath_.c_str());  // a stale one: we hold the lock, so nobody serves it
   listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listenFd_, 128) != 0) {
+      ::listen(listenFd_, 128) != 0 || ::stat(socketPath_.c_str(), &st) != 0) {
     std::perror("vlmdesktop: listen");
     return false;
   }
+  socketDev_ = st.st_dev;
+  socketIno_ = st.st_ino;
   return true;
+}
+
+bool DesktopServer::stillReachable() const {
+  return sameFile(lockPath_, lockDev_, lockIno_) && sameFile(socketPath_, socketDev_, socketIno_);
 }
 
 void DesktopServer::run() {
   long long idleSince = nowMs();
   long long lastCheck = idleSince;
   for (;;) {
-    std::vector<pollfd> fds;
-    fds.push_back({listenFd_, POLLIN, 0});
-    for (auto& [fd, c] : clients_)
-      fds.push_back({fd, static_cast<short>(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
-    int n = ::poll(fds.data(), fds.size(), 500);
-    if (n < 0 && errno != EINTR) break;
-    if (n > 0) {
-      for (size_t i = 1; i < fds.size(); ++i) {
-        auto it = clients_.find(fds[i].fd);
-        if (it == clients_.end()) continue;
-        if (fds[i].revents & POLLOUT) flush(it->second);
-        if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(fds[i].fd);
-      }
-      if (fds[0].revents & POLLIN) accept();
-    }
     long long now = nowMs();
+    bool accepting = now >= acceptAgainAt_;
+    std::vector<pollfd> fds;
+    // A negative descriptor is left out of the poll.
+    fds.push_back({accepting ? listenFd_ : -1, POLLIN, 0});
+    bool pending = false;
+    for (auto& [fd, c] : clients_) {
+      fds.push_back({fd, static_cast<short>(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
+      pending = pending || c.in.ready();
+    }
+    int timeout = pending ? 0 : accepting ? 500 : static_cast<int>(std::clamp(acceptAgainAt_ - now, 1LL, 500LL));
+    int n = ::poll(fds.data(), fds.size(), timeout);
+    if (n < 0 && errno != EINTR) break;
+    // Every client in turn.
+    for (size_t i = 1; i < fds.size(); ++i) {
+      auto it = clients_.find(fds[i].fd);
+      if (it == clients_.end()) continue;
+      short events = n > 0 ? fds[i].revents : 0;
+      if (events & POLLOUT) flush(it->second);
+      serveTurn(fds[i].fd, (events & (POLLIN | POLLHUP | POLLERR)) != 0);
+    }
+    if (n > 0 && (fds[0].revents & POLLIN)) accept();
+    now = nowMs();
     if (!clients_.empty()) idleSince = now;
     if (now - lastCheck >= 1000) {
       lastCheck = now;
-      // The desktop was removed (a test's throw-away desktop): nobody can
-      // reach this server any more.
-      struct stat st;
-      if (::stat(socketPath_.c_str(), &st) != 0) break;
+      // The desktop was removed (a test's throw-away desktop), or its
+      // socket was: nobody can reach this server any more.
+      if (!stillReachable()) break;
     }
     if (clients_.empty() && (outdated_ || now - idleSince >= idleMs_)) break;
   }
   // Leave: first make the socket unreachable, then close it. Clients that
   // were still in the listen queue see their connection fail and start a
-  // new server, which waits for our lock to be released.
-  ::unlink(socketPath_.c_str());
+  // new server, which waits for our lock to be released. A socket at our
+  // path that is not ours is a newer server's.
+  if (sameFile(socketPath_, socketDev_, socketIno_)) ::unlink(socketPath_.c_str());
   ::close(listenFd_);
   for (auto& [fd, c] : clients_) ::close(fd);
   clients_.clear();
 }
 
 void DesktopServer::accept() {
-  for (;;) {
+  for (int i = 0; i < kAcceptsPerRound; ++i) {
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;
-    clients_[fd].fd = fd;
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // The listening socket stays readable while its queue waits: poll it
+        // again only after a pause instead of spinning. Clients already
+        // connected are served meanwhile; new ones wait in the queue.
+        if (acceptAgainAt_ == 0) std::fprintf(stderr, "vlmdesktop: no descriptor left for new clients\n");
+        acceptAgainAt_ = nowMs() + kAcceptPauseMs;
+      }
+      return;
+    }
+    acceptAgainAt_ = 0;
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid() ||
+        cred.pid <= 0) {
+      ::close(fd);
+      continue;
+    }
+    Client& c = clients_[fd];
+    c.fd = fd;
+    c.pid = static_cast<uint32_t>(cred.pid);
   }
 }
 
-void DesktopServer::readFrom(int fd) {
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (n <= 0) {
-      drop(fd);
-      return;
-    }
-    clients_[fd].in.append(buf, static_cast<size_t>(n));
-    if (static_cast<size_t>(n) < sizeof buf) break;
+void DesktopServer::serveTurn(int fd, bool readable) {
+  auto it = clients_.find(fd);
+  if (it == clients_.end()) return;
+  Client& c = it->second;
+  // More is read only once what came before is served, so a client that
+  // streams requests waits in its own socket, not in this server's memory.
+  if (readable && !c.in.ready() && !c.closing) {
+    char buf[65536];
+    ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0)
+      c.in.append(buf, static_cast<size_t>(n));
+    else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+      c.closing = true;
   }
-  for (;;) {
-    auto it = clients_.find(fd);
-    if (it == clients_.end()) return;
-    if (it->second.in.broken()) {
-      drop(fd);
-      return;
-    }
+  for (int served = 0; served < kTurn; ++served) {
+    it = clients_.find(fd);
+    if (it == clients_.end()) return;  // dropped while serving
     auto f = it->second.in.next();
-    if (!f) return;
+    if (!f) break;
+    if (f->oversized) {
+      if (f->seq) {
+        Status r{kTooLarge};
+        reply(fd, f->seq, r);
+      }
+      continue;
+    }
     handle(fd, *f);
   }
+  it = clients_.find(fd);
+  if (it != clients_.end() && it->second.closing && !it->second.in.ready()) drop(fd);
 }
 
 void DesktopServer::flush(Client& c) {
@@ -155,17 +236,24 @@ void DesktopServer::flush(Client& c) {
   }
 }
 
-template <class M> void DesktopServer::reply(int fd, uint32_t seq, M& m) {
+template <class M> bool DesktopServer::reply(int fd, uint32_t seq, M& m) {
   auto it = clients_.find(fd);
-  if (it == clients_.end()) return;
-  it->second.out += encodeFrame(m, seq);
+  if (it == clients_.end()) return true;
+  std::string frame = encodeFrame(m, seq);
+  if (!fitsInFrame(frame)) {
+    if (!seq) return false;
+    Status tooLarge{kTooLarge};
+    frame = encodeFrame(tooLarge, seq);
+  }
+  it->second.out += frame;
   flush(it->second);
   // A client that reads nothing while messages pile up is hung: let it go
   // rather than hold the desktop's memory.
   if (it->second.out.size() > kMaxBacklog) drop(fd);
+  return true;
 }
 
-void DesktopServer::deliver(int fd, Deliver& d) { reply(fd, 0, d); }
+bool DesktopServer::deliver(int fd, Deliver& d) { return reply(fd, 0, d); }
 
 void DesktopServer::drop(int fd) {
   auto it = clients_.find(fd);
@@ -220,15 +308,20 @@ void DesktopServer::handle(int fd, const Frame& f) {
       if (!m || m->version != kVersion) {
         // A client of another build: this server leaves as soon as its own
         // clients have, so that the newer one can start.
+        // Every version's greeting starts with its version number.
+        uint32_t version = 0;
+        wire::Reader peek(f.body);
+        peek(version);
         r.status = kBadRequest;
-        outdated_ = outdated_ || (m && m->version > kVersion);
+        outdated_ = outdated_ || (peek.ok() && version > kVersion);
+      } else if (!threadOf(c.pid, m->tid) || !addressOf(m->peerAddress, c.pid, m->tid)) {
+        r.status = kBadRequest;
       } else {
-        c.pid = m->pid;
         c.tid = m->tid;
         c.program = m->program;
         c.peerAddress = m->peerAddress;
       }
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::CreateWindow: {
       auto m = decode<CreateWindow>(f);
@@ -240,30 +333,30 @@ void DesktopServer::handle(int fd, const Frame& f) {
         m->window.tid = c.tid;
         r.status = windows_.add(m->window, fd, &r.hwnd);
       }
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::UpdateWindow: {
       auto m = decode<UpdateWindow>(f);
       Status r{m ? windows_.update(m->window, c.pid) : kBadRequest};
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::DestroyWindow: {
       auto m = decode<DestroyWindow>(f);
       Status r{m ? windows_.remove(m->hwnd, c.pid) : kBadRequest};
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::FindWindow: {
       auto m = decode<FindWindow>(f);
       dropDeadClients();
       FindWindowReply r;
       if (m) r.hwnd = windows_.find(*m);
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::ListWindows: {
       dropDeadClients();
       ListWindowsReply r;
       r.windows = windows_.list();
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::GetWindow: {
       auto m = decode<GetWindow>(f);
@@ -274,20 +367,22 @@ void DesktopServer::handle(int fd, const Frame& f) {
         r.window = *w;
       else
         r.status = kNoWindow;
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::Post: {
       auto m = decode<Post>(f);
       Status r{kBadRequest};
-      if (m) {
+      if (m && carriesPointer(m->message)) {
+        r.status = kSyncOnly;
+      } else if (m) {
         int target = liveClientOf(m->hwnd);
         r.status = target < 0 ? kNoWindow : kOk;
         if (target >= 0) {
           Deliver d = deliveryOf(*m, c.pid, c.tid, 0);
-          deliver(target, d);
+          if (!deliver(target, d)) r.status = kTooLarge;
         }
       }
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::Send: {
       auto m = decode<Send>(f);
@@ -295,13 +390,20 @@ void DesktopServer::handle(int fd, const Frame& f) {
       if (target < 0) {
         SendReply r;
         r.status = m ? kNoWindow : kBadRequest;
-        return reply(fd, f.seq, r);
+        return static_cast<void>(reply(fd, f.seq, r));
       }
       uint32_t id = nextSendId_++;
       if (nextSendId_ == 0) nextSendId_ = 1;
+      // Known before it goes: a target dropped on the way answers the sender.
       sends_[id] = PendingSend{fd, f.seq, target};
       Deliver d = deliveryOf(*m, c.pid, c.tid, id);
-      return deliver(target, d);
+      if (!deliver(target, d)) {
+        sends_.erase(id);
+        SendReply r;
+        r.status = kTooLarge;
+        return static_cast<void>(reply(fd, f.seq, r));
+      }
+      return;
     }
     case Op::Reply: {
       auto m = decode<Reply>(f);
@@ -313,13 +415,13 @@ void DesktopServer::handle(int fd, const Frame& f) {
       r.payload = std::move(m->payload);
       PendingSend p = it->second;
       sends_.erase(it);
-      return reply(p.sender, p.seq, r);
+      return static_cast<void>(reply(p.sender, p.seq, r));
     }
     case Op::TableSet: {
       auto m = decode<TableSet>(f);
       Status r{m ? kOk : kBadRequest};
       if (m) table_[m->key] = TableEntry{std::move(m->value), fd, c.pid};
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::TableGet: {
       auto m = decode<TableGet>(f);
@@ -332,18 +434,18 @@ void DesktopServer::handle(int fd, const Frame& f) {
         r.value = it->second.value;
         r.ownerPid = it->second.ownerPid;
       }
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::TableDel: {
       auto m = decode<TableDel>(f);
       Status r{kBadRequest};
       if (m) r.status = table_.erase(m->key) ? kOk : kNotFound;
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::ZOrder: {
       auto m = decode<ZOrder>(f);
       Status r{m ? windows_.reorder(m->hwnd, m->after, c.pid) : kBadRequest};
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     case Op::FindPeer: {
       auto m = decode<FindPeer>(f);
@@ -357,11 +459,11 @@ void DesktopServer::handle(int fd, const Frame& f) {
         r.tid = it->second.tid;
         r.address = it->second.peerAddress;
       }
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
     default: {
       Status r{kBadRequest};
-      return reply(fd, f.seq, r);
+      return static_cast<void>(reply(fd, f.seq, r));
     }
   }
 }

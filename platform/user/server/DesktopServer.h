@@ -3,7 +3,14 @@
 // One per desktop; it holds <run>/user.lock for its whole life, so a second
 // one started at the same time gives up, and it leaves when no client has
 // been connected for the idle time (or its desktop has been removed).
+//
+// A client is known by its socket's credentials: its process is the one the
+// kernel names, and only a process of the server's own user is let in.
+// Clients are served in turn, a bounded number of requests each, so one that
+// streams requests cannot hold up the others.
 #pragma once
+
+#include <sys/types.h>
 
 #include <map>
 #include <string>
@@ -24,10 +31,12 @@ class DesktopServer {
  private:
   struct Client {
     int fd = -1;
-    uint32_t pid = 0, tid = 0;
+    uint32_t pid = 0;  // from the socket's credentials
+    uint32_t tid = 0;  // from its greeting, a thread of pid
     std::string program, peerAddress;
     proto::FrameBuffer in;
     std::string out;
+    bool closing = false;  // its end is closed: what it sent is served, then it goes
   };
   struct PendingSend {
     int sender;
@@ -41,21 +50,32 @@ class DesktopServer {
   };
 
   void accept();
-  void readFrom(int fd);
+  // One turn of a client: one read of what it sent (when its earlier
+  // requests are all served) and at most kTurn of its requests.
+  void serveTurn(int fd, bool readable);
   void flush(Client& c);
   void drop(int fd);
   void dropDeadClients();
+  // Whether this server is still the one its desktop's clients reach: its
+  // lock file and its socket are still there and still its own.
+  bool stillReachable() const;
   // The connection of the window's process; -1 when there is no such
   // window or its process has died.
   int liveClientOf(uint32_t hwnd);
   void handle(int fd, const proto::Frame& f);
-  template <class M> void reply(int fd, uint32_t seq, M& m);
-  void deliver(int fd, proto::Deliver& d);
+  // Queues a frame for a client. An answer too large for a frame goes as a
+  // Status kTooLarge in its place; a notice (seq 0) that large is not sent
+  // and answers false.
+  template <class M> bool reply(int fd, uint32_t seq, M& m);
+  bool deliver(int fd, proto::Deliver& d);
 
   int idleMs_;
   bool outdated_ = false;  // a client of another protocol version came
   int lockFd_ = -1, listenFd_ = -1;
-  std::string socketPath_;
+  dev_t lockDev_ = 0, socketDev_ = 0;
+  ino_t lockIno_ = 0, socketIno_ = 0;
+  std::string lockPath_, socketPath_;
+  long long acceptAgainAt_ = 0;  // accepting pauses until then: descriptors ran out
   std::map<int, Client> clients_;
   WindowTable windows_;
   std::unordered_map<uint32_t, PendingSend> sends_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <unordered_set>
 
 namespace vlm::user {
 
@@ -45,19 +46,43 @@ uint32_t WindowTable::newHandle() {
   }
 }
 
+bool WindowTable::isWindowParent(uint32_t parent) const {
+  return parent && parent != proto::kMessageOnlyParent;
+}
+
+bool WindowTable::isSelfOrBelow(uint32_t window, uint32_t ancestor) const {
+  // At most one step per window: a walk that went on longer would be in a loop.
+  for (size_t steps = 0; steps <= windows_.size() && isWindowParent(window); ++steps) {
+    if (window == ancestor) return true;
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return false;
+    window = it->second.info.parent;
+  }
+  return false;
+}
+
+void WindowTable::unlinkOrder(uint32_t hwnd) {
+  auto it = std::find(order_.begin(), order_.end(), hwnd);
+  if (it != order_.end()) order_.erase(it);
+}
+
+void WindowTable::linkOrder(uint32_t hwnd, uint32_t parent) {
+  if (parent)
+    order_.push_back(hwnd);
+  else
+    order_.insert(order_.begin(), hwnd);
+}
+
 uint32_t WindowTable::add(proto::WindowInfo w, int client, uint32_t* hwnd) {
   if (w.hwnd == 0) {
     w.hwnd = newHandle();
   } else if (windows_.count(w.hwnd)) {
     return proto::kHandleTaken;
   }
-  if (w.parent && w.parent != proto::kMessageOnlyParent && !windows_.count(w.parent))
-    return proto::kNoWindow;
+  if (isWindowParent(w.parent) && !windows_.count(w.parent))
+    return w.parent == w.hwnd ? proto::kBadParent : proto::kNoWindow;
   *hwnd = w.hwnd;
-  if (w.parent)
-    order_.push_back(w.hwnd);
-  else
-    order_.insert(order_.begin(), w.hwnd);
+  linkOrder(w.hwnd, w.parent);
   windows_[w.hwnd] = Entry{std::move(w), client};
   return proto::kOk;
 }
@@ -68,13 +93,10 @@ uint32_t WindowTable::update(const proto::WindowInfo& w, uint32_t pid) {
   if (it->second.info.pid != pid) return proto::kNotOwner;
   auto& info = it->second.info;
   if (w.parent != info.parent) {
-    if (w.parent && w.parent != proto::kMessageOnlyParent && !windows_.count(w.parent))
-      return proto::kNoWindow;
-    order_.erase(std::find(order_.begin(), order_.end(), w.hwnd));
-    if (w.parent)
-      order_.push_back(w.hwnd);
-    else
-      order_.insert(order_.begin(), w.hwnd);
+    if (isWindowParent(w.parent) && !windows_.count(w.parent)) return proto::kNoWindow;
+    if (isSelfOrBelow(w.parent, w.hwnd)) return proto::kBadParent;
+    unlinkOrder(w.hwnd);
+    linkOrder(w.hwnd, w.parent);
   }
   info.parent = w.parent;
   info.owner = w.owner;
@@ -88,14 +110,16 @@ uint32_t WindowTable::remove(uint32_t hwnd, uint32_t pid) {
   auto it = windows_.find(hwnd);
   if (it == windows_.end()) return proto::kNoWindow;
   if (it->second.info.pid != pid) return proto::kNotOwner;
-  std::vector<uint32_t> doomed{hwnd};
-  for (size_t i = 0; i < doomed.size(); ++i)
+  std::unordered_set<uint32_t> doomed{hwnd};
+  std::vector<uint32_t> todo{hwnd};
+  while (!todo.empty()) {
+    uint32_t parent = todo.back();
+    todo.pop_back();
     for (auto& [h, e] : windows_)
-      if (e.info.parent == doomed[i]) doomed.push_back(h);
-  for (uint32_t h : doomed) {
-    windows_.erase(h);
-    order_.erase(std::find(order_.begin(), order_.end(), h));
+      if (e.info.parent == parent && doomed.insert(h).second) todo.push_back(h);
   }
+  for (uint32_t h : doomed) windows_.erase(h);
+  std::erase_if(order_, [&](uint32_t h) { return doomed.count(h) != 0; });
   return proto::kOk;
 }
 
@@ -103,19 +127,22 @@ uint32_t WindowTable::reorder(uint32_t hwnd, uint32_t after, uint32_t pid) {
   auto it = windows_.find(hwnd);
   if (it == windows_.end()) return proto::kNoWindow;
   if (it->second.info.pid != pid) return proto::kNotOwner;
+  if (after == hwnd) return proto::kOk;  // just below itself: where it is
   uint32_t parent = it->second.info.parent;
-  order_.erase(std::find(order_.begin(), order_.end(), hwnd));
   auto sibling = [&](uint32_t h) { return windows_.at(h).info.parent == parent; };
+  unlinkOrder(hwnd);
+  auto below = after > 1 && windows_.count(after) && sibling(after)
+                   ? std::find(order_.begin(), order_.end(), after)
+                   : order_.end();
   if (after == 0) {
     // Before the first sibling.
-    auto first = std::find_if(order_.begin(), order_.end(), sibling);
-    order_.insert(first, hwnd);
-  } else if (after == 1 || !windows_.count(after) || !sibling(after)) {
-    // After the last sibling.
+    order_.insert(std::find_if(order_.begin(), order_.end(), sibling), hwnd);
+  } else if (below != order_.end()) {
+    order_.insert(below + 1, hwnd);
+  } else {
+    // After the last sibling (HWND_BOTTOM, or a window that is not one).
     auto last = std::find_if(order_.rbegin(), order_.rend(), sibling);
     order_.insert(last == order_.rend() ? order_.end() : last.base(), hwnd);
-  } else {
-    order_.insert(std::find(order_.begin(), order_.end(), after) + 1, hwnd);
   }
   return proto::kOk;
 }
@@ -125,9 +152,7 @@ void WindowTable::removeClient(int client) {
   std::erase_if(order_, [&](uint32_t h) { return !windows_.count(h); });
   // Children of other clients under a removed parent lose their parent too.
   for (auto& [h, e] : windows_)
-    if (e.info.parent && e.info.parent != proto::kMessageOnlyParent &&
-        !windows_.count(e.info.parent))
-      e.info.parent = 0;
+    if (isWindowParent(e.info.parent) && !windows_.count(e.info.parent)) e.info.parent = 0;
 }
 
 const proto::WindowInfo* WindowTable::get(uint32_t hwnd) const {
@@ -156,19 +181,40 @@ uint32_t WindowTable::find(const proto::FindWindow& q) const {
   return 0;
 }
 
-void WindowTable::appendTree(uint32_t parent, std::vector<proto::WindowInfo>& out) const {
-  for (uint32_t h : order_) {
-    const auto& w = windows_.at(h).info;
-    if (w.parent != parent) continue;
-    out.push_back(w);
-    appendTree(h, out);
+std::vector<proto::WindowInfo> WindowTable::list() const {
+  // Each parent's children in z-order, then a walk from the top-level
+  // windows down, each window followed by its descendants.
+  std::unordered_map<uint32_t, std::vector<uint32_t>> children;
+  for (uint32_t h : order_) children[windows_.at(h).info.parent].push_back(h);
+  std::vector<proto::WindowInfo> out;
+  std::unordered_set<uint32_t> listed;
+  std::vector<std::pair<const std::vector<uint32_t>*, size_t>> stack;
+  stack.emplace_back(&children[0], 0);
+  while (!stack.empty()) {
+    auto& [siblings, next] = stack.back();
+    if (next == siblings->size()) {
+      stack.pop_back();
+      continue;
+    }
+    uint32_t h = (*siblings)[next++];
+    if (!listed.insert(h).second) continue;
+    out.push_back(windows_.at(h).info);
+    auto below = children.find(h);
+    if (below != children.end()) stack.emplace_back(&below->second, 0);
   }
+  return out;
 }
 
-std::vector<proto::WindowInfo> WindowTable::list() const {
-  std::vector<proto::WindowInfo> out;
-  appendTree(0, out);
-  return out;
+bool WindowTable::consistent() const {
+  if (order_.size() != windows_.size()) return false;
+  std::unordered_set<uint32_t> seen;
+  for (uint32_t h : order_)
+    if (!windows_.count(h) || !seen.insert(h).second) return false;
+  for (const auto& [h, e] : windows_) {
+    if (isWindowParent(e.info.parent) && !windows_.count(e.info.parent)) return false;
+    if (isWindowParent(e.info.parent) && isSelfOrBelow(e.info.parent, h)) return false;
+  }
+  return true;
 }
 
 }  // namespace vlm::user

@@ -15,6 +15,7 @@ struct Frame {
   Op op{};
   uint32_t seq = 0;
   std::string body;
+  bool oversized = false;  // its body was over kMaxFrame: skipped, not kept
 };
 
 using wire::Reader;
@@ -37,17 +38,23 @@ template <class M> std::optional<M> decode(const Frame& f) {
 // Collects bytes read from a socket and cuts them into frames.
 class FrameBuffer {
  public:
-  void append(const char* data, size_t n) { buf_.append(data, n); }
+  void append(const char* data, size_t n);
   // The next complete frame; nullopt when more bytes are needed. A frame
-  // over the size limit sets broken(): the connection must be dropped.
+  // over the size limit comes back as soon as its header is there, marked
+  // oversized and without its body, whose bytes are then skipped as they
+  // arrive: the connection goes on with the frame after it.
   std::optional<Frame> next();
-  bool broken() const { return broken_; }
+  // Whether next() has a frame to give now.
+  bool ready() const;
 
  private:
   std::string buf_;
   size_t start_ = 0;
-  bool broken_ = false;
+  uint64_t skip_ = 0;  // bytes of an oversized body still to come
 };
+
+// Whether an encoded frame is small enough to be written.
+inline bool fitsInFrame(const std::string& frame) { return frame.size() - kHeaderSize <= kMaxFrame; }
 
 // Writes all bytes to a blocking socket; false when the peer has gone.
 bool writeAll(int fd, const std::string& bytes);

@@ -10,12 +10,15 @@
 namespace vlm::user {
 
 // A message another thread sent to one of this thread's windows: calls the
-// window procedure, answers its result and the data it hands back.
-LRESULT serveDeliveredSend(const proto::Deliver& d, std::string& payloadOut);
+// window procedure, gives its result and the data it hands back. False,
+// without a call, for a message whose data did not come whole (a short
+// WM_COPYDATA) or that carries a pointer the layer does not copy.
+bool serveDeliveredSend(const proto::Deliver& d, LRESULT& result, std::string& payloadOut);
 // Whether the window is one of this thread's (a direct send to any other
 // answers that there is no such window).
 bool windowServedHere(uint32_t hwnd);
-// A message another thread posted to one of this thread's windows.
+// A message another thread posted to one of this thread's windows (one that
+// would carry a pointer is dropped: no honest sender posts it).
 void queueDeliveredPost(const proto::Deliver& d);
 // This thread's windows, to register them again with a restarted server.
 std::vector<proto::WindowInfo> windowsOfThisThread();

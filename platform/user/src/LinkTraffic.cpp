@@ -9,6 +9,7 @@
 #include "LinkSupport.h"
 #include "ServerLink.h"
 #include "ThreadQueue.h"
+#include "kernel/winbase.h"
 
 namespace vlm::user {
 
@@ -26,7 +27,9 @@ void ServerLink::readReady(const pollfd* fds, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     if (fds[i].fd == listen_) {
-      acceptPeers();
+      // What a new channel brought is read at once: a message sent before a
+      // waiting post is served before it, on a new channel as on an old one.
+      for (const ChannelPtr& ch : acceptPeers()) readChannel(ch);
       continue;
     }
     if (connected() && fds[i].fd == server_->fd) {
@@ -53,10 +56,11 @@ void ServerLink::waitAndRead(int timeoutMs) {
   if (n > 0) readReady(fds.data(), fds.size());
 }
 
-void ServerLink::acceptPeers() {
+std::vector<ServerLink::ChannelPtr> ServerLink::acceptPeers() {
+  std::vector<ChannelPtr> accepted;
   for (;;) {
     int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return accepted;
     // Only processes of this user may send to this thread's windows.
     ucred cred{};
     socklen_t len = sizeof cred;
@@ -68,6 +72,7 @@ void ServerLink::acceptPeers() {
     ch->fd = fd;
     ch->pid = static_cast<uint32_t>(cred.pid);
     peers_.push_back(ch);
+    accepted.push_back(ch);
   }
 }
 
@@ -78,9 +83,9 @@ void ServerLink::readChannel(const ChannelPtr& ch) {
   if (got > 0) {
     ch->in.append(buf, static_cast<size_t>(got));
     while (auto f = ch->in.next()) take(ch, std::move(*f));
-    if (!ch->in.broken()) return;
+    return;
   }
-  // The other end has gone (or sent what no client sends).
+  // The other end has gone.
   if (ch->server) {
     lost();
     return;
@@ -91,6 +96,16 @@ void ServerLink::readChannel(const ChannelPtr& ch) {
 }
 
 void ServerLink::take(const ChannelPtr& from, Frame&& f) {
+  if (f.oversized) {
+    // Nothing sends that much; a direct send is answered so that its sender
+    // does not wait.
+    if (f.op == Op::Send && !from->server) {
+      SendReply r;
+      r.status = kTooLarge;
+      write(from, encodeFrame(r, f.seq));
+    }
+    return;
+  }
   if (f.op == Op::Deliver && from->server) {
     auto d = decode<Deliver>(f);
     if (!d) return;
@@ -138,19 +153,35 @@ void ServerLink::serveSends() {
     sends_.pop_front();
     std::string payload;
     bool here = p.from->server || windowServedHere(p.message.hwnd);
-    LRESULT result = serveDeliveredSend(p.message, payload);
+    LRESULT result = 0;
+    bool delivered = serveDeliveredSend(p.message, result, payload);
+    // An answer whose data does not fit in a frame goes without its data
+    // (and, sent directly, marked too large), so that its sender never
+    // waits for an answer that cannot come.
     if (p.from->server) {
       Reply r;
       r.sendId = p.message.sendId;
       r.result = result;
       r.payload = std::move(payload);
-      write(p.from, encodeFrame(r, 0));
+      std::string frame = encodeFrame(r, 0);
+      if (!fitsInFrame(frame)) {
+        r.result = 0;
+        r.payload.clear();
+        frame = encodeFrame(r, 0);
+      }
+      write(p.from, frame);
     } else {
       SendReply r;
-      r.status = here ? kOk : kNoWindow;
+      r.status = !here ? kNoWindow : delivered ? kOk : kBadRequest;
       r.result = result;
       r.payload = std::move(payload);
-      write(p.from, encodeFrame(r, p.seq));
+      std::string frame = encodeFrame(r, p.seq);
+      if (!fitsInFrame(frame)) {
+        r = SendReply{};
+        r.status = kTooLarge;
+        frame = encodeFrame(r, p.seq);
+      }
+      write(p.from, frame);
     }
   }
 }
@@ -189,6 +220,15 @@ ServerLink::ChannelPtr ServerLink::peerFor(uint32_t hwnd) {
   } else {
     int fd = connectTo(r->address);
     if (fd < 0) return nullptr;
+    // The address is a name anyone could take: it must be the window's
+    // process, of this user, that listens there.
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid() ||
+        static_cast<uint32_t>(cred.pid) != r->pid) {
+      ::close(fd);
+      return nullptr;
+    }
     ch = std::make_shared<Channel>();
     ch->fd = fd;
     ch->pid = r->pid;
@@ -199,10 +239,14 @@ ServerLink::ChannelPtr ServerLink::peerFor(uint32_t hwnd) {
   return ch;
 }
 
-std::optional<Frame> ServerLink::roundTrip(ChannelPtr ch, std::string frame, Op replyOp,
-                                           int timeoutMs, bool serveWhileWaiting, bool* timedOut) {
-  if (timedOut) *timedOut = false;
+std::optional<Frame> ServerLink::roundTrip(ChannelPtr ch, std::string frame, int timeoutMs,
+                                           bool serveWhileWaiting, Failure* why) {
+  if (why) *why = Failure::None;
   if (!ch || ch->dead) return std::nullopt;
+  if (!fitsInFrame(frame)) {
+    if (why) *why = Failure::TooLarge;
+    return std::nullopt;
+  }
   uint32_t seq = ++seq_;
   if (seq == 0) seq = ++seq_;
   // Patch the sequence number into the encoded header.
@@ -214,7 +258,6 @@ std::optional<Frame> ServerLink::roundTrip(ChannelPtr ch, std::string frame, Op 
     if (it != replies_.end()) {
       Frame f = std::move(it->second);
       replies_.erase(it);
-      if (f.op != replyOp) return std::nullopt;
       return f;
     }
     if (serveWhileWaiting) serveSends();
@@ -224,7 +267,7 @@ std::optional<Frame> ServerLink::roundTrip(ChannelPtr ch, std::string frame, Op 
       long long left = deadline - nowMs();
       if (left <= 0) {
         abandoned_.insert(seq);
-        if (timedOut) *timedOut = true;
+        if (why) *why = Failure::TimedOut;
         return std::nullopt;
       }
       wait = static_cast<int>(left);
@@ -234,19 +277,28 @@ std::optional<Frame> ServerLink::roundTrip(ChannelPtr ch, std::string frame, Op 
 }
 
 std::optional<SendReply> ServerLink::send(Send& s, int timeoutMs, bool* timedOut) {
+  *timedOut = false;
   ChannelPtr direct = peerFor(s.hwnd);
-  auto f = roundTrip(direct ? direct : server_, encodeFrame(s, 0), Op::SendReply, timeoutMs, true,
-                     timedOut);
+  // A server that did not say where the window's thread is will not pass
+  // the message on either.
+  if (!direct && serverSilent_) return std::nullopt;
+  Failure why = Failure::None;
+  auto f = roundTrip(direct ? direct : server_, encodeFrame(s, 0), timeoutMs, true, &why);
+  *timedOut = why == Failure::TimedOut;
+  if (why == Failure::TooLarge) refuseTooLargeRequest();
+  if (*timedOut) SetLastError(ERROR_TIMEOUT);
   if (!f) {
     // A direct channel that broke: its thread has gone, like its windows.
-    if (direct && direct->dead && !(timedOut && *timedOut)) {
+    if (direct && direct->dead && !*timedOut) {
       SendReply gone;
       gone.status = kTargetGone;
       return gone;
     }
     return std::nullopt;
   }
+  if (!answerIs(*f, Op::SendReply)) return std::nullopt;
   auto r = decode<SendReply>(*f);
+  if (r && r->status == kTooLarge) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   if (direct && r && r->status == kNoWindow) peerOfWindow_.erase(s.hwnd);
   return r;
 }

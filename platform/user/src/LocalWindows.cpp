@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "ServerLink.h"
+#include "kernel/winbase.h"
 
 namespace vlm::user {
 
@@ -78,12 +79,15 @@ std::vector<std::shared_ptr<LocalWindow>> LocalWindows::all() {
   return out;
 }
 
-void publishWindow(const LocalWindow& w) {
+uint32_t publishWindow(const LocalWindow& w) {
   ServerLink* link = ServerLink::current();
-  if (!link) return;
+  if (!link) return proto::kNoWindow;
   proto::UpdateWindow req;
   req.window = w.info();
-  link->call<proto::UpdateWindow, proto::Status>(req);
+  auto r = link->call<proto::UpdateWindow, proto::Status>(req);
+  if (!r) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? proto::kTooLarge : proto::kNoWindow;
+  if (r->status == proto::kBadParent) SetLastError(ERROR_INVALID_PARAMETER);
+  return r->status;
 }
 
 }  // namespace vlm::user

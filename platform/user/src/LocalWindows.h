@@ -60,7 +60,9 @@ constexpr UINT kEnableWindowRequest = WM_VLM_FIRST + 3;
 bool serveWindowRequest(HWND hwnd, UINT msg, WPARAM wParam, LRESULT* result);
 
 // Tells the desktop server the window's changed parent, owner, styles or
-// title.
-void publishWindow(const LocalWindow& w);
+// title; answers the server's status (kBadParent for a parent that would
+// make a loop, kTooLarge for a title too long to send), and sets the last
+// error when it is not kOk.
+uint32_t publishWindow(const LocalWindow& w);
 
 }  // namespace vlm::user

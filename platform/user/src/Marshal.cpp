@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "MessageKinds.h"
+
 namespace vlm::user {
 
 namespace {
@@ -50,11 +52,25 @@ void unpackAnswer(UINT msg, WPARAM wParam, LPARAM lParam, const std::string& bac
   }
 }
 
+bool copiedAcross(UINT msg) {
+  return msg == WM_COPYDATA || msg == WM_SETTEXT || msg == WM_GETTEXT || msg == WM_VLM_DATA;
+}
+
 ReceivedParams::ReceivedParams(UINT msg, WPARAM wParam, LPARAM lParam, const std::string& payload)
     : msg_(msg), wParam_(wParam), lParam_(lParam) {
+  // Another process's address means nothing here: a message that carries
+  // one and is not copied never reaches a window procedure.
+  if (carriesPointer(msg) && !copiedAcross(msg)) {
+    deliverable_ = false;
+    lParam_ = 0;
+    return;
+  }
   switch (msg) {
     case WM_COPYDATA: {
+      // The data tag and then the bytes; a receiver always gets a
+      // COPYDATASTRUCT.
       if (payload.size() < sizeof(uint64_t)) {
+        deliverable_ = false;
         lParam_ = 0;
         return;
       }

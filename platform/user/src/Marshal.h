@@ -23,6 +23,9 @@ class ReceivedParams {
   ReceivedParams(UINT msg, WPARAM wParam, LPARAM lParam, const std::string& payload);
   ReceivedParams(const ReceivedParams&) = delete;
   ReceivedParams& operator=(const ReceivedParams&) = delete;
+  // False when the message cannot be given to a window procedure: its data
+  // did not come whole, or it carries a pointer that is not copied.
+  bool deliverable() const { return deliverable_; }
   WPARAM wParam() const { return wParam_; }
   LPARAM lParam() const { return lParam_; }
   std::string answer(LRESULT result) const;
@@ -34,6 +37,10 @@ class ReceivedParams {
   mutable std::string data_;
   COPYDATASTRUCT copy_{};
   mutable VlmDataParam data2_;
+  bool deliverable_ = true;
 };
+
+// Whether the message's data is copied to another process (see packParams).
+bool copiedAcross(UINT msg);
 
 }  // namespace vlm::user

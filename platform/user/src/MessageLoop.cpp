@@ -1,7 +1,9 @@
 // GetMessage, PeekMessage, DispatchMessage and posting, over the calling
 // thread's queue.
+#include "MessageKinds.h"
 #include "ProcessInfo.h"
 #include "ThreadQueue.h"
+#include "kernel/winbase.h"
 #include "user/winuser.h"
 
 using namespace vlm::user;
@@ -39,6 +41,10 @@ BOOL WINAPI WaitMessage(void) {
 BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
 
 BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (carriesPointer(Msg)) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
   return ThreadQueue::postTo(idThread, nullptr, Msg, wParam, lParam) ? TRUE : FALSE;
 }
 

@@ -3,9 +3,11 @@
 #include "LinkHooks.h"
 #include "LocalWindows.h"
 #include "Marshal.h"
+#include "MessageKinds.h"
 #include "ProcessInfo.h"
 #include "ServerLink.h"
 #include "ThreadQueue.h"
+#include "kernel/winbase.h"
 #include "user/vlmdata.h"
 
 using namespace vlm::user;
@@ -24,6 +26,12 @@ LRESULT callProc(const LocalWindow& w, UINT msg, WPARAM wParam, LPARAM lParam) {
 bool sendAcross(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs,
                 LRESULT* result) {
   *result = 0;
+  // What another thread may be given: the data of the messages the layer
+  // copies, never an address of this process.
+  if (carriesPointer(msg) && (!copiedAcross(msg) || (msg == WM_COPYDATA && !lParam))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   ServerLink* link = ServerLink::current();
   if (!link) return false;
   proto::Send s;
@@ -44,11 +52,13 @@ bool sendAcross(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs
 
 namespace vlm::user {
 
-LRESULT serveDeliveredSend(const proto::Deliver& d, std::string& payloadOut) {
+bool serveDeliveredSend(const proto::Deliver& d, LRESULT& result, std::string& payloadOut) {
+  result = 0;
   auto w = LocalWindows::get(d.hwnd);
-  if (!w || w->threadId != currentThreadId()) return 0;
+  if (!w || w->threadId != currentThreadId()) return true;
   ReceivedParams p(d.message, static_cast<WPARAM>(d.wParam), static_cast<LPARAM>(d.lParam),
                    d.payload);
+  if (!p.deliverable()) return false;
   ++servingForeignSend;
   DWORD outerSender = currentSender;
   currentSender = d.senderPid;
@@ -58,7 +68,8 @@ LRESULT serveDeliveredSend(const proto::Deliver& d, std::string& payloadOut) {
   currentSender = outerSender;
   --servingForeignSend;
   payloadOut = p.answer(r);
-  return r;
+  result = r;
+  return true;
 }
 
 bool windowServedHere(uint32_t hwnd) {
@@ -67,6 +78,7 @@ bool windowServedHere(uint32_t hwnd) {
 }
 
 void queueDeliveredPost(const proto::Deliver& d) {
+  if (carriesPointer(d.message)) return;
   MSG m{};
   m.hwnd = hwndOf(d.hwnd);
   m.message = d.message;
@@ -112,6 +124,10 @@ BOOL WINAPI InSendMessage(void) { return servingForeignSend > 0; }
 
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (!hWnd) return PostThreadMessageA(currentThreadId(), Msg, wParam, lParam);
+  if (carriesPointer(Msg)) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
   // A window of this process: straight into its thread's queue.
   if (auto w = LocalWindows::get(hWnd))
     if (ThreadQueue::postTo(w->threadId, hWnd, Msg, wParam, lParam)) return TRUE;
@@ -123,13 +139,20 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   p.wParam = wParam;
   p.lParam = lParam;
   auto r = link->call<proto::Post, proto::Status>(p);
+  if (r && r->status == proto::kSyncOnly) SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+  if (r && r->status == proto::kNoWindow) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  if (r && r->status == proto::kTooLarge) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return r && r->status == proto::kOk;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
   if (!lpMsg) return 0;
   if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
-    reinterpret_cast<TIMERPROC>(lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, tickCount());
+    // Only a procedure SetTimer gave this thread for that window (or the
+    // thread) is called; any other lParam is a number someone posted.
+    auto proc = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
+    if (ThreadQueue::current().hasTimer(lpMsg->hwnd, lpMsg->wParam, proc))
+      proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, tickCount());
     return 0;
   }
   auto w = LocalWindows::get(lpMsg->hwnd);

@@ -20,8 +20,10 @@
 
 namespace vlm::user::proto {
 
-constexpr uint32_t kVersion = 2;
-constexpr uint32_t kMaxFrame = 64u << 20;  // a frame's body never exceeds this
+constexpr uint32_t kVersion = 3;
+// A frame's body never exceeds this: writers refuse to make a larger one,
+// and a reader skips one it meets and answers it kTooLarge.
+constexpr uint32_t kMaxFrame = 64u << 20;
 constexpr uint32_t kHeaderSize = 10;
 
 enum class Op : uint16_t {
@@ -61,6 +63,9 @@ enum : uint32_t {
   kNotFound = 4,       // no table entry of that name
   kBadRequest = 5,
   kHandleTaken = 6,    // re-registering a handle another window holds
+  kBadParent = 7,      // the new parent is the window itself or one of its descendants
+  kTooLarge = 8,       // the request, or its answer, does not fit in a frame
+  kSyncOnly = 9,       // a posted message whose parameters would carry a pointer
 };
 
 // The parent of message-only windows (HWND_MESSAGE): they are never listed
@@ -78,13 +83,14 @@ struct WindowInfo {
   }
 };
 
-// peerAddress: the abstract Unix socket on which the thread takes direct
-// sends from other threads.
+// The client's process is the one the socket's credentials name; tid must
+// be a thread of it. peerAddress: the abstract Unix socket on which the
+// thread takes direct sends from other threads.
 struct Hello {
   static constexpr Op op = Op::Hello;
-  uint32_t version = kVersion, pid = 0, tid = 0;
+  uint32_t version = kVersion, tid = 0;
   std::string program, peerAddress;
-  template <class V> void fields(V& v) { v(version, pid, tid, program, peerAddress); }
+  template <class V> void fields(V& v) { v(version, tid, program, peerAddress); }
 };
 struct HelloReply {
   static constexpr Op op = Op::HelloReply;
@@ -106,6 +112,8 @@ struct CreateWindowReply {
 };
 
 // Replaces the changeable fields (parent, owner, style, exStyle, title).
+// Only the window's own process may; a parent that would make a loop is
+// refused (kBadParent).
 struct UpdateWindow {
   static constexpr Op op = Op::UpdateWindow;
   WindowInfo window;
@@ -160,7 +168,8 @@ struct WindowInfoReply {
 
 // A message for a window. wParam and lParam travel as 64-bit numbers; a
 // payload carries what lParam points to for the messages that carry data
-// (WM_COPYDATA, WM_SETTEXT, ...), copied.
+// (WM_COPYDATA, WM_SETTEXT, ...), copied. Such messages are only sent: a
+// Post of one is refused (kSyncOnly).
 struct Post {
   static constexpr Op op = Op::Post;
   uint32_t hwnd = 0, message = 0;
@@ -244,7 +253,8 @@ struct PeerReply {
 };
 
 // Moves a window among its siblings: after 0 to the top, after 1 to the
-// bottom, else just below window `after`.
+// bottom, else just below window `after` (no change when that is the window
+// itself or not one of its siblings).
 struct ZOrder {
   static constexpr Op op = Op::ZOrder;
   uint32_t hwnd = 0, after = 0;

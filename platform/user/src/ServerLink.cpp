@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "ProcessInfo.h"
 #include "ServerPaths.h"
 #include "ThreadQueue.h"
+#include "kernel/winbase.h"
 
 namespace vlm::user {
 
@@ -124,11 +126,37 @@ bool ServerLink::listen() {
   return true;
 }
 
+int ServerLink::serverTimeoutMs() {
+  const char* v = std::getenv("VELMORA_SERVER_TIMEOUT_MS");
+  int ms = v && *v ? std::atoi(v) : 0;
+  return ms > 0 ? ms : 5000;
+}
+
+bool ServerLink::answerIs(const Frame& f, Op want) {
+  if (f.op == want) return true;
+  auto refusal = f.op == Op::Status ? decode<Status>(f) : std::nullopt;
+  SetLastError(refusal && refusal->status == kTooLarge ? ERROR_NOT_ENOUGH_MEMORY
+                                                       : ERROR_INVALID_PARAMETER);
+  return false;
+}
+
+void ServerLink::refuseTooLargeRequest() { SetLastError(ERROR_NOT_ENOUGH_MEMORY); }
+
+void ServerLink::noteTimeout(Op request) {
+  std::fprintf(stderr, "vlmuser: the desktop server did not answer request %u within %d ms\n",
+               static_cast<unsigned>(request), serverTimeoutMs());
+  SetLastError(ERROR_TIMEOUT);
+}
+
 bool ServerLink::connect() {
   if (connected()) return true;
-  runDir();
   std::string path = serverSocketPath();
   path_ = path;
+  if (path.empty()) {
+    std::fprintf(stderr, "vlmuser: no private runtime directory for the desktop server's socket\n");
+    SetLastError(ERROR_PIPE_NOT_CONNECTED);
+    return false;
+  }
   listen();  // without it, sends to this thread take the server's way
   long long deadline = nowMs() + 10000;
   long long lastLaunch = 0;
@@ -139,18 +167,28 @@ bool ServerLink::connect() {
       server_->fd = fd;
       server_->server = true;
       Hello h;
-      h.pid = currentProcessId();
       h.tid = currentThreadId();
       h.program = currentProgramName();
       h.peerAddress = address_;
-      auto f = roundTrip(server_, encodeFrame(h, 0), Op::HelloReply, 5000, false);
-      auto r = f ? decode<HelloReply>(*f) : std::nullopt;
+      Failure why = Failure::None;
+      auto f = roundTrip(server_, encodeFrame(h, 0), serverTimeoutMs(), false, &why);
+      auto r = f && answerIs(*f, Op::HelloReply) ? decode<HelloReply>(*f) : std::nullopt;
       if (r && r->status == kOk) return true;
-      // The server was leaving as we came: try again.
       lost();
+      // A server that takes connections but does not answer (stopped, hung)
+      // will not answer the next one either.
+      if (why == Failure::TimedOut) {
+        noteTimeout(Op::Hello);
+        return false;
+      }
+      // Else the server was leaving as we came: try again.
     }
     long long now = nowMs();
-    if (now >= deadline) return false;
+    if (now >= deadline) {
+      std::fprintf(stderr, "vlmuser: cannot reach the desktop server of %s\n", desktopDir().c_str());
+      SetLastError(ERROR_PIPE_NOT_CONNECTED);
+      return false;
+    }
     if (now - lastLaunch >= 300) {
       launchDesktopServer();
       lastLaunch = now;

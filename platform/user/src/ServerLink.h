@@ -37,12 +37,22 @@ class ServerLink {
 
   // A request answered by the server itself (not by another client). When
   // the server has gone, the link connects again (to a new server) and asks
-  // once more.
+  // once more. The answer is awaited at most serverTimeoutMs(); a failure
+  // sets the last error (ERROR_TIMEOUT, ERROR_NOT_ENOUGH_MEMORY for a
+  // request or answer too large for a frame, ERROR_PIPE_NOT_CONNECTED).
   template <class Req, class Rep> std::optional<Rep> call(Req& req) {
+    std::string frame = proto::encodeFrame(req, 0);
+    if (!proto::fitsInFrame(frame)) return refuseTooLarge<Rep>();
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (!connected() && !reconnect()) return std::nullopt;
-      auto f = roundTrip(server_, proto::encodeFrame(req, 0), Rep::op, -1, false);
-      if (f) return proto::decode<Rep>(*f);
+      Failure why = Failure::None;
+      auto f = roundTrip(server_, frame, serverTimeoutMs(), false, &why);
+      serverSilent_ = why == Failure::TimedOut;
+      if (f) return answerIs(*f, Rep::op) ? proto::decode<Rep>(*f) : std::nullopt;
+      if (serverSilent_) {
+        noteTimeout(Req::op);
+        return std::nullopt;
+      }
       if (connected()) return std::nullopt;
     }
     return std::nullopt;
@@ -52,6 +62,10 @@ class ServerLink {
   // (-1: no limit) for the receiver's answer, serving sends meanwhile.
   // Sets *timedOut when the time ran out.
   std::optional<proto::SendReply> send(proto::Send& s, int timeoutMs, bool* timedOut);
+
+  // How long a request to the server is awaited: VELMORA_SERVER_TIMEOUT_MS,
+  // 5000 by default. A send to another thread's window is not bounded by it.
+  static int serverTimeoutMs();
 
   // Reads what has arrived without blocking: posted messages go to the
   // thread's queue, sent messages are served.
@@ -72,7 +86,18 @@ class ServerLink {
     uint32_t seq = 0;
   };
 
+  enum class Failure { None, TimedOut, TooLarge };
+
   ServerLink() = default;
+  // Whether a frame is the answer asked for; a Status in its place (the
+  // server's refusal) sets the last error.
+  static bool answerIs(const proto::Frame& f, proto::Op want);
+  template <class Rep> static std::optional<Rep> refuseTooLarge() {
+    refuseTooLargeRequest();
+    return std::nullopt;
+  }
+  static void refuseTooLargeRequest();
+  static void noteTimeout(proto::Op request);
   bool connected() const { return server_ && !server_->dead; }
   bool connect();
   bool reconnect();
@@ -82,14 +107,19 @@ class ServerLink {
   ChannelPtr peerFor(uint32_t hwnd);
   // The channel is held by value: a reconnection inside the wait replaces
   // server_, and the wait must still see the old channel's end.
-  std::optional<proto::Frame> roundTrip(ChannelPtr ch, std::string frame, proto::Op replyOp,
-                                        int timeoutMs, bool serveSends, bool* timedOut = nullptr);
+  // Writes the frame and waits for the frame that answers it (whatever its
+  // op) up to timeoutMs (-1: no limit); nullopt when the channel broke or
+  // the time ran out (*why says which).
+  std::optional<proto::Frame> roundTrip(ChannelPtr ch, std::string frame, int timeoutMs,
+                                        bool serveSends, Failure* why = nullptr);
   // Waits up to timeoutMs for any channel and reads what is there.
   void waitAndRead(int timeoutMs);
   void addPollFds(std::vector<pollfd>& fds);
   void readReady(const pollfd* fds, size_t n);
   void readChannel(const ChannelPtr& ch);
-  void acceptPeers();
+  // Takes the connections of other threads waiting at this thread's
+  // address; answers the new channels.
+  std::vector<ChannelPtr> acceptPeers();
   void take(const ChannelPtr& from, proto::Frame&& f);
   void serveSends();
   bool write(const ChannelPtr& ch, const std::string& bytes);
@@ -106,6 +136,7 @@ class ServerLink {
   std::set<uint32_t> abandoned_;  // sends given up on: their late answers are dropped
   std::vector<pollfd> hints_;     // what the thread's last wait found readable
   bool reconnecting_ = false;
+  bool serverSilent_ = false;  // the last request to the server timed out
   std::string path_;  // the server socket this link was made for (the desktop's)
   bool movedDesktop_ = false;
 };

@@ -211,6 +211,12 @@ bool ThreadQueue::killTimer(HWND hwnd, UINT_PTR id) {
   return true;
 }
 
+bool ThreadQueue::hasTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc) const {
+  return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
+    return t.hwnd == hwnd && t.id == id && t.proc == proc;
+  });
+}
+
 void ThreadQueue::forgetWindow(HWND hwnd) {
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
                                [&](const Timer& t) { return t.hwnd == hwnd; }),

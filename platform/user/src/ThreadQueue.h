@@ -63,6 +63,9 @@ class ThreadQueue {
 
   UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
   bool killTimer(HWND hwnd, UINT_PTR id);
+  // Whether this thread has the timer `id` of the window (or of the thread,
+  // hwnd null) with that procedure.
+  bool hasTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc) const;
   // Drops the timers and posted messages of a window that is destroyed.
   void forgetWindow(HWND hwnd);
 

@@ -119,8 +119,14 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: {
       auto w = LocalWindows::get(hWnd);
       if (!w) return FALSE;
+      std::string old = std::move(w->title);
       w->title = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      publishWindow(*w);
+      // A title the desktop cannot take (too long for a frame) is refused
+      // and the old one stays, here as on the desktop.
+      if (publishWindow(*w) == proto::kTooLarge) {
+        w->title = std::move(old);
+        return FALSE;
+      }
       return TRUE;
     }
     case WM_GETTEXT: {

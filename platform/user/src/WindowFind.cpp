@@ -1,4 +1,6 @@
 // Finding and listing the windows of the desktop.
+#include <optional>
+
 #include "LocalWindows.h"
 #include "ServerLink.h"
 
@@ -6,12 +8,15 @@ using namespace vlm::user;
 
 namespace {
 
-std::vector<proto::WindowInfo> desktopWindows() {
+// Every window of the desktop; nullopt (and the last error set) when the
+// server could not be asked.
+std::optional<std::vector<proto::WindowInfo>> desktopWindows() {
   ServerLink* link = ServerLink::current();
-  if (!link) return {};
+  if (!link) return std::nullopt;
   proto::ListWindows req;
   auto r = link->call<proto::ListWindows, proto::ListWindowsReply>(req);
-  return r ? r->windows : std::vector<proto::WindowInfo>{};
+  if (!r) return std::nullopt;
+  return std::move(r->windows);
 }
 
 }  // namespace
@@ -42,7 +47,9 @@ HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) {
 
 BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
   if (!lpEnumFunc) return FALSE;
-  for (const auto& w : desktopWindows())
+  auto all = desktopWindows();
+  if (!all) return FALSE;
+  for (const auto& w : *all)
     if (w.parent == 0 && !lpEnumFunc(hwndOf(w.hwnd), lParam)) return FALSE;
   return TRUE;
 }
@@ -51,8 +58,9 @@ BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lPa
   if (!lpEnumFunc) return FALSE;
   // Every descendant, each followed by its own descendants.
   auto all = desktopWindows();
+  if (!all) return FALSE;
   std::vector<uint32_t> inside{handleOf(hWndParent)};
-  for (const auto& w : all) {
+  for (const auto& w : *all) {
     bool under = false;
     for (uint32_t h : inside) under = under || w.parent == h;
     if (!under) continue;
@@ -68,7 +76,7 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
     if (w) return hwndOf(w->owner);
     return reinterpret_cast<HWND>(GetWindowLongPtrA(hWnd, GWLP_HWNDPARENT));
   }
-  auto all = desktopWindows();
+  auto all = desktopWindows().value_or(std::vector<proto::WindowInfo>{});
   const proto::WindowInfo* self = nullptr;
   for (const auto& w : all)
     if (w.hwnd == handleOf(hWnd)) self = &w;

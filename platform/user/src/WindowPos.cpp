@@ -54,6 +54,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     r.right = r.left + (cx < 0 ? 0 : cx);
     r.bottom = r.top + (cy < 0 ? 0 : cy);
   }
+  // Just below itself is where it is.
+  if (hWndInsertAfter == hWnd) uFlags |= SWP_NOZORDER;
   if (!(uFlags & SWP_NOZORDER) && !reorder(*w, hWndInsertAfter)) return FALSE;
   w->rect = r;
   if (r.left != old.left || r.top != old.top)

@@ -7,6 +7,7 @@
 #include "ProcessInfo.h"
 #include "RemoteWindow.h"
 #include "ServerLink.h"
+#include "kernel/winbase.h"
 
 using namespace vlm::user;
 
@@ -167,10 +168,27 @@ HWND WINAPI GetParent(HWND hWnd) {
 HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
   auto w = LocalWindows::get(hWndChild);
   if (!w) return nullptr;
-  HWND old = hwndOf(w->parent);
-  w->parent = hWndNewParent == HWND_MESSAGE ? proto::kMessageOnlyParent : handleOf(hWndNewParent);
-  publishWindow(*w);
-  return old;
+  uint32_t parent =
+      hWndNewParent == HWND_MESSAGE ? proto::kMessageOnlyParent : handleOf(hWndNewParent);
+  // A window never goes below itself: the new parent may be neither the
+  // window nor one of its descendants (the server checks it again).
+  uint32_t up = parent;
+  for (int steps = 0; steps < 4096 && up && up != proto::kMessageOnlyParent; ++steps) {
+    if (up == w->handle) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    auto i = infoOf(hwndOf(up));
+    if (!i) break;
+    up = i->parent;
+  }
+  uint32_t oldParent = w->parent;
+  w->parent = parent;
+  if (publishWindow(*w) != proto::kOk) {
+    w->parent = oldParent;
+    return nullptr;
+  }
+  return hwndOf(oldParent);
 }
 
 BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Codec.h"
 
 using namespace vlm::user::proto;
@@ -78,7 +80,7 @@ TEST(Codec, NestingHasALimit) {
   EXPECT_FALSE(vlm::wire::decode<Nested>(vlm::wire::encode(n)));
 }
 
-TEST(Codec, FramesArriveInPiecesAndOversizeBreaksTheStream) {
+TEST(Codec, FramesArriveInPiecesAndOversizedOnesAreSkipped) {
   Status st{kNoWindow};
   std::string bytes = encodeFrame(st, 9) + encodeFrame(st, 10);
   FrameBuffer b;
@@ -90,11 +92,31 @@ TEST(Codec, FramesArriveInPiecesAndOversizeBreaksTheStream) {
   EXPECT_EQ(c->seq, 10u);
   EXPECT_FALSE(b.next());
 
+  // A frame one byte over the limit, arriving in pieces, then a good one:
+  // the big one is told at once, never kept, and the stream goes on.
   FrameBuffer big;
-  std::string header("\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00", 10);
+  uint32_t len = kMaxFrame + 1;
+  std::string header("\0\0\0\0\x06\x00\x07\x00\x00\x00", 10);
+  for (int i = 0; i < 4; ++i) header[i] = static_cast<char>((len >> (8 * i)) & 0xff);
   big.append(header.data(), header.size());
-  EXPECT_FALSE(big.next());
-  EXPECT_TRUE(big.broken());
+  auto over = big.next();
+  ASSERT_TRUE(over);
+  EXPECT_TRUE(over->oversized);
+  EXPECT_EQ(over->seq, 7u);
+  EXPECT_EQ(over->op, Op::DestroyWindow);
+  std::string chunk(1 << 20, 'x');
+  for (uint32_t sent = 0; sent < len; sent += chunk.size()) {
+    size_t n = std::min<size_t>(chunk.size(), len - sent);
+    big.append(chunk.data(), n);
+    EXPECT_FALSE(big.next());
+  }
+  std::string after = encodeFrame(st, 11);
+  big.append(after.data(), after.size());
+  auto next = big.next();
+  ASSERT_TRUE(next);
+  EXPECT_FALSE(next->oversized);
+  EXPECT_EQ(next->seq, 11u);
+  EXPECT_TRUE(fitsInFrame(encodeFrame(st, 1)));
 }
 
 }  // namespace

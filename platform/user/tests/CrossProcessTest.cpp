@@ -1,4 +1,5 @@
 // Windows and messages between real processes of one desktop.
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -8,65 +9,14 @@
 #include <memory>
 #include <thread>
 
-#include "Codec.h"
-#include "UserTestDesktop.h"
+#include "CrossProcessFixture.h"
+#include "LinkSupport.h"
+#include "RawClient.h"
+#include "ServerLink.h"
 #include "kernel/tlhelp32.h"
 #include "user/winuser.h"
 
 namespace {
-
-
-LRESULT CALLBACK testProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_USER + 1) return static_cast<LRESULT>(wParam * 10);
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-class CrossProcessTest : public UserTestDesktop {
- protected:
-  void SetUp() override {
-    UserTestDesktop::SetUp();
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = testProc;
-    wc.lpszClassName = "CrossTestWindow";
-    RegisterClassA(&wc);
-  }
-  void TearDown() override {
-    if (mine_) DestroyWindow(mine_);
-    helpers_.clear();
-    UnregisterClassA("CrossTestWindow", nullptr);
-    UserTestDesktop::TearDown();
-  }
-  // Starts a helper window process; answers its window's handle.
-  HWND startHelper(const std::string& cls, const std::string& title) {
-    helpers_.push_back(std::make_unique<vlm::test::ChildProcess>(
-        std::vector<std::string>{binPath("user_test_helper"), "window", cls, title}));
-    std::string line;
-    if (!helpers_.back()->readLine(line) || line.rfind("HWND ", 0) != 0) return nullptr;
-    return VLM_ULONG_TO_HWND(std::stoul(line.substr(5)));
-  }
-  HWND myWindow() {
-    if (!mine_)
-      mine_ = CreateWindowA("CrossTestWindow", "tester", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                            nullptr);
-    return mine_;
-  }
-  std::string titleOf(HWND h) {
-    char t[256] = "";
-    GetWindowTextA(h, t, sizeof t);
-    return t;
-  }
-  // Pumps this thread's messages until the window's title is `want`.
-  bool waitTitle(HWND h, const std::string& want, int ms = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      if (titleOf(h) == want) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-  std::vector<std::unique_ptr<vlm::test::ChildProcess>> helpers_;
-  HWND mine_ = nullptr;
-};
 
 TEST_F(CrossProcessTest, FindByClassAndTitleAcrossProcesses) {
   HWND one = startHelper("KVVLM_DELIVERY_APP", "Delivery");
@@ -168,6 +118,53 @@ TEST_F(CrossProcessTest, TimersTickInAnotherProcess) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
 }
 
+// A message sent to a thread is served before the messages posted to it,
+// whether it comes over a channel the sender has used before or over a new
+// one that the thread has not yet taken.
+TEST_F(CrossProcessTest, SentMessagesAreServedBeforePostedOnes) {
+  namespace proto = vlm::user::proto;
+  HWND mine = myWindow();
+  proto::FindPeer where;
+  where.hwnd = static_cast<uint32_t>(VLM_HWND_TO_ULONG(mine));
+  auto peer = vlm::user::ServerLink::current()->call<proto::FindPeer, proto::PeerReply>(where);
+  ASSERT_TRUE(peer && !peer->address.empty());
+  int used = vlm::user::connectTo(peer->address);
+  ASSERT_GE(used, 0);
+  uint32_t seq = 0;
+  // Writes a send to our window on `fd` and answers whether its reply is
+  // there at once after the thread has looked at its queue once.
+  auto sendThenPeek = [&](int fd, bool* postFirst) {
+    PostMessageA(mine, WM_USER + 20, 0, 0);
+    proto::Send s;
+    s.hwnd = where.hwnd;
+    s.message = WM_USER + 1;
+    s.wParam = 4;
+    EXPECT_TRUE(proto::writeAll(fd, proto::encodeFrame(s, ++seq)));
+    MSG m;
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    *postFirst = m.message == WM_USER + 20;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+  };
+  bool postFirst = false;
+  // The first send on `used` takes the channel: its reply may come later.
+  sendThenPeek(used, &postFirst);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  char drain[256];
+  EXPECT_GT(::recv(used, drain, sizeof drain, MSG_DONTWAIT), 0);
+  EXPECT_TRUE(sendThenPeek(used, &postFirst)) << "over a channel in use";
+  EXPECT_TRUE(postFirst);
+  int fresh = vlm::user::connectTo(peer->address);
+  ASSERT_GE(fresh, 0);
+  EXPECT_TRUE(sendThenPeek(fresh, &postFirst)) << "over a new channel";
+  EXPECT_TRUE(postFirst);
+  ::close(used);
+  ::close(fresh);
+}
+
 TEST_F(CrossProcessTest, CrashedProcessLosesItsWindowsAndPendingSendsFail) {
   HWND h = startHelper("Doomed", "doomed");
   ASSERT_TRUE(h);
@@ -202,17 +199,6 @@ TEST_F(CrossProcessTest, SendTimesOutOnABusyReceiver) {
   ::kill(helpers_[0]->pid(), SIGCONT);
   // The late answer to the abandoned send does not confuse the next one.
   EXPECT_EQ(SendMessageA(h, WM_USER + 1, 3, 0), 1006);
-}
-
-// Whether the process ends (or has ended and waits to be reaped) within 5 s.
-bool processGone(pid_t pid) {
-  for (int i = 0; i < 250; ++i) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string skip, state;
-    if (!(stat >> skip >> skip >> state) || state == "Z") return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
 }
 
 // The desktop's servers, from its process list.
@@ -282,18 +268,14 @@ TEST_F(CrossProcessTest, ServerOfAnOlderProtocolMakesWayForANewerClient) {
     EXPECT_EQ(FindWindowA("nothing", nullptr), nullptr);
   }
   // A client of a newer protocol says hello.
-  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", (dir_ + "/run/user.sock").c_str());
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  vlm::user::proto::Hello h;
-  h.version = vlm::user::proto::kVersion + 1;
-  std::string frame = vlm::user::proto::encodeFrame(h, 1);
-  ASSERT_TRUE(vlm::user::proto::writeAll(fd, frame));
-  char buf[64];
-  EXPECT_GT(::read(fd, buf, sizeof buf), 0);
-  ::close(fd);
+  {
+    RawClient newer;
+    ASSERT_TRUE(newer.connected());
+    vlm::user::proto::Hello h;
+    h.version = vlm::user::proto::kVersion + 1;
+    ASSERT_TRUE(newer.send(h, 1));
+    EXPECT_TRUE(newer.answer(1));
+  }
   EXPECT_TRUE(processGone(server));
 }
 

@@ -10,10 +10,13 @@
 //   WM_USER+5  a timer of lParam ms; after three ticks posts WM_USER+6 with
 //              the tick count to window wParam
 //   WM_USER+7  dies at once (abort)
+//   WM_USER+8  busy: sleeps lParam ms, then answers 8
 //   WM_USER+9  (posted) sets its title to "posted:<wParam>"
 //   WM_COPYDATA keeps at most 16 bytes, sets the title to
 //              "copy:<dwData>:<bytes kept>", answers cbData
 //   WM_CLOSE   destroys the window and leaves the loop
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +64,9 @@ LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_USER + 7:
       std::abort();
+    case WM_USER + 8:
+      ::usleep(static_cast<useconds_t>(lParam) * 1000);
+      return 8;
     case WM_USER + 9:
       setTitle(hwnd, "posted:" + std::to_string(wParam));
       return 0;

@@ -23,6 +23,9 @@
 
 #include "CtlArgs.h"
 #include "MsgBoxPolicy.h"
+#include "ServerLink.h"
+#include "kernel/desktop.h"
+#include "kernel/winbase.h"
 #include "user/msgboxlog.h"
 #include "user/winuser.h"
 
@@ -59,18 +62,38 @@ BOOL CALLBACK printWindow(HWND hwnd, LPARAM depth) {
 HWND find(const CtlArgs& a) {
   const char* cls = a.option("-c");
   const char* title = a.option("-t");
+  SetLastError(ERROR_SUCCESS);
   return FindWindowA(cls, title);
+}
+
+// Whether the last call failed because the server could not be asked.
+bool serverFailed() {
+  DWORD e = GetLastError();
+  return e == ERROR_TIMEOUT || e == ERROR_PIPE_NOT_CONNECTED;
+}
+
+int unreachable() {
+  std::fprintf(stderr, "vlmctl: the desktop server of %s does not answer (error %lu)\n",
+               vlm::desktopDirectory().c_str(), static_cast<unsigned long>(GetLastError()));
+  return 1;
+}
+
+bool usesWindows(const std::string& cmd) {
+  for (const char* c : {"list", "find", "wait", "text", "post", "send", "copydata"})
+    if (cmd == c) return true;
+  return false;
 }
 
 int run(const CtlArgs& a) {
   const std::string& cmd = a.command();
+  if (usesWindows(cmd) && !vlm::user::ServerLink::current()) return unreachable();
   if (cmd == "list") {
-    EnumWindows(printWindow, 0);
+    if (!EnumWindows(printWindow, 0)) return unreachable();
     return 0;
   }
   if (cmd == "find") {
     HWND h = find(a);
-    if (!h) return 1;
+    if (!h) return serverFailed() ? unreachable() : 1;
     std::printf("%lu\n", static_cast<unsigned long>(VLM_HWND_TO_ULONG(h)));
     return 0;
   }
@@ -80,6 +103,7 @@ int run(const CtlArgs& a) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
     for (;;) {
       HWND h = find(a);
+      if (!h && serverFailed()) return unreachable();
       if (!gone && h) {
         std::printf("%lu\n", static_cast<unsigned long>(VLM_HWND_TO_ULONG(h)));
         return 0;
@@ -91,14 +115,16 @@ int run(const CtlArgs& a) {
   }
   if (cmd == "text") {
     HWND h = a.hwnd(0);
-    if (!IsWindow(h)) return 1;
+    SetLastError(ERROR_SUCCESS);
+    if (!IsWindow(h)) return serverFailed() ? unreachable() : 1;
     char text[4096];
     GetWindowTextA(h, text, sizeof text);
     std::printf("%s\n", text);
     return 0;
   }
   if (cmd == "post") {
-    return PostMessageA(a.hwnd(0), a.message(1), a.param(2), static_cast<LPARAM>(a.param(3))) ? 0 : 1;
+    if (PostMessageA(a.hwnd(0), a.message(1), a.param(2), static_cast<LPARAM>(a.param(3)))) return 0;
+    return serverFailed() ? unreachable() : 1;
   }
   if (cmd == "send") {
     DWORD_PTR result = 0;
