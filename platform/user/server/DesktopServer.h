@@ -62,12 +62,16 @@ class DesktopServer {
   // The connection of the window's process; -1 when there is no such
   // window or its process has died.
   int liveClientOf(uint32_t hwnd);
+  // Serves one request (in ServerRequests.cpp).
   void handle(int fd, const proto::Frame& f);
   // Queues a frame for a client. An answer too large for a frame goes as a
   // Status kTooLarge in its place; a notice (seq 0) that large is not sent
   // and answers false.
-  template <class M> bool reply(int fd, uint32_t seq, M& m);
-  bool deliver(int fd, proto::Deliver& d);
+  bool queue(int fd, uint32_t seq, std::string frame);
+  template <class M> bool reply(int fd, uint32_t seq, M& m) {
+    return queue(fd, seq, proto::encodeFrame(m, seq));
+  }
+  bool deliver(int fd, proto::Deliver& d) { return reply(fd, 0, d); }
 
   int idleMs_;
   bool outdated_ = false;  // a client of another protocol version came
