@@ -49,9 +49,9 @@ ObjectBus& ObjectBus::instance() {
 uint32_t ObjectBus::busHandle() {
   std::string desktop = vlm::desktopDirectory();
   if (bus_ && busDesktop_ == desktop && IsWindow(hwndOf(bus_))) return bus_;
-  // The process moved to another desktop (tests do): the old bus window
-  // belongs to the old desktop's server and nobody here can reach it.
-  if (bus_ && busDesktop_ != desktop) DestroyWindow(hwndOf(bus_));
+  // A bus made on another desktop (the process moved, as tests do) belongs
+  // to that desktop's server: nobody here can reach it, and its handle may
+  // name another window here, so it is only forgotten.
   busDesktop_ = desktop;
   WNDCLASSA wc{};
   wc.lpfnWndProc = busWindowProc;
