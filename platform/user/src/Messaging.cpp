@@ -96,6 +96,14 @@ std::vector<proto::WindowInfo> windowsOfThisThread() {
   return out;
 }
 
+void forgetWindowsOfThisThread() {
+  for (auto& w : LocalWindows::ofThread(currentThreadId())) {
+    noteDestroyed(w->hwnd());
+    ThreadQueue::current().forgetWindow(w->hwnd());
+    LocalWindows::remove(w->handle);
+  }
+}
+
 }  // namespace vlm::user
 
 LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {

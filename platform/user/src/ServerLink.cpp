@@ -68,11 +68,15 @@ ServerLink* ServerLink::existing() {
     slot.link.reset();
     ThreadQueue::current().setExternal({});
   }
-  if (slot.link && slot.link->connected() && slot.link->path_ != serverSocketPath()) {
+  if (slot.link && !slot.link->path_.empty() && slot.link->path_ != serverSocketPath()) {
     // The process moved to another desktop (tests do): its server is
-    // another, and the windows it has belong to the old one.
+    // another, and the windows this thread has belong to the old one. They
+    // are forgotten, unsent: nobody here reaches them, and their handles
+    // may name other windows on the new desktop.
     slot.link->lost();
     slot.link->movedDesktop_ = true;
+    slot.link->path_.clear();
+    forgetWindowsOfThisThread();
   }
   return slot.link && slot.link->connected() ? slot.link.get() : nullptr;
 }
