@@ -13,6 +13,7 @@
 #include "kernel/windef.h"
 #include "kernel/winbase.h"   // SW_* show commands
 #include "resources/styles.h"  // WS_* window styles, dialog ids
+#include "gdi/wingdi.h"        // device contexts, drawing, icons and cursors
 
 // ---- message boxes -------------------------------------------------------
 
@@ -338,6 +339,29 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam,
                                    UINT fuFlags, UINT uTimeout, DWORD_PTR* lpdwResult);
 BOOL WINAPI InSendMessage(void);
+}
+
+// ---- device contexts of windows --------------------------------------------
+
+typedef struct tagPAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+} PAINTSTRUCT, *LPPAINTSTRUCT;
+
+extern "C" {
+// A device context over a window's client area (GetWindowDC: the whole
+// window), or over the screen for NULL; NULL for a handle that is no window.
+// It goes back with ReleaseDC (1 when released), to the same window only.
+HDC WINAPI GetDC(HWND hWnd);
+HDC WINAPI GetWindowDC(HWND hWnd);
+int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
+// The paint context of a window: its client area, all of it to be painted.
+HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
+BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 }
 
 // ---- buttons (class "Button"; styles BS_* in resources/styles.h) -----------

@@ -9,7 +9,7 @@ namespace vlm::gdi {
 namespace {
 
 struct Entry {
-  GdiObject object;
+  std::shared_ptr<GdiObject> object;
   bool stock = false;
 };
 
@@ -28,7 +28,7 @@ Table& table() {
 
 }  // namespace
 
-HGDIOBJ ObjectTable::add(GdiObject object, bool stock) {
+HGDIOBJ ObjectTable::add(std::shared_ptr<GdiObject> object, bool stock) {
   Table& t = table();
   std::lock_guard lock(t.mu);
   uintptr_t handle = t.next;
@@ -37,20 +37,31 @@ HGDIOBJ ObjectTable::add(GdiObject object, bool stock) {
   return reinterpret_cast<HGDIOBJ>(handle);
 }
 
-std::optional<GdiObject> ObjectTable::get(HGDIOBJ handle) {
+std::shared_ptr<GdiObject> ObjectTable::get(HGDIOBJ handle) {
   Table& t = table();
   std::lock_guard lock(t.mu);
   auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == t.objects.end()) return std::nullopt;
+  if (it == t.objects.end()) return nullptr;
   return it->second.object;
 }
 
-bool ObjectTable::remove(HGDIOBJ handle, const std::function<bool(const GdiObject&)>& accept) {
+bool ObjectTable::isStock(HGDIOBJ handle) {
   Table& t = table();
   std::lock_guard lock(t.mu);
   auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == t.objects.end() || !accept(it->second.object)) return false;
-  if (!it->second.stock) t.objects.erase(it);
+  return it != t.objects.end() && it->second.stock;
+}
+
+bool ObjectTable::remove(HGDIOBJ handle, const std::function<bool(const GdiObject&)>& accept) {
+  std::shared_ptr<GdiObject> removed;  // destroyed after the lock is let go
+  Table& t = table();
+  std::lock_guard lock(t.mu);
+  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
+  if (it == t.objects.end() || !accept(*it->second.object)) return false;
+  if (!it->second.stock) {
+    removed = std::move(it->second.object);
+    t.objects.erase(it);
+  }
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "resources/pictures.h"
 
 #include "bytes.h"
+#include "dibrows.h"
+#include "resources/dib.h"
 
 namespace vlm::res {
 
@@ -8,19 +10,11 @@ namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 
-size_t rowBytes(int width, int bits) { return (size_t(width) * bits + 31) / 32 * 4; }
-
-void writeHeader(ByteWriter& w, const BitmapInfoHeader& h) {
-  w.u32(h.size), w.u32(uint32_t(h.width)), w.u32(uint32_t(h.height)), w.u16(h.planes), w.u16(h.bitCount);
-  w.u32(h.compression), w.u32(h.sizeImage), w.u32(uint32_t(h.xPelsPerMeter)), w.u32(uint32_t(h.yPelsPerMeter));
-  w.u32(h.clrUsed), w.u32(h.clrImportant);
-}
-
 // Rows bottom-up, `bits` per pixel, most significant bits first, each row
 // padded to a DWORD; `value(x, y)` gives the pixel.
 template <class F>
 void writeRows(ByteWriter& w, int width, int height, int bits, F value) {
-  size_t stride = rowBytes(width, bits);
+  size_t stride = dibRowBytes(width, bits);
   for (int y = height - 1; y >= 0; --y) {
     std::vector<uint8_t> row(stride, 0);
     for (int x = 0; x < width; ++x) {
@@ -35,19 +29,16 @@ void writeRows(ByteWriter& w, int width, int height, int bits, F value) {
 // (colours and mask) and add the mask.
 std::vector<uint8_t> encodePicture(const Picture& p, bool icon) {
   uint16_t bits = pictureBitCount(p);
-  size_t colourBytes = rowBytes(p.width, bits) * size_t(p.height);
-  size_t maskBytes = icon ? rowBytes(p.width, 1) * size_t(p.height) : 0;
+  size_t colourBytes = dibRowBytes(p.width, bits) * size_t(p.height);
+  size_t maskBytes = icon ? dibRowBytes(p.width, 1) * size_t(p.height) : 0;
   BitmapInfoHeader h;
   h.width = p.width;
   h.height = icon ? p.height * 2 : p.height;
   h.bitCount = bits;
   h.sizeImage = uint32_t(colourBytes + maskBytes);
   ByteWriter w;
-  writeHeader(w, h);
-  for (size_t i = 0; i < (size_t(1) << bits); ++i) {
-    uint32_t c = i < p.palette.size() ? p.palette[i] : 0;
-    w.u8(uint8_t(c)), w.u8(uint8_t(c >> 8)), w.u8(uint8_t(c >> 16)), w.u8(0);
-  }
+  writeBitmapInfoHeader(w, h);
+  for (size_t i = 0; i < (size_t(1) << bits); ++i) writeRgbQuad(w, i < p.palette.size() ? p.palette[i] : 0);
   auto at = [&](int x, int y) { return size_t(y) * size_t(p.width) + size_t(x); };
   writeRows(w, p.width, p.height, bits, [&](int x, int y) { return p.pixels[at(x, y)]; });
   if (icon)
@@ -137,8 +128,8 @@ std::optional<std::vector<IconFileImage>> parseIconFile(const void* data, size_t
 
 std::optional<std::vector<uint8_t>> dibFromBitmapFile(const void* data, size_t size) {
   auto p = static_cast<const uint8_t*>(data);
-  if (size < kFileHeaderSize + 40 || p[0] != 'B' || p[1] != 'M') return std::nullopt;
-  if (!decodeBitmapInfoHeader(p + kFileHeaderSize, size - kFileHeaderSize)) return std::nullopt;
+  // Only a file whose pixels can be read becomes a bitmap resource.
+  if (!decodeBitmapFile(data, size)) return std::nullopt;
   return std::vector<uint8_t>(p + kFileHeaderSize, p + size);
 }
 

@@ -1,0 +1,28 @@
+// A printer context's document: pages drawn on an image at the printer's
+// resolution, each put on a page of a PDF file when it ends.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+#include "gdi/devicetarget.h"
+#include "kernel/winbase.h"
+
+namespace vlm::gdi {
+
+struct PrintJob {
+  static constexpr int kDpi = 300;
+  int widthPixels = 0;   // the page at kDpi
+  int heightPixels = 0;
+  std::string output;    // from CreateDC; StartDoc may name another
+  std::shared_ptr<Image> page;  // while a page is open
+  cairo_surface_t* pdf = nullptr;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  bool failed = false;
+  ~PrintJob();
+  void close();
+};
+
+}  // namespace vlm::gdi

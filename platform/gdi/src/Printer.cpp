@@ -1,0 +1,130 @@
+// The printer: a device context of 300 pixels to the inch whose pages are
+// drawn like any other surface and written, one picture a page, into a PDF
+// file. "DISPLAY" gives an information context of the screen instead.
+#include <cairo-pdf.h>
+
+#include <cctype>
+#include <string>
+
+#include "DeviceContext.h"
+#include "ImageImpl.h"
+#include "PrintJob.h"
+#include "kernel/winerror.h"
+
+namespace vlm::gdi {
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+
+cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+  auto* job = static_cast<PrintJob*>(closure);
+  DWORD written = 0;
+  if (!WriteFile(job->file, data, length, &written, nullptr) || written != length) {
+    job->failed = true;
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+bool named(LPCSTR s, const char* name) {
+  if (!s) return false;
+  std::string a = s;
+  for (char& c : a) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return a == name;
+}
+
+std::shared_ptr<DeviceContext> printerOf(HDC hdc) {
+  auto dc = dcOf(hdc);
+  return dc && dc->kind == DeviceContext::Printer ? dc : nullptr;
+}
+
+}  // namespace
+
+PrintJob::~PrintJob() { close(); }
+
+void PrintJob::close() {
+  if (pdf) {
+    cairo_surface_finish(pdf);
+    cairo_surface_destroy(pdf);
+    pdf = nullptr;
+  }
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+  }
+  page.reset();
+}
+
+}  // namespace vlm::gdi
+
+using namespace vlm::gdi;
+
+HDC WINAPI CreateDCA(LPCSTR pszDriver, LPCSTR pszDevice, LPCSTR pszOutput, const DEVMODEA* pdm) {
+  if (named(pszDriver, "DISPLAY") || named(pszDevice, "DISPLAY") || (!pszDriver && !pszDevice))
+    return addDeviceContext(std::make_shared<DeviceContext>(DeviceContext::Information));
+  auto dc = std::make_shared<DeviceContext>(DeviceContext::Printer);
+  dc->dpi = PrintJob::kDpi;
+  dc->print = std::make_unique<PrintJob>();
+  // Letter, or A4; portrait unless the settings turn it.
+  bool a4 = pdm && (pdm->dmFields & DM_PAPERSIZE) && pdm->dmPaperSize == DMPAPER_A4;
+  int w = a4 ? 2480 : 2550, h = a4 ? 3508 : 3300;
+  if (pdm && (pdm->dmFields & DM_ORIENTATION) && pdm->dmOrientation == DMORIENT_LANDSCAPE) std::swap(w, h);
+  dc->print->widthPixels = w;
+  dc->print->heightPixels = h;
+  if (pszOutput) dc->print->output = pszOutput;
+  return addDeviceContext(std::move(dc));
+}
+
+int WINAPI StartDocA(HDC hdc, const DOCINFOA* lpdi) {
+  auto dc = printerOf(hdc);
+  if (!dc || dc->print->file != INVALID_HANDLE_VALUE) return SP_ERROR;
+  PrintJob& job = *dc->print;
+  std::string output = lpdi && lpdi->lpszOutput ? lpdi->lpszOutput : job.output;
+  if (output.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  job.file = CreateFileA(output.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (job.file == INVALID_HANDLE_VALUE) return SP_ERROR;
+  job.failed = false;
+  job.pdf = cairo_pdf_surface_create_for_stream(writeToFile, &job, job.widthPixels * kPointsPerInch / PrintJob::kDpi,
+                                                job.heightPixels * kPointsPerInch / PrintJob::kDpi);
+  return 1;
+}
+
+int WINAPI StartPage(HDC hdc) {
+  auto dc = printerOf(hdc);
+  if (!dc || !dc->print->pdf || dc->print->page) return SP_ERROR;
+  dc->print->page = Image::create(dc->print->widthPixels, dc->print->heightPixels);
+  return 1;
+}
+
+int WINAPI EndPage(HDC hdc) {
+  auto dc = printerOf(hdc);
+  if (!dc || !dc->print->page) return SP_ERROR;
+  PrintJob& job = *dc->print;
+  cairo_t* cr = cairo_create(job.pdf);
+  cairo_scale(cr, kPointsPerInch / PrintJob::kDpi, kPointsPerInch / PrintJob::kDpi);
+  cairo_set_source_surface(cr, pixelsOf(*job.page).surface, 0, 0);
+  cairo_paint(cr);
+  cairo_show_page(cr);
+  cairo_destroy(cr);
+  job.page.reset();
+  return job.failed ? SP_ERROR : 1;
+}
+
+int WINAPI EndDoc(HDC hdc) {
+  auto dc = printerOf(hdc);
+  if (!dc || !dc->print->pdf) return SP_ERROR;
+  if (dc->print->page) EndPage(hdc);
+  dc->print->close();
+  return dc->print->failed ? SP_ERROR : 1;
+}
+
+int WINAPI AbortDoc(HDC hdc) {
+  auto dc = printerOf(hdc);
+  if (!dc) return SP_ERROR;
+  dc->print->close();
+  return 1;
+}

@@ -1,0 +1,24 @@
+// Writing the parts of a DIB that the picture encoders share.
+#pragma once
+
+#include "bytes.h"
+#include "resources/pictures.h"
+
+namespace vlm::res {
+
+inline void writeBitmapInfoHeader(ByteWriter& w, const BitmapInfoHeader& h) {
+  w.u32(h.size), w.u32(uint32_t(h.width)), w.u32(uint32_t(h.height)), w.u16(h.planes), w.u16(h.bitCount);
+  w.u32(h.compression), w.u32(h.sizeImage), w.u32(uint32_t(h.xPelsPerMeter)), w.u32(uint32_t(h.yPelsPerMeter));
+  w.u32(h.clrUsed), w.u32(h.clrImportant);
+}
+
+// A colour table entry: blue, green, red and a zero byte.
+inline void writeRgbQuad(ByteWriter& w, uint32_t rgb) {
+  w.u8(uint8_t(rgb)), w.u8(uint8_t(rgb >> 8)), w.u8(uint8_t(rgb >> 16)), w.u8(0);
+}
+
+inline void writePixel24(uint8_t* at, uint32_t rgb) {
+  at[0] = uint8_t(rgb), at[1] = uint8_t(rgb >> 8), at[2] = uint8_t(rgb >> 16);
+}
+
+}  // namespace vlm::res
