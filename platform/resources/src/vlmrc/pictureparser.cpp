@@ -1,5 +1,5 @@
-// ICON and BITMAP statements. A picture comes from an .ico or .bmp file, or
-// is drawn in the script itself:
+// ICON, CURSOR and BITMAP statements. A picture comes from an .ico, .cur or
+// .bmp file, or is drawn in the script itself:
 //
 //   IDI_DOCUMENT ICON
 //   BEGIN
@@ -13,8 +13,11 @@
 //
 // Each COLOR gives one character a colour (0xRRGGBB; TRANSPARENT in icons
 // only), each string is a row of pixels, top row first, all rows as wide as
-// the first.
+// the first. A drawn cursor names its hot spot with HOTSPOT x, y (default
+// 0, 0).
 #include <map>
+
+#include "resources/dib.h"
 
 #include "resourcetypes.h"
 #include "scriptcontext.h"
@@ -40,7 +43,7 @@ void addIconGroup(ScriptContext& ctx, const ResourceKey& name, uint16_t language
 
 }  // namespace
 
-res::Picture parsePicture(ScriptContext& ctx, bool icon) {
+res::Picture parsePicture(ScriptContext& ctx, bool icon, std::pair<int, int>* hotSpot) {
   TokenStream& in = ctx.in;
   res::Picture p;
   std::map<char, int> index;  // character -> palette index, -1 transparent
@@ -55,6 +58,12 @@ res::Picture parsePicture(ScriptContext& ctx, bool icon) {
     return int(p.palette.size() - 1);
   };
   while (!in.acceptEnd()) {
+    if (hotSpot && in.acceptKeyword("HOTSPOT")) {
+      hotSpot->first = int(in.word("the hot spot's x"));
+      in.expectPunct(",");
+      hotSpot->second = int(in.word("the hot spot's y"));
+      continue;
+    }
     if (in.acceptKeyword("COLOR")) {
       const Token& key = in.string("a character in quotes");
       std::string k = narrowValue(key);
@@ -85,6 +94,8 @@ res::Picture parsePicture(ScriptContext& ctx, bool icon) {
     rows.push_back(r);
   }
   if (rows.empty()) throw CompileError(start, "a picture needs at least one row");
+  if (hotSpot && (hotSpot->first >= int(rows[0].size()) || hotSpot->second >= int(rows.size())))
+    throw CompileError(start, "the hot spot lies outside the cursor");
   p.width = int(rows[0].size());
   p.height = int(rows.size());
   // See-through pixels are black in the colour part, so the mask alone decides.
@@ -132,6 +143,36 @@ void parseBitmap(ScriptContext& ctx, const ResourceKey& name, SourcePos pos) {
     dib = res::encodeDib(parsePicture(ctx, false));
   }
   ctx.out.add(ResourceKey::of(kBitmapType), name, language, std::move(dib), pos);
+}
+
+void parseCursor(ScriptContext& ctx, const ResourceKey& name, SourcePos pos) {
+  TokenStream& in = ctx.in;
+  uint16_t language = parseResourceOptions(ctx);
+  std::vector<res::GroupCursorEntry> entries;
+  std::vector<std::vector<uint8_t>> images;
+  if (in.isString()) {
+    const Token& file = in.next();
+    std::vector<uint8_t> data = ctx.readNamedFile(file);
+    auto parsed = res::parseCursorFile(data.data(), data.size());
+    if (!parsed) throw CompileError(file.pos, "'" + narrowValue(file) + "' is not a cursor file");
+    for (auto& image : *parsed) entries.push_back(image.entry), images.push_back(std::move(image.image));
+  } else {
+    // RT_CURSOR holds the hot spot, then the image as an icon stores it.
+    std::pair<int, int> hot{0, 0};
+    res::Picture picture = parsePicture(ctx, true, &hot);
+    std::vector<uint8_t> image = {uint8_t(hot.first), uint8_t(hot.first >> 8), uint8_t(hot.second),
+                                  uint8_t(hot.second >> 8)};
+    std::vector<uint8_t> dib = res::encodeIconImage(picture);
+    image.insert(image.end(), dib.begin(), dib.end());
+    entries.push_back({uint16_t(picture.width), uint16_t(2 * picture.height), 1, res::pictureBitCount(picture),
+                       uint32_t(image.size()), 0});
+    images.push_back(std::move(image));
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    entries[i].id = ctx.out.nextIconId();
+    ctx.out.add(ResourceKey::of(kCursorType), ResourceKey::of(entries[i].id), language, std::move(images[i]), pos);
+  }
+  ctx.out.add(ResourceKey::of(kGroupCursorType), name, language, res::encodeGroupCursor(entries), pos);
 }
 
 }  // namespace vlm::rc

@@ -6,6 +6,7 @@
 namespace vlm::rc {
 
 enum : uint16_t {
+  kCursorType = 1,
   kBitmapType = 2,
   kIconType = 3,
   kMenuType = 4,
@@ -13,6 +14,7 @@ enum : uint16_t {
   kStringType = 6,
   kAcceleratorType = 9,
   kRcDataType = 10,
+  kGroupCursorType = 12,
   kGroupIconType = 14,
   kVersionType = 16,
 };

@@ -3,6 +3,8 @@
 // the files that statements name.
 #pragma once
 
+#include <utility>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,10 +43,12 @@ void parseStringTable(ScriptContext& ctx);
 // ICON and BITMAP, from a file or drawn in the script.
 void parseIcon(ScriptContext& ctx, const ResourceKey& name, SourcePos pos);
 void parseBitmap(ScriptContext& ctx, const ResourceKey& name, SourcePos pos);
+void parseCursor(ScriptContext& ctx, const ResourceKey& name, SourcePos pos);
 // RCDATA and types of the script's own, from a file or inline.
 void parseRawData(ScriptContext& ctx, const ResourceKey& type, const ResourceKey& name, SourcePos pos);
 
 // A picture drawn in the script, from BEGIN to END (see pictureparser.cpp).
-res::Picture parsePicture(ScriptContext& ctx, bool icon);
+// `hotSpot` (a cursor's) takes a HOTSPOT x, y statement.
+res::Picture parsePicture(ScriptContext& ctx, bool icon, std::pair<int, int>* hotSpot = nullptr);
 
 }  // namespace vlm::rc

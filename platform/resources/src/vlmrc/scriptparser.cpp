@@ -34,8 +34,9 @@ void parseResource(ScriptContext& ctx) {
   if (in.acceptKeyword("VERSIONINFO")) return parseVersionInfo(ctx, name, pos);
   if (in.acceptKeyword("ICON")) return parseIcon(ctx, name, pos);
   if (in.acceptKeyword("BITMAP")) return parseBitmap(ctx, name, pos);
+  if (in.acceptKeyword("CURSOR")) return parseCursor(ctx, name, pos);
   if (in.acceptKeyword("RCDATA")) return parseRawData(ctx, ResourceKey::of(kRcDataType), name, pos);
-  for (const char* unsupported : {"MENUEX", "ACCELERATORS", "CURSOR", "FONT", "MESSAGETABLE", "TOOLBAR"})
+  for (const char* unsupported : {"MENUEX", "ACCELERATORS", "FONT", "MESSAGETABLE", "TOOLBAR"})
     if (in.isKeyword(unsupported)) in.fail(std::string(unsupported) + " resources are not supported");
   if (in.atEnd() || in.isBegin()) in.expected("a resource type after the name " + name.describe());
   ResourceKey type = parseKey(in, "resource type");
