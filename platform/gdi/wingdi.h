@@ -35,6 +35,7 @@ typedef HRGN__* HRGN;
 typedef HICON HCURSOR;
 typedef DWORD COLORREF;
 typedef DWORD* LPCOLORREF;
+typedef INT* LPINT;
 
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 #define GetRValue(rgb) (LOBYTE(rgb))
@@ -123,6 +124,7 @@ typedef struct tagTEXTMETRICA {
   BYTE tmCharSet;
 } TEXTMETRICA, *LPTEXTMETRICA;
 typedef TEXTMETRICA TEXTMETRIC;
+typedef LPTEXTMETRICA LPTEXTMETRIC;
 #define TMPF_FIXED_PITCH 0x01  // set for variable pitch, as the name does not say
 #define TMPF_VECTOR 0x02
 #define TMPF_TRUETYPE 0x04
@@ -416,6 +418,7 @@ typedef struct _DOCINFOA {
   DWORD fwType;
 } DOCINFOA, *LPDOCINFOA;
 typedef DOCINFOA DOCINFO;
+typedef LPDOCINFOA LPDOCINFO;
 #define SP_ERROR (-1)
 
 // ---- drawing helpers of the window layer -------------------------------------------

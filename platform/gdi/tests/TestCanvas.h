@@ -31,10 +31,7 @@ class TestCanvas {
 };
 
 // The golden picture's path in the source tree.
-inline std::string goldenPath(const std::string& name) {
-  const char* src = std::getenv("VLM_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/platform/gdi/tests/data/" + name;
-}
+inline std::string goldenPath(const std::string& name) { return std::string(VLM_GDI_TEST_DATA "/") + name; }
 
 // Differing pixels between the image and the golden PNG (-1 when the
 // golden file cannot be read or its size differs). With

@@ -117,7 +117,7 @@ TEST(Formats, MalformedDataIsRefused) {
   EXPECT_FALSE(decodeMenu(deep.data(), deep.size()));
 
   // An icon file whose image lies past its end, one with no images, and a
-  // bitmap file without its signature.
+  // bitmap file without its signature or without its pixels.
   std::vector<uint8_t> ico = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 4, 0, 100, 0, 0, 0, 22, 0, 0, 0};
   ico.resize(22 + 99);
   EXPECT_FALSE(parseIconFile(ico.data(), ico.size()));
@@ -125,11 +125,12 @@ TEST(Formats, MalformedDataIsRefused) {
   EXPECT_TRUE(parseIconFile(ico.data(), ico.size()));
   const uint8_t empty[] = {0, 0, 1, 0, 0, 0};
   EXPECT_FALSE(parseIconFile(empty, sizeof empty));
-  std::vector<uint8_t> bmp(14 + 40, 0);
-  bmp[14] = 40;
+  std::vector<uint8_t> bmp(14 + 40 + 4, 0);
+  bmp[14] = 40, bmp[18] = 1, bmp[22] = 1, bmp[26] = 1, bmp[28] = 24;  // 1 x 1, 24 bits
   EXPECT_FALSE(dibFromBitmapFile(bmp.data(), bmp.size()));
   bmp[0] = 'B', bmp[1] = 'M';
   EXPECT_TRUE(dibFromBitmapFile(bmp.data(), bmp.size()));
+  EXPECT_FALSE(dibFromBitmapFile(bmp.data(), bmp.size() - 1));
 }
 
 }  // namespace
