@@ -96,62 +96,49 @@ CBrush* CDC::GetCurrentBrush() const { return CBrush::FromHandle(HBRUSH(::GetCur
 CFont* CDC::GetCurrentFont() const { return CFont::FromHandle(HFONT(::GetCurrentObject(m_hDC, OBJ_FONT))); }
 CBitmap* CDC::GetCurrentBitmap() const { return CBitmap::FromHandle(HBITMAP(::GetCurrentObject(m_hDC, OBJ_BITMAP))); }
 
+namespace {
+
+// A mapping change goes to the output context, answering what it had, and
+// to the attribute context when that is another one.
+template <class Value, class Change>
+Value changeBoth(const CDC& dc, Change change) {
+  Value old;
+  change(dc.m_hDC, static_cast<Value*>(&old));
+  if (dc.m_hAttribDC != dc.m_hDC) change(dc.m_hAttribDC, static_cast<Value*>(nullptr));
+  return old;
+}
+
+template <class Value, class Read>
+Value readAttribute(const CDC& dc, Read read) {
+  Value v;
+  read(dc.m_hAttribDC, &v);
+  return v;
+}
+
+}  // namespace
+
 CPoint CDC::SetViewportOrg(int x, int y) {
-  CPoint old;
-  ::SetViewportOrgEx(m_hDC, x, y, &old);
-  if (m_hAttribDC != m_hDC) ::SetViewportOrgEx(m_hAttribDC, x, y, nullptr);
-  return old;
+  return changeBoth<CPoint>(*this, [&](HDC h, POINT* old) { ::SetViewportOrgEx(h, x, y, old); });
 }
-CPoint CDC::GetViewportOrg() const {
-  CPoint p;
-  ::GetViewportOrgEx(m_hAttribDC, &p);
-  return p;
-}
+CPoint CDC::GetViewportOrg() const { return readAttribute<CPoint>(*this, ::GetViewportOrgEx); }
 CPoint CDC::OffsetViewportOrg(int nWidth, int nHeight) {
-  CPoint old;
-  ::OffsetViewportOrgEx(m_hDC, nWidth, nHeight, &old);
-  if (m_hAttribDC != m_hDC) ::OffsetViewportOrgEx(m_hAttribDC, nWidth, nHeight, nullptr);
-  return old;
+  return changeBoth<CPoint>(*this, [&](HDC h, POINT* old) { ::OffsetViewportOrgEx(h, nWidth, nHeight, old); });
 }
 CSize CDC::SetViewportExt(int x, int y) {
-  CSize old;
-  ::SetViewportExtEx(m_hDC, x, y, &old);
-  if (m_hAttribDC != m_hDC) ::SetViewportExtEx(m_hAttribDC, x, y, nullptr);
-  return old;
+  return changeBoth<CSize>(*this, [&](HDC h, SIZE* old) { ::SetViewportExtEx(h, x, y, old); });
 }
-CSize CDC::GetViewportExt() const {
-  CSize s;
-  ::GetViewportExtEx(m_hAttribDC, &s);
-  return s;
-}
+CSize CDC::GetViewportExt() const { return readAttribute<CSize>(*this, ::GetViewportExtEx); }
 CPoint CDC::SetWindowOrg(int x, int y) {
-  CPoint old;
-  ::SetWindowOrgEx(m_hDC, x, y, &old);
-  if (m_hAttribDC != m_hDC) ::SetWindowOrgEx(m_hAttribDC, x, y, nullptr);
-  return old;
+  return changeBoth<CPoint>(*this, [&](HDC h, POINT* old) { ::SetWindowOrgEx(h, x, y, old); });
 }
-CPoint CDC::GetWindowOrg() const {
-  CPoint p;
-  ::GetWindowOrgEx(m_hAttribDC, &p);
-  return p;
-}
+CPoint CDC::GetWindowOrg() const { return readAttribute<CPoint>(*this, ::GetWindowOrgEx); }
 CPoint CDC::OffsetWindowOrg(int nWidth, int nHeight) {
-  CPoint old;
-  ::OffsetWindowOrgEx(m_hDC, nWidth, nHeight, &old);
-  if (m_hAttribDC != m_hDC) ::OffsetWindowOrgEx(m_hAttribDC, nWidth, nHeight, nullptr);
-  return old;
+  return changeBoth<CPoint>(*this, [&](HDC h, POINT* old) { ::OffsetWindowOrgEx(h, nWidth, nHeight, old); });
 }
 CSize CDC::SetWindowExt(int x, int y) {
-  CSize old;
-  ::SetWindowExtEx(m_hDC, x, y, &old);
-  if (m_hAttribDC != m_hDC) ::SetWindowExtEx(m_hAttribDC, x, y, nullptr);
-  return old;
+  return changeBoth<CSize>(*this, [&](HDC h, SIZE* old) { ::SetWindowExtEx(h, x, y, old); });
 }
-CSize CDC::GetWindowExt() const {
-  CSize s;
-  ::GetWindowExtEx(m_hAttribDC, &s);
-  return s;
-}
+CSize CDC::GetWindowExt() const { return readAttribute<CSize>(*this, ::GetWindowExtEx); }
 
 void CDC::DPtoLP(LPSIZE lpSize) const { scaleSize(m_hAttribDC, lpSize, true); }
 void CDC::LPtoDP(LPSIZE lpSize) const { scaleSize(m_hAttribDC, lpSize, false); }
@@ -175,10 +162,7 @@ void CDC::DPtoHIMETRIC(LPSIZE lpSize) const {
 }
 
 CPoint CDC::MoveTo(int x, int y) {
-  CPoint old;
-  ::MoveToEx(m_hDC, x, y, &old);
-  if (m_hAttribDC != m_hDC) ::MoveToEx(m_hAttribDC, x, y, nullptr);
-  return old;
+  return changeBoth<CPoint>(*this, [&](HDC h, POINT* old) { ::MoveToEx(h, x, y, old); });
 }
 
 void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) {
