@@ -198,6 +198,9 @@ TEST_F(Compiler, ErrorsNameFileAndLine) {
       {"#define F(x) x\n1 RCDATA { F(1) }\n", "s.rc:2: error: function-like macro 'F' cannot be used in a resource script"},
       {"1\n", "s.rc:1: error: expected a resource type after the name 1 at the end of the input"},
       {"1 ACCELERATORS BEGIN END\n", "s.rc:1: error: ACCELERATORS resources are not supported"},
+      {"1 CURSOR BEGIN\nHOTSPOT 2, 0\nCOLOR \"a\", 0\n\"aa\"\nEND\n", "s.rc:1: error: the hot spot lies outside the cursor"},
+      {"1 CURSOR\n\"blob.bin\"\n", "s.rc:2: error: 'blob.bin' is not a cursor file"},
+      {"1 ICON BEGIN\nHOTSPOT 0, 0\nEND\n", "s.rc:2: error: expected COLOR, a row of pixels in quotes or END, found 'HOTSPOT'"},
   };
   for (const auto& c : cases) {
     write("s.rc", c.script);
