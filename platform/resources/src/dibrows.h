@@ -1,10 +1,19 @@
-// Writing the parts of a DIB that the picture encoders share.
+// The parts of DIBs that the picture readers and writers share.
 #pragma once
 
 #include "bytes.h"
+#include "resources/dib.h"
 #include "resources/pictures.h"
 
 namespace vlm::res {
+
+constexpr size_t kBitmapFileHeaderSize = 14;
+constexpr size_t kCoreHeaderSize = 12;
+constexpr size_t kInfoHeaderSize = 40;
+
+// Uncompressed rows of the layout into `out` (sized already); false when
+// the rows do not fit in `size` bytes.
+bool decodeDibRows(const DibLayout& l, const uint8_t* bits, size_t size, DibImage& out);
 
 inline void writeBitmapInfoHeader(ByteWriter& w, const BitmapInfoHeader& h) {
   w.u32(h.size), w.u32(uint32_t(h.width)), w.u32(uint32_t(h.height)), w.u16(h.planes), w.u16(h.bitCount);

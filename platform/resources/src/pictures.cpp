@@ -8,8 +8,6 @@ namespace vlm::res {
 
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
-
 // Rows bottom-up, `bits` per pixel, most significant bits first, each row
 // padded to a DWORD; `value(x, y)` gives the pixel.
 template <class F>
@@ -130,7 +128,7 @@ std::optional<std::vector<uint8_t>> dibFromBitmapFile(const void* data, size_t s
   auto p = static_cast<const uint8_t*>(data);
   // Only a file whose pixels can be read becomes a bitmap resource.
   if (!decodeBitmapFile(data, size)) return std::nullopt;
-  return std::vector<uint8_t>(p + kFileHeaderSize, p + size);
+  return std::vector<uint8_t>(p + kBitmapFileHeaderSize, p + size);
 }
 
 }  // namespace vlm::res
