@@ -2,7 +2,6 @@
 #include "resources/dib.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "bytes.h"
 #include "dibrows.h"
