@@ -172,10 +172,10 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
 
   if (format & DT_CALCRECT) {
     // The rectangle takes the text's size: the widest line across, every
-    // line down, from the same top-left corner.
-    bool yUp = lprc->top > lprc->bottom;
+    // line down (down the screen, whichever way the y axis points), from
+    // the same top-left corner.
     POINT corner = m.toDevice({lprc->left, lprc->top});
-    POINT far = m.toLogical({corner.x + widest, yUp ? corner.y + textHeight : corner.y + textHeight});
+    POINT far = m.toLogical({corner.x + widest, corner.y + textHeight});
     lprc->right = far.x;
     lprc->bottom = far.y;
     return m.heightToLogical(answer);

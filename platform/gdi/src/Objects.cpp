@@ -102,7 +102,6 @@ int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
   if (auto* font = dynamic_cast<Font*>(object.get())) return copyOut(font->log, c, pv);
   if (auto* bitmap = dynamic_cast<Bitmap*>(object.get())) {
     if (bitmap->dib && (!pv || c >= int(sizeof(DIBSECTION)))) {
-      if (bitmap->dib) bitmap->loadFromDib();
       DIBSECTION ds{};
       ds.dsBm = describe(*bitmap);
       ds.dsBmih = bitmap->dib->header;

@@ -85,6 +85,11 @@ TEST_F(GdiText, ExtentsAddUpCharacterByCharacter) {
   GetTextMetricsA(dc(), &tm);
   EXPECT_EQ(tm.tmHeight, 111);  // 107 pixels: a cell is about 1.12 em
   EXPECT_EQ(tm.tmInternalLeading + 100, tm.tmHeight);
+  // DT_CALCRECT grows the rectangle down the page: to smaller y.
+  RECT r = {0, 0, 2000, 0};
+  EXPECT_EQ(DrawTextA(dc(), "x", 1, &r, DT_CALCRECT | DT_SINGLELINE), 111);
+  EXPECT_EQ(r.bottom, -111);
+  EXPECT_EQ(r.right, extent(dc(), "x").cx);
   RestoreDC(dc(), -1);
   DeleteObject(inch);
 }
