@@ -93,7 +93,9 @@ TEST(GdiBitmaps, DibsInAndOutAtEveryDepth) {
       EXPECT_EQ(back.at(0, 0), 0x000000u) << depth;
       EXPECT_EQ(back.at(1, 0), 0xFFFFFFu) << depth;
     }
-    if (depth >= 24) EXPECT_EQ(back.at(2, 0), 0x808080u);
+    if (depth >= 24) {
+      EXPECT_EQ(back.at(2, 0), 0x808080u);
+    }
   }
   DeleteObject(bm);
   DeleteDC(dc);

@@ -92,7 +92,9 @@ TEST(GdiDrawing, NotAndXorTwiceLeaveNoTrace) {
       LineTo(c.dc(), 39, 0);
       RECT focus = {5, 5, 30, 20};
       DrawFocusRect(c.dc(), &focus);
-      if (pass == 0) EXPECT_EQ(c.at(3, 3), rop == R2_NOT ? 0xFFFFFF - 0x000080u : (0x000080u ^ 0xFF00FFu));
+      if (pass == 0) {
+        EXPECT_EQ(c.at(3, 3), rop == R2_NOT ? 0xFFFFFF - 0x000080u : (0x000080u ^ 0xFF00FFu));
+      }
     }
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 40; ++x) ASSERT_EQ(c.at(x, y), before[size_t(y * 40 + x)]) << rop << " at " << x << "," << y;

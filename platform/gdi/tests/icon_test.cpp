@@ -111,7 +111,7 @@ TEST(GdiImages, BitmapFilesByPath) {
   image.width = 3;
   image.height = 2;
   image.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0x808080};
-  std::vector<uint8_t> file = vlm::res::encodeBitmapFile(image, {8, vlm::res::kBiRle8});
+  std::vector<uint8_t> file = vlm::res::encodeBitmapFile(image, {8, vlm::res::kBiRle8, false, {}});
   std::string path = dir.path() + "/picture.bmp";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   auto bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
