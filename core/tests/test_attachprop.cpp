@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "AttachmentTest.h"
-#include "user/icons.h"
+#include "gdi/icons.h"
 #include "xebase/KvAttachParam.h"
 #include "xebase/KvAttachmentProp.h"
 #include "xebase/KvFileRefRecord.h"
@@ -24,16 +24,13 @@ std::string history(KvAttachmentProp& prop) {
   return out;
 }
 
-std::vector<uint8_t> bitsOf(HICON icon) {
-  vlm::user::IconImage image;
-  return vlm::user::iconImage(icon, image) ? image.bits : std::vector<uint8_t>();
-}
+std::optional<vlm::res::IconImage> imageOf(HICON icon) { return vlm::gdi::iconImage(icon); }
 
-std::vector<uint8_t> libraryIconBits(HMODULE module, UINT id) {
+std::optional<vlm::res::IconImage> libraryIcon(HMODULE module, UINT id) {
   HICON icon = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));
-  std::vector<uint8_t> bits = bitsOf(icon);
+  auto image = imageOf(icon);
   DestroyIcon(icon);
-  return bits;
+  return image;
 }
 
 void setMTime(const std::string& windowsPath, time_t when) {
@@ -192,26 +189,26 @@ TEST_F(AttachmentTest, SmallIcons) {
   std::string module = vlm::windowsPath(vlm::test::binDir() + "/usfc32.so");
   setClass(".doc", "Test.Document");
   setClass("Test.Document\\DefaultIcon", module + ",-10104");
-  std::vector<uint8_t> docIcon = libraryIconBits(library, 10104);
-  std::vector<uint8_t> noAccess = libraryIconBits(library, 10106);
-  ASSERT_FALSE(docIcon.empty());
+  auto docIcon = libraryIcon(library, 10104);
+  auto noAccess = libraryIcon(library, 10106);
+  ASSERT_TRUE(docIcon);
   ASSERT_NE(docIcon, noAccess);
 
   // On an unreachable share: the type's icon from an empty local file, not
   // the network file; an executable's own icon cannot be read there.
   KvAttachmentProp plan("\\\\server\\share\\plan.doc", "Plan", KV_ATTACH_FILEREF);
-  EXPECT_EQ(bitsOf(*plan.getAttachIcon()), docIcon);
+  EXPECT_EQ(imageOf(*plan.getAttachIcon()), docIcon);
   EXPECT_TRUE(filesIn("db").empty());  // the stand-by file is gone
   KvAttachmentProp tool("\\\\server\\share\\tool.exe", "Tool", KV_ATTACH_FILEREF);
-  EXPECT_EQ(bitsOf(*tool.getAttachIcon()), noAccess);
+  EXPECT_EQ(imageOf(*tool.getAttachIcon()), noAccess);
   writeFile(workDir() + "/local.doc", "x");
   KvAttachmentProp local(workWin("local.doc").c_str(), "Local", KV_ATTACH_FILE);
   HICON* icon = local.getAttachIcon();
-  EXPECT_EQ(bitsOf(*icon), docIcon);
+  EXPECT_EQ(imageOf(*icon), docIcon);
   EXPECT_EQ(local.getAttachIcon(), icon);  // loaded once
 
   KvAttachmentProp unset;
-  EXPECT_EQ(bitsOf(*unset.getAttachIcon()), libraryIconBits(library, 10105));
+  EXPECT_EQ(imageOf(*unset.getAttachIcon()), libraryIcon(library, 10105));
 
   // The icon goes to the record with the shown attachment, for the next one.
   KvFileRecord record(workWin("local.doc").c_str(), "V");
@@ -253,11 +250,11 @@ TEST_F(AttachmentTest, OdmaAttachments) {
   EXPECT_EQ(shown.viewAsStr() + shown.editAsStr() + shown.delAsStr(), "");
   EXPECT_TRUE(shown.isOdmaAttachment());
   HMODULE library = AfxGetResourceHandle();
-  EXPECT_EQ(bitsOf(*shown.getAttachIcon()), libraryIconBits(library, 18000));
+  EXPECT_EQ(imageOf(*shown.getAttachIcon()), libraryIcon(library, 18000));
   KvOdmaDocId checkedOut(id);
   ASSERT_TRUE(checkedOut.checkOut());
   KvAttachmentProp busy(checkedOut, "Contract");
-  EXPECT_EQ(bitsOf(*busy.getAttachIcon()), libraryIconBits(library, 18001));
+  EXPECT_EQ(imageOf(*busy.getAttachIcon()), libraryIcon(library, 18001));
   checkedOut.checkIn(FALSE);
 
   // Parameters make a record in state 2 whatever they say.

@@ -524,6 +524,7 @@ typedef struct _ICONINFO {
 #define IDI_QUESTION MAKEINTRESOURCE(32514)
 #define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
 #define IDI_ASTERISK MAKEINTRESOURCE(32516)
+#define IDI_WINLOGO MAKEINTRESOURCE(32517)
 #define IDI_ERROR IDI_HAND
 #define IDI_WARNING IDI_EXCLAMATION
 #define IDI_INFORMATION IDI_ASTERISK
@@ -716,14 +717,31 @@ int WINAPI EndDoc(HDC hdc);
 int WINAPI AbortDoc(HDC hdc);
 
 // ---- icons, cursors and bitmap resources ----
-// From the module's resources (RT_GROUP_ICON, RT_GROUP_CURSOR, RT_BITMAP),
-// or the standard ones when hInstance is NULL. Icons come at 32 by 32.
+// Icons and cursors are objects of the process, in the handle table: a
+// handle is never given out twice and a destroyed one is refused. They come
+// from a module's resources (RT_GROUP_ICON and RT_ICON, RT_GROUP_CURSOR and
+// RT_CURSOR: the image nearest the size asked for, scaled to it), from .ico
+// and .cur files, or from an image's bytes. A null module names the system's
+// icons and cursors (IDI_*, IDC_*). LR_SHARED icons are loaded once per
+// module, name and size, and never destroyed.
+// LoadIcon: shared, 32 by 32. LoadCursor: shared, at the cursor's own size.
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
 HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
-// cx, cy 0 take the image's own size (the standard size with LR_DEFAULTSIZE);
-// LR_LOADFROMFILE reads a .bmp, .ico or .cur file by path.
+// cx, cy 0 take the image's own size (of several, the one nearest the
+// standard size), or the standard size with LR_DEFAULTSIZE. LR_LOADFROMFILE
+// reads a .bmp, .ico or .cur file by path (a Windows path).
+// Fails with ERROR_RESOURCE_NAME_NOT_FOUND for a resource that is not there,
+// ERROR_INVALID_DATA for a file that holds no such image.
 HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+// An icon (fIcon) or cursor of one image as RT_ICON or RT_CURSOR stores it,
+// at cxDesired by cyDesired (0: its own size); NULL for bytes that are no
+// such image.
+HICON WINAPI CreateIconFromResourceEx(LPBYTE presbits, DWORD dwResSize, BOOL fIcon, DWORD dwVer, int cxDesired,
+                                      int cyDesired, UINT Flags);
+// The RT_ICON id of the entry of a group (RT_GROUP_ICON) nearest the size.
+int WINAPI LookupIconIdFromDirectoryEx(LPBYTE presbits, BOOL fIcon, int cxDesired, int cyDesired, UINT Flags);
+HICON WINAPI CopyIcon(HICON hIcon);
 BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
 BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
                        HBRUSH hbrFlickerFreeDraw, UINT diFlags);

@@ -31,6 +31,7 @@ struct DibImage {
   int height = 0;
   std::vector<uint32_t> pixels;
   bool hasAlpha = false;
+  bool operator==(const DibImage&) const = default;
 };
 
 // The layout a DIB header announces: what the reader needs to find and
@@ -92,6 +93,7 @@ struct IconImage {
   std::vector<uint8_t> mask;  // one byte per pixel, top row first
   int hotX = 0;
   int hotY = 0;
+  bool operator==(const IconImage&) const = default;
 };
 std::optional<IconImage> decodeIconImage(const void* data, size_t size);
 std::optional<IconImage> decodeCursorImage(const void* data, size_t size);

@@ -159,9 +159,6 @@ BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 // ---- window classes and windows -----------------------------------------
 
 typedef WORD ATOM;
-struct HBRUSH__;
-typedef HBRUSH__* HBRUSH;
-typedef HICON HCURSOR;
 
 #define MAKEINTATOM(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 
@@ -383,44 +380,3 @@ BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 // A global window handle as a number, and back (command lines, parameters).
 #define VLM_HWND_TO_ULONG(h) ((ULONG)(ULONG_PTR)(h))
 #define VLM_ULONG_TO_HWND(n) ((HWND)(ULONG_PTR)(ULONG)(n))
-
-// ---- icons --------------------------------------------------------------------
-
-// Icons are objects of the process: a handle is never given out twice and a
-// destroyed one is refused. An icon keeps its image as the resource stores it
-// (a BITMAPINFOHEADER of twice the icon's height, the colours, the mask).
-// Icons of a module come from its RT_GROUP_ICON and RT_ICON resources, the
-// entry nearest the size asked for; a null module names the system's icons
-// (IDI_*). LR_SHARED icons are loaded once and never destroyed.
-#define IMAGE_BITMAP 0
-#define IMAGE_ICON 1
-#define IMAGE_CURSOR 2
-#define LR_DEFAULTCOLOR 0x00000000
-#define LR_LOADFROMFILE 0x00000010
-#define LR_DEFAULTSIZE 0x00000040
-#define LR_SHARED 0x00008000
-#define IDI_APPLICATION MAKEINTRESOURCE(32512)
-#define IDI_HAND MAKEINTRESOURCE(32513)
-#define IDI_QUESTION MAKEINTRESOURCE(32514)
-#define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
-#define IDI_ASTERISK MAKEINTRESOURCE(32516)
-#define IDI_WINLOGO MAKEINTRESOURCE(32517)
-
-extern "C" {
-// IMAGE_ICON only: from a module's resources, or with LR_LOADFROMFILE from an
-// .ico file (a Windows path). A size of 0 is the icon's own (16 by 16 here)
-// or, with LR_DEFAULTSIZE, 32.
-HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
-// LoadImageA at the default size, shared.
-HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
-// An icon of one image (the RT_ICON layout); NULL for bytes that are no icon.
-HICON WINAPI CreateIconFromResourceEx(LPBYTE presbits, DWORD dwResSize, BOOL fIcon, DWORD dwVer,
-                                      int cxDesired, int cyDesired, UINT Flags);
-// The RT_ICON id of the entry of a group (RT_GROUP_ICON) nearest the size.
-int WINAPI LookupIconIdFromDirectoryEx(LPBYTE presbits, BOOL fIcon, int cxDesired, int cyDesired,
-                                       UINT Flags);
-HICON WINAPI CopyIcon(HICON hIcon);
-BOOL WINAPI DestroyIcon(HICON hIcon);
-}
-#define LoadImage LoadImageA
-#define LoadIcon LoadIconA

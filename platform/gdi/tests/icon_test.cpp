@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "TestCanvas.h"
+#include "gdi/icons.h"
 #include "kernel/winbase.h"
 #include "resources/dib.h"
+#include "testsupport/resourcebytes.h"
 #include "testsupport/tempdesktop.h"
 
 using vlm::gdi::test::TestCanvas;
@@ -73,6 +75,16 @@ TEST_F(GdiIcons, CursorsAndBitmapsOfTheLibrary) {
   EXPECT_EQ(info.yHotspot, 3u);
   DeleteObject(info.hbmColor);
   DeleteObject(info.hbmMask);
+  // The same cursor made from the bytes of its image.
+  std::vector<uint8_t> group = vlm::test::resourceBytes(library, MAKEINTRESOURCE(101), RT_GROUP_CURSOR);
+  auto entries = vlm::res::decodeGroupCursor(group.data(), group.size());
+  ASSERT_TRUE(entries && entries->size() == 1);
+  std::vector<uint8_t> image = vlm::test::resourceBytes(library, MAKEINTRESOURCE((*entries)[0].id), RT_CURSOR);
+  HCURSOR made = CreateIconFromResourceEx(image.data(), DWORD(image.size()), FALSE, 0x30000, 0, 0, 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(vlm::gdi::iconImage(made), vlm::gdi::iconImage(cursor));
+  EXPECT_EQ(vlm::gdi::iconImage(made)->hotY, 3);
+  EXPECT_TRUE(DestroyCursor(made));
 
   HBITMAP bitmap = LoadBitmapA(library, MAKEINTRESOURCE(102));
   ASSERT_NE(bitmap, nullptr);
@@ -88,7 +100,7 @@ TEST_F(GdiIcons, CursorsAndBitmapsOfTheLibrary) {
 }
 
 TEST(GdiStandardIcons, EveryStandardIconAndCursor) {
-  for (LPCSTR id : {IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK}) {
+  for (LPCSTR id : {IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK, IDI_WINLOGO}) {
     HICON icon = LoadIconA(nullptr, id);
     ASSERT_NE(icon, nullptr);
     TestCanvas c(32, 32);
@@ -102,6 +114,9 @@ TEST(GdiStandardIcons, EveryStandardIconAndCursor) {
   for (LPCSTR id : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_SIZEALL, IDC_NO})
     EXPECT_NE(LoadCursorA(nullptr, id), nullptr) << uintptr_t(id);
   EXPECT_NE(LoadCursorA(nullptr, IDC_WAIT), LoadCursorA(nullptr, IDC_ARROW));
+  // The size cursors show the arrow, under handles of their own.
+  EXPECT_NE(LoadCursorA(nullptr, IDC_SIZEWE), LoadCursorA(nullptr, IDC_ARROW));
+  EXPECT_EQ(vlm::gdi::iconImage(LoadCursorA(nullptr, IDC_SIZEWE)), vlm::gdi::iconImage(LoadCursorA(nullptr, IDC_ARROW)));
   EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCE(1)), nullptr);
 }
 

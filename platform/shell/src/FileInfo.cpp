@@ -5,6 +5,7 @@
 
 #include "Associations.h"
 #include "ShellIcons.h"
+#include "gdi/wingdi.h"
 #include "resources/companion.h"
 #include "shell/shellapi.h"
 
@@ -47,7 +48,7 @@ HICON iconOf(const std::string& path, DWORD attributes, int size) {
   if (extension == ".ico")
     icon = static_cast<HICON>(LoadImageA(nullptr, path.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
   else if (extension == ".exe" || extension == ".com")
-    icon = CopyIcon(LoadIconA(nullptr, IDI_APPLICATION));
+    icon = static_cast<HICON>(LoadImageA(nullptr, IDI_APPLICATION, IMAGE_ICON, size, size, 0));
   if (!icon) icon = classIcon(classOf(path), size);
   if (!icon) icon = loadIcon(shellModule(), IDI_SHELL_DOCUMENT, size);
   return icon;

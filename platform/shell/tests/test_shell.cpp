@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "gdi/icons.h"
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "registry/winreg.h"
 #include "shell/shellapi.h"
 #include "testsupport/tempdesktop.h"
-#include "user/icons.h"
 
 namespace {
 
@@ -113,24 +113,30 @@ TEST_F(ShellTest, SmallIconsAndAttributes) {
   setClass("Velmora.Viewer\\DefaultIcon", library + ",-18000");
   vlm::test::writeFile(desktop.driveC() + "/docs/a.vwr", "");
   vlm::test::writeFile(desktop.driveC() + "/docs/b.zzz", "");
-  auto smallIcon = [](const char* path, vlm::user::IconImage& image) {
+  vlm::test::writeFile(desktop.driveC() + "/docs/c.exe", "");
+  auto smallIcon = [](const char* path, std::optional<vlm::res::IconImage>& image) {
     SHFILEINFOA info{};
     if (!SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON)) return false;
-    bool got = vlm::user::iconImage(info.hIcon, image);
+    image = vlm::gdi::iconImage(info.hIcon);
     DestroyIcon(info.hIcon);
-    return got && image.width == 16;
+    return image && image->colour.width == 16;
   };
-  vlm::user::IconImage registered, unknown, folder, own;
+  std::optional<vlm::res::IconImage> registered, unknown, folder, program, own;
   ASSERT_TRUE(smallIcon("C:\\docs\\a.vwr", registered));
   ASSERT_TRUE(smallIcon("C:\\docs\\b.zzz", unknown));
   ASSERT_TRUE(smallIcon("C:\\docs", folder));
-  EXPECT_NE(registered.bits, unknown.bits);
-  EXPECT_NE(folder.bits, unknown.bits);
+  ASSERT_TRUE(smallIcon("C:\\docs\\c.exe", program));
+  EXPECT_NE(registered, unknown);
+  EXPECT_NE(folder, unknown);
+  EXPECT_NE(program, unknown);
+  HICON application = static_cast<HICON>(LoadImageA(nullptr, IDI_APPLICATION, IMAGE_ICON, 16, 16, 0));
+  EXPECT_EQ(program, vlm::gdi::iconImage(application));
+  DestroyIcon(application);
   HMODULE module = LoadLibraryA(library.c_str());
   HICON expected = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCE(18000), IMAGE_ICON, 16, 16, 0));
-  vlm::user::IconImage fromModule;
-  ASSERT_TRUE(vlm::user::iconImage(expected, fromModule));
-  EXPECT_EQ(registered.bits, fromModule.bits);
+  ASSERT_TRUE(vlm::gdi::iconImage(expected));
+  EXPECT_EQ(registered, vlm::gdi::iconImage(expected));
+  DestroyIcon(expected);
   FreeLibrary(module);
   EXPECT_FALSE(smallIcon("C:\\docs\\missing.vwr", own));
 
