@@ -105,6 +105,7 @@ void DesktopServer::run() {
       fds.push_back({fd, static_cast<short>(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
       pending = pending || c.in.ready();
     }
+    bool hadClients = !clients_.empty();
     int timeout = pending ? 0 : accepting ? 500 : static_cast<int>(std::clamp(acceptAgainAt_ - now, 1LL, 500LL));
     int n = ::poll(fds.data(), fds.size(), timeout);
     if (n < 0 && errno != EINTR) break;
@@ -118,7 +119,8 @@ void DesktopServer::run() {
     }
     if (n > 0 && (fds[0].revents & POLLIN)) accept();
     now = nowMs();
-    if (!clients_.empty()) idleSince = now;
+    // The idle time runs from the turn in which the last client left.
+    if (hadClients || !clients_.empty()) idleSince = now;
     if (now - lastCheck >= 1000) {
       lastCheck = now;
       // The desktop was removed (a test's throw-away desktop), or its

@@ -244,15 +244,18 @@ TEST_F(CrossProcessTest, ProcessesStartingTogetherShareOneServerThatLeavesWhenId
     EXPECT_TRUE(PostMessageA(windows[i], WM_CLOSE, 0, 0));
     EXPECT_EQ(helpers_[i]->wait().value_or(-1), 0);
   }
+  // The idle time runs from the moment the last client leaves, which is this
+  // process's switch below: take the time before it, so a slow switch under
+  // load cannot eat into the measured stay.
+  auto left = std::chrono::steady_clock::now();
   {
     vlm::test::TempDesktop elsewhere;  // this process's link goes with the switch
     EXPECT_EQ(FindWindowA("nothing", nullptr), nullptr);
   }
-  auto left = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(::kill(server, 0), 0) << "not gone at once";
   EXPECT_TRUE(processGone(server));
-  EXPECT_GE(std::chrono::steady_clock::now() - left, std::chrono::milliseconds(900));
+  EXPECT_GE(std::chrono::steady_clock::now() - left, std::chrono::milliseconds(1000));
 }
 
 TEST_F(CrossProcessTest, ServerOfAnOlderProtocolMakesWayForANewerClient) {
