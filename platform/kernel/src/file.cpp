@@ -8,6 +8,7 @@
 
 #include "devices.h"
 #include "errors.h"
+#include "faults.h"
 #include "fileobject.h"
 #include "filetime.h"
 #include "kernel/winbase.h"
@@ -121,6 +122,9 @@ extern "C" HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dw
     return fail(INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED);
 
   if (!existed && parentReadOnly(host)) return fail(INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED);
+  bool mayCreate = dwCreationDisposition == CREATE_NEW || dwCreationDisposition == CREATE_ALWAYS ||
+                   dwCreationDisposition == OPEN_ALWAYS;
+  if (mayCreate && injectedFault(FileCall::Create, host)) return INVALID_HANDLE_VALUE;
 
   int flags = O_CLOEXEC | O_NOCTTY | ((rights.write || replacing) ? O_RDWR : O_RDONLY);
   if (dwCreationDisposition == CREATE_NEW) flags |= O_CREAT | O_EXCL;
@@ -167,6 +171,7 @@ BOOL transferCall(HANDLE hFile, void* buffer, DWORD count, LPDWORD done, LPOVERL
   if (!seekOverlapped(f->fd, overlapped)) return failErrno(FALSE, errno);
   if (f->owned && rangeConflicts(f->fd, currentPosition(f->fd), count, write))
     return fail(FALSE, ERROR_LOCK_VIOLATION);
+  if (write && injectedFault(FileCall::Write, f->host)) return FALSE;
   ssize_t n = transfer(f->fd, buffer, count, write);
   if (n < 0) return failErrno(FALSE, errno);
   if (done) *done = DWORD(n);
@@ -239,6 +244,7 @@ extern "C" BOOL FlushFileBuffers(HANDLE hFile) {
   auto f = fileHandle(hFile);
   if (!f) return FALSE;
   if (!f->canWrite) return fail(FALSE, ERROR_ACCESS_DENIED);
+  if (injectedFault(FileCall::Flush, f->host)) return FALSE;
   if (::fsync(f->fd) != 0 && errno != EINVAL) return failErrno(FALSE, errno);
   return TRUE;
 }

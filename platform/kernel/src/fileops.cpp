@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "faults.h"
 #include "filetime.h"
 #include "kernel/winbase.h"
 #include "paths.h"
@@ -78,6 +79,7 @@ extern "C" BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWO
   DWORD shared = S_ISREG(src.st_mode) ? deleteAllowed(from) : ERROR_SUCCESS;
   if (shared != ERROR_SUCCESS) return fail(FALSE, shared);
 
+  if (injectedFault(FileCall::Rename, from, to)) return FALSE;
   bool targetExists = ::lstat(to.c_str(), &dst) == 0;
   bool sameFile = targetExists && src.st_dev == dst.st_dev && src.st_ino == dst.st_ino;
   if (sameFile) {
