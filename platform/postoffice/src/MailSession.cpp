@@ -1,0 +1,254 @@
+// The desktop's mail user at work on the post office.
+#include <algorithm>
+#include <ctime>
+
+#include "kernel/winbase.h"
+#include "postoffice/desktopmail.h"
+#include "postoffice/mailsession.h"
+
+namespace vlm::po {
+namespace {
+
+// Files left in tmp/ by writers that died are removed after this long.
+constexpr long kStaleTmpSeconds = 36 * 3600;
+constexpr const char* kBodyFileName = "MESSAGE.TXT";
+
+std::string lower(std::string text) {
+  for (char& c : text) c = char(tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool sameText(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+
+bool contains(const std::string& text, const std::string& part) {
+  return lower(text).find(lower(part)) != std::string::npos;
+}
+
+std::string trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool interpersonal(const std::string& messageClass) {
+  std::string c = lower(messageClass);
+  return c.empty() || c == "ipm" || c.rfind("ipm.", 0) == 0;
+}
+
+Status readAttachment(const AttachmentFile& file, MailAttachment& attachment) {
+  HANDLE h = CreateFileA(file.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME
+               ? Status::AttachmentNotFound
+               : Status::AttachmentOpenFailure;
+  }
+  DWORD high = 0;
+  DWORD size = GetFileSize(h, &high);
+  Status status = Status::Ok;
+  if (high != 0 || size > kMaxMessageBytes) {
+    status = Status::TooLarge;
+  } else {
+    attachment.bytes.assign(size, '\0');
+    DWORD read = 0;
+    if (size && (!ReadFile(h, attachment.bytes.data(), size, &read, nullptr) || read != size))
+      status = Status::AttachmentOpenFailure;
+  }
+  CloseHandle(h);
+  attachment.name = plainFileName(file.name.empty() ? file.path : file.name);
+  return status;
+}
+
+}  // namespace
+
+Status MailSession::logon(const std::string& profile, std::unique_ptr<MailSession>& session) {
+  session.reset();
+  DesktopMail settings = readDesktopMail();
+  if (!settings.configured()) return Status::NotConfigured;
+  PostOffice po(settings.postOffice);
+  if (!po.exists()) return Status::NoPostOffice;
+  auto user = po.user(settings.user);
+  if (!user) return Status::UnknownUser;
+  if (!profile.empty() && !sameText(profile, user->address) && !sameText(profile, user->name))
+    return Status::UnknownUser;
+  Mailbox inbox = po.mailbox(user->address);
+  if (!inbox.exists() && !inbox.create()) return Status::Failure;
+  inbox.cleanTmp(kStaleTmpSeconds);
+  session = std::make_unique<MailSession>(po, *user);
+  return Status::Ok;
+}
+
+MailSession::MailSession(PostOffice postOffice, MailUser user)
+    : po_(std::move(postOffice)), user_(std::move(user)) {}
+
+Status MailSession::resolve(const std::string& name, std::vector<MailUser>& matches) const {
+  matches.clear();
+  std::string wanted = trimmed(name);
+  if (wanted.empty()) return Status::UnknownRecipient;
+  auto users = po_.users();
+  for (const MailUser& u : users)
+    if (sameText(u.address, wanted)) matches.push_back(u);
+  if (matches.empty())
+    for (const MailUser& u : users)
+      if (sameText(u.name, wanted)) matches.push_back(u);
+  if (matches.empty())
+    for (const MailUser& u : users)
+      if (contains(u.address, wanted) || contains(u.name, wanted)) matches.push_back(u);
+  if (matches.empty()) return Status::UnknownRecipient;
+  return matches.size() == 1 ? Status::Ok : Status::AmbiguousRecipient;
+}
+
+Status MailSession::resolveRecipient(const Recipient& recipient, MailUser& user) const {
+  std::string address = trimmed(recipient.address);
+  if (!address.empty()) {
+    auto found = po_.user(address);
+    // An address may come with its type in front ("VLM:alice").
+    size_t colon = address.find(':');
+    if (!found && colon != std::string::npos) found = po_.user(address.substr(colon + 1));
+    if (!found) return Status::UnknownRecipient;
+    user = *found;
+    return Status::Ok;
+  }
+  std::vector<MailUser> matches;
+  Status status = resolve(recipient.name, matches);
+  if (status == Status::Ok) user = matches[0];
+  return status;
+}
+
+Status MailSession::compose(const OutgoingMail& mail, MailMessage& message,
+                            std::vector<std::string>* deliverTo) const {
+  message = MailMessage{};
+  message.from = user_;
+  message.subject = mail.subject;
+  message.body = mail.body;
+  message.messageClass = mail.messageClass;
+  message.taskDue = mail.taskDue;
+  message.date = time(nullptr);
+  for (const Recipient& r : mail.recipients) {
+    if (r.kind == int(RecipientKind::Originator)) continue;
+    if (r.kind < int(RecipientKind::To) || r.kind > int(RecipientKind::Bcc)) return Status::BadRecipientType;
+    MailUser user;
+    Status status = resolveRecipient(r, user);
+    if (status != Status::Ok) return status;
+    if (r.kind == int(RecipientKind::To)) message.to.push_back(user);
+    if (r.kind == int(RecipientKind::Cc)) message.cc.push_back(user);
+    if (deliverTo && std::none_of(deliverTo->begin(), deliverTo->end(),
+                                  [&](const std::string& a) { return sameText(a, user.address); }))
+      deliverTo->push_back(user.address);
+  }
+  size_t total = mail.body.size();
+  for (const AttachmentFile& file : mail.attachments) {
+    MailAttachment attachment;
+    Status status = readAttachment(file, attachment);
+    if (status != Status::Ok) return status;
+    total += attachment.bytes.size();
+    if (total > kMaxMessageBytes) return Status::TooLarge;
+    message.attachments.push_back(std::move(attachment));
+  }
+  return Status::Ok;
+}
+
+Status MailSession::send(const OutgoingMail& mail) const {
+  MailMessage message;
+  std::vector<std::string> deliverTo;
+  Status status = compose(mail, message, &deliverTo);
+  if (status != Status::Ok) return status;
+  if (deliverTo.empty()) return Status::NoRecipients;
+  std::string bytes = writeMime(message);
+  if (bytes.size() > kMaxMessageBytes) return Status::TooLarge;
+  return po_.deliver(bytes, deliverTo);
+}
+
+Status MailSession::save(const OutgoingMail& mail, std::string& id) const {
+  MailMessage message;
+  Status status = compose(mail, message, nullptr);
+  if (status != Status::Ok) return status;
+  std::string flags{kFlagDraft, kFlagSeen};
+  return inbox().store(writeMime(message), flags, id);
+}
+
+Status MailSession::parse(const MessageEntry& entry, MailMessage& message) const {
+  std::string bytes;
+  Status status = inbox().read(entry.id, bytes);
+  if (status != Status::Ok) return status;
+  std::string why;
+  if (!readMime(bytes, message, why)) {
+    po_.log("unreadable message " + entry.path + " skipped: " + why);
+    return Status::InvalidMessage;
+  }
+  return Status::Ok;
+}
+
+Status MailSession::read(const std::string& id, const ReadOptions& options, ReceivedMail& mail) const {
+  mail = ReceivedMail{};
+  auto entry = inbox().find(id);
+  if (!entry) return Status::InvalidMessage;
+  MailMessage message;
+  Status status = parse(*entry, message);
+  if (status != Status::Ok) return status;
+  mail.id = entry->id;
+  mail.from = message.from;
+  mail.to = message.to;
+  mail.cc = message.cc;
+  mail.subject = message.subject;
+  mail.messageClass = message.messageClass;
+  mail.taskDue = message.taskDue;
+  mail.date = message.date;
+  mail.received = entry->delivered ? entry->delivered : message.date;
+  mail.flags = entry->flags;
+  if (!options.envelopeOnly) {
+    std::vector<MailAttachment> files;
+    if (options.bodyAsFile) files.push_back(MailAttachment{kBodyFileName, message.body});
+    else mail.body = message.body;
+    if (options.attachments)
+      files.insert(files.end(), message.attachments.begin(), message.attachments.end());
+    for (const MailAttachment& a : files) {
+      std::string path = writeTemporaryFile(a.name, a.bytes);
+      if (path.empty()) {
+        for (const AttachmentFile& written : mail.attachments) DeleteFileA(written.path.c_str());
+        mail.attachments.clear();
+        return Status::AttachmentWriteFailure;
+      }
+      mail.attachments.push_back(AttachmentFile{path, plainFileName(a.name)});
+    }
+  }
+  if (!options.peek && !entry->hasFlag(kFlagSeen)) {
+    status = inbox().setFlags(id, std::string(1, kFlagSeen), "");
+    if (status != Status::Ok) return status;
+    mail.flags += kFlagSeen;
+  }
+  return Status::Ok;
+}
+
+Status MailSession::findNext(const std::string* messageClass, const std::string& seedId, bool unreadOnly,
+                             std::string& next) const {
+  std::string seed = seedId;  // the caller may pass one string for both
+  next.clear();
+  auto entries = inbox().list();
+  auto it = entries.begin();
+  if (!seed.empty()) {
+    it = std::find_if(entries.begin(), entries.end(), [&](const MessageEntry& e) { return e.id == seed; });
+    if (it == entries.end()) return Status::InvalidMessage;
+    ++it;
+  }
+  for (; it != entries.end(); ++it) {
+    if (it->hasFlag(kFlagDraft) || (unreadOnly && it->hasFlag(kFlagSeen))) continue;
+    MailMessage message;
+    if (parse(*it, message) != Status::Ok) continue;
+    bool wanted = messageClass && !messageClass->empty() ? sameText(message.messageClass, *messageClass)
+                                                          : interpersonal(message.messageClass);
+    if (!wanted) continue;
+    next = it->id;
+    return Status::Ok;
+  }
+  return Status::NoMessages;
+}
+
+Status MailSession::remove(const std::string& id) const { return inbox().remove(id); }
+
+Status MailSession::setFlag(const std::string& id, char flag, bool on) const {
+  std::string f(1, flag);
+  return on ? inbox().setFlags(id, f, "") : inbox().setFlags(id, "", f);
+}
+
+}  // namespace vlm::po

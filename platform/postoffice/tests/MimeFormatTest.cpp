@@ -1,0 +1,99 @@
+// The MIME file of a message: what goes in comes out byte for byte, and
+// what is not mail of this form is refused.
+#include <gtest/gtest.h>
+
+#include "postoffice/mailmessage.h"
+
+using vlm::po::MailMessage;
+
+namespace {
+
+MailMessage roundTrip(const MailMessage& m) {
+  MailMessage back;
+  std::string why;
+  EXPECT_TRUE(vlm::po::readMime(vlm::po::writeMime(m), back, why)) << why;
+  return back;
+}
+
+TEST(MimeFormat, EveryFieldSurvivesTheFile) {
+  std::string allBytes;
+  for (int i = 0; i < 256; ++i) allBytes += char(i);
+  MailMessage m;
+  m.from = {"alice", "Alice Able"};
+  m.to = {{"bob", "Bob Baker"}, {"carol", ""}};
+  m.cc = {{"dave", "Dave, the \"Boss\""}};
+  m.subject = "Über den Workflow: Schritt 2";
+  m.messageClass = "IPM.KORVANE VLM.READER";
+  m.taskDue = "2000-05-31";
+  m.date = 1700000000;
+  m.attachments = {{"TASKWAY.WFL", allBytes}, {"empty.txt", ""}, {"Report 2024.doc", std::string(300000, 'z')}};
+  struct {
+    const char* what;
+    std::string body;
+  } bodies[] = {
+      {"empty", ""},
+      {"trailing blanks of the attachment positions", "abc  "},
+      {"windows line ends", "line one\r\nline two\r\n"},
+      {"8-bit text that is not UTF-8", "caf\xe9 cr\xe8me"},
+      {"a zero byte", std::string("a\0b", 3)},
+      {"long lines", std::string(5000, 'q') + "\n" + std::string(100, ' ')},
+  };
+  for (const auto& b : bodies) {
+    m.body = b.body;
+    MailMessage back = roundTrip(m);
+    EXPECT_EQ(b.body, back.body) << b.what;
+    EXPECT_EQ("alice", back.from.address);
+    EXPECT_EQ("Alice Able", back.from.name);
+    ASSERT_EQ(2u, back.to.size());
+    EXPECT_EQ("carol", back.to[1].address);
+    ASSERT_EQ(1u, back.cc.size());
+    EXPECT_EQ("Dave, the \"Boss\"", back.cc[0].name);
+    EXPECT_EQ(m.subject, back.subject);
+    EXPECT_EQ(m.messageClass, back.messageClass);
+    EXPECT_EQ(m.taskDue, back.taskDue);
+    EXPECT_EQ(m.date, back.date);
+    ASSERT_EQ(3u, back.attachments.size());
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(m.attachments[i].name, back.attachments[i].name);
+      EXPECT_TRUE(m.attachments[i].bytes == back.attachments[i].bytes) << m.attachments[i].name;
+    }
+  }
+}
+
+TEST(MimeFormat, TheFileIsOrdinaryMail) {
+  MailMessage m;
+  m.from = {"alice", "Alice Able"};
+  m.to = {{"bob", ""}};
+  m.subject = "Plain";
+  m.body = "Hello\n";
+  m.messageClass = "IPC.KORVANE VLM.GRAPH";
+  std::string file = vlm::po::writeMime(m);
+  for (const char* header : {"From: Alice Able <alice>", "To: bob", "Subject: Plain", "Date: ", "MIME-Version: 1.0",
+                             "X-Velmora-Message-Class: IPC.KORVANE VLM.GRAPH"})
+    EXPECT_NE(std::string::npos, file.find(header)) << header << "\n" << file;
+  EXPECT_EQ(std::string::npos, file.find("X-Velmora-Task-Due")) << "no due date, no header";
+}
+
+TEST(MimeFormat, WhatIsNotMailIsRefused) {
+  struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty file", ""},
+      {"binary garbage", std::string("\x00\xff\xfe garbage\x01\x02", 12)},
+      {"headers without a sender", "To: bob\nSubject: x\n\nbody\n"},
+      {"a sender without an address", "From: Alice <>\nSubject: x\n\nbody\n"},
+  };
+  for (const auto& c : cases) {
+    MailMessage m;
+    std::string why;
+    EXPECT_FALSE(vlm::po::readMime(c.bytes, m, why)) << c.what;
+    EXPECT_FALSE(why.empty()) << c.what;
+  }
+  MailMessage m;
+  std::string why;
+  EXPECT_TRUE(vlm::po::readMime("From: someone@example.org\n\nplain mail of another program\n", m, why)) << why;
+  EXPECT_EQ("plain mail of another program\n", m.body);
+}
+
+}  // namespace
