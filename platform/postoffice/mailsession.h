@@ -48,7 +48,8 @@ struct ReceivedMail {
   std::string taskDue;
   time_t date = 0;      // when it was sent
   time_t received = 0;  // when it was delivered
-  std::string flags;
+  std::string flags;    // after the read
+  bool unread = false;  // before the read
   std::vector<AttachmentFile> attachments;  // written to temporary files
 };
 

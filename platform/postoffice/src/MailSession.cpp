@@ -196,6 +196,7 @@ Status MailSession::read(const std::string& id, const ReadOptions& options, Rece
   mail.date = message.date;
   mail.received = entry->delivered ? entry->delivered : message.date;
   mail.flags = entry->flags;
+  mail.unread = !entry->hasFlag(kFlagSeen);
   if (!options.envelopeOnly) {
     std::vector<MailAttachment> files;
     if (options.bodyAsFile) files.push_back(MailAttachment{kBodyFileName, message.body});

@@ -31,6 +31,8 @@ std::string hostLabel() {
   std::string label;
   for (const char* p = host; *p; ++p)
     label += (isalnum(static_cast<unsigned char>(*p)) || *p == '-') ? *p : '-';
+  // Short enough that an id fits a 64-byte message-id buffer.
+  if (label.size() > 16) label.resize(16);
   return label.empty() ? "localhost" : label;
 }
 
