@@ -72,4 +72,20 @@ void showDetails(ULONG_PTR ui, const po::MailUser& user);
 std::vector<po::Recipient> addressBookChoice(const po::MailSession& session,
                                              const std::vector<po::Recipient>& presets);
 
+// ---- the calls' common steps, with Simple MAPI's codes and flags ----------
+po::ReadOptions readOptions(ULONG flags);
+// Sends, after the send dialog when MAPI_DIALOG asks for it.
+ULONG sendMail(const po::MailSession& session, ULONG_PTR ui, const po::OutgoingMail& mail, ULONG flags);
+// One address-book entry for a name, through the check-names dialog when
+// MAPI_DIALOG allows it and several fit.
+ULONG resolveName(const po::MailSession& session, ULONG_PTR ui, const std::string& name, ULONG flags,
+                  po::MailUser& user);
+// The address book with up to four edit fields (none: browsing only, no
+// recipients come back).
+ULONG addressBook(const po::MailSession& session, ULONG_PTR ui, const std::string& caption, ULONG nEditFields,
+                  const std::vector<po::Recipient>& presets, std::vector<po::Recipient>& chosen);
+// True when the id fits the caller's buffer (64 bytes, 512 with
+// MAPI_LONG_MSGID) with its terminator.
+bool idFits(const std::string& id, ULONG flags);
+
 }  // namespace vlm::mapi

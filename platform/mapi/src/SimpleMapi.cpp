@@ -84,8 +84,7 @@ MapiRecipDesc* recipientBlock(const std::vector<po::Recipient>& list) {
 // Writes an id into the caller's buffer of 64 (or, asked for, 512) bytes.
 ULONG giveId(const std::string& id, FLAGS flags, LPSTR buffer) {
   std::string shown = messageIdForCaller(id);
-  size_t size = (flags & MAPI_LONG_MSGID) ? MAPI_LONG_MSGID_SIZE : MAPI_MSGID_SIZE;
-  if (shown.size() >= size) return MAPI_E_FAILURE;
+  if (!idFits(shown, flags)) return MAPI_E_FAILURE;
   std::memcpy(buffer, shown.c_str(), shown.size() + 1);
   return SUCCESS_SUCCESS;
 }
@@ -111,9 +110,7 @@ extern "C" ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMess
   if (!lpMessage) return MAPI_E_FAILURE;
   CallSession session(sessions(), lhSession);
   if (session.code()) return session.code();
-  po::OutgoingMail mail = outgoing(*lpMessage);
-  if ((flFlags & MAPI_DIALOG) && !confirmSend(ulUIParam, mail)) return MAPI_USER_ABORT;
-  return mapiCode(session->send(mail));
+  return sendMail(*session, ulUIParam, outgoing(*lpMessage), flFlags);
 }
 
 extern "C" ULONG MAPIFindNext(LHANDLE lhSession, ULONG_PTR, LPSTR lpszMessageType, LPSTR lpszSeedMessageID,
@@ -138,13 +135,8 @@ extern "C" ULONG MAPIReadMail(LHANDLE lhSession, ULONG_PTR, LPSTR lpszMessageID,
   if (session.code()) return session.code();
   std::string id = plainMessageId(text(lpszMessageID));
   if (id.empty()) return MAPI_E_INVALID_MESSAGE;
-  po::ReadOptions options;
-  options.envelopeOnly = (flFlags & MAPI_ENVELOPE_ONLY) != 0;
-  options.peek = (flFlags & MAPI_PEEK) != 0;
-  options.attachments = !(flFlags & MAPI_SUPPRESS_ATTACH);
-  options.bodyAsFile = (flFlags & MAPI_BODY_AS_FILE) != 0;
   po::ReceivedMail mail;
-  po::Status status = session->read(id, options, mail);
+  po::Status status = session->read(id, readOptions(flFlags), mail);
   if (status != po::Status::Ok) return mapiCode(status);
   *lppMessage = static_cast<lpMapiMessage>(packBlock([&](Packer& p) { return fillMessage(p, mail, mail.unread); }));
   return *lppMessage ? SUCCESS_SUCCESS : MAPI_E_INSUFFICIENT_MEMORY;
@@ -181,15 +173,11 @@ extern "C" ULONG MAPIAddress(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszC
   if (!lpnNewRecips || !lppNewRecips) return MAPI_E_FAILURE;
   *lpnNewRecips = 0;
   *lppNewRecips = nullptr;
-  if (nEditFields > 4) return MAPI_E_INVALID_EDITFIELDS;
   CallSession session(sessions(), lhSession);
   if (session.code()) return session.code();
-  std::vector<po::Recipient> presets = recipientsOf(lpRecips, nRecips);
-  if (!confirmAddressBook(ulUIParam, lpszCaption, presets)) return MAPI_USER_ABORT;
-  if (nEditFields == 0) return SUCCESS_SUCCESS;  // browsing only
-  std::vector<po::Recipient> chosen = addressBookChoice(*session, presets);
-  for (auto& r : chosen)
-    if (r.kind < MAPI_TO || r.kind > MAPI_BCC) r.kind = MAPI_TO;
+  std::vector<po::Recipient> chosen;
+  ULONG code = addressBook(*session, ulUIParam, text(lpszCaption), nEditFields, recipientsOf(lpRecips, nRecips), chosen);
+  if (code != SUCCESS_SUCCESS || chosen.empty()) return code;
   *lppNewRecips = recipientBlock(chosen);
   if (!chosen.empty() && !*lppNewRecips) return MAPI_E_INSUFFICIENT_MEMORY;
   *lpnNewRecips = ULONG(chosen.size());
@@ -216,15 +204,9 @@ extern "C" ULONG MAPIResolveName(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR l
   *lppRecip = nullptr;
   CallSession session(sessions(), lhSession);
   if (session.code()) return session.code();
-  std::vector<po::MailUser> matches;
-  po::Status status = session->resolve(text(lpszName), matches);
-  if (status == po::Status::AmbiguousRecipient && (flFlags & MAPI_DIALOG)) {
-    int chosen = chooseRecipient(ulUIParam, text(lpszName), matches);
-    if (chosen < 0) return MAPI_USER_ABORT;
-    matches = {matches[size_t(chosen)]};
-    status = po::Status::Ok;
-  }
-  if (status != po::Status::Ok) return mapiCode(status);
-  *lppRecip = recipientBlock({po::Recipient{matches[0].name, matches[0].address, MAPI_TO}});
+  po::MailUser user;
+  ULONG code = resolveName(*session, ulUIParam, text(lpszName), flFlags, user);
+  if (code != SUCCESS_SUCCESS) return code;
+  *lppRecip = recipientBlock({po::Recipient{user.name, user.address, MAPI_TO}});
   return *lppRecip ? SUCCESS_SUCCESS : MAPI_E_INSUFFICIENT_MEMORY;
 }

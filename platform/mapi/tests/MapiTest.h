@@ -11,23 +11,21 @@
 #include "mapi/mapi.h"
 #include "postoffice/desktopmail.h"
 #include "postoffice/postoffice.h"
+#include "postoffice/testpostoffice.h"
 #include "registry/winreg.h"
 #include "testsupport/tempdesktop.h"
 
 class MapiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vlm::po::PostOffice::create(poDir());
-    for (auto [address, name] : {std::pair{"alice", "Alice Able"}, {"bob", "Bob Baker"}, {"bobby", "Bobby Tables"}})
-      ASSERT_EQ(vlm::po::Status::Ok, po().addUser({address, name}));
     be("alice");
     ::unsetenv("VELMORA_MSGBOX");
   }
   void TearDown() override { ::unsetenv("VELMORA_MSGBOX"); }
 
-  std::string poDir() const { return dir_.path() + "/po"; }
-  vlm::po::PostOffice po() const { return vlm::po::PostOffice(poDir()); }
-  void be(const std::string& user) { ASSERT_TRUE(vlm::po::writeDesktopMail({poDir(), user})); }
+  std::string poDir() const { return office_.directory(); }
+  vlm::po::PostOffice po() const { return office_.postOffice(); }
+  void be(const std::string& user) { ASSERT_TRUE(office_.useAs(user)); }
   // The desktop's message boxes answer by these rules (see MessageBoxA).
   void answer(const std::string& rules) { ::setenv("VELMORA_MSGBOX", rules.c_str(), 1); }
   void mailType(const char* type) { RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Messaging\\Type", REG_SZ, type, 0); }
@@ -35,8 +33,9 @@ class MapiTest : public ::testing::Test {
     vlm::test::writeFile(dir_.path() + "/" + name, bytes);
     return vlm::windowsPath(dir_.path() + "/" + name);
   }
-  size_t messagesOf(const std::string& user) { return po().mailbox(user).list().size(); }
+  size_t messagesOf(const std::string& user) { return office_.messagesOf(user); }
 
   vlm::test::TempDesktop desktop_;
   vlm::test::TempDirectory dir_;
+  vlm::test::TempPostOffice office_;
 };

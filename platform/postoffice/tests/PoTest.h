@@ -1,4 +1,5 @@
-// A throw-away desktop and post office for the post office's tests.
+// A throw-away desktop and post office (alice, bob, bobby) for the post
+// office's tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,20 +10,15 @@
 #include "postoffice/desktopmail.h"
 #include "postoffice/mailmessage.h"
 #include "postoffice/postoffice.h"
+#include "postoffice/testpostoffice.h"
 #include "testsupport/tempdesktop.h"
 
 class PoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(vlm::po::Status::Ok, vlm::po::PostOffice::create(poDir()));
-    for (auto [address, name] : {std::pair{"alice", "Alice Able"}, {"bob", "Bob Baker"}, {"bobby", "Bobby Tables"}})
-      ASSERT_EQ(vlm::po::Status::Ok, po().addUser({address, name}));
-  }
-
-  std::string poDir() const { return dir_.path() + "/po"; }
-  vlm::po::PostOffice po() const { return vlm::po::PostOffice(poDir()); }
+  std::string poDir() const { return office_.directory(); }
+  vlm::po::PostOffice po() const { return office_.postOffice(); }
   // This desktop's mail user.
-  void configure(const std::string& user) { ASSERT_TRUE(vlm::po::writeDesktopMail({poDir(), user})); }
+  void configure(const std::string& user) { ASSERT_TRUE(office_.useAs(user)); }
   // A Windows path in the test's directory, and the file made there.
   std::string file(const std::string& name, const std::string& bytes) {
     vlm::test::writeFile(dir_.path() + "/" + name, bytes);
@@ -48,4 +44,5 @@ class PoTest : public ::testing::Test {
 
   vlm::test::TempDesktop desktop_;
   vlm::test::TempDirectory dir_;
+  vlm::test::TempPostOffice office_;
 };

@@ -1,0 +1,44 @@
+// The arguments of an automation call, as the toolbox reads and answers
+// them: first argument first, texts converted, out arguments by reference.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ole/oleauto.h"
+
+namespace vlm::qp {
+
+class DispatchArgs {
+ public:
+  explicit DispatchArgs(DISPPARAMS* params) : p_(params) {}
+
+  // DISP_E_BADPARAMCOUNT unless there are exactly n; S_OK otherwise.
+  HRESULT expect(UINT n) const;
+  std::string text(UINT i);
+  LONG number(UINT i);
+  bool truth(UINT i);
+  std::vector<std::string> texts(UINT i);
+  // An object argument (by value or by reference); null when none.
+  IDispatch* dispatch(UINT i);
+  // Out arguments: a string or VARIANT by reference.
+  void setText(UINT i, const std::string& text);
+  // Takes the value over.
+  void setVariant(UINT i, VARIANT value);
+  // The first argument that could not be read or written, or S_OK.
+  HRESULT result() const { return error_; }
+
+ private:
+  VARIANT* at(UINT i);
+  void fail() {
+    if (error_ == S_OK) error_ = DISP_E_TYPEMISMATCH;
+  }
+  DISPPARAMS* p_;
+  HRESULT error_ = S_OK;
+};
+
+VARIANT longResult(LONG value);
+VARIANT boolResult(bool value);
+VARIANT textResult(const std::string& text);
+
+}  // namespace vlm::qp
