@@ -10,6 +10,7 @@
 //                      run (VLM_TEST_PAD_HEAP moves the objects elsewhere)
 //   view <path> <stop> plays a viewer: holds the file open for reading until
 //                      the file <stop> exists (at most a minute)
+//   save <path> <name> saves a TestItem of that name and prints "saved"
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -43,6 +44,13 @@ int holdItem(const char* path) {
   std::getline(std::cin, name);
   item->m_name = name.c_str();
   file.saveAndUnlockObject(item);
+  std::cout << "saved" << std::endl;
+  return 0;
+}
+
+int saveItem(const char* path, const char* name) {
+  TestItem item(name, 7);
+  KvDbFile::saveObject(&item, path);
   std::cout << "saved" << std::endl;
   return 0;
 }
@@ -95,6 +103,7 @@ int main(int argc, char** argv) {
     if (command == "read" && argc > 2) return readItem(argv[2]);
     if (command == "hold" && argc > 2) return holdItem(argv[2]);
     if (command == "order") return printOrder();
+    if (command == "save" && argc > 3) return saveItem(argv[2], argv[3]);
     if (command == "timetext" && argc > 2) return printTimeText(argv[2]);
     if (command == "printf" && argc > 2) return printfLength(std::atoi(argv[2]));
     if (command == "view" && argc > 3) return viewFile(argv[2], argv[3]);
