@@ -1,14 +1,18 @@
-// vlmsetup [--desktop <dir>]: makes or refreshes a desktop (the directory
-// layout and the product's registry defaults) and prints what it set up.
+// vlmsetup [--desktop <dir>] [--postoffice <dir>] [--mail-user <address>]
+//          [--mail-name <name>]: makes or refreshes a desktop (the directory
+// layout, the product's registry defaults, its mail) and prints what it set
+// up.
 #include <stdlib.h>
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "src/desktoplayout.h"
+#include "src/mailsetup.h"
 #include "src/productsettings.h"
 #include "src/report.h"
 
@@ -23,21 +27,37 @@ std::string installDirectory() {
   return cut == std::string::npos ? s : s.substr(0, cut);
 }
 
+// "--name value" pairs; false for anything else.
+bool readOptions(int argc, char** argv, std::map<std::string, std::string>& options) {
+  for (int i = 1; i < argc; i += 2) {
+    std::string name = argv[i];
+    if (i + 1 >= argc || (name != "--desktop" && name != "--postoffice" && name != "--mail-user" &&
+                          name != "--mail-name"))
+      return false;
+    options[name] = argv[i + 1];
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string option = argc > 1 ? argv[1] : "";
-  if (argc == 3 && option == "--desktop") {
+  std::map<std::string, std::string> options;
+  if (!readOptions(argc, argv, options)) {
+    std::cerr << "usage: vlmsetup [--desktop <dir>] [--postoffice <dir>] [--mail-user <address>]"
+                 " [--mail-name <name>]   (default desktop: VELMORA_DESKTOP)\n";
+    return 2;
+  }
+  if (options.count("--desktop")) {
     std::error_code ec;
-    std::string dir = std::filesystem::absolute(argv[2], ec).lexically_normal().string();
+    std::string dir = std::filesystem::absolute(options["--desktop"], ec).lexically_normal().string();
     if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     ::setenv("VELMORA_DESKTOP", dir.c_str(), 1);
-  } else if (argc != 1) {
-    std::cerr << "usage: vlmsetup [--desktop <dir>]   (default: VELMORA_DESKTOP)\n";
-    return 2;
   }
   vlm::setup::Report report(std::cout, std::cerr);
   vlm::setup::makeDesktopLayout(vlm::desktopDirectory(), report);
   vlm::setup::writeProductSettings(installDirectory(), report);
+  vlm::setup::setUpMail({options["--postoffice"], options["--mail-user"], options["--mail-name"]},
+                        installDirectory(), report);
   return report.ok() ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 
 #include "kernel/desktop.h"
 #include "registry/winreg.h"
+#include "postoffice/desktopmail.h"
+#include "postoffice/postoffice.h"
 #include "testsupport/tempdesktop.h"
 
 namespace {
@@ -108,6 +110,31 @@ TEST_F(VlmsetupTest, SetupsRunningAtOnceOnANewDesktopAllSucceed) {
     }
     EXPECT_EQ("../drive_c", fs::read_symlink(dir + "/dosdevices/c:").string());
   }
+}
+
+TEST_F(VlmsetupTest, TheDesktopsMailUserOnItsPostOffice) {
+  vlm::test::TempDirectory dir;
+  std::string po = dir.path() + "/po";
+  auto run = runProgram({"vlmsetup", "--postoffice", po, "--mail-user", "alice", "--mail-name", "Alice Able"});
+  ASSERT_EQ(0, run.exitCode) << run.output;
+  for (const char* line : {"made  post office ", "made  mail user alice (Alice Able)", "set   KvQP16.ToolBox = "})
+    EXPECT_NE(std::string::npos, run.output.find(line)) << line << "\n" << run.output;
+  EXPECT_TRUE(vlm::po::PostOffice(po).mailbox("alice").exists());
+  auto mail = vlm::po::readDesktopMail();
+  EXPECT_EQ(po, mail.postOffice);
+  EXPECT_EQ("alice", mail.user);
+  EXPECT_NE("(no key)", setting("KvQP16.ToolBox\\CLSID"));
+
+  // A refresh keeps the desktop's mail; another user on the same post
+  // office joins it.
+  run = runProgram({"vlmsetup"});
+  ASSERT_EQ(0, run.exitCode) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("kept  mail user alice (Alice Able)")) << run.output;
+  run = runProgram({"vlmsetup", "--mail-user", "bob"});
+  ASSERT_EQ(0, run.exitCode) << run.output;
+  EXPECT_EQ("bob", vlm::po::readDesktopMail().user);
+  EXPECT_EQ(2u, vlm::po::PostOffice(po).users().size());
+  EXPECT_EQ(1, runProgram({"vlmsetup", "--mail-user", "no body"}).exitCode);
 }
 
 TEST_F(VlmsetupTest, ABadCommandLineIsRefused) {
