@@ -1,0 +1,69 @@
+// The receiving desktop of the mail tests:
+//   receive ID   reads the workflow message ID as the delivery program does
+//                (XEMAPIProcessCustomMessages, XEMAPIGetEmailAttachment) and
+//                prints "kind K", "class C", "delivered PATH", "attachment PATH"
+//   names        prints what resolving, validating and the address book give
+//   mark ID      marks it read, prints the code
+//   delete ID    deletes it, prints the code
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "afx/afx.h"
+#include "mailbind/xemapi.h"
+#include "xebase/KvMailMgr.h"
+
+namespace {
+
+int receive(char* id) {
+  WORD kind = 0;
+  char path[MAX_PATH] = "", cls[XEMAPI_CLASS_SIZE] = "";
+  time_t received = 0;
+  ULONG rc = XEMAPIProcessCustomMessages(id, 7, &kind, path, sizeof path, &received, cls);
+  std::printf("kind %d rc %lu\nclass %s\ndelivered %s\n", int(kind), static_cast<unsigned long>(rc), cls, path);
+  rc = XEMAPIGetEmailAttachment(id, path, sizeof path, &received);
+  std::printf("attachment %s rc %lu\n", path, static_cast<unsigned long>(rc));
+  return 0;
+}
+
+int names() {
+  KvMailMgr mail;
+  std::unique_ptr<KvEMailUserInfo> alice(mail.resolveName("Alice Able", 1));
+  std::printf("resolved %s\n", alice ? static_cast<const char*>(alice->getEmailAddress()) : "-");
+  const char* n[] = {"Alice Able", "Bob Baker"};
+  const char* a[] = {"alice", "alice"};
+  ULONG results[2] = {9, 9};
+  ULONG rc = mail.validateNames(const_cast<LPSTR*>(n), const_cast<LPSTR*>(a), 2, results);
+  std::printf("validated %lu %lu %lu\n", static_cast<unsigned long>(rc), static_cast<unsigned long>(results[0]),
+              static_cast<unsigned long>(results[1]));
+  CObArray users;
+  users.Add(new KvEMailUserInfo("", "alice", 0));
+  BOOL cancelled = FALSE;
+  rc = mail.addresses(users, "Send to", nullptr, &cancelled);
+  std::printf("address book %lu %d", static_cast<unsigned long>(rc), int(cancelled));
+  for (int i = 0; i < users.GetSize(); ++i) {
+    std::printf(" %s", static_cast<const char*>(static_cast<KvEMailUserInfo*>(users[i])->getName()));
+    delete users[i];
+  }
+  std::printf("\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string command = argc > 1 ? argv[1] : "";
+  if (!XEMAPIIsMailRunning(0)) {
+    std::printf("mail does not run\n");
+    return 3;
+  }
+  if (command == "receive" && argc == 3) return receive(argv[2]);
+  if (command == "names") return names();
+  KvMailMgr mail;
+  if (command == "mark" && argc == 3) std::printf("marked %lu\n", static_cast<unsigned long>(mail.markRead(argv[2], 1)));
+  else if (command == "delete" && argc == 3)
+    std::printf("deleted %lu\n", static_cast<unsigned long>(mail.deleteMessage(argv[2])));
+  else return 64;
+  KvMailMgr::logoff();
+  return 0;
+}
