@@ -7,19 +7,25 @@
 //   body                             the first text/plain part that is no
 //                                    attachment, its bytes kept exactly
 //   attachments                      parts with a file name, in order
+//
+// Attachments are streamed between files and the message file, so a large
+// one is never held in memory whole.
 #pragma once
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kernel/windef.h"
 #include "postoffice/postoffice.h"
 
 namespace vlm::po {
 
 struct MailAttachment {
   std::string name;
-  std::string bytes;
+  std::string bytes;       // the content, unless it comes from a file
+  std::string sourcePath = "";  // a Windows path whose content is sent
 };
 
 struct MailMessage {
@@ -34,9 +40,38 @@ struct MailMessage {
   std::vector<MailAttachment> attachments;
 };
 
+// Writes the message into an open file: Ok, AttachmentNotFound or
+// AttachmentOpenFailure for a source file, TooLarge, DiskFull or Failure.
+Status writeMime(const MailMessage& message, HANDLE file);
+// The file's bytes in memory.
 std::string writeMime(const MailMessage& message);
+
 // False (with the reason) for bytes that are not a message of this form:
-// unparsable, or without a sender.
+// unparsable, or without a sender. Attachments come back with their bytes.
 bool readMime(const std::string& bytes, MailMessage& message, std::string& why);
+
+// A message file as read: its fields, and its attachments written out one
+// by one on request.
+class MimeFile {
+ public:
+  MimeFile();
+  ~MimeFile();
+  MimeFile(const MimeFile&) = delete;
+  MimeFile& operator=(const MimeFile&) = delete;
+
+  // Reads the message file at a host path (at most kMaxMessageBytes); false
+  // with the reason when it is no mail of this form.
+  bool open(const std::string& hostPath, std::string& why);
+  // The fields; the attachments with their names only.
+  const MailMessage& message() const { return message_; }
+  // Writes attachment `index` decoded into an open file; false when it
+  // cannot be written.
+  bool writeAttachment(size_t index, HANDLE file) const;
+
+ private:
+  struct Parts;
+  MailMessage message_;
+  std::unique_ptr<Parts> parts_;
+};
 
 }  // namespace vlm::po

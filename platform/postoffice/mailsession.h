@@ -96,7 +96,7 @@ class MailSession {
  private:
   Status compose(const OutgoingMail& mail, MailMessage& message,
                  std::vector<std::string>* deliverTo) const;
-  Status parse(const MessageEntry& entry, MailMessage& message) const;
+  Status parse(const MessageEntry& entry, MimeFile& file) const;
 
   PostOffice po_;
   MailUser user_;
@@ -104,9 +104,9 @@ class MailSession {
 
 // The temporary file a received attachment goes to: the plain part of its
 // name (never a path), made safe for a file name, in the desktop's
-// temporary directory, under a variant "name~N.ext" when taken. Answers the
-// Windows path, "" when no file could be made.
-std::string writeTemporaryFile(const std::string& name, const std::string& bytes);
+// temporary directory, under a variant "name~N.ext" when taken. The writer
+// fills it. Answers the Windows path, "" when no file could be made.
+std::string writeTemporaryFile(const std::string& name, const MessageWriter& write);
 // The plain file name that writeTemporaryFile starts from.
 std::string plainFileName(const std::string& name);
 

@@ -15,9 +15,12 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "kernel/windef.h"
 
 namespace vlm::po {
 
@@ -67,6 +70,9 @@ struct MessageEntry {
   bool hasFlag(char flag) const { return flags.find(flag) != std::string::npos; }
 };
 
+// Writes a message into a new file (the open handle): Ok or the failure.
+using MessageWriter = std::function<Status(HANDLE file)>;
+
 // A message written into tmp/ and not yet visible.
 struct StagedMessage {
   std::string mailbox;  // the mailbox directory
@@ -83,17 +89,21 @@ class Mailbox {
 
   // The two halves of a delivery: stage writes and flushes the file in tmp/
   // (removing it again on failure); commit renames it into new/.
+  Status stage(const MessageWriter& write, StagedMessage& staged) const;
   Status stage(const std::string& bytes, StagedMessage& staged) const;
   static Status commit(const StagedMessage& staged);
   static void discard(const StagedMessage& staged);
   Status deliver(const std::string& bytes, std::string& id) const;
   // Writes a new message straight into cur/ with the given flags (a saved
   // draft), or replaces the message `id` keeping its id; same protocol.
+  Status store(const MessageWriter& write, const std::string& flags, std::string& id) const;
   Status store(const std::string& bytes, const std::string& flags, std::string& id) const;
 
   // Every message, the oldest delivery first.
   std::vector<MessageEntry> list() const;
   std::optional<MessageEntry> find(const std::string& id) const;
+  // A writer of fixed bytes.
+  static MessageWriter bytesWriter(const std::string& bytes);
   // The file's bytes, at most kMaxMessageBytes.
   Status read(const std::string& id, std::string& bytes) const;
   Status setFlags(const std::string& id, const std::string& add, const std::string& remove) const;
@@ -125,6 +135,8 @@ class PostOffice {
   // One copy for each address: every copy is staged first, then all are
   // committed, so a failure while writing delivers none. Answers the ids in
   // the order of the addresses.
+  Status deliver(const MessageWriter& write, const std::vector<std::string>& addresses,
+                 std::vector<std::string>* ids = nullptr) const;
   Status deliver(const std::string& bytes, const std::vector<std::string>& addresses,
                  std::vector<std::string>* ids = nullptr) const;
 

@@ -35,30 +35,6 @@ bool interpersonal(const std::string& messageClass) {
   return c.empty() || c == "ipm" || c.rfind("ipm.", 0) == 0;
 }
 
-Status readAttachment(const AttachmentFile& file, MailAttachment& attachment) {
-  HANDLE h = CreateFileA(file.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME
-               ? Status::AttachmentNotFound
-               : Status::AttachmentOpenFailure;
-  }
-  DWORD high = 0;
-  DWORD size = GetFileSize(h, &high);
-  Status status = Status::Ok;
-  if (high != 0 || size > kMaxMessageBytes) {
-    status = Status::TooLarge;
-  } else {
-    attachment.bytes.assign(size, '\0');
-    DWORD read = 0;
-    if (size && (!ReadFile(h, attachment.bytes.data(), size, &read, nullptr) || read != size))
-      status = Status::AttachmentOpenFailure;
-  }
-  CloseHandle(h);
-  attachment.name = plainFileName(file.name.empty() ? file.path : file.name);
-  return status;
-}
-
 }  // namespace
 
 Status MailSession::logon(const std::string& profile, std::unique_ptr<MailSession>& session) {
@@ -136,15 +112,9 @@ Status MailSession::compose(const OutgoingMail& mail, MailMessage& message,
                                   [&](const std::string& a) { return sameText(a, user.address); }))
       deliverTo->push_back(user.address);
   }
-  size_t total = mail.body.size();
-  for (const AttachmentFile& file : mail.attachments) {
-    MailAttachment attachment;
-    Status status = readAttachment(file, attachment);
-    if (status != Status::Ok) return status;
-    total += attachment.bytes.size();
-    if (total > kMaxMessageBytes) return Status::TooLarge;
-    message.attachments.push_back(std::move(attachment));
-  }
+  // The files are read while the message is written.
+  for (const AttachmentFile& file : mail.attachments)
+    message.attachments.push_back(MailAttachment{plainFileName(file.name.empty() ? file.path : file.name), "", file.path});
   return Status::Ok;
 }
 
@@ -154,9 +124,7 @@ Status MailSession::send(const OutgoingMail& mail) const {
   Status status = compose(mail, message, &deliverTo);
   if (status != Status::Ok) return status;
   if (deliverTo.empty()) return Status::NoRecipients;
-  std::string bytes = writeMime(message);
-  if (bytes.size() > kMaxMessageBytes) return Status::TooLarge;
-  return po_.deliver(bytes, deliverTo);
+  return po_.deliver([&message](HANDLE file) { return writeMime(message, file); }, deliverTo);
 }
 
 Status MailSession::save(const OutgoingMail& mail, std::string& id) const {
@@ -164,28 +132,34 @@ Status MailSession::save(const OutgoingMail& mail, std::string& id) const {
   Status status = compose(mail, message, nullptr);
   if (status != Status::Ok) return status;
   std::string flags{kFlagDraft, kFlagSeen};
-  return inbox().store(writeMime(message), flags, id);
+  return inbox().store([&message](HANDLE file) { return writeMime(message, file); }, flags, id);
 }
 
-Status MailSession::parse(const MessageEntry& entry, MailMessage& message) const {
-  std::string bytes;
-  Status status = inbox().read(entry.id, bytes);
-  if (status != Status::Ok) return status;
-  std::string why;
-  if (!readMime(bytes, message, why)) {
-    po_.log("unreadable message " + entry.path + " skipped: " + why);
-    return Status::InvalidMessage;
+Status MailSession::parse(const MessageEntry& entry, MimeFile& file) const {
+  // A flag change renames the file: look again when it moved meanwhile.
+  std::string path = entry.path;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string why;
+    if (file.open(path, why)) return Status::Ok;
+    auto moved = inbox().find(entry.id);
+    if (!moved) return Status::InvalidMessage;
+    if (moved->path == path) {
+      po_.log("unreadable message " + entry.path + " skipped: " + why);
+      return Status::InvalidMessage;
+    }
+    path = moved->path;
   }
-  return Status::Ok;
+  return Status::InvalidMessage;
 }
 
 Status MailSession::read(const std::string& id, const ReadOptions& options, ReceivedMail& mail) const {
   mail = ReceivedMail{};
   auto entry = inbox().find(id);
   if (!entry) return Status::InvalidMessage;
-  MailMessage message;
-  Status status = parse(*entry, message);
+  MimeFile file;
+  Status status = parse(*entry, file);
   if (status != Status::Ok) return status;
+  const MailMessage& message = file.message();
   mail.id = entry->id;
   mail.from = message.from;
   mail.to = message.to;
@@ -198,19 +172,23 @@ Status MailSession::read(const std::string& id, const ReadOptions& options, Rece
   mail.flags = entry->flags;
   mail.unread = !entry->hasFlag(kFlagSeen);
   if (!options.envelopeOnly) {
-    std::vector<MailAttachment> files;
-    if (options.bodyAsFile) files.push_back(MailAttachment{kBodyFileName, message.body});
+    // The files: the body when asked for, then the attachments, each
+    // written out of the message file.
+    std::vector<std::pair<std::string, MessageWriter>> files;
+    if (options.bodyAsFile) files.push_back({kBodyFileName, Mailbox::bytesWriter(message.body)});
     else mail.body = message.body;
-    if (options.attachments)
-      files.insert(files.end(), message.attachments.begin(), message.attachments.end());
-    for (const MailAttachment& a : files) {
-      std::string path = writeTemporaryFile(a.name, a.bytes);
+    for (size_t i = 0; options.attachments && i < message.attachments.size(); ++i)
+      files.push_back({message.attachments[i].name, [&file, i](HANDLE h) {
+                         return file.writeAttachment(i, h) ? Status::Ok : Status::AttachmentWriteFailure;
+                       }});
+    for (const auto& [name, write] : files) {
+      std::string path = writeTemporaryFile(name, write);
       if (path.empty()) {
         for (const AttachmentFile& written : mail.attachments) DeleteFileA(written.path.c_str());
         mail.attachments.clear();
         return Status::AttachmentWriteFailure;
       }
-      mail.attachments.push_back(AttachmentFile{path, plainFileName(a.name)});
+      mail.attachments.push_back(AttachmentFile{path, plainFileName(name)});
     }
   }
   if (!options.peek && !entry->hasFlag(kFlagSeen)) {
@@ -234,10 +212,10 @@ Status MailSession::findNext(const std::string* messageClass, const std::string&
   }
   for (; it != entries.end(); ++it) {
     if (it->hasFlag(kFlagDraft) || (unreadOnly && it->hasFlag(kFlagSeen))) continue;
-    MailMessage message;
-    if (parse(*it, message) != Status::Ok) continue;
-    bool wanted = messageClass && !messageClass->empty() ? sameText(message.messageClass, *messageClass)
-                                                          : interpersonal(message.messageClass);
+    MimeFile file;
+    if (parse(*it, file) != Status::Ok) continue;
+    const std::string& cls = file.message().messageClass;
+    bool wanted = messageClass && !messageClass->empty() ? sameText(cls, *messageClass) : interpersonal(cls);
     if (!wanted) continue;
     next = it->id;
     return Status::Ok;

@@ -65,16 +65,15 @@ bool validFlags(const std::string& flags) {
   return std::all_of(flags.begin(), flags.end(), [](char c) { return isalpha(static_cast<unsigned char>(c)); });
 }
 
-// Writes all bytes into a new file and flushes it; removes it on failure.
-Status writeNewFile(const std::string& path, const std::string& bytes) {
+// Writes a message into a new file and flushes it; removes it on failure.
+Status writeNewFile(const std::string& path, const MessageWriter& write) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return statusOfLastError();
-  Status status = Status::Ok;
-  for (size_t done = 0; status == Status::Ok && done < bytes.size();) {
-    DWORD chunk = DWORD(std::min<size_t>(kWriteChunk, bytes.size() - done));
-    DWORD written = 0;
-    if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) status = statusOfLastError();
-    done += written;
+  Status status = write(h);
+  if (status == Status::Ok) {
+    DWORD high = 0;
+    DWORD size = GetFileSize(h, &high);
+    if (high || size > kMaxMessageBytes) status = Status::TooLarge;
   }
   if (status == Status::Ok && !FlushFileBuffers(h)) status = statusOfLastError();
   CloseHandle(h);
@@ -103,16 +102,32 @@ bool Mailbox::create() const {
   return exists();
 }
 
-Status Mailbox::stage(const std::string& bytes, StagedMessage& staged) const {
-  if (bytes.size() > kMaxMessageBytes) return Status::TooLarge;
+MessageWriter Mailbox::bytesWriter(const std::string& bytes) {
+  return [&bytes](HANDLE h) {
+    for (size_t done = 0; done < bytes.size();) {
+      DWORD chunk = DWORD(std::min<size_t>(kWriteChunk, bytes.size() - done));
+      DWORD written = 0;
+      if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) return statusOfLastError();
+      done += written;
+    }
+    return Status::Ok;
+  };
+}
+
+Status Mailbox::stage(const MessageWriter& write, StagedMessage& staged) const {
   if (!exists()) return Status::UnknownRecipient;
   for (int attempt = 0; attempt < 5; ++attempt) {
     staged = StagedMessage{dir_, uniqueName(), ""};
     staged.tmpPath = dir_ + "/tmp/" + staged.id;
-    Status status = writeNewFile(staged.tmpPath, bytes);
+    Status status = writeNewFile(staged.tmpPath, write);
     if (status == Status::Ok || GetLastError() != ERROR_FILE_EXISTS) return status;
   }
   return Status::Failure;
+}
+
+Status Mailbox::stage(const std::string& bytes, StagedMessage& staged) const {
+  if (bytes.size() > kMaxMessageBytes) return Status::TooLarge;
+  return stage(bytesWriter(bytes), staged);
 }
 
 Status Mailbox::commit(const StagedMessage& staged) {
@@ -134,11 +149,16 @@ Status Mailbox::deliver(const std::string& bytes, std::string& id) const {
 }
 
 Status Mailbox::store(const std::string& bytes, const std::string& flags, std::string& id) const {
+  if (bytes.size() > kMaxMessageBytes) return Status::TooLarge;
+  return store(bytesWriter(bytes), flags, id);
+}
+
+Status Mailbox::store(const MessageWriter& write, const std::string& flags, std::string& id) const {
   std::optional<MessageEntry> existing;
   if (!id.empty() && !(existing = find(id))) return Status::InvalidMessage;
   if (!validFlags(flags)) return Status::InvalidArgument;
   StagedMessage staged;
-  Status status = stage(bytes, staged);
+  Status status = stage(write, staged);
   if (status != Status::Ok) return status;
   std::string target = existing ? existing->path : dir_ + "/cur/" + staged.id + kInfoSeparator + sortedFlags(flags);
   DWORD how = MOVEFILE_WRITE_THROUGH | (existing ? MOVEFILE_REPLACE_EXISTING : 0);

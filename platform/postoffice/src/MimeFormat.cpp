@@ -1,8 +1,13 @@
 // The MIME file of a message, written and read with GMime.
+#include <fcntl.h>
 #include <gmime/gmime.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <mutex>
 
+#include "KernelStream.h"
+#include "kernel/winbase.h"
 #include "postoffice/mailmessage.h"
 
 namespace vlm::po {
@@ -20,7 +25,7 @@ void initGMime() {
 template <typename T>
 struct Ref {
   T* p;
-  explicit Ref(T* p) : p(p) {}
+  explicit Ref(T* p = nullptr) : p(p) {}
   ~Ref() {
     if (p) g_object_unref(p);
   }
@@ -35,25 +40,15 @@ bool plainText(const std::string& text) {
   return g_utf8_validate(text.data(), gssize(text.size()), nullptr);
 }
 
-GMimePart* partWithBytes(GMimePart* part, const std::string& bytes, GMimeContentEncoding encoding) {
-  GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
-  GMimeDataWrapper* content = g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT);
+void setContent(GMimePart* part, GMimeStream* source, GMimeContentEncoding encoding) {
+  GMimeDataWrapper* content = g_mime_data_wrapper_new_with_stream(source, GMIME_CONTENT_ENCODING_DEFAULT);
   g_mime_part_set_content(part, content);
   g_mime_part_set_content_encoding(part, encoding);
   g_object_unref(content);
-  g_object_unref(stream);
-  return part;
 }
 
-std::string partBytes(GMimePart* part) {
-  GMimeDataWrapper* content = g_mime_part_get_content(part);
-  if (!content) return "";
-  GMimeStream* out = g_mime_stream_mem_new();
-  g_mime_data_wrapper_write_to_stream(content, out);
-  GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
-  std::string bytes(reinterpret_cast<const char*>(array->data), array->len);
-  g_object_unref(out);
-  return bytes;
+void addUsers(GMimeMessage* m, GMimeAddressType type, const std::vector<MailUser>& list) {
+  for (const MailUser& u : list) g_mime_message_add_mailbox(m, type, u.name.c_str(), u.address.c_str());
 }
 
 std::vector<MailUser> users(InternetAddressList* list) {
@@ -70,77 +65,165 @@ std::vector<MailUser> users(InternetAddressList* list) {
   return result;
 }
 
-void addUsers(GMimeMessage* m, GMimeAddressType type, const std::vector<MailUser>& list) {
-  for (const MailUser& u : list) g_mime_message_add_mailbox(m, type, u.name.c_str(), u.address.c_str());
-}
-
-// Walks the parts in order: the first plain text without a file name is
-// the body, every part with a file name an attachment.
-void collectParts(GMimeObject* object, MailMessage& message, bool& haveBody) {
-  if (GMIME_IS_MULTIPART(object)) {
-    GMimeMultipart* mp = GMIME_MULTIPART(object);
-    int n = g_mime_multipart_get_count(mp);
-    for (int i = 0; i < n; ++i) collectParts(g_mime_multipart_get_part(mp, i), message, haveBody);
-    return;
-  }
-  if (!GMIME_IS_PART(object)) return;
-  GMimePart* part = GMIME_PART(object);
-  const char* filename = g_mime_part_get_filename(part);
-  if (filename && *filename) {
-    message.attachments.push_back(MailAttachment{filename, partBytes(part)});
-    return;
-  }
-  GMimeContentType* type = g_mime_object_get_content_type(object);
-  if (!haveBody && type && g_mime_content_type_is_type(type, "text", "plain")) {
-    message.body = partBytes(part);
-    haveBody = true;
-  }
-}
-
 std::string headerText(GMimeObject* object, const char* name) {
   const char* value = g_mime_object_get_header(object, name);
   return value ? value : "";
 }
 
-}  // namespace
+// Decodes a part's content into a stream; false when it cannot be written.
+bool decodeInto(GMimePart* part, GMimeStream* out) {
+  GMimeDataWrapper* content = g_mime_part_get_content(part);
+  return !content || g_mime_data_wrapper_write_to_stream(content, out) >= 0;
+}
 
-std::string writeMime(const MailMessage& message) {
+std::string partBytes(GMimePart* part) {
+  Ref<GMimeStream> out(g_mime_stream_mem_new());
+  decodeInto(part, out.p);
+  GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.p));
+  return std::string(reinterpret_cast<const char*>(array->data), array->len);
+}
+
+// The open source files of a message being written, closed with it.
+struct Sources {
+  std::vector<HANDLE> files;
+  ~Sources() {
+    for (HANDLE h : files) CloseHandle(h);
+  }
+  Status open(const std::string& path, HANDLE& file) {
+    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      DWORD error = GetLastError();
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME
+                 ? Status::AttachmentNotFound
+                 : Status::AttachmentOpenFailure;
+    }
+    files.push_back(file);
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    return high || size > kMaxMessageBytes ? Status::TooLarge : Status::Ok;
+  }
+};
+
+// The GMime message of a mail message; the attachments' source files are
+// opened into `sources`.
+Status build(const MailMessage& message, Sources& sources, Ref<GMimeMessage>& out) {
   initGMime();
-  Ref<GMimeMessage> m(g_mime_message_new(TRUE));
-  addUsers(m.p, GMIME_ADDRESS_TYPE_FROM, {message.from});
-  addUsers(m.p, GMIME_ADDRESS_TYPE_TO, message.to);
-  addUsers(m.p, GMIME_ADDRESS_TYPE_CC, message.cc);
-  g_mime_message_set_subject(m.p, message.subject.c_str(), "utf-8");
+  GMimeMessage* m = g_mime_message_new(TRUE);
+  out.p = m;
+  addUsers(m, GMIME_ADDRESS_TYPE_FROM, {message.from});
+  addUsers(m, GMIME_ADDRESS_TYPE_TO, message.to);
+  addUsers(m, GMIME_ADDRESS_TYPE_CC, message.cc);
+  g_mime_message_set_subject(m, message.subject.c_str(), "utf-8");
   GDateTime* date = g_date_time_new_from_unix_local(gint64(message.date));
-  g_mime_message_set_date(m.p, date);
+  g_mime_message_set_date(m, date);
   g_date_time_unref(date);
   if (!message.messageClass.empty())
-    g_mime_object_set_header(GMIME_OBJECT(m.p), kClassHeader, message.messageClass.c_str(), "utf-8");
+    g_mime_object_set_header(GMIME_OBJECT(m), kClassHeader, message.messageClass.c_str(), "utf-8");
   if (!message.taskDue.empty())
-    g_mime_object_set_header(GMIME_OBJECT(m.p), kDueHeader, message.taskDue.c_str(), "utf-8");
+    g_mime_object_set_header(GMIME_OBJECT(m), kDueHeader, message.taskDue.c_str(), "utf-8");
 
-  GMimePart* body = g_mime_part_new_with_type("text", "plain");
-  g_mime_object_set_content_type_parameter(GMIME_OBJECT(body), "charset", "utf-8");
-  partWithBytes(body, message.body,
-                plainText(message.body) ? GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE
-                                        : GMIME_CONTENT_ENCODING_BASE64);
+  Ref<GMimePart> body(g_mime_part_new_with_type("text", "plain"));
+  g_mime_object_set_content_type_parameter(GMIME_OBJECT(body.p), "charset", "utf-8");
+  Ref<GMimeStream> bodyBytes(g_mime_stream_mem_new_with_buffer(message.body.data(), message.body.size()));
+  setContent(body.p, bodyBytes.p,
+             plainText(message.body) ? GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE : GMIME_CONTENT_ENCODING_BASE64);
   if (message.attachments.empty()) {
-    g_mime_message_set_mime_part(m.p, GMIME_OBJECT(body));
-  } else {
-    GMimeMultipart* mixed = g_mime_multipart_new_with_subtype("mixed");
-    g_mime_multipart_add(mixed, GMIME_OBJECT(body));
-    for (const MailAttachment& a : message.attachments) {
-      GMimePart* part = g_mime_part_new_with_type("application", "octet-stream");
-      g_mime_part_set_filename(part, a.name.c_str());
-      partWithBytes(part, a.bytes, GMIME_CONTENT_ENCODING_BASE64);
-      g_mime_multipart_add(mixed, GMIME_OBJECT(part));
-      g_object_unref(part);
-    }
-    g_mime_message_set_mime_part(m.p, GMIME_OBJECT(mixed));
-    g_object_unref(mixed);
+    g_mime_message_set_mime_part(m, GMIME_OBJECT(body.p));
+    return Status::Ok;
   }
-  g_object_unref(body);
+  Ref<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
+  g_mime_multipart_add(mixed.p, GMIME_OBJECT(body.p));
+  for (const MailAttachment& a : message.attachments) {
+    Ref<GMimePart> part(g_mime_part_new_with_type("application", "octet-stream"));
+    g_mime_part_set_filename(part.p, a.name.c_str());
+    Ref<GMimeStream> source;
+    if (a.sourcePath.empty()) {
+      source.p = g_mime_stream_mem_new_with_buffer(a.bytes.data(), a.bytes.size());
+    } else {
+      HANDLE file = INVALID_HANDLE_VALUE;
+      Status status = sources.open(a.sourcePath, file);
+      if (status != Status::Ok) return status;
+      source.p = kernelStreamNew(file);
+    }
+    setContent(part.p, source.p, GMIME_CONTENT_ENCODING_BASE64);
+    g_mime_multipart_add(mixed.p, GMIME_OBJECT(part.p));
+  }
+  g_mime_message_set_mime_part(m, GMIME_OBJECT(mixed.p));
+  return Status::Ok;
+}
 
+// The fields of a parsed message; its parts (the attachments' in order)
+// collected for later.
+bool fields(GMimeMessage* m, MailMessage& message, std::vector<GMimePart*>& attachments, std::string& why) {
+  std::vector<MailUser> from = users(g_mime_message_get_from(m));
+  if (from.empty() || from[0].address.empty()) {
+    why = "no sender";
+    return false;
+  }
+  message.from = from[0];
+  message.to = users(g_mime_message_get_to(m));
+  message.cc = users(g_mime_message_get_cc(m));
+  const char* subject = g_mime_message_get_subject(m);
+  message.subject = subject ? subject : "";
+  if (GDateTime* date = g_mime_message_get_date(m)) message.date = time_t(g_date_time_to_unix(date));
+  message.messageClass = headerText(GMIME_OBJECT(m), kClassHeader);
+  message.taskDue = headerText(GMIME_OBJECT(m), kDueHeader);
+  // The first plain text without a file name is the body, every part with
+  // a file name an attachment.
+  bool haveBody = false;
+  std::vector<GMimeObject*> pending;
+  if (GMimeObject* top = g_mime_message_get_mime_part(m)) pending.push_back(top);
+  for (size_t i = 0; i < pending.size(); ++i) {
+    GMimeObject* object = pending[i];
+    if (GMIME_IS_MULTIPART(object)) {
+      GMimeMultipart* mp = GMIME_MULTIPART(object);
+      int n = g_mime_multipart_get_count(mp);
+      pending.insert(pending.begin() + long(i) + 1, size_t(n), nullptr);
+      for (int k = 0; k < n; ++k) pending[i + 1 + size_t(k)] = g_mime_multipart_get_part(mp, k);
+      continue;
+    }
+    if (!GMIME_IS_PART(object)) continue;
+    GMimePart* part = GMIME_PART(object);
+    const char* filename = g_mime_part_get_filename(part);
+    if (filename && *filename) {
+      message.attachments.push_back(MailAttachment{filename, "", ""});
+      attachments.push_back(part);
+      continue;
+    }
+    GMimeContentType* type = g_mime_object_get_content_type(object);
+    if (!haveBody && type && g_mime_content_type_is_type(type, "text", "plain")) {
+      message.body = partBytes(part);
+      haveBody = true;
+    }
+  }
+  return true;
+}
+
+GMimeMessage* parse(GMimeStream* stream, std::string& why) {
+  Ref<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
+  GMimeMessage* m = g_mime_parser_construct_message(parser.p, nullptr);
+  if (!m) why = "not a MIME message";
+  return m;
+}
+
+}  // namespace
+
+Status writeMime(const MailMessage& message, HANDLE file) {
+  Sources sources;
+  Ref<GMimeMessage> m;
+  Status status = build(message, sources, m);
+  if (status != Status::Ok) return status;
+  Ref<GMimeStream> out(kernelStreamNew(file));
+  bool written = g_mime_object_write_to_stream(GMIME_OBJECT(m.p), nullptr, out.p) >= 0;
+  DWORD error = kernelStreamFinish(out.p);
+  if (written && !error) return Status::Ok;
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? Status::DiskFull : Status::Failure;
+}
+
+std::string writeMime(const MailMessage& message) {
+  Sources sources;
+  Ref<GMimeMessage> m;
+  if (build(message, sources, m) != Status::Ok) return "";
   Ref<GMimeStream> out(g_mime_stream_mem_new());
   g_mime_object_write_to_stream(GMIME_OBJECT(m.p), nullptr, out.p);
   GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.p));
@@ -155,28 +238,50 @@ bool readMime(const std::string& bytes, MailMessage& message, std::string& why) 
     return false;
   }
   Ref<GMimeStream> in(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
-  Ref<GMimeParser> parser(g_mime_parser_new_with_stream(in.p));
-  Ref<GMimeMessage> m(g_mime_parser_construct_message(parser.p, nullptr));
-  if (!m.p) {
-    why = "not a MIME message";
-    return false;
-  }
-  std::vector<MailUser> from = users(g_mime_message_get_from(m.p));
-  if (from.empty() || from[0].address.empty()) {
-    why = "no sender";
-    return false;
-  }
-  message.from = from[0];
-  message.to = users(g_mime_message_get_to(m.p));
-  message.cc = users(g_mime_message_get_cc(m.p));
-  const char* subject = g_mime_message_get_subject(m.p);
-  message.subject = subject ? subject : "";
-  if (GDateTime* date = g_mime_message_get_date(m.p)) message.date = time_t(g_date_time_to_unix(date));
-  message.messageClass = headerText(GMIME_OBJECT(m.p), kClassHeader);
-  message.taskDue = headerText(GMIME_OBJECT(m.p), kDueHeader);
-  bool haveBody = false;
-  if (GMimeObject* part = g_mime_message_get_mime_part(m.p)) collectParts(part, message, haveBody);
+  Ref<GMimeMessage> m(parse(in.p, why));
+  std::vector<GMimePart*> attachments;
+  if (!m.p || !fields(m.p, message, attachments, why)) return false;
+  for (size_t i = 0; i < attachments.size(); ++i) message.attachments[i].bytes = partBytes(attachments[i]);
   return true;
+}
+
+struct MimeFile::Parts {
+  GMimeMessage* message = nullptr;
+  std::vector<GMimePart*> attachments;
+  ~Parts() {
+    if (message) g_object_unref(message);
+  }
+};
+
+MimeFile::MimeFile() = default;
+MimeFile::~MimeFile() = default;
+
+bool MimeFile::open(const std::string& hostPath, std::string& why) {
+  initGMime();
+  message_ = MailMessage{};
+  parts_ = std::make_unique<Parts>();
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    why = "cannot be read";
+    return false;
+  }
+  if (uint64_t(st.st_size) > kMaxMessageBytes) {
+    ::close(fd);
+    why = "larger than a message may be";
+    return false;
+  }
+  Ref<GMimeStream> in(g_mime_stream_fs_new(fd));  // the stream owns the descriptor
+  parts_->message = parse(in.p, why);
+  return parts_->message && fields(parts_->message, message_, parts_->attachments, why);
+}
+
+bool MimeFile::writeAttachment(size_t index, HANDLE file) const {
+  if (!parts_ || index >= parts_->attachments.size()) return false;
+  Ref<GMimeStream> out(kernelStreamNew(file));
+  bool decoded = decodeInto(parts_->attachments[index], out.p);
+  return kernelStreamFinish(out.p) == 0 && decoded;
 }
 
 }  // namespace vlm::po

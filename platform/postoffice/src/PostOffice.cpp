@@ -110,12 +110,18 @@ Mailbox PostOffice::mailbox(const std::string& address) const {
 
 Status PostOffice::deliver(const std::string& bytes, const std::vector<std::string>& addresses,
                            std::vector<std::string>* ids) const {
+  if (bytes.size() > kMaxMessageBytes) return Status::TooLarge;
+  return deliver(Mailbox::bytesWriter(bytes), addresses, ids);
+}
+
+Status PostOffice::deliver(const MessageWriter& write, const std::vector<std::string>& addresses,
+                           std::vector<std::string>* ids) const {
   if (ids) ids->clear();
   std::vector<StagedMessage> staged;
   Status status = Status::Ok;
   for (const std::string& address : addresses) {
     StagedMessage one;
-    status = validAddress(address) ? mailbox(address).stage(bytes, one) : Status::UnknownRecipient;
+    status = validAddress(address) ? mailbox(address).stage(write, one) : Status::UnknownRecipient;
     if (status != Status::Ok) break;
     staged.push_back(one);
   }

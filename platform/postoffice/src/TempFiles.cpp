@@ -11,16 +11,6 @@ constexpr const char* kFallbackName = "ATTACH.DAT";
 constexpr size_t kLongestName = 200;
 constexpr int kVariants = 1000;
 
-bool writeWhole(HANDLE h, const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 1 << 20));
-    DWORD written = 0;
-    if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) return false;
-    done += written;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string plainFileName(const std::string& name) {
@@ -41,7 +31,7 @@ std::string plainFileName(const std::string& name) {
   return plain;
 }
 
-std::string writeTemporaryFile(const std::string& name, const std::string& bytes) {
+std::string writeTemporaryFile(const std::string& name, const MessageWriter& write) {
   char dir[MAX_PATH];
   DWORD n = GetTempPathA(sizeof dir, dir);
   if (n == 0 || n >= sizeof dir) return "";
@@ -57,7 +47,7 @@ std::string writeTemporaryFile(const std::string& name, const std::string& bytes
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       return "";
     }
-    bool ok = writeWhole(h, bytes);
+    bool ok = write(h) == Status::Ok;
     CloseHandle(h);
     if (ok) return path;
     DeleteFileA(path.c_str());
