@@ -17,7 +17,6 @@
 #include "kernel/winbase.h"
 #include "mailbind/xemapi.h"
 #include "postoffice/testpostoffice.h"
-#include "registry/winreg.h"
 
 namespace {
 
@@ -27,14 +26,12 @@ constexpr size_t kAttachmentBytes = 1 << 20;
 struct MailDesk {
   vlm::test::TempDesktop desktop;
   vlm::test::TempPostOffice office{{{"alice", "Alice Able"}}};
+  vlm::test::MailInstallation installation;
   std::string attachment;  // host path
   std::string bytes;
   MailDesk() {
     office.useAs("alice");
-    std::string bin = vlm::test::binDir();
-    RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Path", REG_SZ, vlm::windowsPath(bin).c_str(), 0);
-    const char* path = ::getenv("PATH");
-    ::setenv("PATH", (bin + ":" + (path ? path : "")).c_str(), 1);
+    installation.install();
     bytes.resize(kAttachmentBytes);
     std::mt19937 random(11);
     for (char& c : bytes) c = char(random());

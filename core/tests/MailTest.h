@@ -23,11 +23,7 @@ class MailTest : public LanguageLibraryTest {
   void SetUp() override {
     LanguageLibraryTest::SetUp();
     ASSERT_TRUE(m_office.useAs("alice"));
-    setting("Velmora1.0\\Path", vlm::windowsPath(vlm::test::binDir()));
-    setting("Velmora1.0\\Messaging\\Type", "0");
-    const char* path = ::getenv("PATH");
-    m_path = path ? path : "";
-    ::setenv("PATH", (vlm::test::binDir() + ":" + m_path).c_str(), 1);
+    m_installation.install();
     ::unsetenv("VELMORA_MSGBOX");
     HMODULE toolBox = LoadLibraryA(vlm::windowsPath(vlm::test::binDir() + "/qp16toolbox.so").c_str());
     auto registerServer = reinterpret_cast<HRESULT (*)()>(GetProcAddress(toolBox, "DllRegisterServer"));
@@ -36,19 +32,14 @@ class MailTest : public LanguageLibraryTest {
   void TearDown() override {
     KvMailMgr::logoff();  // the toolbox object of this desktop goes
     XEMAPIReleaseResources();
-    ::setenv("PATH", m_path.c_str(), 1);
     ::unsetenv("VELMORA_MSGBOX");
     LanguageLibraryTest::TearDown();
   }
 
   static void setting(const std::string& key, const std::string& value) {
-    RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), 0);
+    vlm::test::MailInstallation::setting(key, value);
   }
-  static std::string setting(const std::string& key) {
-    char text[512] = "";
-    LONG size = sizeof text;
-    return RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), text, &size) == ERROR_SUCCESS ? text : "(none)";
-  }
+  static std::string setting(const std::string& key) { return vlm::test::MailInstallation::setting(key); }
   // Mail as the programs find it at start: asked whether it runs.
   static void mailUp() { ASSERT_EQ(1u, XEMAPIIsMailRunning(0)); }
   static void answer(const std::string& rules) { ::setenv("VELMORA_MSGBOX", rules.c_str(), 1); }
@@ -78,5 +69,5 @@ class MailTest : public LanguageLibraryTest {
   }
 
   vlm::test::TempPostOffice m_office;
-  std::string m_path;
+  vlm::test::MailInstallation m_installation;
 };

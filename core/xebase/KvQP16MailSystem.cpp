@@ -6,7 +6,7 @@
 
 #include "kernel/winbase.h"
 #include "mailbind/xemapi.h"
-#include "ole/stringarray.h"
+#include "ole/variants.h"
 #include "quillpost/qp16toolbox.h"
 #include "support/xecommon.h"
 #include "user/winuser.h"

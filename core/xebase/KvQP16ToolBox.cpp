@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kernel/winbase.h"
-#include "ole/stringarray.h"
+#include "ole/variants.h"
 #include "quillpost/qp16toolbox.h"
 #include "support/xecommon.h"
 #include "support/xetoken.h"
@@ -90,46 +90,6 @@ std::vector<std::string> KvQP16ToolBox::textsProperty(IDispatch* object, DISPID 
   vlm::ole::stringsFromVariant(value, texts);
   VariantClear(&value);
   return texts;
-}
-
-VARIANT KvQP16ToolBox::text(const char* s) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = vlm::ole::bstrFromUtf8(s ? s : "");
-  return v;
-}
-
-VARIANT KvQP16ToolBox::number(LONG n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
-
-VARIANT KvQP16ToolBox::truth(bool b) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
-}
-
-VARIANT KvQP16ToolBox::ref(VARIANT* target) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_VARIANT;
-  v.pvarVal = target;
-  return v;
-}
-
-VARIANT KvQP16ToolBox::ref(BSTR* target) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_BSTR;
-  v.pbstrVal = target;
-  return v;
 }
 
 KvQP16ToolBox::Call::Call() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ole/oleauto.h"
+#include "ole/variants.h"
 
 class KvQP16ToolBox {
  public:
@@ -31,11 +32,11 @@ class KvQP16ToolBox {
   static std::vector<std::string> textsProperty(IDispatch* object, DISPID id);
 
   // Arguments.
-  static VARIANT text(const char* s);
-  static VARIANT number(LONG n);
-  static VARIANT truth(bool b);
-  static VARIANT ref(VARIANT* target);
-  static VARIANT ref(BSTR* target);
+  static VARIANT text(const char* s) { return vlm::ole::textVariant(s ? s : ""); }
+  static VARIANT number(LONG n) { return vlm::ole::longVariant(n); }
+  static VARIANT truth(bool b) { return vlm::ole::boolVariant(b); }
+  static VARIANT ref(VARIANT* target) { return vlm::ole::refVariant(target); }
+  static VARIANT ref(BSTR* target) { return vlm::ole::refVariant(target); }
 
   // A toolbox call made holding the token: token() false means 0xD504,
   // object() null means 0xD500. The token goes back with it.

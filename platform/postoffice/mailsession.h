@@ -39,14 +39,7 @@ struct OutgoingMail {
 
 struct ReceivedMail {
   std::string id;
-  MailUser from;
-  std::vector<MailUser> to;
-  std::vector<MailUser> cc;
-  std::string subject;
-  std::string body;
-  std::string messageClass;
-  std::string taskDue;
-  time_t date = 0;      // when it was sent
+  MailMessage message;  // its fields; the attachments by name only
   time_t received = 0;  // when it was delivered
   std::string flags;    // after the read
   bool unread = false;  // before the read

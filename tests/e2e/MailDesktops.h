@@ -11,19 +11,12 @@
 #include "kernel/desktop.h"
 #include "postoffice/mailmessage.h"
 #include "postoffice/postoffice.h"
+#include "postoffice/testpostoffice.h"
 #include "registry/winreg.h"
 #include "testsupport/tempdesktop.h"
 
 class MailDesktops : public ::testing::Test {
  protected:
-  // The mail libraries are found on the search path, as the programs of an
-  // installation find them beside themselves.
-  MailDesktops() {
-    const char* path = ::getenv("PATH");
-    path_ = path ? path : "";
-    ::setenv("PATH", (vlm::test::binDir() + ":" + path_).c_str(), 1);
-  }
-  ~MailDesktops() override { ::setenv("PATH", path_.c_str(), 1); }
 
   std::string postOffice() const { return dir_.path() + "/po"; }
   vlm::po::PostOffice po() const { return vlm::po::PostOffice(postOffice()); }
@@ -65,9 +58,9 @@ class MailDesktops : public ::testing::Test {
 
   vlm::test::TempDesktop own_;
   vlm::test::TempDirectory dir_;
+  vlm::test::MailInstallation installation_;  // the mail libraries on the search path
 
  private:
-  std::string path_;
   void setUp(const std::string& desktop, const std::string& user, const std::string& name) {
     auto setup = vlm::test::runProgram(
         {"vlmsetup", "--desktop", desktop, "--postoffice", postOffice(), "--mail-user", user, "--mail-name", name});

@@ -44,16 +44,16 @@ extern "C" ULONG XEMAPISendMail(ULONG_PTR ulUIParam, lpMapiMessage lpMessage, FL
     MessageBoxA(nullptr, "Not implemented yet.", nullptr, MB_OK);
     rc = XEMAPI_E_QPXTDSENDMAIL;
   } else if (state.objectInterface() && dialog) {
-    rc = negativeAs(forward<XCHLINKSENDMAIL>(xchlink(), "XCHLINKSendMail", XE_E_TRANSPORT_UNBOUND, ulUIParam,
+    rc = negativeAs(forward<XE_SENDMAIL>(xchlink(), "XCHLINKSendMail", XE_E_TRANSPORT_UNBOUND, ulUIParam,
                                              lpMessage, flFlags, ulReserved, ulReserved2),
                     XEMAPI_E_XCHLINKSENDMAIL);
     state.xchlinkUsed = true;
   } else if (state.objectInterface()) {
-    rc = negativeAs(forward<QPXTDSENDMAIL>(postlink(), "QPXTDSendMail", XE_E_TRANSPORT_UNBOUND, ulUIParam,
+    rc = negativeAs(forward<XE_SENDMAIL>(postlink(), "QPXTDSendMail", XE_E_TRANSPORT_UNBOUND, ulUIParam,
                                            lpMessage, flFlags, ulReserved, ulReserved2),
                     XEMAPI_E_QPXTDSENDMAIL);
   } else if (state.exchange() && !(kLauncherBuild && dialog)) {
-    rc = negativeAs(forward<XCHLINKSENDMAIL>(xchlink(), "XCHLINKSendMail", XE_E_TRANSPORT_UNBOUND, ulUIParam,
+    rc = negativeAs(forward<XE_SENDMAIL>(xchlink(), "XCHLINKSendMail", XE_E_TRANSPORT_UNBOUND, ulUIParam,
                                              lpMessage, flFlags, ulReserved, ulReserved2),
                     XEMAPI_E_XCHLINKSENDMAIL);
   } else {
@@ -105,7 +105,7 @@ extern "C" ULONG XEMAPIDeleteMail(ULONG_PTR ulUIParam, LPSTR lpszMessageID, FLAG
                                                lpszMessageID, flFlags, ulReserved),
                       XEMAPI_E_QPXTDDELETEMAIL);
   if (state.exchange())
-    return negativeAs(forward<XCHLINKDELETEMAIL>(xchlink(), "XCHLINKDeleteMail", XE_E_TRANSPORT_UNBOUND,
+    return negativeAs(forward<XE_MESSAGEID>(xchlink(), "XCHLINKDeleteMail", XE_E_TRANSPORT_UNBOUND,
                                                  lpszMessageID),
                       XEMAPI_E_XCHLINKDELETEMAIL);
   MailToken token(OpDeleteMail);
@@ -119,9 +119,9 @@ extern "C" ULONG XEMAPIFreeBuffer(LPVOID pv) {
   if (!pv) return 0;
   MailState& state = MailState::get();
   if (state.objectInterface())
-    return ULONG(forward<QPXTDFREEBUFFER>(postlink(), "QPXTDFreeBuffer", XE_E_TRANSPORT_UNBOUND, pv));
+    return ULONG(forward<XE_FREEBUFFER>(postlink(), "QPXTDFreeBuffer", XE_E_TRANSPORT_UNBOUND, pv));
   if (state.exchange())
-    return ULONG(forward<XCHLINKFREEBUFFER>(xchlink(), "XCHLINKFreeBuffer", XE_E_TRANSPORT_UNBOUND, pv));
+    return ULONG(forward<XE_FREEBUFFER>(xchlink(), "XCHLINKFreeBuffer", XE_E_TRANSPORT_UNBOUND, pv));
   return SimpleMapiLibrary::get().freeBuffer(pv);
 }
 
@@ -131,12 +131,12 @@ extern "C" ULONG XEMAPIAddress(ULONG_PTR ulUIParam, LPSTR lpszCaption, ULONG nEd
   if (!mailRunning()) return XEMAPI_E_NOMAILAPP;
   MailState& state = MailState::get();
   if (state.objectInterface())
-    return nonzeroAs(forward<QPXTDADDRESS>(postlink(), "QPXTDAddress", XE_E_TRANSPORT_UNBOUND, ulUIParam,
+    return nonzeroAs(forward<XE_ADDRESS>(postlink(), "QPXTDAddress", XE_E_TRANSPORT_UNBOUND, ulUIParam,
                                            lpszCaption, nEditFields, lpszLabels, nRecips, lpRecips, flFlags,
                                            ulReserved, lpnNewRecips, lppNewRecips),
                      XEMAPI_E_QPXTDADDRESS);
   if (state.exchange())
-    return nonzeroAs(forward<XCHLINKADDRESS>(xchlink(), "XCHLINKAddress", XE_E_TRANSPORT_UNBOUND, ulUIParam,
+    return nonzeroAs(forward<XE_ADDRESS>(xchlink(), "XCHLINKAddress", XE_E_TRANSPORT_UNBOUND, ulUIParam,
                                              lpszCaption, nEditFields, lpszLabels, nRecips, lpRecips, flFlags,
                                              ulReserved, lpnNewRecips, lppNewRecips),
                      XEMAPI_E_XCHLINKADDRESS);
@@ -161,11 +161,11 @@ extern "C" ULONG XEMAPIResolveName(ULONG_PTR ulUIParam, LPSTR lpszName, FLAGS fl
   if (!mailRunning()) {
     rc = XEMAPI_E_NOMAILAPP;
   } else if (state.objectInterface()) {
-    rc = nonzeroAs(forward<QPXTDRESOLVENAME>(postlink(), "QPXTDResolveName", XE_E_TRANSPORT_UNBOUND, ulUIParam,
+    rc = nonzeroAs(forward<XE_RESOLVENAME>(postlink(), "QPXTDResolveName", XE_E_TRANSPORT_UNBOUND, ulUIParam,
                                              lpszName, flFlags, ulReserved, lppRecip),
                    XEMAPI_E_QPXTDRESOLVENAME);
   } else if (state.exchange()) {
-    rc = nonzeroAs(forward<XCHLINKRESOLVENAME>(xchlink(), "XCHLINKResolveName", XE_E_TRANSPORT_UNBOUND, ulUIParam,
+    rc = nonzeroAs(forward<XE_RESOLVENAME>(xchlink(), "XCHLINKResolveName", XE_E_TRANSPORT_UNBOUND, ulUIParam,
                                                lpszName, flFlags, ulReserved, lppRecip),
                    XEMAPI_E_XCHLINKRESOLVENAME);
   } else {

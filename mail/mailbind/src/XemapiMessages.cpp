@@ -99,11 +99,11 @@ extern "C" ULONG XEMAPIMarkAsRead(LPSTR lpszMessageID) {
   if (!mailRunning()) return XEMAPI_E_NOMAILAPP;
   MailState& state = MailState::get();
   if (state.objectInterface())
-    return negativeAs(forward<QPXTDMESSAGEID>(postlink(), "QPXTDMarkAsRead", XE_E_TRANSPORT_UNBOUND, lpszMessageID),
+    return negativeAs(forward<XE_MESSAGEID>(postlink(), "QPXTDMarkAsRead", XE_E_TRANSPORT_UNBOUND, lpszMessageID),
                       XEMAPI_E_QPXTDMARKASREAD);
   if (state.exchange())
     return negativeAs(
-        forward<XCHLINKMARKASREAD>(xchlink(), "XCHLINKMarkAsRead", XE_E_TRANSPORT_UNBOUND, lpszMessageID),
+        forward<XE_MESSAGEID>(xchlink(), "XCHLINKMarkAsRead", XE_E_TRANSPORT_UNBOUND, lpszMessageID),
         XEMAPI_E_XCHLINKMARKASREAD);
   // A read without the peek marks it read; only the envelope is wanted.
   ReadMessage read;
@@ -112,7 +112,7 @@ extern "C" ULONG XEMAPIMarkAsRead(LPSTR lpszMessageID) {
 }
 
 extern "C" ULONG XEMAPIMarkAsUnread(LPSTR lpszMessageID) {
-  return objectInterfaceOnly<QPXTDMESSAGEID>("QPXTDMarkAsUnread", XEMAPI_E_QPXTDMARKASUNREAD, lpszMessageID);
+  return objectInterfaceOnly<XE_MESSAGEID>("QPXTDMarkAsUnread", XEMAPI_E_QPXTDMARKASUNREAD, lpszMessageID);
 }
 
 extern "C" ULONG XEMAPIMarkHidden(LPSTR lpszMessageID, ULONG flag) {
@@ -142,11 +142,11 @@ extern "C" ULONG XEMAPIValidateNamesAndAddresses(LPSTR* names, LPSTR* addresses,
   MailState& state = MailState::get();
   ULONG rc = 0;
   if (state.objectInterface()) {
-    rc = negativeAs(forward<QPXTDVALIDATE>(postlink(), "QPXTDValidateNamesAndAddresses", XE_E_TRANSPORT_UNBOUND,
+    rc = negativeAs(forward<XE_VALIDATE>(postlink(), "QPXTDValidateNamesAndAddresses", XE_E_TRANSPORT_UNBOUND,
                                            names, addresses, count, results),
                     XEMAPI_E_QPXTDVALIDATE);
   } else if (state.exchange()) {
-    rc = negativeAs(forward<XCHLINKVALIDATE>(xchlink(), "XCHLINKValidateNamesAndAddresses", XE_E_TRANSPORT_UNBOUND,
+    rc = negativeAs(forward<XE_VALIDATE>(xchlink(), "XCHLINKValidateNamesAndAddresses", XE_E_TRANSPORT_UNBOUND,
                                              names, addresses, count, results),
                     XEMAPI_E_XCHLINKVALIDATE);
   } else {

@@ -68,9 +68,9 @@ bool clientRuns(bool start, std::string& command) {
     MailToken token(OpCheckMail);
     if (token.code()) return false;
     if (type == 3) {
-      runs = forward<XCHLINKNOARGS>(xchlink(), "XCHLINKIsMailRunning", 0) == 1;
+      runs = forward<XE_NOARGS>(xchlink(), "XCHLINKIsMailRunning", 0) == 1;
     } else if (type == 4) {
-      runs = forward<QPXTDNOARGS>(postlink(), "QPXTDIsMailRunning", XE_E_TRANSPORT_UNBOUND) == 1;
+      runs = forward<XE_NOARGS>(postlink(), "QPXTDIsMailRunning", XE_E_TRANSPORT_UNBOUND) == 1;
     } else {
       SimpleMapiLibrary& mapi = SimpleMapiLibrary::get();
       LHANDLE session = 0;
@@ -145,12 +145,12 @@ ULONG transportWhoami() {
   MailBlock& b = state.block();
   if (state.objectInterface()) {
     DataToken data(OpMapiWhoami);
-    LONG rc = forward<QPXTDWHOAMI>(postlink(), "QPXTDWhoami", XE_E_TRANSPORT_UNBOUND, b.userName, b.userAddress);
+    LONG rc = forward<XE_WHOAMI>(postlink(), "QPXTDWhoami", XE_E_TRANSPORT_UNBOUND, b.userName, b.userAddress);
     return rc ? XEMAPI_E_QPXTDWHOAMI : 0;
   }
   if (state.exchange()) {
     DataToken data(OpMapiWhoami);
-    LONG rc = forward<XCHLINKWHOAMI>(xchlink(), "XCHLINKWhoami", XE_E_TRANSPORT_UNBOUND, b.userName, b.userAddress);
+    LONG rc = forward<XE_WHOAMI>(xchlink(), "XCHLINKWhoami", XE_E_TRANSPORT_UNBOUND, b.userName, b.userAddress);
     return rc ? XEMAPI_E_XCHLINKWHOAMI : 0;
   }
   if (state.type() == 1) return mapiWhoami();
@@ -262,10 +262,10 @@ extern "C" ULONG XEMAPIShutdown(void) {
 extern "C" void XEMAPIShutdownEx(void) {
   MailState& state = MailState::get();
   if (state.objectInterface()) {
-    forward<QPXTDNOARGS>(postlink(), "QPXTDShutdown", 0);
-    if (state.xchlinkUsed) forward<XCHLINKNOARGS>(xchlink(), "XCHLINKShutdown", 0);
+    forward<XE_NOARGS>(postlink(), "QPXTDShutdown", 0);
+    if (state.xchlinkUsed) forward<XE_NOARGS>(xchlink(), "XCHLINKShutdown", 0);
   } else if (state.exchange()) {
-    forward<XCHLINKNOARGS>(xchlink(), "XCHLINKShutdown", 0);
+    forward<XE_NOARGS>(xchlink(), "XCHLINKShutdown", 0);
   }
 }
 
@@ -286,17 +286,17 @@ extern "C" ULONG XEMAPIIsSameUser(void) {
 extern "C" ULONG XEMAPIReleaseResources(void) {
   MailState& state = MailState::get();
   if (state.objectInterface()) {
-    LONG rc = forward<QPXTDNOARGS>(postlink(), "QPXTDReleaseResources", 0);
+    LONG rc = forward<XE_NOARGS>(postlink(), "QPXTDReleaseResources", 0);
     SimpleMapiLibrary::get().unbind();
     return ULONG(rc);
   }
-  if (state.exchange()) return ULONG(forward<XCHLINKNOARGS>(xchlink(), "XCHLINKReleaseResources", 0));
+  if (state.exchange()) return ULONG(forward<XE_NOARGS>(xchlink(), "XCHLINKReleaseResources", 0));
   SimpleMapiLibrary::get().unbind();
   return 0;
 }
 
 extern "C" ULONG XEMAPIInitMAPI(void) {
-  if (MailState::get().exchange()) return ULONG(forward<XCHLINKNOARGS>(xchlink(), "XCHLINKInitMAPI", 0));
+  if (MailState::get().exchange()) return ULONG(forward<XE_NOARGS>(xchlink(), "XCHLINKInitMAPI", 0));
   return 0;
 }
 

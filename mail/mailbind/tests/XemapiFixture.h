@@ -18,28 +18,18 @@ class XemapiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(office_.useAs("alice"));
-    setting("Velmora1.0\\Path", vlm::windowsPath(vlm::test::binDir()));
-    setting("Velmora1.0\\Messaging\\Type", "0");
-    const char* path = ::getenv("PATH");
-    path_ = path ? path : "";
-    searchPath(vlm::test::binDir());
+    installation_.install();
     ::unsetenv("VELMORA_MSGBOX");
   }
   void TearDown() override {
     XEMAPIReleaseResources();  // the next test binds its own transport
-    ::setenv("PATH", path_.c_str(), 1);
     ::unsetenv("VELMORA_MSGBOX");
   }
 
   static void setting(const std::string& key, const std::string& value) {
-    RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), 0);
+    vlm::test::MailInstallation::setting(key, value);
   }
-  static std::string setting(const std::string& key) {
-    char text[512] = "";
-    LONG size = sizeof text;
-    return RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), text, &size) == ERROR_SUCCESS ? text : "(none)";
-  }
-  void searchPath(const std::string& dir) { ::setenv("PATH", (dir + ":" + path_).c_str(), 1); }
+  static std::string setting(const std::string& key) { return vlm::test::MailInstallation::setting(key); }
   std::string file(const std::string& name, const std::string& bytes) {
     vlm::test::writeFile(dir_.path() + "/" + name, bytes);
     return vlm::windowsPath(dir_.path() + "/" + name);
@@ -73,5 +63,5 @@ class XemapiFixture : public ::testing::Test {
   vlm::test::TempDesktop desktop_;
   vlm::test::TempDirectory dir_;
   vlm::test::TempPostOffice office_;
-  std::string path_;
+  vlm::test::MailInstallation installation_;
 };

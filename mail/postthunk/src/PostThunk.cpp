@@ -13,6 +13,20 @@ using namespace thunk;
 // The thunk's 32-bit data: the 16-bit library it is connected to.
 extern "C" const char thk_ThunkData32[] = POSTMAPI16_LIBRARY;
 
+namespace {
+
+// Hands a copy of a 16-bit result to the caller; when none could be made,
+// the 16-bit original goes back at once.
+template <typename T>
+ULONG handOut(T* copy, SEGPTR original, T** out) {
+  *out = copy;
+  if (copy) return SUCCESS_SUCCESS;
+  MAPIFreeBuffer16(original);
+  return MAPI_E_INSUFFICIENT_MEMORY;
+}
+
+}  // namespace
+
 extern "C" ULONG MAPILogon(ULONG_PTR ulUIParam, LPSTR lpszProfileName, LPSTR lpszPassword, FLAGS flFlags,
                            ULONG ulReserved, LPLHANDLE lplhSession) {
   if (!lplhSession) return MAPI_E_FAILURE;
@@ -49,12 +63,7 @@ extern "C" ULONG MAPIReadMail(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpsz
   ULONG rc = MAPIReadMail16(ULONG(lhSession), ULONG(ulUIParam), lender.lend(lpszMessageID), flFlags, ulReserved,
                             lender.lend(&message16));
   if (rc != SUCCESS_SUCCESS) return rc;
-  *lppMessage = copyMessage(message16);
-  if (!*lppMessage) {
-    MAPIFreeBuffer16(message16);
-    return MAPI_E_INSUFFICIENT_MEMORY;
-  }
-  return rc;
+  return handOut(copyMessage(message16), message16, lppMessage);
 }
 
 extern "C" ULONG MAPIDeleteMail(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageID, FLAGS flFlags,
@@ -85,12 +94,8 @@ extern "C" ULONG MAPIAddress(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszC
                            lender.lend(lpszLabels), nRecips, lender.recipients(lpRecips, nRecips), flFlags,
                            ulReserved, lender.lend(&count), lender.lend(&chosen16));
   if (rc != SUCCESS_SUCCESS || !chosen16) return rc;
-  *lppNewRecips = copyRecipients(chosen16, count, RecipientArrayBlock);
-  if (!*lppNewRecips) {
-    MAPIFreeBuffer16(chosen16);
-    return MAPI_E_INSUFFICIENT_MEMORY;
-  }
-  *lpnNewRecips = count;
+  rc = handOut(copyRecipients(chosen16, count, RecipientArrayBlock), chosen16, lppNewRecips);
+  if (rc == SUCCESS_SUCCESS) *lpnNewRecips = count;
   return rc;
 }
 
@@ -102,10 +107,5 @@ extern "C" ULONG MAPIResolveName(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR l
   ULONG rc = MAPIResolveName16(ULONG(lhSession), ULONG(ulUIParam), lender.lend(lpszName), flFlags, ulReserved,
                                lender.lend(&recip16));
   if (rc != SUCCESS_SUCCESS) return rc;
-  *lppRecip = copyRecipients(recip16, 1, RecipientBlock);
-  if (!*lppRecip) {
-    MAPIFreeBuffer16(recip16);
-    return MAPI_E_INSUFFICIENT_MEMORY;
-  }
-  return rc;
+  return handOut(copyRecipients(recip16, 1, RecipientBlock), recip16, lppRecip);
 }

@@ -49,18 +49,18 @@ void fillRecipient(Packer& p, MapiRecipDesc& r, ULONG cls, const std::string& na
 
 MapiMessage* fillMessage(Packer& p, const po::ReceivedMail& mail, bool wasUnread) {
   auto* m = p.records<MapiMessage>(1);
-  m->lpszSubject = p.text(mail.subject);
-  m->lpszNoteText = p.textOrNull(mail.body);
-  m->lpszMessageType = p.textOrNull(mail.messageClass);
+  m->lpszSubject = p.text(mail.message.subject);
+  m->lpszNoteText = p.textOrNull(mail.message.body);
+  m->lpszMessageType = p.textOrNull(mail.message.messageClass);
   m->lpszDateReceived = p.text(receivedDateText(mail.received));
   m->flFlags = wasUnread ? MAPI_UNREAD : 0;
   m->lpOriginator = p.records<MapiRecipDesc>(1);
-  fillRecipient(p, *m->lpOriginator, MAPI_ORIG, mail.from.name, mail.from.address);
-  m->nRecipCount = ULONG(mail.to.size() + mail.cc.size());
+  fillRecipient(p, *m->lpOriginator, MAPI_ORIG, mail.message.from.name, mail.message.from.address);
+  m->nRecipCount = ULONG(mail.message.to.size() + mail.message.cc.size());
   m->lpRecips = p.records<MapiRecipDesc>(m->nRecipCount);
   ULONG i = 0;
-  for (const auto& u : mail.to) fillRecipient(p, m->lpRecips[i++], MAPI_TO, u.name, u.address);
-  for (const auto& u : mail.cc) fillRecipient(p, m->lpRecips[i++], MAPI_CC, u.name, u.address);
+  for (const auto& u : mail.message.to) fillRecipient(p, m->lpRecips[i++], MAPI_TO, u.name, u.address);
+  for (const auto& u : mail.message.cc) fillRecipient(p, m->lpRecips[i++], MAPI_CC, u.name, u.address);
   m->nFileCount = ULONG(mail.attachments.size());
   m->lpFiles = p.records<MapiFileDesc>(m->nFileCount);
   for (ULONG f = 0; f < m->nFileCount; ++f) {

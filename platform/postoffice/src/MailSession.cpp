@@ -161,13 +161,8 @@ Status MailSession::read(const std::string& id, const ReadOptions& options, Rece
   if (status != Status::Ok) return status;
   const MailMessage& message = file.message();
   mail.id = entry->id;
-  mail.from = message.from;
-  mail.to = message.to;
-  mail.cc = message.cc;
-  mail.subject = message.subject;
-  mail.messageClass = message.messageClass;
-  mail.taskDue = message.taskDue;
-  mail.date = message.date;
+  mail.message = message;
+  mail.message.body.clear();
   mail.received = entry->delivered ? entry->delivered : message.date;
   mail.flags = entry->flags;
   mail.unread = !entry->hasFlag(kFlagSeen);
@@ -176,7 +171,7 @@ Status MailSession::read(const std::string& id, const ReadOptions& options, Rece
     // written out of the message file.
     std::vector<std::pair<std::string, MessageWriter>> files;
     if (options.bodyAsFile) files.push_back({kBodyFileName, Mailbox::bytesWriter(message.body)});
-    else mail.body = message.body;
+    else mail.message.body = message.body;
     for (size_t i = 0; options.attachments && i < message.attachments.size(); ++i)
       files.push_back({message.attachments[i].name, [&file, i](HANDLE h) {
                          return file.writeAttachment(i, h) ? Status::Ok : Status::AttachmentWriteFailure;

@@ -91,13 +91,13 @@ TEST_F(MailSessionTest, SentAttachmentsArriveAsFilesWithTheSameBytes) {
   ASSERT_EQ(Status::Ok, bob->findNext(&m.messageClass, "", false, id));
   ReceivedMail r;
   ASSERT_EQ(Status::Ok, bob->read(id, ReadOptions{}, r));
-  EXPECT_EQ("alice", r.from.address);
-  EXPECT_EQ("Work item", r.subject);
-  EXPECT_EQ("body of Work item", r.body);
-  EXPECT_EQ("IPM.KORVANE VLM.READER", r.messageClass);
-  ASSERT_EQ(1u, r.to.size());
-  ASSERT_EQ(1u, r.cc.size());
-  EXPECT_EQ("bobby", r.cc[0].address);
+  EXPECT_EQ("alice", r.message.from.address);
+  EXPECT_EQ("Work item", r.message.subject);
+  EXPECT_EQ("body of Work item", r.message.body);
+  EXPECT_EQ("IPM.KORVANE VLM.READER", r.message.messageClass);
+  ASSERT_EQ(1u, r.message.to.size());
+  ASSERT_EQ(1u, r.message.cc.size());
+  EXPECT_EQ("bobby", r.message.cc[0].address);
   ASSERT_EQ(2u, r.attachments.size());
   EXPECT_EQ("TASKWAY.WFL", r.attachments[0].name);
   EXPECT_EQ("C:\\TEMP\\TASKWAY.WFL", r.attachments[0].path);
@@ -144,19 +144,19 @@ TEST_F(MailSessionTest, ReadOptionsPeekEnvelopeAndBodyAsFile) {
   ReceivedMail r;
   ReadOptions envelope{true, true, true, false};
   ASSERT_EQ(Status::Ok, bob->read(id, envelope, r));
-  EXPECT_EQ("options", r.subject);
-  EXPECT_EQ("", r.body);
+  EXPECT_EQ("options", r.message.subject);
+  EXPECT_EQ("", r.message.body);
   EXPECT_TRUE(r.attachments.empty());
   EXPECT_EQ("", r.flags) << "a peek leaves it unread";
 
   ReadOptions noFiles{false, true, false, false};
   ASSERT_EQ(Status::Ok, bob->read(id, noFiles, r));
-  EXPECT_EQ("body of options", r.body);
+  EXPECT_EQ("body of options", r.message.body);
   EXPECT_TRUE(r.attachments.empty());
 
   ReadOptions bodyFile{false, false, true, true};
   ASSERT_EQ(Status::Ok, bob->read(id, bodyFile, r));
-  EXPECT_EQ("", r.body);
+  EXPECT_EQ("", r.message.body);
   ASSERT_EQ(2u, r.attachments.size());
   EXPECT_EQ("body of options", vlm::test::readFile(hostOf(r.attachments[0].path)));
   std::string none;
@@ -182,7 +182,7 @@ TEST_F(MailSessionTest, FindNextWalksDeliveryOrderByClassSkippingDraftsAndUnread
   while (bob->findNext(nullptr, id, false, id) == Status::Ok) {
     ReceivedMail r;
     ASSERT_EQ(Status::Ok, bob->read(id, ReadOptions{true, true, false, false}, r));
-    subjects.push_back(r.subject);
+    subjects.push_back(r.message.subject);
   }
   EXPECT_EQ((std::vector<std::string>{"one", "two", "three"}), subjects);
   std::string cls = "ipc.korvane vlm.graph", found;

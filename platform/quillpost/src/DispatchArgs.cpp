@@ -1,6 +1,6 @@
 #include "DispatchArgs.h"
 
-#include "ole/stringarray.h"
+#include "ole/variants.h"
 
 namespace vlm::qp {
 
@@ -84,30 +84,6 @@ void DispatchArgs::setVariant(UINT i, VARIANT value) {
   }
   VariantClear(&value);
   if (v) fail();
-}
-
-VARIANT longResult(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT boolResult(bool value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
-}
-
-VARIANT textResult(const std::string& text) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = ole::bstrFromUtf8(text);
-  return v;
 }
 
 }  // namespace vlm::qp

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ole/oleauto.h"
+#include "ole/variants.h"
 
 namespace vlm::qp {
 
@@ -37,8 +38,9 @@ class DispatchArgs {
   HRESULT error_ = S_OK;
 };
 
-VARIANT longResult(LONG value);
-VARIANT boolResult(bool value);
-VARIANT textResult(const std::string& text);
+// The answers of the toolbox's members.
+inline VARIANT longResult(LONG value) { return ole::longVariant(value); }
+inline VARIANT boolResult(bool value) { return ole::boolVariant(value); }
+inline VARIANT textResult(const std::string& text) { return ole::textVariant(text); }
 
 }  // namespace vlm::qp

@@ -63,20 +63,20 @@ SEGPTR message16(const po::ReceivedMail& mail) {
   SEGPTR root = 0, sp = 0;
   auto* m = heap.take<MapiMessage16>(1, root);
   if (!m) return 0;
-  m->lpszSubject = heap.text(mail.subject);
-  if (!mail.body.empty()) m->lpszNoteText = heap.text(mail.body);
-  if (!mail.messageClass.empty()) m->lpszMessageType = heap.text(mail.messageClass);
+  m->lpszSubject = heap.text(mail.message.subject);
+  if (!mail.message.body.empty()) m->lpszNoteText = heap.text(mail.message.body);
+  if (!mail.message.messageClass.empty()) m->lpszMessageType = heap.text(mail.message.messageClass);
   m->lpszDateReceived = heap.text(mapi::receivedDateText(mail.received));
   m->flFlags = mail.unread ? MAPI_UNREAD : 0;
   if (auto* orig = heap.take<MapiRecipDesc16>(1, m->lpOriginator))
-    fillRecipient16(heap, *orig, MAPI_ORIG, mail.from.name, mail.from.address);
-  m->nRecipCount = ULONG(mail.to.size() + mail.cc.size());
+    fillRecipient16(heap, *orig, MAPI_ORIG, mail.message.from.name, mail.message.from.address);
+  m->nRecipCount = ULONG(mail.message.to.size() + mail.message.cc.size());
   if (m->nRecipCount) {
     if (auto* r = heap.take<MapiRecipDesc16>(m->nRecipCount, sp)) {
       m->lpRecips = sp;
       ULONG i = 0;
-      for (const auto& u : mail.to) fillRecipient16(heap, r[i++], MAPI_TO, u.name, u.address);
-      for (const auto& u : mail.cc) fillRecipient16(heap, r[i++], MAPI_CC, u.name, u.address);
+      for (const auto& u : mail.message.to) fillRecipient16(heap, r[i++], MAPI_TO, u.name, u.address);
+      for (const auto& u : mail.message.cc) fillRecipient16(heap, r[i++], MAPI_CC, u.name, u.address);
     }
   }
   m->nFileCount = ULONG(mail.attachments.size());

@@ -6,7 +6,7 @@
 #include "ToolBoxMessage.h"
 #include "mapi/mapi.h"
 #include "mapi/mapicore.h"
-#include "ole/stringarray.h"
+#include "ole/variants.h"
 #include "quillpost/qp16toolbox.h"
 
 namespace vlm::qp {

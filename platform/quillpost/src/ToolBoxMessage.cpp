@@ -1,7 +1,7 @@
 #include "ToolBoxMessage.h"
 
 #include "mapi/mapicore.h"
-#include "ole/stringarray.h"
+#include "ole/variants.h"
 #include "quillpost/qp16toolbox.h"
 
 namespace vlm::qp {
@@ -26,9 +26,9 @@ ToolBoxMessage::ToolBoxMessage(const std::string& subject, const std::string& bo
 }
 
 ToolBoxMessage::ToolBoxMessage(const po::ReceivedMail& mail) : DispatchObject(kNames) {
-  mail_.subject = mail.subject;
-  mail_.body = mail.body;
-  mail_.messageClass = mail.messageClass;
+  mail_.subject = mail.message.subject;
+  mail_.body = mail.message.body;
+  mail_.messageClass = mail.message.messageClass;
   mail_.attachments = mail.attachments;
   received_ = mapi::receivedDateText(mail.received);
 }

@@ -6,7 +6,7 @@
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "ole/oleauto.h"
-#include "ole/stringarray.h"
+#include "ole/variants.h"
 #include "postoffice/mailmessage.h"
 #include "postoffice/testpostoffice.h"
 #include "quillpost/qp16toolbox.h"
@@ -16,27 +16,9 @@ namespace {
 using vlm::ole::bstrFromUtf8;
 using vlm::ole::utf8FromBstr;
 
-VARIANT text(const std::string& s) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = bstrFromUtf8(s);
-  return v;
-}
-VARIANT number(LONG n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
-VARIANT ref(VARIANT* target) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_VARIANT;
-  v.pvarVal = target;
-  return v;
-}
+VARIANT text(const std::string& s) { return vlm::ole::textVariant(s); }
+VARIANT number(LONG n) { return vlm::ole::longVariant(n); }
+VARIANT ref(VARIANT* target) { return vlm::ole::refVariant(target); }
 
 class ToolBoxTest : public ::testing::Test {
  protected:

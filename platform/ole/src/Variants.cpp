@@ -1,6 +1,46 @@
-#include "ole/stringarray.h"
+#include "ole/variants.h"
 
 namespace vlm::ole {
+namespace {
+
+VARIANT ofType(VARTYPE vt) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = vt;
+  return v;
+}
+
+}  // namespace
+
+VARIANT textVariant(const std::string& text) {
+  VARIANT v = ofType(VT_BSTR);
+  v.bstrVal = bstrFromUtf8(text);
+  return v;
+}
+
+VARIANT longVariant(LONG value) {
+  VARIANT v = ofType(VT_I4);
+  v.lVal = value;
+  return v;
+}
+
+VARIANT boolVariant(bool value) {
+  VARIANT v = ofType(VT_BOOL);
+  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+
+VARIANT refVariant(VARIANT* target) {
+  VARIANT v = ofType(VT_BYREF | VT_VARIANT);
+  v.pvarVal = target;
+  return v;
+}
+
+VARIANT refVariant(BSTR* target) {
+  VARIANT v = ofType(VT_BYREF | VT_BSTR);
+  v.pbstrVal = target;
+  return v;
+}
 
 VARIANT stringArrayVariant(const std::vector<std::string>& texts) {
   VARIANT v;
