@@ -35,6 +35,9 @@ enum : int {
 int InitXELanguage();
 // Unbinds the loader and frees the library. Answers 0.
 int DeInitXELanguage();
+// The same without a trace line, for a library leaving a process that may
+// have torn its settings down already.
+void releaseXELanguage();
 // The text of string `id` in `buffer` (`size` bytes, the text cut to
 // size - 1 and terminated). Answers the length, 0 when the id has no text,
 // -1 when the library or its loader cannot be bound; the caller then goes on

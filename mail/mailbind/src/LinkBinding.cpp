@@ -71,13 +71,13 @@ int LinkBinding::bind() {
   return result;
 }
 
-void LinkBinding::unbind() {
-  writeDebugLog(DBG_ERROR, "%s", spec_.deinitLine);
+void LinkBinding::unbind(bool quietly) {
+  if (!quietly) writeDebugLog(DBG_ERROR, "%s", spec_.deinitLine);
   for (void*& e : entries_) e = nullptr;
   if (library_) FreeLibrary(library_);
   library_ = nullptr;
   if (state_ == State::Bound) state_ = State::NotTried;
-  writeDebugLog(DBG_ERROR, "%s", spec_.deinitDoneLine);
+  if (!quietly) writeDebugLog(DBG_ERROR, "%s", spec_.deinitDoneLine);
 }
 
 void* LinkBinding::entry(const char* name) {

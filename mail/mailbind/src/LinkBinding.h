@@ -31,7 +31,9 @@ class LinkBinding {
 
   // 0 bound, or the binder's failure code (also for every later call).
   int bind();
-  void unbind();
+  // Clears the entry points and frees the library (quietly: without trace
+  // lines, as when the library leaves the process).
+  void unbind(bool quietly = false);
   // Unbinds and forgets an earlier failure.
   void reset() {
     unbind();

@@ -43,6 +43,7 @@ MailBlock& MailState::block() {
     attached_ = generation;
     attach(*static_cast<MailBlock*>(view));
   }
+  lastType_ = static_cast<MailBlock*>(view)->mailType;
   return *static_cast<MailBlock*>(view);
 }
 

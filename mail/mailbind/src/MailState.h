@@ -33,6 +33,8 @@ class MailState {
   LONG type() { return block().mailType; }
   // True once this process has used the block.
   bool attached() const { return attached_ != 0; }
+  // The mail type as the process last saw it, without mapping anything.
+  LONG lastType() const { return lastType_; }
   bool exchange() { return type() == 3; }
   bool objectInterface() { return type() == 4; }
 
@@ -46,6 +48,7 @@ class MailState {
   XeSharedBlock shared_{"XEMAPIS", sizeof(MailBlock)};
   MailBlock local_{};
   unsigned attached_ = 0;  // the generation of the block set up
+  LONG lastType_ = 0;
 };
 
 // The mail type of the block, read for the launcher's build once per

@@ -53,8 +53,8 @@ int SimpleMapiLibrary::bind() {
   return all ? 0 : 4;
 }
 
-void SimpleMapiLibrary::unbind() {
-  writeDebugLog(DBG_ERROR, "mapiinit::DeInitMAPI, unloading.\r\n");
+void SimpleMapiLibrary::unbind(bool quietly) {
+  if (!quietly) writeDebugLog(DBG_ERROR, "mapiinit::DeInitMAPI, unloading.\r\n");
   logon_ = nullptr;
   logoff_ = nullptr;
   sendMail_ = nullptr;

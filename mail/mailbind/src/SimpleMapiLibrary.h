@@ -14,7 +14,9 @@ class SimpleMapiLibrary {
 
   // 0 bound, 2 the library not loaded, 4 an entry point missing.
   int bind();
-  void unbind();
+  // Unbinds (quietly: without a trace line, as when the library leaves the
+  // process).
+  void unbind(bool quietly = false);
 
   ULONG logon(ULONG_PTR ui, LPSTR profile, LPSTR password, FLAGS flags, ULONG reserved, LPLHANDLE session);
   ULONG logoff(LHANDLE session, ULONG_PTR ui, FLAGS flags, ULONG reserved);

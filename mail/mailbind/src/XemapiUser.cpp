@@ -300,12 +300,14 @@ extern "C" ULONG XEMAPIInitMAPI(void) {
   return 0;
 }
 
-// Leaving a process: the transports and the language library go.
+// Leaving a process: the transports and the language library go. Nothing
+// is mapped, read or logged here: a process that ends may have torn its
+// desktop's settings down already.
 __attribute__((destructor)) static void leaveProcess() {
   MailState& state = MailState::get();
   if (!state.attached()) return;
-  if (state.objectInterface()) postlink().unbind();
-  if (state.exchange()) xchlink().unbind();
-  SimpleMapiLibrary::get().unbind();
-  DeInitXELanguage();
+  if (state.lastType() == 4) postlink().unbind(true);
+  if (state.lastType() == 3) xchlink().unbind(true);
+  SimpleMapiLibrary::get().unbind(true);
+  releaseXELanguage();
 }

@@ -92,12 +92,16 @@ int InitXELanguage() {
   return result;
 }
 
-int DeInitXELanguage() {
+void releaseXELanguage() {
   LanguageBinding& b = binding();
-  writeDebugLog(DBG_ERROR, "language:DeInitXELanguage, unloading.\r\n");
   b.loadString = nullptr;
   if (b.library) FreeLibrary(b.library);
   b.library = nullptr;
+}
+
+int DeInitXELanguage() {
+  writeDebugLog(DBG_ERROR, "language:DeInitXELanguage, unloading.\r\n");
+  releaseXELanguage();
   return 0;
 }
 

@@ -31,7 +31,8 @@ TEST_F(PoTest, AddressBookKeepsUsersAndTheirMailboxes) {
   EXPECT_EQ(3u, po().users().size());
   EXPECT_EQ("Robert Baker ", po().user("bob")->name);
 
-  for (const char* bad : {"", ".hidden", "a/b", "../x", "a b", "x:y", std::string(65, 'a').c_str()})
+  for (const std::string& bad : {std::string(), std::string(".hidden"), std::string("a/b"), std::string("../x"),
+                                 std::string("a b"), std::string("x:y"), std::string(65, 'a')})
     EXPECT_EQ(Status::InvalidArgument, po().addUser({bad, "x"})) << bad;
   EXPECT_EQ(Status::NoPostOffice, vlm::po::PostOffice(dir_.path() + "/none").addUser({"x", "x"}));
 }

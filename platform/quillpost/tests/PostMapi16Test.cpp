@@ -88,9 +88,10 @@ TEST_F(PostMapi16Test, AMessageTravelsThrough16BitRecordsAndEachBlockIsFreedOnce
   ASSERT_EQ(1u, m->nFileCount);
   auto* f = static_cast<MapiFileDesc16*>(WOWGetVDMPointerFix(m->lpFiles, 24, TRUE));
   EXPECT_EQ("sixteen", vlm::test::readFile(vlm::hostPath(text16(f->lpszPathName))));
+  SEGPTR files = m->lpFiles;
   EXPECT_EQ(SUCCESS_SUCCESS, MAPIFreeBuffer16(out.value));
   EXPECT_EQ(before, PostMapi16OpenBlocks());
-  EXPECT_EQ(nullptr, WOWGetVDMPointerFix(m->lpFiles, 24, TRUE)) << "its pieces are gone with it";
+  EXPECT_EQ(nullptr, WOWGetVDMPointerFix(files, 24, TRUE)) << "its pieces are gone with it";
   EXPECT_EQ(ULONG(MAPI_E_FAILURE), MAPIFreeBuffer16(out.value));
   EXPECT_EQ(SUCCESS_SUCCESS, MAPILogoff16(session.value, 0, 0, 0));
 }
