@@ -58,7 +58,8 @@
 #define XE_KEY_USERADDRESS "Velmora1.0\\Messaging\\UserAddress"
 #define XE_KEY_MAILACTIVE "Velmora1.0\\Messaging\\MailActive"
 #define XE_KEY_USEMAILTOKEN "QPWF\\UseMailToken"
-// How long a call waits for the mail token, in seconds (300 when missing).
+// How long a call waits for the mail token, in seconds (300 when missing),
+// read when a process first uses the library.
 #define XE_KEY_MAILTOKENTIMEOUT "Velmora1.0\\Messaging\\MailTokenTimeout"
 
 // Buffers of user names and addresses, and the class buffer of

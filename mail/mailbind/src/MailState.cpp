@@ -24,6 +24,9 @@ void MailState::attach(MailBlock& b) {
   LONG use = 1;
   getRegistryNumber(XE_KEY_USEMAILTOKEN, &use, 1);
   b.useRegistryToken = use ? 1 : 0;
+  LONG seconds = 300;
+  getRegistryNumber(XE_KEY_MAILTOKENTIMEOUT, &seconds, 300);
+  tokenWaitMs = DWORD(seconds > 0 ? seconds : 300) * 1000;
 }
 
 MailBlock& MailState::block() {

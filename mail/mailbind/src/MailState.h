@@ -39,6 +39,7 @@ class MailState {
   bool objectInterface() { return type() == 4; }
 
   // Per process.
+  DWORD tokenWaitMs = 300 * 1000;  // the mail token's time-out setting
   bool xchlinkUsed = false;
   bool runningLogged = false;
   bool userLogged = false;

@@ -11,7 +11,6 @@ namespace xe {
 namespace {
 
 constexpr unsigned long kLogEvery = 50000;
-constexpr LONG kDefaultTimeoutSeconds = 300;
 
 const char* const kOpNames[] = {"mapiWhoami", "sendMail",   "readMail", "findNext",  "deleteMail", "address",
                                 "resolveName", "processCM", "startUp",  "shutDown", "checkMail",  "cmcWhoami"};
@@ -19,11 +18,7 @@ const char* const kOpNames[] = {"mapiWhoami", "sendMail",   "readMail", "findNex
 // The last tick of a wait for the mail token.
 class Deadline {
  public:
-  Deadline() : start_(GetTickCount()) {
-    LONG seconds = kDefaultTimeoutSeconds;
-    getRegistryNumber(XE_KEY_MAILTOKENTIMEOUT, &seconds, kDefaultTimeoutSeconds);
-    limit_ = seconds > 0 ? DWORD(seconds) * 1000 : DWORD(kDefaultTimeoutSeconds) * 1000;
-  }
+  Deadline() : start_(GetTickCount()), limit_(MailState::get().tokenWaitMs) {}
   bool passed() const { return GetTickCount() - start_ > limit_; }
 
  private:

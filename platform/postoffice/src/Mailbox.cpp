@@ -1,4 +1,5 @@
 // One Maildir: delivery into tmp/ and new/, flags in cur/ names, reading.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,13 @@ std::string sortedFlags(std::string flags) {
 
 bool validFlags(const std::string& flags) {
   return std::all_of(flags.begin(), flags.end(), [](char c) { return isalpha(static_cast<unsigned char>(c)); });
+}
+
+void syncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 // Writes a message into a new file and flushes it; removes it on failure.
@@ -132,10 +140,15 @@ Status Mailbox::stage(const std::string& bytes, StagedMessage& staged) const {
 
 Status Mailbox::commit(const StagedMessage& staged) {
   std::string target = staged.mailbox + "/new/" + staged.id;
-  if (MoveFileExA(staged.tmpPath.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return Status::Ok;
-  Status status = statusOfLastError();
-  discard(staged);
-  return status;
+  if (!MoveFileExA(staged.tmpPath.c_str(), target.c_str(), 0)) {
+    Status status = statusOfLastError();
+    discard(staged);
+    return status;
+  }
+  // The new name is made durable; the old one in tmp/ need not be (a copy
+  // that comes back there after a crash is cleaned up as stale).
+  syncDirectory(staged.mailbox + "/new");
+  return Status::Ok;
 }
 
 void Mailbox::discard(const StagedMessage& staged) { DeleteFileA(staged.tmpPath.c_str()); }
@@ -161,12 +174,12 @@ Status Mailbox::store(const MessageWriter& write, const std::string& flags, std:
   Status status = stage(write, staged);
   if (status != Status::Ok) return status;
   std::string target = existing ? existing->path : dir_ + "/cur/" + staged.id + kInfoSeparator + sortedFlags(flags);
-  DWORD how = MOVEFILE_WRITE_THROUGH | (existing ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (!MoveFileExA(staged.tmpPath.c_str(), target.c_str(), how)) {
+  if (!MoveFileExA(staged.tmpPath.c_str(), target.c_str(), existing ? MOVEFILE_REPLACE_EXISTING : 0)) {
     status = statusOfLastError();
     discard(staged);
     return status;
   }
+  syncDirectory(dir_ + "/cur");
   if (!existing) id = staged.id;
   return Status::Ok;
 }

@@ -1,10 +1,12 @@
 // The MIME file of a message, written and read with GMime.
 #include <fcntl.h>
 #include <gmime/gmime.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
+#include <vector>
 
 #include "KernelStream.h"
 #include "kernel/winbase.h"
@@ -272,15 +274,39 @@ bool MimeFile::open(const std::string& hostPath, std::string& why) {
     why = "larger than a message may be";
     return false;
   }
-  Ref<GMimeStream> in(g_mime_stream_fs_new(fd));  // the stream owns the descriptor
+  // Mapped, the parser and the attachments' decoders read the file without
+  // a system call for each piece. The stream owns the descriptor.
+  Ref<GMimeStream> in(st.st_size ? g_mime_stream_mmap_new(fd, PROT_READ, MAP_PRIVATE) : nullptr);
+  if (!in.p) in.p = g_mime_stream_fs_new(fd);
   parts_->message = parse(in.p, why);
   return parts_->message && fields(parts_->message, message_, parts_->attachments, why);
 }
 
 bool MimeFile::writeAttachment(size_t index, HANDLE file) const {
   if (!parts_ || index >= parts_->attachments.size()) return false;
+  GMimePart* part = parts_->attachments[index];
   Ref<GMimeStream> out(kernelStreamNew(file));
-  bool decoded = decodeInto(parts_->attachments[index], out.p);
+  GMimeDataWrapper* content = g_mime_part_get_content(part);
+  bool decoded;
+  if (content && g_mime_data_wrapper_get_encoding(content) == GMIME_CONTENT_ENCODING_BASE64) {
+    // Base64, the form this system writes, decoded in large pieces.
+    GMimeStream* encoded = g_mime_data_wrapper_get_stream(content);
+    decoded = g_mime_stream_reset(encoded) == 0;
+    std::vector<char> in(48 * 1024), plain(in.size() / 4 * 3 + 3);
+    gint state = 0;
+    guint save = 0;
+    while (decoded && !g_mime_stream_eos(encoded)) {
+      ssize_t n = g_mime_stream_read(encoded, in.data(), in.size());
+      if (n <= 0) {
+        decoded = g_mime_stream_eos(encoded);  // the end, or a failed read
+        break;
+      }
+      size_t length = g_base64_decode_step(in.data(), size_t(n), reinterpret_cast<guchar*>(plain.data()), &state, &save);
+      decoded = g_mime_stream_write(out.p, plain.data(), length) == ssize_t(length);
+    }
+  } else {
+    decoded = decodeInto(part, out.p);
+  }
   return kernelStreamFinish(out.p) == 0 && decoded;
 }
 
