@@ -130,22 +130,33 @@ TEST(KvMapObjToObj, CleanAllDeletesAnObjectUsedAsKeyAndValueOnce) {
   EXPECT_EQ(map.getTableSize(), 0);
 }
 
-TEST(KvMapObjToObj, SetsOfKeysAndValuesFollowSlotOrder) {
+TEST(KvMapObjToObj, SetsOfKeysAndValuesFollowInsertionOrder) {
   KvMapObjToObj map;
   std::unique_ptr<KvObjArray> empty(map.setOfKeys());
   EXPECT_EQ(empty->GetSize(), 0);
-  TestItem k1, k2, v1, v2;
+  TestItem k0, k1, k2, v0, v1, v2;
+  map.setAt(&k0, &v0);
+  TestItem unrelated;  // made between insertions: changes nothing
   map.setAt(&k1, &v1);
   map.setAt(&k2, &v2);
   std::unique_ptr<KvObjArray> keys(map.setOfKeys());
   std::unique_ptr<KvObjArray> values(map.setOfValues());
-  ASSERT_EQ(keys->GetSize(), 2);
-  for (int i = 0; i < 2; ++i)
-    EXPECT_EQ(map.lookup(keys->GetAt(i)), values->GetAt(i));
+  ASSERT_EQ(keys->GetSize(), 3);
+  CObject* expectedKeys[] = {&k0, &k1, &k2};
+  CObject* expectedValues[] = {&v0, &v1, &v2};
   KvIterator it(&map, 0);
-  EXPECT_EQ(static_cast<KvAssoc*>(it++)->getKey(), keys->GetAt(0));
-  EXPECT_EQ(static_cast<KvAssoc*>(it++)->getKey(), keys->GetAt(1));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(keys->GetAt(i), expectedKeys[i]);
+    EXPECT_EQ(values->GetAt(i), expectedValues[i]);
+    EXPECT_EQ(static_cast<KvAssoc*>(it++)->getKey(), expectedKeys[i]);
+  }
   EXPECT_EQ(it++, nullptr);
+  // A removed and re-added key moves to the end.
+  map.removeKey(&k0);
+  map.setAt(&k0, &v0);
+  std::unique_ptr<KvObjArray> after(map.setOfKeys());
+  EXPECT_EQ(after->GetAt(0), &k1);
+  EXPECT_EQ(after->GetAt(2), &k0);
 }
 
 TEST(KvSet, AddFindRemoveAndOwnership) {
@@ -268,4 +279,54 @@ TEST(KvContainers, MapAndSetArchiveFormGoldenBytes) {
     if (loaded->IsKindOf(RUNTIME_CLASS(KvMapObjToObj)))
       static_cast<KvMapObjToObj*>(loaded.get())->cleanAll();  // key and value are one object
   }
+}
+
+TEST(KvContainers, EntriesAreWrittenInInsertionOrderAndReloadedByteForByte) {
+  KvSet set(0, TRUE, nullptr);
+  KvMapObjToObj map;
+  for (const char* name : {"e0", "e1", "e2"}) {
+    set.add(new TestItem(name, 0));
+    TestItem unrelated;  // an object made between insertions
+    map.setAt(new TestItem(name, 1), new TestItem(name, 2));
+  }
+  for (CObject* container : {static_cast<CObject*>(&set), static_cast<CObject*>(&map)}) {
+    const char* name = container->GetRuntimeClass()->m_lpszClassName;
+    std::unique_ptr<CByteArray> bytes(storeToBytes(container));
+    std::string text(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetSize());
+    size_t e0 = text.find("e0"), e1 = text.find("e1"), e2 = text.find("e2");
+    ASSERT_NE(e2, std::string::npos) << name;
+    EXPECT_LT(e0, e1) << name;
+    EXPECT_LT(e1, e2) << name;
+    // Loaded and saved unchanged: the same bytes.
+    std::unique_ptr<CObject> loaded(loadFromBytes(bytes->GetData(), static_cast<UINT>(bytes->GetSize()),
+                                                  container->GetRuntimeClass()));
+    std::unique_ptr<CByteArray> again(storeToBytes(loaded.get()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(again->GetData()), again->GetSize()), text) << name;
+    if (loaded->IsKindOf(RUNTIME_CLASS(KvMapObjToObj))) static_cast<KvMapObjToObj*>(loaded.get())->cleanAll();
+  }
+  map.cleanAll();
+}
+
+TEST(KvContainers, MapCountIsASixteenBitNumber) {
+  // The count word 0x00010001 holds the 16-bit count 1 in its low half.
+  std::vector<BYTE> bytes = {0xFF, 0xFF, 0x01, 0x00, 0x0D, 0x00, 'K', 'v', 'M', 'a', 'p', 'O', 'b',
+                             'j', 'T', 'o', 'O', 'b', 'j', 0, 0, 0, 0, 1, 0, 1, 0,
+                             0xFF, 0xFF, 0x01, 0x00, 0x07, 0x00, 'K', 'v', 'A', 's', 's', 'o', 'c',
+                             0xFF, 0xFF, 0x01, 0x00, 0x08, 0x00, 'T', 'e', 's', 't', 'I', 't', 'e',
+                             'm', 0x01, 'a', 0x07, 0x00, 0x00, 0x00, 0x00, 0x00};
+  std::unique_ptr<KvMapObjToObj> map(static_cast<KvMapObjToObj*>(
+      loadFromBytes(bytes.data(), static_cast<UINT>(bytes.size()), RUNTIME_CLASS(KvMapObjToObj))));
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->getCount(), 1);
+  map->cleanAll();
+  // A count whose low half is negative is refused.
+  bytes[23] = 0xFF;
+  bytes[24] = 0xFF;
+  CObject* refused = nullptr;
+  try {
+    refused = loadFromBytes(bytes.data(), static_cast<UINT>(bytes.size()), RUNTIME_CLASS(KvMapObjToObj));
+  } catch (CArchiveException* e) {
+    e->Delete();
+  }
+  EXPECT_EQ(refused, nullptr);
 }

@@ -34,60 +34,30 @@ CObject* KvArrayIterator::getObject() {
 // ---- maps and sets
 
 KvMapObjToObjIterator::KvMapObjToObjIterator(KvMapObjToObj* map, int start) : m_map(map) {
-  m_slot = nextOccupied(0);
-  int size = map ? map->getTableSize() : 0;
-  while (m_passed < start && m_slot < size) {
-    ++m_passed;
-    m_slot = nextOccupied(m_slot + 1);
-  }
-}
-
-int KvMapObjToObjIterator::nextOccupied(int from) const {
-  int size = m_map ? m_map->getTableSize() : 0;
-  int slot = from < 0 ? 0 : from;
-  while (slot < size && !m_map->getSlot(slot)) ++slot;
-  return slot < size ? slot : size;
-}
-
-int KvMapObjToObjIterator::previousOccupied(int from) const {
-  int slot = from;
-  while (slot >= 0 && !m_map->getSlot(slot)) --slot;
-  return slot;
+  m_position = start < 0 ? 0 : (start > count() ? count() : start);
 }
 
 CObject* KvMapObjToObjIterator::operator++(int) {
-  int size = m_map ? m_map->getTableSize() : 0;
-  if (m_slot < 0) {
+  if (m_position < 0) {
     // Back at the start: the next step yields the first entry.
-    m_slot = nextOccupied(0);
-    m_passed = 0;
+    m_position = 0;
     return nullptr;
   }
-  if (m_slot >= size) return nullptr;
-  KvAssoc* entry = m_map->getSlot(m_slot);
-  ++m_passed;
-  m_slot = nextOccupied(m_slot + 1);
-  return yield(entry);
+  if (m_position >= count()) return nullptr;
+  return yield(m_map->getEntry(m_position++));
 }
 
 CObject* KvMapObjToObjIterator::operator--(int) {
-  int size = m_map ? m_map->getTableSize() : 0;
-  if (m_slot >= size) {
+  if (m_position >= count()) {
     // Past the end: the next step back yields the last entry.
-    m_slot = previousOccupied(size - 1);
-    --m_passed;
+    m_position = count() - 1;
     return nullptr;
   }
-  if (m_slot < 0) return nullptr;
-  KvAssoc* entry = m_map->getSlot(m_slot);
-  m_slot = previousOccupied(m_slot - 1);
-  --m_passed;
-  return yield(entry);
+  if (m_position < 0) return nullptr;
+  return yield(m_map->getEntry(m_position--));
 }
 
-CObject* KvMapObjToObjIterator::getObject() {
-  return yield(m_map ? m_map->getSlot(m_slot) : nullptr);
-}
+CObject* KvMapObjToObjIterator::getObject() { return yield(getAssoc()); }
 
 // ---- the facade
 

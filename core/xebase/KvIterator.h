@@ -29,26 +29,24 @@ class KvArrayIterator : public KvIteratorBase {
   int m_index;
 };
 
-// Walks the occupied slots of a map in slot order.
+// Walks the entries of a map in their order.
 class KvMapObjToObjIterator : public KvIteratorBase {
  public:
   KvMapObjToObjIterator(KvMapObjToObj* map, int start);
   CObject* operator++(int) override;
   CObject* operator--(int) override;
   CObject* getObject() override;
-  KvAssoc* getAssoc() const { return m_map ? m_map->getSlot(m_slot) : nullptr; }
+  KvAssoc* getAssoc() const { return m_map ? m_map->getEntry(m_position) : nullptr; }
 
  protected:
   // What a step yields for an entry: the entry itself for a map.
   virtual CObject* yield(KvAssoc* entry) const { return entry; }
 
  private:
-  int nextOccupied(int from) const;
-  int previousOccupied(int from) const;
+  int count() const { return m_map ? m_map->getCount() : 0; }
 
   KvMapObjToObj* m_map;
-  int m_passed = 0;
-  int m_slot = 0;
+  int m_position = 0;
 };
 
 // Walks a set's elements: the keys of its map.

@@ -53,6 +53,11 @@ KvAssoc* KvMapObjToObj::getSlot(int slot) const {
   return static_cast<KvAssoc*>(m_table.GetAt(slot));
 }
 
+KvAssoc* KvMapObjToObj::getEntry(int position) const {
+  if (position < 0 || position >= m_order.GetSize()) return nullptr;
+  return static_cast<KvAssoc*>(m_order.GetAt(position));
+}
+
 bool KvMapObjToObj::matches(const KvAssoc* entry, CObject* key) const {
   CObject* stored = entry->getKey();
   if (!m_useComparator) return stored == key;
@@ -77,6 +82,7 @@ int KvMapObjToObj::findSlot(CObject* key) const {
 void KvMapObjToObj::addEntry(KvAssoc* entry) {
   int size = m_table.GetSize();
   m_count += 1;
+  m_order.Add(entry);
   if (size < m_count) {
     // The table grows by one slot, inserted at the entry's hash slot.
     m_table.InsertAt(entry->getHashKey(size == 0 ? 1 : size), entry);
@@ -120,29 +126,27 @@ CObject* KvMapObjToObj::removeKey(CObject* key, CObject*& storedKey) {
   CObject* value = entry->getValue();
   storedKey = entry->getKey();
   m_table.SetAt(slot, nullptr);
+  m_order.remove(entry);
   delete entry;
   m_count -= 1;
   return value;
 }
 
 void KvMapObjToObj::deleteEntries() {
-  for (int i = 0; i < m_table.GetSize(); ++i) delete getSlot(i);
+  m_order.cleanAll();
   m_table.RemoveAll();
   m_count = 0;
 }
 
 void KvMapObjToObj::cleanAll() {
-  for (int i = 0; i < m_table.GetSize(); ++i)
-    if (KvAssoc* entry = getSlot(i)) entry->cleanAll();
+  for (int i = 0; i < m_order.GetSize(); ++i) getEntry(i)->cleanAll();
   deleteEntries();
 }
 
 void KvMapObjToObj::checkOwnsKeysAndValues() const {
-  for (int i = 0; i < m_table.GetSize(); ++i) {
-    KvAssoc* entry = getSlot(i);
-    if (entry && !entry->madeKeyAndValue())
+  for (int i = 0; i < m_order.GetSize(); ++i)
+    if (!getEntry(i)->madeKeyAndValue())
       AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
-  }
 }
 
 KvObjArray* KvMapObjToObj::setOfKeys() const {
@@ -164,27 +168,28 @@ KvObjArray* KvMapObjToObj::setOfValues() const {
 void KvMapObjToObj::setOfKeysAndValues(KvObjArray*& keys, KvObjArray*& values) const {
   keys = new KvObjArray(m_count, 4);
   values = new KvObjArray(m_count, 4);
-  int n = 0;
-  for (int i = 0; i < m_table.GetSize() && n < m_count; ++i) {
-    if (KvAssoc* entry = getSlot(i)) {
-      keys->SetAt(n, entry->getKey());
-      values->SetAt(n, entry->getValue());
-      ++n;
-    }
+  for (int i = 0; i < m_order.GetSize(); ++i) {
+    KvAssoc* entry = getEntry(i);
+    keys->SetAt(i, entry->getKey());
+    values->SetAt(i, entry->getValue());
   }
 }
 
 void KvMapObjToObj::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
+    // The count is a 16-bit number on file: a larger map cannot be written
+    // so that it reads back.
+    if (m_count > MAX_ARCHIVED_COUNT) AfxThrowArchiveException(CArchiveException::generic, nullptr);
     ar << static_cast<LONG>(m_useComparator);
     ar << static_cast<LONG>(m_count);
-    for (int i = 0; i < m_table.GetSize(); ++i)
-      if (KvAssoc* entry = getSlot(i)) ar << entry;
+    for (int i = 0; i < m_order.GetSize(); ++i) ar << getEntry(i);
   } else {
     LONG useComparator = 0;
-    LONG count = 0;
+    LONG word = 0;
     ar >> useComparator;
-    ar >> count;
+    ar >> word;
+    // A 16-bit number widened to a word: only its low 16 bits count.
+    short count = static_cast<short>(word);
     // The comparator itself is not stored: a map that needs one installs it
     // before loading.
     m_useComparator = useComparator != 0 && m_comparator != nullptr;

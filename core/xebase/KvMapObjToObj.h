@@ -2,9 +2,10 @@
 // by object. Identity is pointer equality unless a comparator (a member
 // function called on the stored key with the probed key) is installed.
 //
-// A key hashes by the creation number every object gets, not by its address,
-// so the slot order (which reaches files) never depends on where memory
-// happens to be.
+// The table serves look-ups only. Iteration and the archive form follow the
+// order in which the entries were added (the stored order after a load), so
+// what reaches a file or the screen is the same on every run, and a map that
+// is loaded and saved unchanged is written byte for byte as it was read.
 #pragma once
 
 #include "afx/afx.h"
@@ -54,6 +55,8 @@ class KvMapObjToObj : public CObject {
   int getCount() const { return m_count; }
   BOOL isEmpty() const { return m_count == 0; }
   int getTableSize() const { return m_table.GetSize(); }
+  // The most entries the archive form can count (a signed 16-bit number).
+  static constexpr int MAX_ARCHIVED_COUNT = 0x7FFF;
 
   // Replaces any entry for the key; returns the previous value (null when the
   // key was new) and hands back the previously stored key.
@@ -69,7 +72,7 @@ class KvMapObjToObj : public CObject {
   // Deletes every key, value and entry and empties the table.
   void cleanAll();
 
-  // New arrays in slot order; the caller owns the arrays, not the elements.
+  // New arrays in entry order; the caller owns the arrays, not the elements.
   KvObjArray* setOfKeys() const;
   KvObjArray* setOfValues() const;
   void setOfKeysAndValues(KvObjArray*& keys, KvObjArray*& values) const;
@@ -79,18 +82,21 @@ class KvMapObjToObj : public CObject {
   // own entry's record.
   void checkOwnsKeysAndValues() const;
 
-  // The entry in a slot (null for an empty slot or outside the table).
-  KvAssoc* getSlot(int slot) const;
+  // The entry at a position of the entry order (null outside 0..count-1).
+  KvAssoc* getEntry(int position) const;
 
   void Serialize(CArchive& ar) override;
 
  private:
+  KvAssoc* getSlot(int slot) const;
   int findSlot(CObject* key) const;
   bool matches(const KvAssoc* entry, CObject* key) const;
   void addEntry(KvAssoc* entry);
   void deleteEntries();
 
   KvObjArray m_table;
+  // The entries in the order they were added.
+  KvObjArray m_order;
   BOOL m_useComparator = FALSE;
   int m_count = 0;
   KvIsEqualMethod m_comparator = nullptr;

@@ -43,9 +43,8 @@ void KvSet::Serialize(CArchive& ar) {
   m_map->Serialize(ar);
   LONG owns = 0;
   ar >> owns;
-  for (int slot = 0; slot < m_map->getTableSize(); ++slot) {
-    KvAssoc* entry = m_map->getSlot(slot);
-    if (!entry) continue;
+  for (int position = 0; position < m_map->getCount(); ++position) {
+    KvAssoc* entry = m_map->getEntry(position);
     // A set keeps no values; an owning set deletes its elements, which must
     // be its own.
     if (entry->getValue()) AfxThrowArchiveException(CArchiveException::generic, nullptr);
