@@ -6,6 +6,7 @@
 #include "xebase/KvAgentItem.h"
 #include "xebase/KvArchVersion.h"
 #include "xebase/KvObjArray.h"
+#include "xebase/KvOwningList.h"
 
 class KvAddressItemData : public CObject {
   DECLARE_SERIAL(KvAddressItemData)
@@ -35,10 +36,12 @@ class KvAddressItemData : public CObject {
   CString getBmpFile() const { return m_bmpFile; }
   void setBmpFile(const char* file) { m_bmpFile = file; }
 
-  // The objects the entry stands for (KvEMailUserInfo, KvWFRoleInfo), owned.
-  KvObjArray* getProp() { return &m_members; }
+  // The objects the entry stands for (KvEMailUserInfo, KvWFRoleInfo), owned;
+  // each is held once.
+  KvOwningList<KvObjArray>* getProp() { return &m_members; }
   // Deletes the members, then takes the pointers of `members` (none for
-  // null), which must no longer own them.
+  // null), which must no longer own them (a pointer listed twice is taken
+  // once).
   void setProp(KvObjArray* members);
 
   KvAgentItem& getAgentItem() { return m_agentItem; }
@@ -65,7 +68,7 @@ class KvAddressItemData : public CObject {
   CString m_label;
   CString m_bmpDir;
   CString m_bmpFile;
-  KvObjArray m_members;
+  KvOwningList<KvObjArray> m_members;
   KvAgentItem m_agentItem;
   KvVersionData m_version;
   KvExtraDataArray m_extra;

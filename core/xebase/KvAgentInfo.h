@@ -7,6 +7,7 @@
 #include "xebase/KvAgentInfoField.h"
 #include "xebase/KvArchVersion.h"
 #include "xebase/KvObjArray.h"
+#include "xebase/KvOwningList.h"
 #include "xebase/KvUserProperties.h"
 
 class KvAgentInfo : public CObject {
@@ -57,8 +58,8 @@ class KvAgentInfo : public CObject {
   KvUserProperties& getAddress() { return m_address; }
   void setAddress(const char* authoredName, const char* address);
 
-  // The fields (KvAgentInfoField), owned.
-  KvObjArray& getFieldArray() { return m_fields; }
+  // The fields (KvAgentInfoField), owned; each is held once.
+  KvOwningList<KvObjArray>& getFieldArray() { return m_fields; }
   BOOL hasFields() const { return m_fields.GetSize() > 0; }
 
   // Every value of `other`, the fields replaced by copies; nothing for null.
@@ -83,7 +84,7 @@ class KvAgentInfo : public CObject {
   KvAgentSourceType m_sourceType = PERSONAL_AGENT;
   CString m_bmpDir;
   CString m_bmpFile;
-  KvObjArray m_fields;
+  KvOwningList<KvObjArray> m_fields;
   KvVersionData m_version;
   KvExtraDataArray m_extra;
 };

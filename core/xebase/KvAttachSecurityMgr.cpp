@@ -37,8 +37,11 @@ void KvAttachSecurityMgr::deleteAll() {
   m_map.RemoveAll();
 }
 
-void KvAttachSecurityMgr::addEntry(const char* key, KvSecurityOption* option) {
+BOOL KvAttachSecurityMgr::addEntry(const char* key, KvSecurityOption* option) {
+  for (auto& [heldKey, held] : entriesOf(m_map))
+    if (held == option && heldKey != key) return FALSE;
   m_map.SetAt(key, option);
+  return TRUE;
 }
 
 KvSecurityOption* KvAttachSecurityMgr::getOption(const char* key) const {
@@ -125,6 +128,10 @@ void KvAttachSecurityMgr::deleteUnUpdatedEntries() {
 
 void KvAttachSecurityMgr::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
+    std::set<KvSecurityOption*> options;
+    for (auto& [key, option] : entriesOf(m_map))
+      if (!options.insert(option).second)
+        AfxThrowArchiveException(CArchiveException::generic, nullptr);
     m_version.Serialize(ar);
     m_map.Serialize(ar);
     m_extra.archive(ar);

@@ -22,8 +22,10 @@ class KvAttachSecurityMgr : public CObject {
   BOOL isEmpty() const { return m_map.IsEmpty(); }
 
   // Stores the option under the key; the map owns it. A pointer stored
-  // before under that key is replaced, not deleted.
-  void addEntry(const char* key, KvSecurityOption* option);
+  // before under that key is replaced, not deleted. An option the map holds
+  // under another key is refused (FALSE, nothing changes): each option has
+  // one key, or the map could not be written so that it reads back.
+  BOOL addEntry(const char* key, KvSecurityOption* option);
   KvSecurityOption* getOption(const char* key) const;
   // 1 when the key is absent (nothing changes), 0 after setting the values.
   int setOption(const char* key, BOOL view, BOOL edit, BOOL remove, BOOL useDefaults);
@@ -46,7 +48,8 @@ class KvAttachSecurityMgr : public CObject {
   void deleteUnUpdatedEntries();
   void clearUpdatedFlag();
 
-  // Record: version, the map in string-to-object form, extension blocks.
+  // Record: version, the map in string-to-object form, extension blocks. A
+  // map holding one option under two keys is not written.
   void Serialize(CArchive& ar) override;
 
  private:

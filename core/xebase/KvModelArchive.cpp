@@ -1,6 +1,9 @@
 #include "xebase/KvModelArchive.h"
 
+#include <unordered_set>
+
 #include "xebase/KvArchiveUtil.h"
+#include "xebase/KvOwningList.h"
 
 namespace {
 
@@ -55,5 +58,14 @@ void kvLoadOwnedMap(CArchive& ar, CMapStringToOb& map, const CRuntimeClass* valu
     // here could leave a reference the archive still hands out.
     if (map.Lookup(key, earlier)) AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
     map.SetAt(key, value);
+  }
+}
+
+void kvCheckDistinctElements(const CObArray& array) {
+  std::unordered_set<const CObject*> seen;
+  for (int i = 0; i < array.GetSize(); ++i) {
+    const CObject* element = array.GetAt(i);
+    if (element && !seen.insert(element).second)
+      AfxThrowArchiveException(CArchiveException::generic, nullptr);
   }
 }

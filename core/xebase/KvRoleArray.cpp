@@ -228,8 +228,7 @@ int KvRoleArray::insertRole(KvRoleInfo* role) {
   CString name = upperName(role);
   int place = GetSize();
   while (place > 0 && upperName(GetAt(place - 1)).Compare(name) > 0) --place;
-  InsertAt(place, role);
-  return place;
+  return InsertAt(place, role) ? place : -1;
 }
 
 void KvRoleArray::delRoleArray() {
@@ -239,7 +238,7 @@ void KvRoleArray::delRoleArray() {
 
 void KvRoleArray::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    CObArray::Serialize(ar);
+    KvOwningList<CObArray>::Serialize(ar);
   } else {
     delRoleArray();
     kvLoadOwnedArray(ar, *this, RUNTIME_CLASS(KvRoleInfo), false);

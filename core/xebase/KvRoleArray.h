@@ -10,9 +10,10 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "xebase/KvOwningList.h"
 #include "xebase/KvRoleInfo.h"
 
-class KvRoleArray : public CObArray {
+class KvRoleArray : public KvOwningList<CObArray> {
   DECLARE_SERIAL(KvRoleArray)
 
  public:
@@ -69,7 +70,7 @@ class KvRoleArray : public CObArray {
   // Orders the roles by name ignoring case; equal names keep their order.
   void sortRoles();
   // Inserts after the last role whose name (ignoring case) is not greater
-  // than the new one's; answers the position.
+  // than the new one's; answers the position, -1 for a role held already.
   int insertRole(KvRoleInfo* role);
   // Deletes every role and empties the list.
   void delRoleArray();
@@ -77,6 +78,7 @@ class KvRoleArray : public CObArray {
   // The role at an index; null when there is none there.
   KvRoleInfo* getRoleAt(int index) const;
 
-  // The class library's object-array form.
+  // The class library's object-array form; a list holding a role twice is
+  // not written.
   void Serialize(CArchive& ar) override;
 };

@@ -5,6 +5,7 @@
 
 #include "afx/afx.h"
 #include "xebase/KvObjArray.h"
+#include "xebase/KvOwningList.h"
 
 class KvRoleInfo : public CObject {
   DECLARE_SERIAL(KvRoleInfo)
@@ -19,12 +20,12 @@ class KvRoleInfo : public CObject {
   CString getDescription() const { return m_description; }
   void setDescription(const char* description) { m_description = description; }
 
-  // The members (KvEMailUserInfo), owned by the role.
-  KvObjArray* getRoleUserArray() { return &m_members; }
+  // The members (KvEMailUserInfo), owned by the role; a member is held once.
+  KvOwningList<KvObjArray>* getRoleUserArray() { return &m_members; }
   // Deletes the members and empties the list.
   void deleteUserArray();
   // Deletes the members, then takes the pointers of `members`, which must no
-  // longer own them.
+  // longer own them (a pointer listed twice is taken once).
   void setAddressInfo(const CObArray& members);
   // A member's name and address; empty for an index outside the list.
   const CString& getUserName(int index) const;
@@ -42,7 +43,7 @@ class KvRoleInfo : public CObject {
  private:
   CString m_roleName;
   CString m_description;
-  KvObjArray m_members;
+  KvOwningList<KvObjArray> m_members;
 };
 
 class KvWFRoleInfo : public KvRoleInfo {
