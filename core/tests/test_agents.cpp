@@ -53,7 +53,7 @@ TEST_F(AgentsTest, ItemRecord) {
   auto item = loadObject<KvAgentItem>(record);
   EXPECT_EQ(item->getAgentLabel(), "Scanner");
   EXPECT_EQ(item->getAgentFilename(), "scan.agt");
-  EXPECT_EQ(item->getStartMethod(), KvAgentItem::START_DELIVERY);
+  EXPECT_EQ(item->getStartMethod(), KvAgentItem::START_OPEN_AND_DELIVERY);
   EXPECT_EQ(item->getStartStatus(), 1);
   EXPECT_EQ(item->getAgentType(), KvAgentItem::REMOTE_AGENTS);  // not stored
   EXPECT_EQ(hexOf(storeObject(item.get())), hexOf(record));

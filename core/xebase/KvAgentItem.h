@@ -20,12 +20,17 @@ class KvAgentItem : public CObject {
   // The message of an unreadable definition is cut to this size.
   static constexpr int MESSAGE_BUFFER = 128;
 
+  // When an item's agent starts by itself. The same numbers name the event
+  // passed to run: 0 run now, 1 the work item is opened, 2 it is delivered.
   enum AgentStartMethod : LONG {
-    START_UNKNOWN = 0,
-    START_OPEN = 1,
-    START_DELIVERY = 2,
-    START_OPEN_AND_DELIVERY = 3,
+    START_UNKNOWN = 0,             // never by itself
+    START_OPEN = 1,                // when the work item is opened
+    START_OPEN_AND_DELIVERY = 2,   // when it is delivered, and when it is opened
+    START_NEITHER = 3,             // neither on opening nor on delivery
   };
+  static constexpr AgentStartMethod EVENT_RUN_NOW = START_UNKNOWN;
+  static constexpr AgentStartMethod EVENT_OPEN = START_OPEN;
+  static constexpr AgentStartMethod EVENT_DELIVERY = START_OPEN_AND_DELIVERY;
   // Which directory holds the definition: 1 the local one, anything else
   // the remote one.
   enum AgentsType : LONG {
