@@ -10,6 +10,9 @@
 #include "xebase/KvOwningList.h"
 #include "xebase/KvUserProperties.h"
 
+class KvRuntimeRoot;
+class KvUserStepData;
+
 class KvAgentInfo : public CObject {
   DECLARE_SERIAL(KvAgentInfo)
 
@@ -64,6 +67,39 @@ class KvAgentInfo : public CObject {
 
   // Every value of `other`, the fields replaced by copies; nothing for null.
   void copyInfo(const KvAgentInfo* other);
+
+  // Starting the agent. With an instance: an application agent gets the
+  // files of the current participant's attachments its fields name, a
+  // workflow agent the instance key; other agents do not start. Without:
+  // the fields' files. Each answers 1 when the program started; a failure
+  // is shown (string 10401 and the command).
+  int run(KvRuntimeRoot* root);
+  int run();
+  int runApplicationAgent(KvRuntimeRoot* root);
+  int runWorkflowAgent(KvRuntimeRoot* root);
+  // The quoted files of the attachments the fields name; false (each
+  // missing one shown, string 10400) when a field has none.
+  BOOL getAgentAttachments(KvRuntimeRoot* root, CString& files);
+  // Every field names an attachment of the workflow's originator with a
+  // file.
+  BOOL isValid(KvUserStepData* step);
+
+  // The package file: the definition, then each field's file as a 32-bit
+  // length and its bytes. pack makes it in `directory` (its name comes back
+  // in `fileName`); 0 when it could not be written. createObject reads one
+  // back, its files unpacked into the database directory; null when the
+  // file cannot be opened or the files cannot be unpacked.
+  int pack(CString& fileName, const char* directory);
+  static KvAgentInfo* createObject(const char* fileName);
+  // One field's file into the open package; 0 for a missing file (written
+  // with length 0) or a failed write.
+  int saveAttachment(const char* fileName, CFile& package);
+  // The fields' files from the open package; 0 when one cannot be unpacked.
+  int extractAttachments(CFile& package);
+  // One file: its length and bytes, stored in the database directory under
+  // the packed name (or a new unique one); `fileName` gets the path, empty
+  // for length 0. 0 when the data is short or the file cannot be written.
+  static int getAttachment(const char* packedName, CString& fileName, CFile& package);
 
   // Record: version, file name, label, description, executable, command
   // line, type, the address record, source type, bitmap directory and file,

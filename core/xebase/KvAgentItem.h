@@ -7,6 +7,8 @@
 #include "xebase/KvAgentInfo.h"
 #include "xebase/KvArchVersion.h"
 
+class KvRuntimeRoot;
+
 class KvAgentItem : public CObject {
   DECLARE_SERIAL(KvAgentItem)
 
@@ -14,6 +16,11 @@ class KvAgentItem : public CObject {
   static constexpr WORD CLASS_VERSION = 2;
   static constexpr const char* LOCAL_KEY = "Velmora1.0\\Agents\\Local";
   static constexpr const char* REMOTE_KEY = "Velmora1.0\\Agents\\Remote";
+  // Whether items start their agents by themselves on delivery and on
+  // opening (numbers; a missing delivery setting is off, a missing open
+  // setting on, an unreadable one on).
+  static constexpr const char* AUTORUN_DELIVERY_KEY = "Velmora1.0\\Agents\\AutoRun\\Delivery";
+  static constexpr const char* AUTORUN_OPEN_KEY = "Velmora1.0\\Agents\\AutoRun\\Open";
   // The agent directory is not set; an agent definition cannot be read.
   static constexpr UINT IDS_NO_AGENT_DIRECTORY = 11730;
   static constexpr UINT IDS_CANNOT_READ_AGENT = 11772;
@@ -63,6 +70,13 @@ class KvAgentItem : public CObject {
   // A new definition filled by isValid (empty when the file was not read);
   // the caller deletes it.
   KvAgentInfo* getAgentInfo(BOOL showMessage);
+
+  // Runs the item's agent for the instance when the event and the auto-run
+  // settings call for it: always for EVENT_RUN_NOW; on opening for start
+  // methods 1 and 2; on delivery for start method 2, once. Answers the
+  // agent's result (0 when nothing started). The start status becomes 1
+  // once the agent has started.
+  int run(KvRuntimeRoot* root, AgentStartMethod event);
 
   // The directory of the item's agent type; empty when not set.
   CString getAgentDirectory() const;

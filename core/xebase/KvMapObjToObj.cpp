@@ -4,6 +4,33 @@
 IMPLEMENT_SERIAL(KvAssoc, CObject, 1)
 IMPLEMENT_SERIAL(KvMapObjToObj, CObject, 1)
 
+namespace {
+
+// The classes the entry being loaded accepts: set by the map that loads it.
+struct EntryClasses {
+  const CRuntimeClass* key = RUNTIME_CLASS(CObject);
+  const CRuntimeClass* value = RUNTIME_CLASS(CObject);
+};
+thread_local EntryClasses t_entryClasses;
+
+// Sets the classes for the entries of one map load; a map nested in a key or
+// value sets its own and restores these.
+class EntryClassScope {
+ public:
+  EntryClassScope(const CRuntimeClass* key, const CRuntimeClass* value) : m_saved(t_entryClasses) {
+    t_entryClasses.key = key;
+    t_entryClasses.value = value;
+  }
+  ~EntryClassScope() { t_entryClasses = m_saved; }
+  EntryClassScope(const EntryClassScope&) = delete;
+  EntryClassScope& operator=(const EntryClassScope&) = delete;
+
+ private:
+  EntryClasses m_saved;
+};
+
+}  // namespace
+
 // ---- KvAssoc
 
 KvAssoc::KvAssoc() = default;
@@ -27,8 +54,9 @@ void KvAssoc::Serialize(CArchive& ar) {
     ar << m_key;
     ar << m_value;
   } else {
-    m_key = kvReadObject(ar, RUNTIME_CLASS(CObject), m_keyMade);
-    m_value = kvReadObject(ar, RUNTIME_CLASS(CObject), m_valueMade);
+    EntryClasses classes = t_entryClasses;
+    m_key = kvReadObject(ar, classes.key, m_keyMade);
+    m_value = kvReadObject(ar, classes.value, m_valueMade);
     if (m_value == m_key) m_valueMade = true;
   }
 }
@@ -42,6 +70,12 @@ KvMapObjToObj::KvMapObjToObj(int /*size*/, KvIsEqualMethod comparator) {
 }
 
 KvMapObjToObj::~KvMapObjToObj() { deleteEntries(); }
+
+void KvMapObjToObj::setEntryClasses(const CRuntimeClass* keyClass,
+                                    const CRuntimeClass* valueClass) {
+  m_keyClass = keyClass;
+  m_valueClass = valueClass;
+}
 
 void KvMapObjToObj::setIsEqualMethod(KvIsEqualMethod comparator) {
   m_comparator = comparator;
@@ -194,6 +228,7 @@ void KvMapObjToObj::Serialize(CArchive& ar) {
     // before loading.
     m_useComparator = useComparator != 0 && m_comparator != nullptr;
     kvCheckArchiveCount(ar, count, KV_MIN_OBJECT_RECORD);
+    EntryClassScope classes(m_keyClass, m_valueClass);
     for (LONG i = 0; i < count; ++i) {
       // The map deletes its entries: each must be its own.
       CObject* entry = kvReadOwnedObject(ar, RUNTIME_CLASS(KvAssoc));

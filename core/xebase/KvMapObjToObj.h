@@ -52,6 +52,9 @@ class KvMapObjToObj : public CObject {
   ~KvMapObjToObj() override;
 
   void setIsEqualMethod(KvIsEqualMethod comparator);
+  // The classes a load accepts for keys and values (any object by default);
+  // not stored.
+  void setEntryClasses(const CRuntimeClass* keyClass, const CRuntimeClass* valueClass);
   int getCount() const { return m_count; }
   BOOL isEmpty() const { return m_count == 0; }
   int getTableSize() const { return m_table.GetSize(); }
@@ -100,4 +103,6 @@ class KvMapObjToObj : public CObject {
   BOOL m_useComparator = FALSE;
   int m_count = 0;
   KvIsEqualMethod m_comparator = nullptr;
+  const CRuntimeClass* m_keyClass = RUNTIME_CLASS(CObject);
+  const CRuntimeClass* m_valueClass = RUNTIME_CLASS(CObject);
 };

@@ -1,0 +1,72 @@
+// Shared pieces of the workflow model's tests: a fixture with the base
+// language library as the program's texts, and a small builder of workflow
+// graphs by step name.
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "PeopleTest.h"
+#include "xebase/KvAuthorControl.h"
+#include "xebase/KvOrgStepData.h"
+#include "xebase/KvRuntimeRoot.h"
+#include "xebase/KvTwayRouteData.h"
+#include "xebase/KvUserStepData.h"
+
+// A definition being built: steps by name, routes between them.
+class Flow {
+ public:
+  explicit Flow(LONG type = KvRoot::TYPE_NEW) {
+    CString name = "Review";
+    CString org = "Olga";
+    CString address = "olga@x";
+    m_root.reset(KvAuthorControl().createTaskway(name, KvRoot::OWNER_LOCAL_STORE, org, address,
+                                                 static_cast<KvRoot::KvTaskwayType>(type)));
+    m_steps["org"] = m_root->getOrgStepData();
+  }
+
+  KvRuntimeRoot& root() { return *m_root; }
+  KvRuntimeRoot* release() { return m_root.release(); }
+  KvStepData* operator[](const std::string& name) { return m_steps.at(name); }
+  KvUserStepData* user(const std::string& name) {
+    return static_cast<KvUserStepData*>(m_steps.at(name));
+  }
+
+  // A participant step addressed to the users (name, address) with the
+  // responses given.
+  KvUserStepData* step(const std::string& name,
+                       std::initializer_list<std::pair<const char*, const char*>> users = {},
+                       std::initializer_list<const char*> responses = {}) {
+    KvUserStepData* step = m_root->newUserStepData(name.c_str(), KvStepData::ORDINARY_STEP);
+    for (auto& [user, address] : users)
+      step->getProperties().getUsers().Add(new KvUserProperties(user, address, 0L));
+    for (const char* response : responses) step->getProperties().getResponses().Add(response);
+    step->getProperties().setInstructions(("Work on " + name).c_str());
+    m_steps[name] = step;
+    return step;
+  }
+  KvTwayRouteData* route(const std::string& from, const std::string& to,
+                         std::initializer_list<const char*> responses = {}) {
+    KvTwayRouteData* route = m_root->newKvTwayRouteData("", m_steps.at(from), m_steps.at(to));
+    for (const char* response : responses) route->getResponses().Add(response);
+    return route;
+  }
+
+ private:
+  std::unique_ptr<KvRuntimeRoot> m_root;
+  std::map<std::string, KvStepData*> m_steps;
+};
+
+// The names of an array of nodes, joined with blanks.
+inline std::string namesOf(const KvObjArray& nodes) {
+  std::string names;
+  for (int i = 0; i < nodes.GetSize(); ++i) {
+    if (!names.empty()) names += " ";
+    names += static_cast<const char*>(static_cast<KvBaseStepData*>(nodes.GetAt(i))->getName());
+  }
+  return names;
+}
+
+using ModelTest = PeopleTest;
