@@ -63,6 +63,83 @@ BOOL KvStepValidation::hasErrors() const {
          !m_emptyRoles.IsEmpty() || !m_missingRoles.IsEmpty() || !m_unresolvedUsers.IsEmpty();
 }
 
+// ---- the problem list
+
+namespace {
+
+// Message ids of the designer's check dialog.
+enum : UINT {
+  MSG_SINGLE_STEP = 12773,
+  MSG_UNROUTED_RESPONSES = 12774,
+  MSG_NOT_CONNECTED = 12775,
+  MSG_NO_INSTRUCTIONS = 12776,
+  MSG_NO_SUBJECT = 12777,
+  MSG_UNRESOLVED_ATTACHMENTS = 12778,
+  MSG_UNASSIGNED_ATTACHMENTS = 12779,
+  MSG_DEADLINE = 12780,
+  MSG_ALARM = 12781,
+  MSG_INVALID_AGENT = 12782,
+  MSG_AGENT_ATTACHMENTS = 12783,
+  MSG_MISSING_ROLES = 12784,
+  MSG_EMPTY_ROLES = 12785,
+  MSG_ROLE_MEMBERS = 12786,
+  MSG_UNRESOLVED_USERS = 12787,
+  MSG_NO_PARTICIPANTS = 12788,
+  MSG_NO_MONITORS = 12789,
+  MSG_MONITOR_ROLES = 12790,
+  MSG_MONITOR_USERS = 12791,
+  MSG_NO_REPORT_USERS = 12792,
+  MSG_REPORT_ROLES = 12793,
+  MSG_REPORT_USERS = 12794,
+};
+
+struct Check {
+  bool found;
+  UINT messageId;
+  BOOL isError;
+};
+
+}  // namespace
+
+void KvValidation::getFindings(std::vector<KvValidationFinding>& findings) {
+  findings.clear();
+  KvWorkflowValidation& w = m_workflow;
+  const Check workflow[] = {
+      {!m_multipleSteps, MSG_SINGLE_STEP, TRUE},
+      {!w.hasSubject(), MSG_NO_SUBJECT, TRUE},
+      {w.getReportUserCount() == 0, MSG_NO_REPORT_USERS, TRUE},
+      {w.getMonitorCount() == 0, MSG_NO_MONITORS, FALSE},
+      {!w.getUnassignedAttachments().IsEmpty(), MSG_UNASSIGNED_ATTACHMENTS, FALSE},
+      {!w.getUnresolvedAttachments().IsEmpty(), MSG_UNRESOLVED_ATTACHMENTS, TRUE},
+      {!w.getMonitorRoles().IsEmpty(), MSG_MONITOR_ROLES, TRUE},
+      {!w.getMonitorUsers().IsEmpty(), MSG_MONITOR_USERS, TRUE},
+      {!w.getReportRoles().IsEmpty(), MSG_REPORT_ROLES, TRUE},
+      {!w.getReportUsers().IsEmpty(), MSG_REPORT_USERS, TRUE},
+  };
+  for (const Check& check : workflow)
+    if (check.found) findings.push_back({check.messageId, check.isError, nullptr});
+  if (!m_multipleSteps) return;
+  for (int i = 0; i < m_steps.GetSize(); ++i) {
+    auto* s = static_cast<KvStepValidation*>(m_steps.GetAt(i));
+    const Check step[] = {
+        {!s->isDeadlineValid(), MSG_DEADLINE, TRUE},
+        {!s->isAlarmValid(), MSG_ALARM, TRUE},
+        {!s->isConnected(), MSG_NOT_CONNECTED, TRUE},
+        {!s->hasInstructions(), MSG_NO_INSTRUCTIONS, FALSE},
+        {!s->areResponsesRoutable(), MSG_UNROUTED_RESPONSES, FALSE},
+        {!s->getInvalidAgents().IsEmpty(), MSG_INVALID_AGENT, TRUE},
+        {!s->getAgentsMissingAttach().IsEmpty(), MSG_AGENT_ATTACHMENTS, FALSE},
+        {!s->hasParticipants(), MSG_NO_PARTICIPANTS, TRUE},
+        {!s->getUnresolvedRoleMembers().IsEmpty(), MSG_ROLE_MEMBERS, TRUE},
+        {!s->getEmptyRoles().IsEmpty(), MSG_EMPTY_ROLES, TRUE},
+        {!s->getMissingRoles().IsEmpty(), MSG_MISSING_ROLES, TRUE},
+        {!s->getUnresolvedUsers().IsEmpty(), MSG_UNRESOLVED_USERS, TRUE},
+    };
+    for (const Check& check : step)
+      if (check.found) findings.push_back({check.messageId, check.isError, s});
+  }
+}
+
 // ---- KvValidation
 
 KvValidation::KvValidation() = default;

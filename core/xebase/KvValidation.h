@@ -3,6 +3,8 @@
 // check dialog turns each finding into a line with a message and a severity.
 #pragma once
 
+#include <vector>
+
 #include "afx/afx.h"
 #include "xebase/KvObjArray.h"
 
@@ -123,6 +125,15 @@ class KvStepValidation : public KvBaseStepValidation {
   CStringArray m_unresolvedUsers;
 };
 
+// One line of the check dialog's problem list: the message (a string of the
+// designer's language library), whether it is an error or a warning, and
+// the step record it belongs to (null for the workflow as a whole).
+struct KvValidationFinding {
+  UINT messageId;
+  BOOL isError;
+  KvStepValidation* step;
+};
+
 class KvValidation : public CObject {
   DECLARE_DYNAMIC(KvValidation)
 
@@ -148,6 +159,10 @@ class KvValidation : public CObject {
   // The workflow part has errors, fewer than two steps, or any step record.
   BOOL hasErrors() const;
   LONG hasAttachments() const { return m_workflow.getAttachmentCount(); }
+
+  // The problem list: the workflow's findings, then (with two steps or
+  // more) each step record's, each finding once.
+  void getFindings(std::vector<KvValidationFinding>& findings);
 
  private:
   int m_mode = 0;
