@@ -6,6 +6,8 @@
 //   printf <n>         formats n characters through KvString::printf and
 //                      prints the length kept
 //   timetext <seconds> prints the time as cTimeToCString writes it, in brackets
+//   args <file> ...    writes the arguments after <file> into the host file
+//                      <file>, one per line (an agent started by the tests)
 //   order              prints the slot order of a map built the same way every
 //                      run (VLM_TEST_PAD_HEAP moves the objects elsewhere)
 //   view <path> <stop> plays a viewer: holds the file open for reading until
@@ -13,6 +15,7 @@
 //   save <path> <name> saves a TestItem of that name and prints "saved"
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -86,6 +89,18 @@ int printOrder() {
   return 0;
 }
 
+// Written to a temporary name first: whoever waits for the file sees it
+// whole.
+int writeArguments(int argc, char** argv) {
+  std::string target = argv[2];
+  std::string temporary = target + ".part";
+  {
+    std::ofstream out(temporary);
+    for (int i = 3; i < argc; ++i) out << argv[i] << "\n";
+  }
+  return std::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 // A viewer holds its document open for reading while it runs.
@@ -104,6 +119,7 @@ int main(int argc, char** argv) {
     if (command == "hold" && argc > 2) return holdItem(argv[2]);
     if (command == "order") return printOrder();
     if (command == "save" && argc > 3) return saveItem(argv[2], argv[3]);
+    if (command == "args" && argc > 2) return writeArguments(argc, argv);
     if (command == "timetext" && argc > 2) return printTimeText(argv[2]);
     if (command == "printf" && argc > 2) return printfLength(std::atoi(argv[2]));
     if (command == "view" && argc > 3) return viewFile(argv[2], argv[3]);

@@ -2,6 +2,7 @@
 // application and workflow agents. Attachment paths and instance keys come
 // from other desktops: each is one quoted argument, so a quote or blank in
 // it can neither split it nor add arguments.
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -30,12 +31,16 @@ constexpr UINT IDS_AGENT_FAILED = 10401;
 LONG autoRunSetting(const char* key, LONG missing) {
   KvRegData registry;
   if (!registry.existRegItem(key)) return missing;
+  CString text;
   try {
-    return registry.getRegItem(key);
+    registry.getRegItem(key, text);
   } catch (CException* e) {
     e->Delete();
     return 1;
   }
+  char* end = nullptr;
+  long number = std::strtol(text, &end, 10);
+  return end == static_cast<const char*>(text) ? 1 : static_cast<LONG>(number);
 }
 
 // An argument in double quotes whatever it holds, read back unchanged by the
