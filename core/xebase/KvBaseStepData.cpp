@@ -45,7 +45,8 @@ std::unordered_set<CObject*> elementsOf(const KvObjArray& array) {
 }  // namespace
 
 KvBaseStepData::KvBaseStepData() : m_version(CLASS_VERSION) {
-  m_nextRoutes.setEntryClasses(RUNTIME_CLASS(KvStepData), RUNTIME_CLASS(KvTwayRouteData));
+  m_nextRoutes.setEntryClasses(RUNTIME_CLASS(KvStepData), RUNTIME_CLASS(KvTwayRouteData),
+                               KvGraphLoad::readGraphObject);
 }
 
 KvBaseStepData::KvBaseStepData(const char* name) : KvBaseStepData() { m_name = name; }

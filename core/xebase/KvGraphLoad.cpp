@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "xebase/KvArchiveUtil.h"
 #include "xebase/KvBaseStepData.h"
 #include "xebase/KvStepData.h"
 #include "xebase/KvTwayRouteData.h"
@@ -10,6 +11,16 @@ namespace {
 
 // The loads in progress on this thread, innermost last.
 thread_local std::vector<KvGraphLoad*> t_loads;
+// Set while a record is read at a place of the graph, until the node or
+// route it makes registers.
+thread_local bool t_graphPlace = false;
+
+// Takes the place mark for one registration.
+bool takeGraphPlace() {
+  bool place = t_graphPlace;
+  t_graphPlace = false;
+  return place;
+}
 
 [[noreturn]] void unsound() { AfxThrowArchiveException(CArchiveException::generic, nullptr); }
 
@@ -33,10 +44,14 @@ KvGraphLoad::~KvGraphLoad() { t_loads.erase(std::find(t_loads.begin(), t_loads.e
 KvGraphLoad::Scope::Scope(CArchive& ar, KvBaseStepData* container) {
   if (!ar.IsLoading()) return;
   KvGraphLoad* load = current(ar);
+  if (!load) {
+    takeGraphPlace();
+    m_load = new KvGraphLoad(ar, container);
+    return;
+  }
   // The container's own classes open a scope each: the first owns the load.
-  // Another container met inside a load is one more node of it.
-  if (load) return;
-  m_load = new KvGraphLoad(ar, container);
+  // Another container inside a graph has no place there.
+  if (load->m_container != container) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
 }
 
 KvGraphLoad::Scope::~Scope() {
@@ -55,16 +70,36 @@ void KvGraphLoad::Scope::complete() {
 
 // ---- registration
 
+CObject* KvGraphLoad::readGraphObject(CArchive& ar, const CRuntimeClass* requested, bool& made) {
+  t_graphPlace = true;
+  CObject* object = nullptr;
+  try {
+    object = kvReadObject(ar, requested, made);
+  } catch (...) {
+    t_graphPlace = false;
+    throw;
+  }
+  t_graphPlace = false;
+  return object;
+}
+
+CObject* KvGraphLoad::readGraphObject(CArchive& ar, const CRuntimeClass* requested) {
+  bool made = false;
+  return readGraphObject(ar, requested, made);
+}
+
 void KvGraphLoad::registerNode(CArchive& ar, KvBaseStepData* node) {
   KvGraphLoad* load = current(ar);
-  if (!load) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
+  bool place = takeGraphPlace();
+  if (!load || (node != load->m_container && !place))
+    AfxThrowArchiveException(CArchiveException::badClass, nullptr);
   node->setLinked(FALSE);
   load->m_nodes.insert(node);
 }
 
 void KvGraphLoad::registerRoute(CArchive& ar, KvTwayRouteData* route) {
   KvGraphLoad* load = current(ar);
-  if (!load) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
+  if (!takeGraphPlace() || !load) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
   route->setLinked(FALSE);
   load->m_routes.insert(route);
 }

@@ -43,8 +43,15 @@ class KvGraphLoad {
     KvGraphLoad* m_load = nullptr;  // set when this scope owns the load
   };
 
+  // Reads a node or route where the graph has one: a key or value of a
+  // route map, or an end of a route. Nodes and routes met anywhere else (in
+  // a list that would own them) are refused as a bad class.
+  static CObject* readGraphObject(CArchive& ar, const CRuntimeClass* requested, bool& made);
+  static CObject* readGraphObject(CArchive& ar, const CRuntimeClass* requested);
+
   // A node or route whose record is being read: registered with the load of
-  // its archive; raises the bad-class exception outside a container's load.
+  // its archive; raises the bad-class exception outside a container's load
+  // or outside a place of the graph.
   static void registerNode(CArchive& ar, KvBaseStepData* node);
   static void registerRoute(CArchive& ar, KvTwayRouteData* route);
   // A registered object that is deleted (a half-read record) leaves the load.

@@ -10,6 +10,7 @@ namespace {
 struct EntryClasses {
   const CRuntimeClass* key = RUNTIME_CLASS(CObject);
   const CRuntimeClass* value = RUNTIME_CLASS(CObject);
+  KvEntryReader reader = kvReadObject;
 };
 thread_local EntryClasses t_entryClasses;
 
@@ -17,9 +18,11 @@ thread_local EntryClasses t_entryClasses;
 // value sets its own and restores these.
 class EntryClassScope {
  public:
-  EntryClassScope(const CRuntimeClass* key, const CRuntimeClass* value) : m_saved(t_entryClasses) {
+  EntryClassScope(const CRuntimeClass* key, const CRuntimeClass* value, KvEntryReader reader)
+      : m_saved(t_entryClasses) {
     t_entryClasses.key = key;
     t_entryClasses.value = value;
+    t_entryClasses.reader = reader ? reader : kvReadObject;
   }
   ~EntryClassScope() { t_entryClasses = m_saved; }
   EntryClassScope(const EntryClassScope&) = delete;
@@ -55,8 +58,8 @@ void KvAssoc::Serialize(CArchive& ar) {
     ar << m_value;
   } else {
     EntryClasses classes = t_entryClasses;
-    m_key = kvReadObject(ar, classes.key, m_keyMade);
-    m_value = kvReadObject(ar, classes.value, m_valueMade);
+    m_key = classes.reader(ar, classes.key, m_keyMade);
+    m_value = classes.reader(ar, classes.value, m_valueMade);
     if (m_value == m_key) m_valueMade = true;
   }
 }
@@ -72,9 +75,10 @@ KvMapObjToObj::KvMapObjToObj(int /*size*/, KvIsEqualMethod comparator) {
 KvMapObjToObj::~KvMapObjToObj() { deleteEntries(); }
 
 void KvMapObjToObj::setEntryClasses(const CRuntimeClass* keyClass,
-                                    const CRuntimeClass* valueClass) {
+                                    const CRuntimeClass* valueClass, KvEntryReader reader) {
   m_keyClass = keyClass;
   m_valueClass = valueClass;
+  m_reader = reader;
 }
 
 void KvMapObjToObj::setIsEqualMethod(KvIsEqualMethod comparator) {
@@ -228,7 +232,7 @@ void KvMapObjToObj::Serialize(CArchive& ar) {
     // before loading.
     m_useComparator = useComparator != 0 && m_comparator != nullptr;
     kvCheckArchiveCount(ar, count, KV_MIN_OBJECT_RECORD);
-    EntryClassScope classes(m_keyClass, m_valueClass);
+    EntryClassScope classes(m_keyClass, m_valueClass, m_reader);
     for (LONG i = 0; i < count; ++i) {
       // The map deletes its entries: each must be its own.
       CObject* entry = kvReadOwnedObject(ar, RUNTIME_CLASS(KvAssoc));

@@ -14,6 +14,9 @@
 
 // A comparator: called on the stored key with the probed key.
 typedef BOOL (CObject::*KvIsEqualMethod)(CObject& other);
+// How a map reads the key or value of an entry: an object record of the
+// class asked for; `made` tells whether the record made the object.
+typedef CObject* (*KvEntryReader)(CArchive& ar, const CRuntimeClass* requested, bool& made);
 
 class KvAssoc : public CObject {
   DECLARE_SERIAL(KvAssoc)
@@ -52,9 +55,11 @@ class KvMapObjToObj : public CObject {
   ~KvMapObjToObj() override;
 
   void setIsEqualMethod(KvIsEqualMethod comparator);
-  // The classes a load accepts for keys and values (any object by default);
-  // not stored.
-  void setEntryClasses(const CRuntimeClass* keyClass, const CRuntimeClass* valueClass);
+  // The classes a load accepts for keys and values (any object by default),
+  // and how their records are read (plain object records by default); not
+  // stored.
+  void setEntryClasses(const CRuntimeClass* keyClass, const CRuntimeClass* valueClass,
+                       KvEntryReader reader = nullptr);
   int getCount() const { return m_count; }
   BOOL isEmpty() const { return m_count == 0; }
   int getTableSize() const { return m_table.GetSize(); }
@@ -105,4 +110,5 @@ class KvMapObjToObj : public CObject {
   KvIsEqualMethod m_comparator = nullptr;
   const CRuntimeClass* m_keyClass = RUNTIME_CLASS(CObject);
   const CRuntimeClass* m_valueClass = RUNTIME_CLASS(CObject);
+  KvEntryReader m_reader = nullptr;
 };

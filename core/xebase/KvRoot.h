@@ -123,6 +123,11 @@ class KvRoot : public KvBaseStepData {
   BOOL saveObject(const char* path);
   // Writes the workflow and keeps the file locked (with `lock`).
   BOOL saveObject(const char* path, BOOL lock);
+  // Writes the workflow into the file it holds locked and releases the lock;
+  // 0 (shown) without a lock or after a failure.
+  BOOL saveAndUnlockObject();
+  // Releases the lock without writing.
+  void unlockObject();
 
   // Record: the node's record (the whole graph follows from its top-level
   // steps), version, security map, security registry map, run-time flag,
@@ -141,8 +146,6 @@ class KvRoot : public KvBaseStepData {
   // Reads a workflow file; with `lock` the file stays locked by the root.
   // Failures are shown with `showErrors` and give null.
   static KvRoot* loadFromFile(const char* path, BOOL lock, BOOL showErrors);
-  BOOL saveAndUnlockObject();
-  void unlockObject();
   void setRuntimeObj(BOOL runtime) { m_runtime = runtime; }
   // Replaces the database key (the root owns the new one).
   void setDatabaseKeyObject(KvRuntimeRootKey* key);

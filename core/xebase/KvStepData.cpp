@@ -15,7 +15,8 @@
 IMPLEMENT_DYNAMIC(KvStepData, KvBaseStepData)
 
 void KvStepData::initMaps() {
-  m_prevRoutes.setEntryClasses(RUNTIME_CLASS(KvBaseStepData), RUNTIME_CLASS(KvTwayRouteData));
+  m_prevRoutes.setEntryClasses(RUNTIME_CLASS(KvBaseStepData), RUNTIME_CLASS(KvTwayRouteData),
+                               KvGraphLoad::readGraphObject);
 }
 
 KvStepData::KvStepData() : m_version(CLASS_VERSION) { initMaps(); }

@@ -89,8 +89,10 @@ void KvTwayRouteData::Serialize(CArchive& ar) {
   LONG index = 0;
   ar >> index >> m_name;
   m_index = static_cast<short>(index);
-  m_source = static_cast<KvBaseStepData*>(ar.ReadObject(RUNTIME_CLASS(KvBaseStepData)));
-  m_target = static_cast<KvStepData*>(ar.ReadObject(RUNTIME_CLASS(KvStepData)));
+  m_source = static_cast<KvBaseStepData*>(
+      KvGraphLoad::readGraphObject(ar, RUNTIME_CLASS(KvBaseStepData)));
+  m_target =
+      static_cast<KvStepData*>(KvGraphLoad::readGraphObject(ar, RUNTIME_CLASS(KvStepData)));
   kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
   LONG type = ORDINARY_ROUTE;
   ar >> type;
