@@ -74,3 +74,16 @@ TEST(Deadlines, RecordAndCopy) {
   EXPECT_EQ(loaded->getDueSpanUnit(), KvDeadline::HOURS);
   EXPECT_EQ(storeObject(loaded.get()), bytes);
 }
+
+TEST(Deadlines, ANewerRecordWithAStrayWordReadsBackAfterWriting) {
+  // Version 3 promises two extension blocks; the first word is no block's
+  // marker and is dropped, the second block is kept.
+  std::string fields = ArchiveBytes().u32(2).u32(0).u32(0).u32(2).u32(0).u32(2).u32(0).u32(0).u32(0).u32(1).str();
+  std::string block = ArchiveBytes().u32(0xF0F0).u32(2).u16(0xBEEF).str();
+  std::string newer = ArchiveBytes().newClass(1, "KvDeadline").version(3).raw(fields).u32(0x12345678).raw(block).str();
+  auto loaded = loadObject<KvDeadline>(newer);
+  std::string written = storeObject(loaded.get());
+  EXPECT_EQ(hexOf(written),
+            hexOf(ArchiveBytes().newClass(1, "KvDeadline").version(2).raw(fields).raw(block).str()));
+  EXPECT_EQ(storeObject(loadObject<KvDeadline>(written).get()), written);
+}

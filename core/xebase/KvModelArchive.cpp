@@ -26,7 +26,12 @@ void kvLoadExtraBlocks(CArchive& ar, KvVersionData& version, WORD stored, WORD c
                        KvExtraDataArray& extra) {
   if (stored < classVersion) version.setVersion(classVersion);
   extra.cleanAll();
-  extra.deArchive(ar, static_cast<int>(stored) - static_cast<int>(classVersion));
+  int expected = static_cast<int>(stored) - static_cast<int>(classVersion);
+  extra.deArchive(ar, expected);
+  // A word that was no block's marker is not kept: the version written back
+  // counts only the blocks that are, or the record would not read back.
+  if (expected > 0 && extra.GetSize() < expected)
+    version.setVersion(static_cast<WORD>(classVersion + extra.GetSize()));
 }
 
 void kvSerializeVersionOnly(CArchive& ar, KvVersionData& version, KvExtraDataArray& extra,

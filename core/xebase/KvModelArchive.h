@@ -18,7 +18,9 @@
 // Reads a class's version record and answers the stored version.
 WORD kvLoadVersion(CArchive& ar, KvVersionData& version);
 // After the fields of a loaded record: a stored version below the class's is
-// raised to it; the blocks of the versions above it are read and kept.
+// raised to it; the blocks of the versions above it are read and kept (a
+// word that is no block's marker ends them, and the version held counts the
+// blocks kept).
 void kvLoadExtraBlocks(CArchive& ar, KvVersionData& version, WORD stored, WORD classVersion,
                        KvExtraDataArray& extra);
 

@@ -1,0 +1,141 @@
+// The workflow model at size: validating, deep-copying, archiving and
+// reloading a definition of N steps in layers of ten, each step routed to
+// two steps of the next layer (about 2N routes) and addressed to 50
+// participants. Measured for 50, 200 and 800 steps, so the growth with the
+// number of steps shows.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "afx/afx.h"
+#include "xebase/KvAuthorControl.h"
+#include "xebase/KvOrgStepData.h"
+#include "xebase/KvRuntimeRoot.h"
+#include "xebase/KvTwayRouteData.h"
+#include "xebase/KvUserStepData.h"
+#include "xebase/KvUtil.h"
+#include "xebase/KvValidation.h"
+
+namespace {
+
+constexpr int kLayerWidth = 10;
+constexpr int kParticipants = 50;
+
+std::unique_ptr<KvRuntimeRoot> makeWorkflow(int steps) {
+  CString name = "Bench";
+  CString org = "Olga";
+  CString address = "olga@x";
+  std::unique_ptr<KvRuntimeRoot> root(KvAuthorControl().createTaskway(
+      name, KvRoot::OWNER_LOCAL_STORE, org, address, KvRoot::TYPE_NEW));
+  root->getOrgStepProp()->setSubject("Bench");
+  std::vector<KvUserStepData*> made;
+  for (int i = 0; i < steps; ++i) {
+    std::string label = "S" + std::to_string(i);
+    KvUserStepData* step = root->newUserStepData(label.c_str(), KvStepData::ORDINARY_STEP);
+    step->getProperties().setInstructions("Check the figures");
+    step->getProperties().getResponses().Add("ok");
+    for (int p = 0; p < kParticipants; ++p) {
+      std::string user = label + "u" + std::to_string(p);
+      step->getProperties().getUsers().Add(
+          new KvUserProperties(user.c_str(), (user + "@x").c_str(), 0L));
+    }
+    made.push_back(step);
+  }
+  for (int i = 0; i < steps; ++i) {
+    int layer = i / kLayerWidth;
+    if (layer == 0) root->newKvTwayRouteData("", root->getOrgStepData(), made[i]);
+    int next = (layer + 1) * kLayerWidth;
+    if (next >= steps) continue;
+    int column = i % kLayerWidth;
+    for (int k : {column, (column + 1) % kLayerWidth})
+      if (next + k < steps) root->newKvTwayRouteData("", made[i], made[next + k]);
+  }
+  return root;
+}
+
+std::string store(CObject* object) {
+  CMemFile memory(64 * 1024);
+  {
+    CArchive ar(&memory, CArchive::store);
+    ar << object;
+    ar.Close();
+  }
+  std::string bytes(static_cast<size_t>(memory.GetLength()), '\0');
+  memory.SeekToBegin();
+  memory.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
+KvRuntimeRoot* load(const std::string& bytes) {
+  CMemFile memory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                  static_cast<UINT>(bytes.size()));
+  CArchive ar(&memory, CArchive::load);
+  auto* root = static_cast<KvRuntimeRoot*>(ar.ReadObject(RUNTIME_CLASS(KvRuntimeRoot)));
+  ar.Close();
+  memory.Detach();
+  return root;
+}
+
+void routesAndSize(benchmark::State& state, KvRuntimeRoot& root) {
+  std::unique_ptr<KvObjArray> routes(root.getTwayRoutes());
+  state.counters["routes"] = routes->GetSize();
+}
+
+void BM_Validate(benchmark::State& state) {
+  auto root = makeWorkflow(static_cast<int>(state.range(0)));
+  routesAndSize(state, *root);
+  for (auto _ : state) {
+    KvValidation validation;
+    validation.reset(0);
+    benchmark::DoNotOptimize(root->isValid(validation));
+  }
+}
+
+void BM_DeepCopy(benchmark::State& state) {
+  auto root = makeWorkflow(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::unique_ptr<CObject> copy(deepCopy(root.get()));
+    benchmark::DoNotOptimize(copy.get());
+  }
+}
+
+void BM_Archive(benchmark::State& state) {
+  auto root = makeWorkflow(static_cast<int>(state.range(0)));
+  size_t bytes = 0;
+  for (auto _ : state) bytes = store(root.get()).size();
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_Reload(benchmark::State& state) {
+  auto root = makeWorkflow(static_cast<int>(state.range(0)));
+  std::string bytes = store(root.get());
+  for (auto _ : state) {
+    std::unique_ptr<KvRuntimeRoot> loaded(load(bytes));
+    benchmark::DoNotOptimize(loaded.get());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Validate)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepCopy)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reload)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  // A throw-away desktop: the checks read settings.
+  char desktop[] = "/tmp/vlm-bench-desktop-XXXXXX";
+  if (!mkdtemp(desktop)) return 1;
+  setenv("VELMORA_DESKTOP", desktop, 1);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(desktop, ignored);
+  return 0;
+}
