@@ -31,9 +31,12 @@ class CArchive {
   static constexpr WORD wBigObjectTag = 0x7FFF;
   static constexpr DWORD dwBigClassTag = 0x80000000;
   // Highest index an archive hands out, and the deepest nesting of object
-  // records a loading archive accepts.
+  // records a loading archive accepts. Nesting also stops, with the same
+  // exception, when the thread's stack runs low (nStackReserve bytes left):
+  // a graph of objects nests one record per object along its longest path.
   static constexpr DWORD nMaxMapCount = 0x3FFFFFFE;
-  static constexpr int nMaxObjectDepth = 512;
+  static constexpr int nMaxObjectDepth = 8192;
+  static constexpr size_t nStackReserve = 512 * 1024;
 
   CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096, void* lpBuf = nullptr);
   ~CArchive();

@@ -5,10 +5,31 @@
 //   new class       WORD 0xFFFF, WORD schema, WORD name length, name
 // A new class record is followed by the object's fields; so is a class
 // back-reference.
+#include <pthread.h>
+
 #include "afx/afx.h"
 #include "archivemaps.h"
 
 namespace {
+
+// The lowest address of this thread's stack (stacks grow down).
+char* StackLimit() {
+  pthread_attr_t attr;
+  void* base = nullptr;
+  size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return nullptr;
+  pthread_attr_getstack(&attr, &base, &size);
+  pthread_attr_destroy(&attr);
+  return static_cast<char*>(base);
+}
+
+// Whether the stack has room for one more nested record.
+bool StackHasRoom() {
+  thread_local char* limit = StackLimit();
+  char here = 0;
+  return limit == nullptr ||
+         static_cast<size_t>(&here - limit) > CArchive::nStackReserve;
+}
 
 // Longest run-time class name a loading archive looks up.
 constexpr WORD kMaxClassName = 255;
@@ -169,7 +190,7 @@ void CArchive::WriteObject(const CObject* pOb) {
 
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   if (!IsLoading()) ThrowArchive(CArchiveException::writeOnly);
-  if (m_nDepth >= nMaxObjectDepth) ThrowArchive(CArchiveException::generic);
+  if (m_nDepth >= nMaxObjectDepth || !StackHasRoom()) ThrowArchive(CArchiveException::generic);
   DepthGuard depth(m_nDepth);
 
   UINT nSchema;

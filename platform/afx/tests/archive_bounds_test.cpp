@@ -1,6 +1,7 @@
 // Malformed and truncated archives raise the archive exception with the
 // right cause and never crash, over-allocate or create unrequested classes.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <memory>
 
@@ -169,6 +170,34 @@ TEST(ArchiveBounds, NestingLimit) {
     }
     EXPECT_EQ(n, 100);
   });
+}
+
+// A nesting the depth limit allows still stops, cleanly, when the thread's
+// stack runs low.
+TEST(ArchiveBounds, NestingStopsBeforeTheStackRunsOut) {
+  Bytes bytes = Concat({NewClass("TestNode", 1), Dword(0)});
+  for (int i = 1; i < CArchive::nMaxObjectDepth - 1; ++i)
+    bytes = Concat({bytes, Word(0x8001), Dword(static_cast<DWORD>(i))});
+  bytes = Concat({bytes, Word(0)});
+  struct Run {
+    const Bytes* bytes;
+    int cause = -1;
+  } run{&bytes};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, CArchive::nStackReserve + 256 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr,
+                           [](void* arg) -> void* {
+                             auto* r = static_cast<Run*>(arg);
+                             r->cause = LoadObjectCause(*r->bytes, RUNTIME_CLASS(TestNode));
+                             return nullptr;
+                           },
+                           &run),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(run.cause, CArchiveException::generic);
 }
 
 }  // namespace
