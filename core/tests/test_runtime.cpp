@@ -4,6 +4,7 @@
 
 #include "ModelTest.h"
 #include "xebase/KvAlarmNotice.h"
+#include "xebase/KvAttachmentRecord.h"
 #include "xebase/KvRTStepCycleInst.h"
 #include "xebase/KvRTUserProperties.h"
 #include "xebase/KvRoutingInfo.h"
@@ -281,13 +282,14 @@ TEST_F(ModelTest, SnapshotsAndProgress) {
   EXPECT_GT(again.find("No progress reports submitted."), 0u);
 
   KvSnapShot holder;
-  auto* a = new KvSnapShot;
-  auto* b = new KvSnapShot;
+  auto* a = new KvAttachmentRecord("app");
+  auto* b = new KvAttachmentRecord("app");
   holder.getAttachments().Add(a);
   holder.getAttachments().Add(b);
   EXPECT_TRUE(holder.reorderRecord(b, 1));  // where it is: nothing changes
   EXPECT_EQ(holder.getAttachments()[1], b);
   EXPECT_TRUE(holder.reorderRecord(b, 0));
   EXPECT_EQ(holder.getAttachments()[0], b);
-  EXPECT_FALSE(holder.reorderRecord(&stored, 0));
+  KvAttachmentRecord stranger("app");
+  EXPECT_FALSE(holder.reorderRecord(&stranger, 0));
 }

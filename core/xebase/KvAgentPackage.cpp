@@ -7,6 +7,8 @@
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
 #include "xebase/KvAgentInfo.h"
+#include "xebase/KvFileAccess.h"
+#include "xebase/KvFileNames.h"
 #include "xebase/KvFileRepository.h"
 #include "xebase/KvUtil.h"
 
@@ -16,15 +18,6 @@ constexpr UINT kShareDenyNone = CFile::shareDenyNone;  // share flag 64
 
 KvAgentInfoField* fieldAt(KvOwningList<KvObjArray>& fields, int i) {
   return static_cast<KvAgentInfoField*>(fields.GetAt(i));
-}
-
-// The file name and extension of a packed name; empty for none.
-CString plainName(const CString& packed) {
-  int cut = -1;
-  for (int i = 0; i < packed.GetLength(); ++i)
-    if (packed[i] == '\\' || packed[i] == '/' || packed[i] == ':') cut = i;
-  CString name = packed.Mid(cut + 1);
-  return name == "." || name == ".." ? CString() : name;
 }
 
 }  // namespace
@@ -118,11 +111,14 @@ int KvAgentInfo::getAttachment(const char* packedName, CString& fileName, CFile&
   // The bytes must be there before anything is made of them.
   if (package.GetLength() - package.GetPosition() < length) return 0;
   writeDebugLog(DBG_ERROR, "agntinfo:getAttachment 2\r\n");
-  CString name = plainName(packed);
+  // The packed name came from elsewhere: it stays a plain name inside the
+  // database directory (createDbFile makes one of anything else, and of a
+  // name already taken).
+  CString name = kvFileNameOf(packed);
   CString target = KvFileRepository::getDatabasePath() + name;
   try {
-    if (name.IsEmpty() || GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES)
-      KvFileRepository::createDbFile(packed, target);
+    if (!kvIsPlainFileName(name) || GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES)
+      KvFileRepository::createDbFile(name, target);
     writeDebugLog(DBG_ERROR, "agntinfo:getAttachment 3, actualName=%s\r\n",
                   static_cast<const char*>(target));
     CFile out(target, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive);

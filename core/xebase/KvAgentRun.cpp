@@ -13,7 +13,7 @@
 #include "xebase/KvAgentInfo.h"
 #include "xebase/KvAgentItem.h"
 #include "xebase/KvFileRepository.h"
-#include "xebase/KvModelAttachments.h"
+#include "xebase/KvAttachmentRecord.h"
 #include "xebase/KvOrgStepData.h"
 #include "xebase/KvRuntimeRoot.h"
 #include "xebase/KvSnapShot.h"
@@ -150,8 +150,9 @@ BOOL KvAgentInfo::getAgentAttachments(KvRuntimeRoot* root, CString& files) {
     const CString& name = fieldAt(m_fields, f)->getName();
     bool found = false;
     for (int r = 0; r < records.GetSize(); ++r) {
-      CString full = kvRecordFullName(records.GetAt(r));
-      if (kvRecordLabel(records.GetAt(r)) != name || full.IsEmpty()) continue;
+      KvAttachmentRecord* record = snapshot->getAttachment(r);
+      CString full = record->getFileFullName();
+      if (record->getLabel() != name || full.IsEmpty()) continue;
       if (!files.IsEmpty()) files += " ";
       files += quoted(full);
       found = true;
@@ -176,8 +177,8 @@ BOOL KvAgentInfo::isValid(KvUserStepData* step) {
     const CString& name = fieldAt(m_fields, f)->getName();
     bool found = false;
     for (int r = 0; snapshot && r < snapshot->getAttachments().GetSize() && !found; ++r) {
-      CObject* record = snapshot->getAttachments().GetAt(r);
-      found = kvRecordLabel(record) == name && !kvRecordFullName(record).IsEmpty();
+      KvAttachmentRecord* record = snapshot->getAttachment(r);
+      found = record->getLabel() == name && !record->getFileFullName().IsEmpty();
     }
     if (!found) {
       writeDebugLog(DBG_ERROR, "KvAgentInfo::isValid() FALSE : label = %s, NO FILES\n",

@@ -5,7 +5,10 @@ bool kvMailRunning(BOOL, UINT& messageId) {
   return false;
 }
 
-bool kvMailCurrentUser(KvEMailUserInfo&) { return false; }
+bool kvMailCurrentUser(KvEMailUserInfo&, LONG* code) {
+  if (code) *code = 10032;
+  return false;
+}
 
 LONG kvMailValidateNames(const CStringArray& names, const CStringArray&, CDWordArray& flags) {
   flags.SetSize(names.GetSize());

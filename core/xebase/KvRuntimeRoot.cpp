@@ -8,6 +8,8 @@
 #include "support/xecommon.h"
 #include "user/winuser.h"
 #include "xebase/KvAlarmNotice.h"
+#include "xebase/KvAttachmentRecord.h"
+#include "xebase/KvFileRecord.h"
 #include "xebase/KvGraphLoad.h"
 #include "xebase/KvModelArchive.h"
 #include "xebase/KvOrgStepData.h"
@@ -294,6 +296,40 @@ KvObjArray* KvRuntimeRoot::getUsersForCountMeOut() {
   std::unique_ptr<KvObjArray> steps(current->getStepsForCountMeOut(m_curKey));
   for (int i = 0; i < steps->GetSize(); ++i) stepAt(*steps, i)->getAllRuntimeUsers(*users, 0);
   return users;
+}
+
+void KvRuntimeRoot::attachedSnapshots(KvObjArray& snapshots) {
+  if (isMonitorObject())
+    getAllSnapShots(snapshots);
+  else if (KvSnapShot* current = getCurSnapShot())
+    snapshots.Add(current);
+}
+
+void KvRuntimeRoot::getAllAttachedFiles(CStringArray& files) {
+  bool status = isMonitorObject() != 0;
+  KvObjArray snapshots;
+  attachedSnapshots(snapshots);
+  for (int s = 0; s < snapshots.GetSize(); ++s) {
+    auto* snapshot = static_cast<KvSnapShot*>(snapshots[s]);
+    for (int i = 0; i < snapshot->getAttachments().GetSize(); ++i) {
+      KvAttachmentRecord* record = snapshot->getAttachment(i);
+      if (!record->isFileRecord()) continue;
+      if (status && !static_cast<KvFileRecord*>(record)->isDbFile()) continue;
+      files.Add(record->getFileFullName());
+    }
+  }
+}
+
+void KvRuntimeRoot::removeAllAttachedFiles() {
+  KvObjArray snapshots;
+  attachedSnapshots(snapshots);
+  for (int s = 0; s < snapshots.GetSize(); ++s) {
+    auto* snapshot = static_cast<KvSnapShot*>(snapshots[s]);
+    for (int i = 0; i < snapshot->getAttachments().GetSize(); ++i) {
+      KvAttachmentRecord* record = snapshot->getAttachment(i);
+      if (record->isFileRecord()) static_cast<KvFileRecord*>(record)->removeFile();
+    }
+  }
 }
 
 void KvRuntimeRoot::getEarliestOverDueTime(CTime& time) {

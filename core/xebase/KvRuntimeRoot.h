@@ -93,6 +93,11 @@ class KvRuntimeRoot : public KvRoot {
   // A new list the caller deletes (not its users).
   KvObjArray* getAllParticipants();
   KvObjArray* getUsersForCountMeOut();
+  // The files of the file records: for a status object those of every
+  // snapshot that have a copy here, else those of the current snapshot.
+  void getAllAttachedFiles(CStringArray& files);
+  // Deletes those files (this desktop's copies).
+  void removeAllAttachedFiles();
   void getEarliestOverDueTime(CTime& time);
   BOOL setOverDueAlarmAfterTime(const CTime& time);
   BOOL hasAnyOverDueAlarmSet();
@@ -131,6 +136,8 @@ class KvRuntimeRoot : public KvRoot {
   static KvRuntimeRoot* loadFromFile(const char* path, BOOL lock);
 
  private:
+  // The snapshots whose attached files belong to this copy.
+  void attachedSnapshots(KvObjArray& snapshots);
   // A copy of this instance through the archive form.
   KvRuntimeRoot* copy();
   void generateNextTaskways(KvObjArray& copies);

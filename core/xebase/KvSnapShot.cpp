@@ -1,12 +1,27 @@
 #include "xebase/KvSnapShot.h"
 
 #include "xebase/KvModelArchive.h"
-#include "xebase/KvModelAttachments.h"
+#include "xebase/KvAttachmentRecord.h"
+#include "xebase/KvFileRecord.h"
 #include "xebase/KvRTUserProperties.h"
+#include "xebase/KvStepData.h"
 #include "xebase/KvUtil.h"
 #include "xebase/KvValidation.h"
 
 IMPLEMENT_SERIAL(KvSnapShot, CObject, 1)
+
+namespace {
+
+KvAttachmentRecord* recordAt(const CObArray& records, int index) {
+  return static_cast<KvAttachmentRecord*>(records.GetAt(index));
+}
+
+// A deleted file record takes this desktop's copy of its file along.
+void removeFileOf(KvAttachmentRecord* record) {
+  if (record && record->isFileRecord()) static_cast<KvFileRecord*>(record)->removeFile();
+}
+
+}  // namespace
 
 KvSnapShot::KvSnapShot() : m_version(CLASS_VERSION) {}
 
@@ -44,6 +59,10 @@ KvSnapShot& KvSnapShot::operator=(const KvSnapShot& other) {
   return *this;
 }
 
+KvAttachmentRecord* KvSnapShot::getAttachment(int index) const {
+  return m_attachments.indexIsValid(index) ? recordAt(m_attachments, index) : nullptr;
+}
+
 void KvSnapShot::updateData(KvSnapShot& other) {
   m_comments = other.m_comments;
   m_response = other.m_response;
@@ -52,50 +71,59 @@ void KvSnapShot::updateData(KvSnapShot& other) {
   if (m_state != HANDED_ON) m_state = other.m_state;
   if (m_state == OPEN) m_progress = other.m_progress;
   for (int i = 0; i < other.m_deleted.GetSize(); ++i) {
-    CObject* gone = extractAttachment(other.m_deleted.GetAt(i));
-    kvRemoveRecordFile(gone);
+    KvAttachmentRecord* gone = extractAttachment(recordAt(other.m_deleted, i));
+    removeFileOf(gone);
     delete gone;
   }
   for (int i = 0; i < other.m_attachments.GetSize(); ++i) {
-    CObject* record = other.m_attachments.GetAt(i);
+    KvAttachmentRecord* record = recordAt(other.m_attachments, i);
     delete extractAttachment(record);
     m_attachments.Add(deepCopy(record));
   }
 }
 
-CObject* KvSnapShot::findAttachment(CObject* record) const {
+KvAttachmentRecord* KvSnapShot::findAttachment(KvAttachmentRecord* record) const {
   for (int i = 0; i < m_attachments.GetSize(); ++i)
-    if (kvSameRecord(m_attachments.GetAt(i), record)) return m_attachments.GetAt(i);
+    if (recordAt(m_attachments, i)->isEqual(record)) return recordAt(m_attachments, i);
   return nullptr;
 }
 
-CObject* KvSnapShot::extractAttachment(CObject* record) {
-  CObject* held = findAttachment(record);
+KvAttachmentRecord* KvSnapShot::extractAttachment(KvAttachmentRecord* record) {
+  KvAttachmentRecord* held = findAttachment(record);
   if (held) m_attachments.remove(held);
   return held;
+}
+
+void KvSnapShot::clearAttachmentFlags(KvStepData* step, BOOL flag) {
+  for (int i = 0; i < m_attachments.GetSize(); ++i) {
+    KvAttachmentRecord* record = recordAt(m_attachments, i);
+    KvSecurityOption* option = step ? step->getAttachSecurity().getOption(record->getKey()) : nullptr;
+    bool granted = option && (option->canView() || option->canEdit() || option->canRemove());
+    record->setExistFlag(flag || granted ? FALSE : TRUE);
+  }
 }
 
 BOOL KvSnapShot::resolveAttachments(KvWorkflowValidation* validation) {
   BOOL reported = FALSE;
   for (int i = 0; i < m_attachments.GetSize(); ++i) {
-    CObject* record = m_attachments.GetAt(i);
-    if (kvRecordUsable(record)) continue;
+    KvAttachmentRecord* record = recordAt(m_attachments, i);
+    if (record->isValid()) continue;
     reported = TRUE;
     if (!validation) continue;
-    if (kvRecordNotAssigned(record))
-      validation->getUnassignedAttachments().Add(record);
+    if (record->isNotAssigned())
+      validation->addUnassignedAttachment(record);
     else
-      validation->getUnresolvedAttachments().Add(record);
+      validation->addUnresolvedAttachment(record);
   }
   return reported;
 }
 
 void KvSnapShot::deleteAllAttachments() {
-  for (int i = 0; i < m_attachments.GetSize(); ++i) kvRemoveRecordFile(m_attachments.GetAt(i));
+  for (int i = 0; i < m_attachments.GetSize(); ++i) removeFileOf(recordAt(m_attachments, i));
   m_attachments.cleanAll();
 }
 
-BOOL KvSnapShot::reorderRecord(CObject* record, int position) {
+BOOL KvSnapShot::reorderRecord(KvAttachmentRecord* record, int position) {
   int at = m_attachments.getIndex(record);
   if (at < 0) return FALSE;
   m_attachments.RemoveAt(at);
@@ -117,7 +145,7 @@ void KvSnapShot::Serialize(CArchive& ar) {
   }
   WORD stored = kvLoadVersion(ar, m_version);
   m_attachments.cleanAll();
-  kvLoadOwnedArray(ar, m_attachments, RUNTIME_CLASS(CObject), false);
+  kvLoadOwnedArray(ar, m_attachments, RUNTIME_CLASS(KvAttachmentRecord), false);
   m_key.Serialize(ar);
   ar >> m_comments >> m_response >> m_doneTime >> m_receivedTime >> m_instructions;
   // Version 1 has no progress: the new record keeps its placeholder texts.

@@ -11,7 +11,9 @@
 #include "xebase/KvProgressInfo.h"
 #include "xebase/KvSnapShotKey.h"
 
+class KvAttachmentRecord;
 class KvRTUserProperties;
+class KvStepData;
 class KvWorkflowValidation;
 
 class KvSnapShot : public CObject {
@@ -58,8 +60,9 @@ class KvSnapShot : public CObject {
   void setInstructions(const char* text) { m_instructions = text; }
   KvProgressInfo& getProgress() { return m_progress; }
 
-  // The attachment records in display order, owned.
+  // The attachment records (KvAttachmentRecord) in display order, owned.
   KvOwningList<KvObjArray>& getAttachments() { return m_attachments; }
+  KvAttachmentRecord* getAttachment(int index) const;
   // Records the participant deleted while the item was open; owned, never
   // stored.
   KvOwningList<KvObjArray>& getDeletedAttachments() { return m_deleted; }
@@ -71,7 +74,10 @@ class KvSnapShot : public CObject {
   // the attachments deleted, added or changed there. Not the instructions.
   void updateData(KvSnapShot& other);
   // The first held record equal to the given one, or null.
-  CObject* findAttachment(CObject* record) const;
+  KvAttachmentRecord* findAttachment(KvAttachmentRecord* record) const;
+  // Each record's exist flag: cleared with `flag`, or when the step's
+  // option for the record's key grants any right; else set.
+  void clearAttachmentFlags(KvStepData* step, BOOL flag);
 
   // Reports each record that cannot be used: with no file or document yet
   // as unassigned, else as unresolved. True when any was reported.
@@ -80,7 +86,7 @@ class KvSnapShot : public CObject {
   void deleteAllAttachments();
 
   // Moves a held record to a position; false when it is not held.
-  BOOL reorderRecord(CObject* record, int position);
+  BOOL reorderRecord(KvAttachmentRecord* record, int position);
 
   // Record: version, attachments, key, comments, response, done time,
   // received time, instructions, progress, state, extension blocks.
@@ -89,7 +95,7 @@ class KvSnapShot : public CObject {
 
  private:
   // The held record equal to the given one, taken out of the list.
-  CObject* extractAttachment(CObject* record);
+  KvAttachmentRecord* extractAttachment(KvAttachmentRecord* record);
 
   KvSnapShotKey m_key;
   CString m_comments;

@@ -3,7 +3,9 @@
 #include <map>
 #include <memory>
 
+#include "xebase/KvAttachmentRecord.h"
 #include "xebase/KvGraphLoad.h"
+#include "xebase/KvSnapShot.h"
 #include "xebase/KvModelArchive.h"
 #include "xebase/KvOrgStepData.h"
 #include "xebase/KvRoot.h"
@@ -97,13 +99,32 @@ void KvStepCollection::Serialize(CArchive& ar) {
   }
   WORD stored = kvLoadVersion(ar, m_version);
   m_attachments.cleanAll();
-  kvLoadOwnedArray(ar, m_attachments, RUNTIME_CLASS(CObject), false);
+  kvLoadOwnedArray(ar, m_attachments, RUNTIME_CLASS(KvAttachmentRecord), false);
   kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
   graph.complete();
+}
+
+KvAttachmentRecord* KvStepCollection::getAttachmentRec(const CString& displayString) {
+  for (int i = 0; i < m_attachments.GetSize(); ++i) {
+    auto* record = static_cast<KvAttachmentRecord*>(m_attachments[i]);
+    if (record->getDisplayString() == displayString) return record;
+  }
+  return nullptr;
 }
 
 void KvStepCollection::mergeSecurity(KvRoot& root, KvStepData* step) {
   KvOrgStepData* org = root.getOrgStepData();
   if (!org) return;
+  // The rights the step had for the collection's attachments go to the
+  // attachments of the same documents in the workflow pasted into.
+  KvAttachSecurityMgr saved;
+  saved = step->getAttachSecurity();
   step->getAttachSecurity() = org->getAttachSecurity();
+  KvSnapShot* snapshot = org->getSnapShot();
+  for (int i = 0; snapshot && i < snapshot->getAttachments().GetSize(); ++i) {
+    KvAttachmentRecord* record = snapshot->getAttachment(i);
+    KvAttachmentRecord* held = getAttachmentRec(record->getDisplayString());
+    KvSecurityOption* option = held ? saved.getOption(held->getKey()) : nullptr;
+    if (option) step->getAttachSecurity().setOption(record->getKey(), *option);
+  }
 }

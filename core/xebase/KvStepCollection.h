@@ -6,6 +6,7 @@
 #include "xebase/KvBaseStepData.h"
 #include "xebase/KvOwningList.h"
 
+class KvAttachmentRecord;
 class KvRoot;
 class KvStepData;
 
@@ -23,6 +24,8 @@ class KvStepCollection : public KvBaseStepData {
   void getAllSteps(KvObjArray& steps) { collectAllDescendants(steps); }
   // The attachment records the copied steps need (deep copies), owned.
   KvOwningList<KvObjArray>& getAttachments() { return m_attachments; }
+  // The first held record whose display string is the text, or null.
+  KvAttachmentRecord* getAttachmentRec(const CString& displayString);
 
   // Record: the node's record, version, attachments, extension blocks.
   void Serialize(CArchive& ar) override;

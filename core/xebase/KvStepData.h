@@ -11,6 +11,8 @@
 #include "xebase/KvOwningList.h"
 
 class KvAlarmNotice;
+class KvAttachParam;
+class KvAttachmentRecord;
 class KvRTStepCycleInst;
 class KvRTUserProperties;
 class KvRoot;
@@ -134,6 +136,21 @@ class KvStepData : public KvBaseStepData {
   void getEarliestOverDueTime(CTime& time) const;
   BOOL setOverDueAlarmAfterTime(const CTime& time);
   BOOL hasAnyOverDueAlarmSet() const;
+
+  // ---- attachments of the current participant (an instance step)
+  // A new record in the participant's snapshot, with an access option
+  // under its key; raises KvGenericException (Stepdata) when no author is
+  // given and the mail user cannot be found.
+  KvAttachmentRecord* addAttachment(KvAttachParam& param);
+  // Moves the record to the snapshot's deleted records and drops its access
+  // entry; its former position, -1 when not held.
+  int deleteAttachment(KvAttachmentRecord* record);
+  // Deep copies of the records of `from` that `to` does not hold the file
+  // of yet; a file record of a file `to` holds already loses its copy.
+  void collectAttachments(KvSnapShot* from, KvSnapShot* to);
+  // The records cleared by clearAttachmentFlags go, with their access
+  // entries here and in every step after this one.
+  void delNonExistentAttachments();
 
   // Attachment rights passed on to the descendants of a node, at design time
   // and at run time; and taken over from another copy of this step.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "xebase/KvAlarmNotice.h"
+#include "xebase/KvAttachmentRecord.h"
 #include "xebase/KvEMailUserInfo.h"
 #include "xebase/KvModelMail.h"
 #include "xebase/KvOrgStepData.h"
@@ -144,4 +145,6 @@ void KvOrgStepData::asRuntimeObject() {
   snapshot->setDoneTime(CTime::GetCurrentTime());
   snapshot->setState(KvSnapShot::COMPLETED);
   user->setRoutingInfo(new KvRoutingInfo(snapshot->getKey()));
+  for (int i = 0; i < snapshot->getAttachments().GetSize(); ++i)
+    snapshot->getAttachment(i)->asRuntimeObject();
 }

@@ -1,6 +1,7 @@
 #include "xebase/KvValidation.h"
 
 #include "xebase/KvAgentItem.h"
+#include "xebase/KvAttachmentRecord.h"
 
 IMPLEMENT_DYNAMIC(KvBaseStepValidation, CObject)
 IMPLEMENT_DYNAMIC(KvWorkflowValidation, KvBaseStepValidation)
@@ -31,6 +32,14 @@ void KvWorkflowValidation::reset() {
   m_monitorUsers.RemoveAll();
   m_reportRoles.RemoveAll();
   m_reportUsers.RemoveAll();
+}
+
+void KvWorkflowValidation::addUnassignedAttachment(KvAttachmentRecord* record) {
+  m_unassigned.Add(record);
+}
+
+void KvWorkflowValidation::addUnresolvedAttachment(KvAttachmentRecord* record) {
+  m_unresolved.Add(record);
 }
 
 BOOL KvWorkflowValidation::hasErrors() const {

@@ -9,6 +9,7 @@
 #include "xebase/KvObjArray.h"
 
 class KvAgentItem;
+class KvAttachmentRecord;
 class KvStepData;
 
 // What both parts share: the object checked.
@@ -49,6 +50,8 @@ class KvWorkflowValidation : public KvBaseStepValidation {
 
   // Attachments without a file or document yet, and attachments whose file
   // or document cannot be reached.
+  void addUnassignedAttachment(KvAttachmentRecord* record);
+  void addUnresolvedAttachment(KvAttachmentRecord* record);
   KvObjArray& getUnassignedAttachments() { return m_unassigned; }
   KvObjArray& getUnresolvedAttachments() { return m_unresolved; }
 

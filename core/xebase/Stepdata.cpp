@@ -361,4 +361,3 @@ void KvStepData::asRuntimeObject() {
     static_cast<KvTwayRouteData*>(nextRoutes().getEntry(i)->getValue())->setIndex(static_cast<short>(i));
 }
 
-void KvStepData::forgetDeletedAttachments(KvSnapShot&) {}
