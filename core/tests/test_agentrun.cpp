@@ -14,6 +14,8 @@
 #include "xebase/KvAgentInfo.h"
 #include "xebase/KvAgentItem.h"
 #include "xebase/KvDbFile.h"
+#include "xebase/KvFileRecord.h"
+#include "xebase/KvSnapShot.h"
 #include "xebase/KvFileRepository.h"
 #include "xebase/KvRuntimeRootKey.h"
 
@@ -218,4 +220,40 @@ TEST_F(AgentRunTest, PackagesCarryTheFieldFiles) {
   writeFile(vlm::hostPath(static_cast<const char*>(package)), bytes.substr(0, bytes.size() - 3));
   EXPECT_EQ(KvAgentInfo::createObject(package), nullptr);
   EXPECT_EQ(KvAgentInfo::createObject(workWin("nothing.pkg").c_str()), nullptr);
+}
+
+TEST_F(AgentRunTest, AnApplicationAgentGetsTheFilesItsFieldsName) {
+  Flow flow;
+  flow.step("A", {{"Ann", "ann@x"}});
+  flow.route("org", "A");
+  std::unique_ptr<KvRuntimeRoot> instance(flow.root().asRuntimeObject("Olga", "olga@x"));
+  instance->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("ann@x")));
+  instance->createCurRuntimeData(nullptr, "", CTime(1700000000));
+  for (auto [label, path] : {std::pair{"Invoice", "C:\\In Box\\inv \"1\".doc"},
+                             std::pair{"Order", "C:\\orders\\"}}) {
+    auto* record = new KvFileRecord(path, "app");
+    record->setLabel(label);
+    instance->getCurSnapShot()->getAttachments().Add(record);
+  }
+  std::string out = outFile("app.txt");
+  KvAgentInfo agent;
+  agent.setExecutable(helperWin().c_str());
+  agent.setCommandLine(("args " + out).c_str());
+  for (const char* name : {"Invoice", "Order"}) {
+    auto* field = new KvAgentInfoField;
+    field->setName(name);
+    agent.getFieldArray().Add(field);
+  }
+  ASSERT_EQ(agent.run(instance.get()), 1);
+  std::vector<std::string> arguments = argumentsWritten(out);
+  ASSERT_EQ(arguments.size(), 2u);
+  EXPECT_EQ(arguments[0], "C:\\In Box\\inv \"1\".doc");
+  EXPECT_EQ(arguments[1], "C:\\orders\\");
+
+  // A field without its attachment: the agent does not start.
+  auto* missing = new KvAgentInfoField;
+  missing->setName("Receipt");
+  agent.getFieldArray().Add(missing);
+  EXPECT_EQ(agent.run(instance.get()), 0);
+  EXPECT_NE(messageBoxes().find("Missing attachment - Receipt."), std::string::npos);
 }
