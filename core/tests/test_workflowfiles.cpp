@@ -10,6 +10,7 @@
 #include "xebase/KvRTUserProperties.h"
 #include "xebase/KvRuntimeRootKey.h"
 #include "xebase/KvSnapShot.h"
+#include "xebase/KvTwayRecordSet.h"
 
 namespace {
 
@@ -188,4 +189,22 @@ TEST_F(WorkflowFilesTest, ACyclicGraphLoadsAndItsWalksEnd) {
   EXPECT_EQ(routes->GetSize(), 3);
   std::unique_ptr<KvObjArray> refusedTargets(loaded->getStepData(2)->unroutableSteps());
   EXPECT_EQ(namesOf(*refusedTargets), "A B");
+}
+
+TEST_F(WorkflowFilesTest, ARecordSetPassesOverFilesThatDoNotLoad) {
+  std::unique_ptr<KvRuntimeRoot> instance = smallInstance();
+  ASSERT_TRUE(instance->saveObject(workWin("one.yfr").c_str()));
+  writeFile(workDir() + "/broken.yfr", "not an archive");
+  ASSERT_TRUE(instance->saveObject(workWin("two.yfr").c_str()));
+  KvTwayRecordSet records;
+  for (const char* name : {"one.yfr", "broken.yfr", "missing.yfr", "two.yfr"})
+    records.getTwayFiles().Add(workWin(name).c_str());
+  EXPECT_EQ(records.getCount(), 4);
+  std::unique_ptr<KvRuntimeRoot> first(records.getNext());
+  std::unique_ptr<KvRuntimeRoot> second(records.getNext());
+  EXPECT_TRUE(first && second);
+  EXPECT_EQ(records.getNext(), nullptr);
+  EXPECT_EQ(records.getNext(), nullptr);
+  records.reset();
+  EXPECT_EQ(records.getCount(), 0);
 }
