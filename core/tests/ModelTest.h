@@ -59,6 +59,34 @@ class Flow {
   std::map<std::string, KvStepData*> m_steps;
 };
 
+// org -> A (Ann) -> B (Bob).
+inline void annThenBob(Flow& flow) {
+  flow.step("A", {{"Ann", "ann@x"}});
+  flow.step("B", {{"Bob", "bob@x"}});
+  flow.route("org", "A");
+  flow.route("A", "B");
+}
+
+// An instance of annThenBob at A for Ann, her work item taken in.
+inline std::unique_ptr<KvRuntimeRoot> atAnn() {
+  Flow flow;
+  annThenBob(flow);
+  std::unique_ptr<KvRuntimeRoot> instance(flow.root().asRuntimeObject("Olga", "olga@x"));
+  instance->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("ann@x")));
+  instance->createCurRuntimeData(nullptr, "", CTime(1700000000));
+  return instance;
+}
+
+// org -> A -> B -> A: a graph with a cycle, which the designer would not
+// draw but a received file may hold.
+inline void cycleOfTwo(Flow& flow) {
+  flow.step("A", {{"a", "a@x"}});
+  flow.step("B", {{"b", "b@x"}});
+  flow.route("org", "A");
+  flow.route("A", "B");
+  flow.route("B", "A");
+}
+
 // The names of an array of nodes, joined with blanks.
 inline std::string namesOf(const KvObjArray& nodes) {
   std::string names;

@@ -223,12 +223,7 @@ TEST_F(AgentRunTest, PackagesCarryTheFieldFiles) {
 }
 
 TEST_F(AgentRunTest, AnApplicationAgentGetsTheFilesItsFieldsName) {
-  Flow flow;
-  flow.step("A", {{"Ann", "ann@x"}});
-  flow.route("org", "A");
-  std::unique_ptr<KvRuntimeRoot> instance(flow.root().asRuntimeObject("Olga", "olga@x"));
-  instance->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("ann@x")));
-  instance->createCurRuntimeData(nullptr, "", CTime(1700000000));
+  std::unique_ptr<KvRuntimeRoot> instance = atAnn();
   for (auto [label, path] : {std::pair{"Invoice", "C:\\In Box\\inv \"1\".doc"},
                              std::pair{"Order", "C:\\orders\\"}}) {
     auto* record = new KvFileRecord(path, "app");

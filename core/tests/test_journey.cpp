@@ -234,10 +234,7 @@ TEST_F(JourneyTest, CopiesDropStepsWithoutRuntimeDataWhenGraphsTravelApart) {
   setSetting("Velmora1.0\\Workflow\\UseGraph", "1");
   KvFileRepository::resetCachedSettings();
   Flow flow;
-  flow.step("A", {{"Ann", "ann@x"}});
-  flow.step("B", {{"Bob", "bob@x"}});
-  flow.route("org", "A");
-  flow.route("A", "B");
+  annThenBob(flow);
   std::unique_ptr<KvRuntimeRoot> origin(flow.root().asRuntimeObject("Olga", "olga@x"));
   auto items = routeOn(*origin);
   ASSERT_EQ(items.size(), 1u);

@@ -34,18 +34,6 @@ KvURLRecord* url(const char* address, const char* label) {
   return record;
 }
 
-// An instance at A for Ann, her work item taken in.
-std::unique_ptr<KvRuntimeRoot> atAnn(Flow& flow) {
-  flow.step("A", {{"Ann", "ann@x"}});
-  flow.step("B", {{"Bob", "bob@x"}});
-  flow.route("org", "A");
-  flow.route("A", "B");
-  std::unique_ptr<KvRuntimeRoot> instance(flow.root().asRuntimeObject("Olga", "olga@x"));
-  instance->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("ann@x")));
-  instance->createCurRuntimeData(nullptr, "", CTime(1700000000));
-  return instance;
-}
-
 }  // namespace
 
 using ModelAttachmentsTest = AttachmentTest;
@@ -76,8 +64,7 @@ TEST_F(ModelAttachmentsTest, AWorkingCopyIsMergedBackRecordByRecord) {
 }
 
 TEST_F(ModelAttachmentsTest, AStepAddsDeletesAndCollectsRecordsWithTheirRights) {
-  Flow flow;
-  auto instance = atAnn(flow);
+  auto instance = atAnn();
   KvStepData* a = instance->getCurStepData();
   KvAttachParam param;
   param.m_user = "Ann";

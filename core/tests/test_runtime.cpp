@@ -92,11 +92,7 @@ TEST_F(ModelTest, StepStatesFollowTheParticipants) {
 
 TEST_F(ModelTest, StatesEndOnAGraphWithACycle) {
   Flow flow;
-  flow.step("A", {{"a", "a@x"}});
-  flow.step("B", {{"b", "b@x"}});
-  flow.route("org", "A");
-  flow.route("A", "B");
-  flow.route("B", "A");
+  cycleOfTwo(flow);
   std::unique_ptr<KvRuntimeRoot> instance(flow.root().asRuntimeObject("Olga", "olga@x"));
   KvStepData* b = instance->getStepData(2);
   EXPECT_EQ(b->getStepTwayState(), KvStepData::STATE_PREDECESSOR_ACTIVE);

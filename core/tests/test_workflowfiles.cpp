@@ -21,14 +21,7 @@ struct Store : KvRuntimeRoot {
 
 // A small instance: org -> A (Ann), A -> B (Bob), Ann's snapshot filled.
 std::unique_ptr<KvRuntimeRoot> smallInstance() {
-  Flow flow;
-  flow.step("A", {{"Ann", "ann@x"}});
-  flow.step("B", {{"Bob", "bob@x"}});
-  flow.route("org", "A");
-  flow.route("A", "B");
-  std::unique_ptr<KvRuntimeRoot> instance(flow.root().asRuntimeObject("Olga", "olga@x"));
-  instance->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("ann@x")));
-  instance->createCurRuntimeData(nullptr, "", CTime(1700000000));
+  std::unique_ptr<KvRuntimeRoot> instance = atAnn();
   instance->getCurSnapShot()->setResponse("done");
   return instance;
 }
@@ -176,11 +169,7 @@ TEST_F(WorkflowFilesTest, CutShortAtAnyPointAnInstanceIsRefused) {
 
 TEST_F(WorkflowFilesTest, ACyclicGraphLoadsAndItsWalksEnd) {
   Flow flow;
-  flow.step("A", {{"a", "a@x"}});
-  flow.step("B", {{"b", "b@x"}});
-  flow.route("org", "A");
-  flow.route("A", "B");
-  flow.route("B", "A");
+  cycleOfTwo(flow);
   auto loaded = loadObject<KvRuntimeRoot>(storeObject(&flow.root()));
   KvObjArray steps;
   loaded->getAllStepData(steps);

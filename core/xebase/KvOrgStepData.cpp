@@ -1,6 +1,5 @@
 #include "xebase/KvOrgStepData.h"
 
-#include "xebase/KvModelArchive.h"
 #include "xebase/KvRTStepCycleInst.h"
 #include "xebase/KvRTUserProperties.h"
 #include "xebase/KvRoot.h"
@@ -70,13 +69,5 @@ LONG KvOrgStepData::getStepTwayState() {
 
 void KvOrgStepData::Serialize(CArchive& ar) {
   KvStepData::Serialize(ar);
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_properties.Serialize(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  m_properties.Serialize(ar);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  serializeKind(ar, m_properties, m_version, CLASS_VERSION, m_extra);
 }

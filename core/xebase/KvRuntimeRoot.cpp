@@ -50,6 +50,16 @@ BOOL stepIsComplete(KvStepData& step) {
   return TRUE;
 }
 
+// Each of the steps takes the data of the step of its index in `other`.
+void mergeSteps(const KvObjArray& steps, KvRuntimeRoot& other,
+                void (KvStepData::*merge)(KvStepData& other)) {
+  std::map<short, KvStepData*> theirs = stepsByIndex(other);
+  for (int i = 0; i < steps.GetSize(); ++i) {
+    auto found = theirs.find(stepAt(steps, i)->getIndex());
+    if (found != theirs.end()) (stepAt(steps, i)->*merge)(*found->second);
+  }
+}
+
 }  // namespace
 
 KvRuntimeRoot::KvRuntimeRoot() : m_version(CLASS_VERSION) {}
@@ -298,38 +308,35 @@ KvObjArray* KvRuntimeRoot::getUsersForCountMeOut() {
   return users;
 }
 
-void KvRuntimeRoot::attachedSnapshots(KvObjArray& snapshots) {
-  if (isMonitorObject())
+void KvRuntimeRoot::attachedFiles(std::vector<KvFileRecord*>& records) {
+  bool status = isMonitorObject() != 0;
+  KvObjArray snapshots;
+  if (status)
     getAllSnapShots(snapshots);
   else if (KvSnapShot* current = getCurSnapShot())
     snapshots.Add(current);
-}
-
-void KvRuntimeRoot::getAllAttachedFiles(CStringArray& files) {
-  bool status = isMonitorObject() != 0;
-  KvObjArray snapshots;
-  attachedSnapshots(snapshots);
   for (int s = 0; s < snapshots.GetSize(); ++s) {
     auto* snapshot = static_cast<KvSnapShot*>(snapshots[s]);
     for (int i = 0; i < snapshot->getAttachments().GetSize(); ++i) {
       KvAttachmentRecord* record = snapshot->getAttachment(i);
       if (!record->isFileRecord()) continue;
-      if (status && !static_cast<KvFileRecord*>(record)->isDbFile()) continue;
-      files.Add(record->getFileFullName());
+      auto* file = static_cast<KvFileRecord*>(record);
+      // A status object counts only the files copied to this desktop.
+      if (!status || file->isDbFile()) records.push_back(file);
     }
   }
 }
 
+void KvRuntimeRoot::getAllAttachedFiles(CStringArray& files) {
+  std::vector<KvFileRecord*> records;
+  attachedFiles(records);
+  for (KvFileRecord* record : records) files.Add(record->getFileFullName());
+}
+
 void KvRuntimeRoot::removeAllAttachedFiles() {
-  KvObjArray snapshots;
-  attachedSnapshots(snapshots);
-  for (int s = 0; s < snapshots.GetSize(); ++s) {
-    auto* snapshot = static_cast<KvSnapShot*>(snapshots[s]);
-    for (int i = 0; i < snapshot->getAttachments().GetSize(); ++i) {
-      KvAttachmentRecord* record = snapshot->getAttachment(i);
-      if (record->isFileRecord()) static_cast<KvFileRecord*>(record)->removeFile();
-    }
-  }
+  std::vector<KvFileRecord*> records;
+  attachedFiles(records);
+  for (KvFileRecord* record : records) record->removeFile();
 }
 
 void KvRuntimeRoot::getEarliestOverDueTime(CTime& time) {
@@ -359,13 +366,9 @@ BOOL KvRuntimeRoot::hasAnyOverDueAlarmSet() {
 // ---- merges
 
 void KvRuntimeRoot::copyAllRuntimeData(KvRuntimeRoot& other) {
-  std::map<short, KvStepData*> theirs = stepsByIndex(other);
   KvObjArray steps;
   getAllStepData(steps);
-  for (int i = 0; i < steps.GetSize(); ++i) {
-    auto found = theirs.find(stepAt(steps, i)->getIndex());
-    if (found != theirs.end()) stepAt(steps, i)->copyAllRuntimeData(*found->second);
-  }
+  mergeSteps(steps, other, &KvStepData::copyAllRuntimeData);
 }
 
 void KvRuntimeRoot::updateCurRuntimeData(KvRuntimeRoot& other) {
@@ -375,13 +378,9 @@ void KvRuntimeRoot::updateCurRuntimeData(KvRuntimeRoot& other) {
 }
 
 void KvRuntimeRoot::updateMonitorData(KvRuntimeRoot& other) {
-  std::map<short, KvStepData*> theirs = stepsByIndex(other);
   KvObjArray steps;
   getAllParticipatingUserSteps(steps);
-  for (int i = 0; i < steps.GetSize(); ++i) {
-    auto found = theirs.find(stepAt(steps, i)->getIndex());
-    if (found != theirs.end()) stepAt(steps, i)->updateMonitorData(*found->second);
-  }
+  mergeSteps(steps, other, &KvStepData::updateMonitorData);
 }
 
 // ---- record

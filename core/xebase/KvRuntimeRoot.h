@@ -5,10 +5,13 @@
 // copies; nothing but copies of the instance travels between desktops.
 #pragma once
 
+#include <vector>
+
 #include "xebase/KvRoot.h"
 #include "xebase/KvSnapShotKey.h"
 
 class KvAlarmNotice;
+class KvFileRecord;
 class KvRTUserProperties;
 class KvRoutingInfo;
 class KvRuntimeControl;
@@ -136,8 +139,8 @@ class KvRuntimeRoot : public KvRoot {
   static KvRuntimeRoot* loadFromFile(const char* path, BOOL lock);
 
  private:
-  // The snapshots whose attached files belong to this copy.
-  void attachedSnapshots(KvObjArray& snapshots);
+  // The file records whose files belong to this copy.
+  void attachedFiles(std::vector<KvFileRecord*>& records);
   // A copy of this instance through the archive form.
   KvRuntimeRoot* copy();
   void generateNextTaskways(KvObjArray& copies);

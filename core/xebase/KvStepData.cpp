@@ -28,14 +28,17 @@ KvStepData::KvStepData(const char* name, KvStepDataType type)
 
 KvStepData::KvStepData(const char* name, KvStepDataType type, KvRoot* root)
     : KvStepData(name, type) {
-  setIndex(root->createStepIndex());
-  new KvTwayRouteData("", root, this, KvTwayRouteData::ORDINARY_ROUTE);
+  joinRoot(root);
 }
 
 KvStepData::KvStepData(const char* name, KvStepDataType type, const KvAttachSecurityMgr& security,
                        KvRoot* root)
     : KvStepData(name, type) {
   m_security = security;
+  joinRoot(root);
+}
+
+void KvStepData::joinRoot(KvRoot* root) {
   setIndex(root->createStepIndex());
   new KvTwayRouteData("", root, this, KvTwayRouteData::ORDINARY_ROUTE);
 }
@@ -184,6 +187,19 @@ void KvStepData::reRoutePrevRoute(KvBaseStepData* oldSource, KvBaseStepData* new
 void KvStepData::removePrevRoutes() {
   std::unique_ptr<KvObjArray> routes(m_prevRoutes.setOfValues());
   for (int i = 0; i < routes->GetSize(); ++i) delete routes->GetAt(i);
+}
+
+void KvStepData::serializeKind(CArchive& ar, CObject& properties, KvVersionData& version,
+                               WORD classVersion, KvExtraDataArray& extra) {
+  if (ar.IsStoring()) {
+    version.Serialize(ar);
+    properties.Serialize(ar);
+    extra.archive(ar);
+    return;
+  }
+  WORD stored = kvLoadVersion(ar, version);
+  properties.Serialize(ar);
+  kvLoadExtraBlocks(ar, version, stored, classVersion, extra);
 }
 
 void KvStepData::Serialize(CArchive& ar) {

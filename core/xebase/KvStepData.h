@@ -186,6 +186,11 @@ class KvStepData : public KvBaseStepData {
   // Deletes every incoming route object.
   void removePrevRoutes();
 
+  // A step kind's record after the step's: its version, its properties
+  // (inline) and its extension blocks.
+  void serializeKind(CArchive& ar, CObject& properties, KvVersionData& version, WORD classVersion,
+                     KvExtraDataArray& extra);
+
   // What the step's state is computed from (the override aside).
   LONG computeStepTwayState();
   // The rights of the attachments a working copy deleted are dropped.
@@ -193,6 +198,9 @@ class KvStepData : public KvBaseStepData {
 
  private:
   void initMaps();
+  // The root's next index, and a container route from it: a new top-level
+  // step.
+  void joinRoot(KvRoot* root);
 
   LONG m_x = 0;
   LONG m_y = 0;

@@ -5,7 +5,6 @@
 
 #include "xebase/KvAddressItemData.h"
 #include "xebase/KvEMailUserInfo.h"
-#include "xebase/KvModelArchive.h"
 #include "xebase/KvOrgStepData.h"
 #include "xebase/KvTwayRouteData.h"
 
@@ -124,13 +123,5 @@ BOOL KvUserStepData::getNoneRoutableResponses(CStringArray& responses) const {
 
 void KvUserStepData::Serialize(CArchive& ar) {
   KvStepData::Serialize(ar);
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_properties.Serialize(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  m_properties.Serialize(ar);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  serializeKind(ar, m_properties, m_version, CLASS_VERSION, m_extra);
 }
