@@ -220,6 +220,9 @@ TEST_F(AgentRunTest, PackagesCarryTheFieldFiles) {
   writeFile(vlm::hostPath(static_cast<const char*>(package)), bytes.substr(0, bytes.size() - 3));
   EXPECT_EQ(KvAgentInfo::createObject(package), nullptr);
   EXPECT_EQ(KvAgentInfo::createObject(workWin("nothing.pkg").c_str()), nullptr);
+  // A package that cannot be made is reported.
+  CString nowhere;
+  EXPECT_EQ(info.pack(nowhere, workWin("no such directory").c_str()), 0);
 }
 
 TEST_F(AgentRunTest, AnApplicationAgentGetsTheFilesItsFieldsName) {
@@ -251,4 +254,17 @@ TEST_F(AgentRunTest, AnApplicationAgentGetsTheFilesItsFieldsName) {
   agent.getFieldArray().Add(missing);
   EXPECT_EQ(agent.run(instance.get()), 0);
   EXPECT_NE(messageBoxes().find("Missing attachment - Receipt."), std::string::npos);
+}
+
+TEST_F(AgentRunTest, ALongAgentNameFromAnotherDesktopIsCutInItsMessage) {
+  KvAgentInfo named;
+  named.setLabel(std::string(400, 'x').c_str());
+  named.setFileName("absent.agt");
+  KvAgentItem item;
+  item.setAgentInfo(&named);
+  EXPECT_FALSE(item.isValid(TRUE, nullptr));
+  std::string boxes = messageBoxes();
+  size_t at = boxes.find("Cannot read the agent x");
+  ASSERT_NE(at, std::string::npos) << boxes;
+  EXPECT_EQ(boxes.find(std::string(400, 'x')), std::string::npos);  // cut, not overrun
 }

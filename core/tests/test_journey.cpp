@@ -241,3 +241,18 @@ TEST_F(JourneyTest, CopiesDropStepsWithoutRuntimeDataWhenGraphsTravelApart) {
   EXPECT_NE(items[0]->getStepData(1), nullptr);   // the current step stays
   EXPECT_EQ(items[0]->getStepData(2), nullptr);   // B has nothing yet
 }
+
+TEST_F(JourneyTest, OneSenderNeverGetsTheSameWorkflowIdTwice) {
+  Flow flow;
+  annThenBob(flow);
+  std::unique_ptr<KvRuntimeRoot> first(flow.root().asRuntimeObject("Olga", "olga@x"));
+  std::unique_ptr<KvRuntimeRoot> second(flow.root().asRuntimeObject("Olga", "olga@x"));
+  LONG a = first->getDatabaseKey()->getTaskwayID();
+  LONG b = second->getDatabaseKey()->getTaskwayID();
+  EXPECT_GT(b, a);  // sent within one second, still two workflow processes
+  EXPECT_FALSE(first->getDatabaseKey()->isFromSameTwayProcess(*second->getDatabaseKey()));
+  // The last id is remembered: a clock set back does not repeat one.
+  setSetting(KvRuntimeRoot::LAST_ID_KEY, std::to_string(b + 1000));
+  std::unique_ptr<KvRuntimeRoot> third(flow.root().asRuntimeObject("Olga", "olga@x"));
+  EXPECT_EQ(third->getDatabaseKey()->getTaskwayID(), b + 1001);
+}
