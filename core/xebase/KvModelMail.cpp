@@ -5,7 +5,7 @@ bool kvMailRunning(BOOL, UINT& messageId) {
   return false;
 }
 
-bool kvMailCurrentUser(KvEMailUserInfo&, LONG* code) {
+bool kvMailCurrentUser(KvEMailUserInfo&, LONG* code, BOOL) {
   if (code) *code = 10032;
   return false;
 }

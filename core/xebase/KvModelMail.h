@@ -9,11 +9,11 @@ class KvEMailUserInfo;
 // Whether mail runs; with `ask` the user is asked to start it. When it does
 // not, `messageId` is the string that says why.
 bool kvMailRunning(BOOL ask, UINT& messageId);
-// The current mail user, when mail runs (asking the user to start it, with
-// its messages shown) and the mail system names the user. Otherwise false,
-// with the reason in `code` when given (the string of a mail system that
-// does not run, or the mail system's result).
-bool kvMailCurrentUser(KvEMailUserInfo& user, LONG* code = nullptr);
+// The current mail user, when mail runs (with `ask`, the user is asked to
+// start it and its messages are shown) and the mail system names the user.
+// Otherwise false, with the reason in `code` when given (the string of a
+// mail system that does not run, or the mail system's result).
+bool kvMailCurrentUser(KvEMailUserInfo& user, LONG* code = nullptr, BOOL ask = TRUE);
 // Validates the names with their addresses in one call: a non-zero flag per
 // name the mail system does not know. Answers the mail system's code.
 LONG kvMailValidateNames(const CStringArray& names, const CStringArray& addresses,

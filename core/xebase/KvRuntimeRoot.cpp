@@ -9,6 +9,8 @@
 #include "user/winuser.h"
 #include "xebase/KvAlarmNotice.h"
 #include "xebase/KvAttachmentRecord.h"
+#include "xebase/KvEMailUserInfo.h"
+#include "xebase/KvModelMail.h"
 #include "xebase/KvFileRecord.h"
 #include "xebase/KvGraphLoad.h"
 #include "xebase/KvModelArchive.h"
@@ -361,6 +363,51 @@ BOOL KvRuntimeRoot::hasAnyOverDueAlarmSet() {
   for (int i = 0; i < steps.GetSize(); ++i)
     if (stepAt(steps, i)->hasAnyOverDueAlarmSet()) return TRUE;
   return FALSE;
+}
+
+// ---- keys of the mail user
+
+void KvRuntimeRoot::getDatabaseKeys(const char* address, KvObjArray& keys) {
+  KvEMailUserInfo me;
+  KvRuntimeRootKey* key = getDatabaseKey();
+  KvOrgStepData* org = getOrgStepData();
+  if (!key || !org || !kvMailCurrentUser(me, nullptr, FALSE)) return;
+  auto copyAt = [&](short step, const KvUserKey& user) {
+    auto* made = static_cast<KvRuntimeRootKey*>(deepCopy(key));
+    made->setStepIndex(step);
+    made->getUserKey() = user;
+    keys.Add(made);
+  };
+  KvOwningList<KvObjArray>& monitors = org->getProperties().getMonitors();
+  KvRTUserProperties* orgUser = org->getRTUserProperties();
+  for (int i = 0; i < monitors.GetSize(); ++i)
+    if (static_cast<KvUserKey*>(monitors[i])->isSameEmailAddress(address))
+      copyAt(org->getIndex(), orgUser ? static_cast<const KvUserKey&>(*orgUser) : KvUserKey());
+  KvObjArray steps;
+  getAllParticipatingUserSteps(steps);
+  for (int s = 0; s < steps.GetSize(); ++s) {
+    KvObjArray users;
+    stepAt(steps, s)->getAllRuntimeUsers(users, 0);
+    for (int u = 0; u < users.GetSize(); ++u) {
+      auto* user = static_cast<KvRTUserProperties*>(users[u]);
+      if (user->isSameEmailAddress(address))
+        copyAt(stepAt(steps, s)->getIndex(), KvUserKey(me.getEmailAddress(), user->getUserIndex()));
+    }
+  }
+}
+
+BOOL KvRuntimeRoot::fixKeyOfDeliveredTway(KvRuntimeRootKey*& oldKey, CString& userName) {
+  oldKey = nullptr;
+  KvEMailUserInfo me;
+  KvRuntimeRootKey* key = getDatabaseKey();
+  if (!key || !kvMailCurrentUser(me, nullptr, FALSE)) return FALSE;
+  if (!key->getUserKey().isSameEmailAddress(me.getEmailAddress())) {
+    oldKey = static_cast<KvRuntimeRootKey*>(deepCopy(key));
+    userName = me.getName();
+    key->getUserKey().setEmailAddress(me.getEmailAddress());
+    m_curKey.getUserKey().setEmailAddress(me.getEmailAddress());
+  }
+  return TRUE;
 }
 
 // ---- merges

@@ -105,6 +105,18 @@ class KvRuntimeRoot : public KvRoot {
   BOOL setOverDueAlarmAfterTime(const CTime& time);
   BOOL hasAnyOverDueAlarmSet();
 
+  // The keys under which `address` holds this workflow here: as a monitor
+  // (the status object's key) and as each run-time user of a participating
+  // step (with the mail user's own address). New keys the caller deletes;
+  // none without a mail user.
+  void getDatabaseKeys(const char* address, KvObjArray& keys);
+  // A work item addressed in a form other than the one the mail system
+  // reports for the current user takes the mail user's address (database
+  // key and current snapshot key); `oldKey` gets the key it had (the
+  // caller deletes it), `userName` the mail user's name. 0 without a mail
+  // user.
+  BOOL fixKeyOfDeliveredTway(KvRuntimeRootKey*& oldKey, CString& userName);
+
   // ---- merges of an arriving copy
   void copyAllRuntimeData(KvRuntimeRoot& other);
   void updateCurRuntimeData(KvRuntimeRoot& other);
