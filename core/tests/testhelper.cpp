@@ -128,6 +128,6 @@ int main(int argc, char** argv) {
     e->Delete();
     return 2;
   }
-  std::cerr << "usage: flowcore_testhelper read|hold <path> | printf <n> | timetext <seconds> | order | view <path> <stop>" << std::endl;
+  std::cerr << "usage: flowcore_testhelper read|hold <path> | printf <n> | timetext <seconds> | order | view <path> <stop> | args <file> ..." << std::endl;
   return 1;
 }

@@ -1,0 +1,201 @@
+// The workflow model with a mail system behind it: checks that ask which
+// names and roles the mail system and the role files know, roles and the
+// originator role made concrete when a workflow is sent, the mail user as
+// the author of attachments and in the keys of delivered items, and a
+// workflow built, checked, saved, reopened and sent.
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+#include "MailTest.h"
+#include "ModelTest.h"
+#include "xebase/KvAttachParam.h"
+#include "xebase/KvAttachmentRecord.h"
+#include "xebase/KvEMailUserInfo.h"
+#include "xebase/KvRTUserProperties.h"
+#include "xebase/KvRoleArray.h"
+#include "xebase/KvRuntimeRootKey.h"
+#include "xebase/KvSnapShot.h"
+#include "xebase/KvValidation.h"
+
+namespace {
+
+std::string findingsOf(KvRoot& root, BOOL* valid = nullptr) {
+  KvValidation validation;
+  validation.reset(0);
+  BOOL result = root.isValid(validation);
+  if (valid) *valid = result;
+  std::vector<KvValidationFinding> findings;
+  validation.getFindings(findings);
+  std::string text;
+  for (const KvValidationFinding& f : findings) text += (text.empty() ? "" : " ") + std::to_string(f.messageId);
+  return text;
+}
+
+// A workflow the mail system knows every name of: Bob works, Bobby
+// monitors, Alice receives the report.
+void knownNames(Flow& flow) {
+  KvOrgStepProperties* properties = flow.root().getOrgStepProp();
+  properties->setSubject("Budget");
+  properties->getMonitors().Add(new KvUserProperties("Bobby Tables", "bobby", 0L));
+  properties->getReportUsers().Add(new KvUserProperties("Alice Able", "alice", 0L));
+  flow.step("A", {{"Bob Baker", "bob"}});
+  flow.route("org", "A");
+}
+
+KvWFRoleInfo* role(const char* name, std::initializer_list<std::pair<const char*, const char*>> members) {
+  auto* made = new KvWFRoleInfo(name, KvWFRoleInfo::SHARED_ROLE);
+  for (auto [member, address] : members) made->getRoleUserArray()->Add(new KvEMailUserInfo(member, address, 0));
+  return made;
+}
+
+}  // namespace
+
+class ModelMailTest : public MailTest {
+ protected:
+  void SetUp() override {
+    MailTest::SetUp();
+    ASSERT_EQ(mkdir((workDir() + "/roles").c_str(), 0755), 0);
+    setting(KvRoleArray::SHARED_KEY, workWin("roles"));
+    KvRoleArray roles;
+    roles.Add(role("Team", {{"Bob Baker", "bob"}, {"Bobby Tables", "bobby"}}));
+    roles.Add(role("Strangers", {{"Bob Baker", "bob"}, {"Nobody", "nobody"}}));
+    roles.Add(role("Empty", {}));
+    ASSERT_TRUE(roles.saveRoles(KvWFRoleInfo::SHARED_ROLE));
+    mailUp();
+  }
+};
+
+TEST_F(ModelMailTest, TheChecksAskTheMailSystemAndTheRoleFiles) {
+  {
+    Flow flow;
+    knownNames(flow);
+    flow.user("A")->getProperties().getUsers().Add(new KvUserProperties("Team", KvWFRoleInfo::SHARED_ROLE));
+    BOOL valid = FALSE;
+    EXPECT_EQ(findingsOf(flow.root(), &valid), "");
+    EXPECT_TRUE(valid);
+  }
+  struct Case {
+    const char* findings;
+    std::function<void(Flow&)> defect;
+  } cases[] = {
+      {"12784", [](Flow& f) { f.user("A")->getProperties().getUsers().Add(new KvUserProperties("Gone", KvWFRoleInfo::SHARED_ROLE)); }},
+      {"12785", [](Flow& f) { f.user("A")->getProperties().getUsers().Add(new KvUserProperties("Empty", KvWFRoleInfo::SHARED_ROLE)); }},
+      {"12786", [](Flow& f) { f.user("A")->getProperties().getUsers().Add(new KvUserProperties("Strangers", KvWFRoleInfo::SHARED_ROLE)); }},
+      {"12787", [](Flow& f) { f.user("A")->getProperties().getUsers().Add(new KvUserProperties("Nobody", "nobody", 0L)); }},
+      {"12790", [](Flow& f) { f.root().getOrgStepProp()->getMonitors().Add(new KvUserProperties("Empty", KvWFRoleInfo::SHARED_ROLE)); }},
+      {"12791", [](Flow& f) { f.root().getOrgStepProp()->getMonitors().Add(new KvUserProperties("Nobody", "nobody", 0L)); }},
+      {"12793", [](Flow& f) { f.root().getOrgStepProp()->getReportUsers().Add(new KvUserProperties("Gone", KvWFRoleInfo::SHARED_ROLE)); }},
+      {"12794", [](Flow& f) { f.root().getOrgStepProp()->getReportUsers().Add(new KvUserProperties("Nobody", "nobody", 0L)); }},
+  };
+  for (const Case& c : cases) {
+    Flow flow;
+    knownNames(flow);
+    c.defect(flow);
+    EXPECT_EQ(findingsOf(flow.root()), c.findings);
+  }
+  // Without mail every name is a finding; a cancelled start shows nothing.
+  ASSERT_TRUE(m_office.useAs(""));
+  Flow flow;
+  knownNames(flow);
+  answer("CANCEL You must log in*");
+  KvValidation validation;
+  validation.reset(1);
+  EXPECT_FALSE(flow.root().isValid(validation));
+  EXPECT_EQ(validation.getWorkflowValidation().getMonitorUsers().GetSize(), 1);
+  EXPECT_FALSE(boxShown("The launching of mail has been canceled."));
+}
+
+TEST_F(ModelMailTest, RolesBecomeTheirMembersWhenTheWorkflowIsSent) {
+  Flow flow;
+  KvOrgStepProperties* properties = flow.root().getOrgStepProp();
+  properties->getMonitors().Add(new KvUserProperties("Bobby Tables", "bobby", 0L));
+  properties->getMonitors().Add(new KvUserProperties("Team", KvWFRoleInfo::SHARED_ROLE));
+  properties->getReportUsers().Add(new KvUserProperties("", KvUserProperties::ORIGINATOR_PROP));
+  flow.step("A");
+  flow.user("A")->getProperties().getUsers().Add(new KvUserProperties("Team", KvWFRoleInfo::SHARED_ROLE));
+  flow.user("A")->getProperties().getUsers().Add(new KvUserProperties("Gone", KvWFRoleInfo::SHARED_ROLE));
+  flow.route("org", "A");
+  std::unique_ptr<KvRuntimeRoot> instance(flow.root().asRuntimeObject("Alice Able", "alice"));
+  // The monitors: Bobby once (listed and in the team), then Bob.
+  KvOwningList<KvObjArray>& monitors = instance->getOrgStepProp()->getMonitors();
+  ASSERT_EQ(monitors.GetSize(), 2);
+  EXPECT_EQ(static_cast<KvUserProperties*>(monitors[0])->getEmailAddress(), "bobby");
+  EXPECT_EQ(static_cast<KvUserProperties*>(monitors[1])->getEmailAddress(), "bob");
+  // The originator role is the current mail user.
+  KvUserStepData* report = instance->getUserStepData(2);
+  ASSERT_NE(report, nullptr);
+  KvObjArray reportUsers;
+  report->getAllRuntimeUsers(reportUsers, 0);
+  ASSERT_EQ(reportUsers.GetSize(), 1);
+  EXPECT_EQ(static_cast<KvRTUserProperties*>(reportUsers[0])->getEmailAddress(), "alice");
+  // The team's members work at A; the role that is not there is dropped.
+  KvObjArray users;
+  instance->getStepData(1)->getAllRuntimeUsers(users, 0);
+  ASSERT_EQ(users.GetSize(), 2);
+  CString name;
+  static_cast<KvRTUserProperties*>(users[0])->getDisplayName(name);
+  EXPECT_EQ(name, "Team:Bob Baker");
+  EXPECT_EQ(static_cast<KvRTUserProperties*>(users[1])->getEmailAddress(), "bobby");
+}
+
+TEST_F(ModelMailTest, TheMailUserAuthorsAttachmentsAndKeysDeliveredItems) {
+  Flow flow;
+  flow.step("A", {{"Alice", "ZQP:alice"}});
+  flow.route("org", "A");
+  std::unique_ptr<KvRuntimeRoot> instance(flow.root().asRuntimeObject("Olga", "olga@x"));
+  KvObjArray copies;
+  instance->prepForRoutingToNextSteps(copies);
+  ASSERT_EQ(copies.GetSize(), 1);
+  std::unique_ptr<KvRuntimeRoot> item(static_cast<KvRuntimeRoot*>(copies[0]));
+
+  // The address form differs from the mail user's: the key takes hers.
+  KvRuntimeRootKey* old = nullptr;
+  CString user;
+  ASSERT_TRUE(item->fixKeyOfDeliveredTway(old, user));
+  std::unique_ptr<KvRuntimeRootKey> oldKey(old);
+  ASSERT_TRUE(oldKey);
+  EXPECT_EQ(oldKey->getUserKey().getEmailAddress(), "ZQP:alice");
+  EXPECT_EQ(user, "Alice Able");
+  EXPECT_EQ(item->getDatabaseKey()->getUserKey().getEmailAddress(), "alice");
+  EXPECT_EQ(item->getCurSnapShotKey().getUserKey().getEmailAddress(), "alice");
+  KvObjArray keys;
+  item->getDatabaseKeys("ZQP:ALICE", keys);
+  ASSERT_EQ(keys.GetSize(), 1);
+  EXPECT_EQ(static_cast<KvRuntimeRootKey*>(keys[0])->getStepIndex(), 1);
+  EXPECT_EQ(static_cast<KvRuntimeRootKey*>(keys[0])->getUserKey().getEmailAddress(), "alice");
+  keys.cleanAll();
+
+  // An attachment without an author is the mail user's.
+  instance->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("ZQP:alice")));
+  instance->createCurRuntimeData(nullptr, "", CTime(1700000000));
+  KvAttachParam param;
+  param.m_attachType = KV_ATTACH_URL;
+  param.m_fileName = "http://x";
+  KvAttachmentRecord* record = instance->getCurStepData()->addAttachment(param);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getKey().Find("Alice Able"), 0);
+}
+
+TEST_F(ModelMailTest, BuiltCheckedSavedReopenedAndSent) {
+  Flow flow;
+  knownNames(flow);
+  KvAuthorControl author;
+  EXPECT_EQ(findingsOf(flow.root()), "");
+  std::string path = workWin("budget.wfd");
+  ASSERT_TRUE(author.saveTaskway(flow.root(), path.c_str()));
+  std::unique_ptr<KvRoot> reopened(author.openTaskway(path.c_str(), TRUE));
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(findingsOf(*reopened), "");
+  KvEMailUserInfo me;
+  ASSERT_EQ(KvMailMgr().mailWhoami(me), 0u);
+  std::unique_ptr<KvRuntimeRoot> instance(reopened->asRuntimeObject(me.getName(), me.getEmailAddress()));
+  ASSERT_TRUE(instance);
+  KvObjArray copies;
+  instance->prepForRoutingToNextSteps(copies);
+  ASSERT_EQ(copies.GetSize(), 1);
+  std::unique_ptr<KvRuntimeRoot> bob(static_cast<KvRuntimeRoot*>(copies[0]));
+  EXPECT_EQ(bob->getDatabaseKey()->getUserKey().getEmailAddress(), "bob");
+  EXPECT_EQ(bob->getDatabaseKey()->getName(), "Alice Able");
+}
