@@ -105,6 +105,16 @@ TEST_F(ModelMailTest, TheChecksAskTheMailSystemAndTheRoleFiles) {
   EXPECT_FALSE(flow.root().isValid(validation));
   EXPECT_EQ(validation.getWorkflowValidation().getMonitorUsers().GetSize(), 1);
   EXPECT_FALSE(boxShown("The launching of mail has been canceled."));
+  // A start that fails is told once for the whole workflow, not per check.
+  answer("OK You must log in*");
+  flow.step("B", {{"Bob Baker", "bob"}});
+  flow.route("A", "B");
+  validation.reset(1);
+  EXPECT_FALSE(flow.root().isValid(validation));
+  int told = 0;
+  for (const auto& box : vlm::user::readMsgBoxLog())
+    told += box.text.find("has timed out") != std::string::npos;
+  EXPECT_EQ(told, 1);
 }
 
 TEST_F(ModelMailTest, RolesBecomeTheirMembersWhenTheWorkflowIsSent) {

@@ -7,6 +7,7 @@
 #include "xebase/KvException.h"
 #include "xebase/KvGraphLoad.h"
 #include "xebase/KvModelArchive.h"
+#include "xebase/KvModelMail.h"
 #include "xebase/KvODMAKey.h"
 #include "xebase/KvOrgStepData.h"
 #include "xebase/KvSnapShot.h"
@@ -251,6 +252,8 @@ void KvRoot::addReportStep() {
 }
 
 BOOL KvRoot::isValid(KvValidation& validation) {
+  // Whether mail runs is asked once for the whole workflow.
+  KvMailAnswers mail;
   KvObjArray steps;
   getAllStepData(steps);
   if (steps.GetSize() >= 2) validation.setMultipleSteps(TRUE);

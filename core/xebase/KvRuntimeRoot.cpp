@@ -104,6 +104,8 @@ LONG KvRuntimeRoot::newTaskwayID() {
 
 KvRuntimeRoot* KvRuntimeRoot::asRuntimeObject(const char* userName, const char* address) {
   if (isRuntimeObj()) return nullptr;
+  // Every originator role becomes the one current mail user.
+  KvMailAnswers mail;
   std::unique_ptr<KvRuntimeRoot> instance(copy());
   instance->setRuntimeObj(TRUE);
   instance->setOrgUserProp(userName, address);

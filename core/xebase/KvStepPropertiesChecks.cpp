@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "support/xecommon.h"
-#include "user/winuser.h"
 #include "xebase/KvEMailUserInfo.h"
 #include "xebase/KvModelMail.h"
 #include "xebase/KvOrgStepProperties.h"
@@ -12,28 +11,11 @@
 #include "xebase/KvUserProperties.h"
 #include "xebase/KvUserStepProperties.h"
 #include "xebase/KvValidation.h"
-#include "xebase/KvXebaseStr.h"
 
 namespace {
 
-// The user cancelled starting mail: nothing more to show.
-constexpr UINT IDS_MAIL_START_CANCELLED = 10055;
-
 KvUserProperties* entryAt(const CObArray& users, int i) {
   return static_cast<KvUserProperties*>(users.GetAt(i));
-}
-
-// Whether mail runs; when it does not, the reason is shown (unless the user
-// cancelled it or the caller asked for silence).
-bool mailRuns(int showErrors) {
-  UINT messageId = 0;
-  if (kvMailRunning(showErrors, messageId)) return true;
-  if (showErrors && messageId != IDS_MAIL_START_CANCELLED) {
-    CString text;
-    KvXebaseStr::getString(text, messageId);
-    AfxMessageBox(text, MB_OK);
-  }
-  return false;
 }
 
 // Validates the names in one call and traces each; answers the names the
@@ -66,7 +48,7 @@ BOOL resolveUserEntries(const CObArray& users, CStringArray* unresolved, int sho
     if (unresolved) unresolved->Add(names.GetAt(i));
     problem = TRUE;
   };
-  if (!mailRuns(showErrors)) {
+  if (!kvMailRunningOrTell(showErrors)) {
     for (int i = 0; i < names.GetSize(); ++i) report(i);
     return TRUE;
   }
@@ -110,7 +92,7 @@ BOOL resolveRoleEntries(const CObArray& users, const RoleProblems& lists, int sh
   auto add = [](CStringArray* list, const CString& text) {
     if (list) list->Add(text);
   };
-  if (!mailRuns(showErrors)) {
+  if (!kvMailRunningOrTell(showErrors)) {
     for (int i = 0; i < users.GetSize(); ++i)
       if (entryAt(users, i)->isRoleProp()) add(lists.members, entryAt(users, i)->getRoleName());
     return TRUE;
