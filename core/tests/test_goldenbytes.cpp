@@ -174,3 +174,36 @@ TEST_F(GoldenBytesTest, SmallInstance) {
   b.u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
   EXPECT_EQ(hexOf(storeObject(root.get())), hexOf(b.str()));
 }
+
+TEST_F(GoldenBytesTest, OlderAndUnknownValuesReadAsTheirDefaults) {
+  // Originator properties of version 1: no report users (the originator
+  // receives the report) and no in-box text; written back as version 3.
+  Golden v1;
+  v1.newClass(1, "KvOrgStepProperties").version(1).user("Olga", "Originator", 3, "olga@x", 0);
+  v1.u16(0).u16(0).version(2).u32(1).u32(1).u32(0).u32(0).u32(0).u32(1);
+  v1.str("Budget").str("").str("").str("").u32(1).u32(0);
+  auto properties = loadObject<KvOrgStepProperties>(v1.str());
+  ASSERT_EQ(properties->getReportUsers().GetSize(), 1);
+  EXPECT_TRUE(static_cast<KvUserProperties*>(properties->getReportUsers()[0])->isOriginator());
+  EXPECT_EQ(properties->getInboxText(), "");
+  std::string written = storeObject(properties.get());
+  Golden head;
+  head.newClass(1, "KvOrgStepProperties").version(3);
+  EXPECT_EQ(written.substr(0, head.str().size()), head.str());
+
+  // A route of an unknown type reads as an ordinary one.
+  auto root = smallDefinition();
+  std::string bytes = storeObject(root.get());
+  KvTwayRouteData* route = root->getStepData(1)->prevRoute(*root->getOrgStepData());
+  route->setRouteDataType(KvTwayRouteData::REPORT_ROUTE);
+  std::string report = storeObject(root.get());
+  // The one byte that differs is the route's type: make it 7.
+  size_t at = 0;
+  while (at < bytes.size() && bytes[at] == report[at]) ++at;
+  ASSERT_LT(at, report.size());
+  ASSERT_EQ(report[at], 1);
+  report[at] = 7;
+  auto loaded = loadObject<KvRuntimeRoot>(report);
+  EXPECT_EQ(loaded->getStepData(1)->prevRoute(*loaded->getOrgStepData())->getRouteDataType(),
+            KvTwayRouteData::ORDINARY_ROUTE);
+}

@@ -289,3 +289,26 @@ TEST_F(ModelTest, SnapshotsAndProgress) {
   KvAttachmentRecord stranger("app");
   EXPECT_FALSE(holder.reorderRecord(&stranger, 0));
 }
+
+TEST_F(ModelTest, NotesOfHandingOnStack) {
+  std::unique_ptr<KvRuntimeRoot> item = atAnn();
+  item->reassignTway("Ann", 0, "Bea", "bea@x", 5, "first");
+  KvRTUserProperties* bea = item->getCurRuntimeUser()->getNext(0);
+  ASSERT_NE(bea, nullptr);
+  // Bea takes the item in and hands it on in turn.
+  KvSnapShotKey beaKey(1, *bea);
+  item->setCurSnapShotKey(beaKey);
+  item->createCurRuntimeData(nullptr, "", CTime(1700000100));
+  item->reassignTway("Bea", 1, "Cy", "cy@x", 6, "second");
+  CString notes = item->getCurSnapShot()->getInstructions();
+  CString line(CString('-', 80));
+  EXPECT_EQ(notes.Find("Reassigned By: Bea"), 0);
+  int first = notes.Find("Delegated By: Ann");
+  EXPECT_GT(first, notes.Find("second\r\n" + line));
+  EXPECT_GT(notes.Find("first\r\n" + line + "\r\nWork on A"), first);
+
+  CString name = "Plain";
+  std::unique_ptr<KvRuntimeRoot> plain(KvAuthorControl().createTaskway(name, KvRoot::OWNER_LOCAL_STORE));
+  EXPECT_EQ(plain->getTaskwayType(), KvRoot::TYPE_NEW);
+  EXPECT_EQ(plain->getOrgStepData()->getName(), "Originator");
+}
