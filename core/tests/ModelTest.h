@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PeopleTest.h"
 #include "xebase/KvAuthorControl.h"
@@ -14,6 +15,7 @@
 #include "xebase/KvRuntimeRoot.h"
 #include "xebase/KvTwayRouteData.h"
 #include "xebase/KvUserStepData.h"
+#include "xebase/KvValidation.h"
 
 // A definition being built: steps by name, routes between them.
 class Flow {
@@ -85,6 +87,23 @@ inline void cycleOfTwo(Flow& flow) {
   flow.route("org", "A");
   flow.route("A", "B");
   flow.route("B", "A");
+}
+
+// The findings of checking the workflow, as "id" for errors and "id?" for
+// warnings, in the check dialog's order.
+inline std::string findingsOf(KvRoot& root, BOOL* valid = nullptr) {
+  KvValidation validation;
+  validation.reset(0);
+  BOOL result = root.isValid(validation);
+  if (valid) *valid = result;
+  std::vector<KvValidationFinding> findings;
+  validation.getFindings(findings);
+  std::string text;
+  for (const KvValidationFinding& f : findings) {
+    if (!text.empty()) text += " ";
+    text += std::to_string(f.messageId) + (f.isError ? "" : "?");
+  }
+  return text;
 }
 
 // The names of an array of nodes, joined with blanks.

@@ -21,18 +21,6 @@
 
 namespace {
 
-std::string findingsOf(KvRoot& root, BOOL* valid = nullptr) {
-  KvValidation validation;
-  validation.reset(0);
-  BOOL result = root.isValid(validation);
-  if (valid) *valid = result;
-  std::vector<KvValidationFinding> findings;
-  validation.getFindings(findings);
-  std::string text;
-  for (const KvValidationFinding& f : findings) text += (text.empty() ? "" : " ") + std::to_string(f.messageId);
-  return text;
-}
-
 // A workflow the mail system knows every name of: Bob works, Bobby
 // monitors, Alice receives the report.
 void knownNames(Flow& flow) {

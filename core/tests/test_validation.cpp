@@ -12,22 +12,6 @@
 
 namespace {
 
-// The findings as "id" for errors and "id?" for warnings, in list order.
-std::string findingsOf(KvRuntimeRoot& root, BOOL* valid = nullptr) {
-  KvValidation validation;
-  validation.reset(0);
-  BOOL result = root.isValid(validation);
-  if (valid) *valid = result;
-  std::vector<KvValidationFinding> findings;
-  validation.getFindings(findings);
-  std::string text;
-  for (const KvValidationFinding& f : findings) {
-    if (!text.empty()) text += " ";
-    text += std::to_string(f.messageId) + (f.isError ? "" : "?");
-  }
-  return text;
-}
-
 bool has(const std::string& findings, const std::string& id) {
   return (" " + findings + " ").find(" " + id + " ") != std::string::npos;
 }
