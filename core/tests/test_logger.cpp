@@ -1,6 +1,7 @@
 // The application log: entries, generations and exception entries.
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "CoreTest.h"
 #include "user/msgboxlog.h"
@@ -147,6 +148,9 @@ TEST_F(KvLoggerTest, MessageBoxesFollowTheShowFlags) {
 // ODMA reports and 32-bit exceptions go through the process's logger, so a
 // burst of them keeps the log's older generations.
 TEST_F(KvLoggerTest, ABurstOfOdmaErrorsRotatesTheLogOnce) {
+  // As in a process that has logged nothing yet, whatever tests ran before.
+  kvLogger.~KvLogger();
+  new (&kvLogger) KvLogger();
   writeFile(workDir() + "/velmora.log", "history");
   for (int i = 0; i < 3; ++i) {
     odmaCheck(1, 10 + i, "Odmadll");
