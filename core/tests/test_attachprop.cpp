@@ -303,3 +303,54 @@ TEST_F(AttachmentTest, StoredOdmaRecords) {
   EXPECT_FALSE(arrived->isObjectOpen(nullptr));
   open.checkIn(FALSE);
 }
+
+// The list's bitmap: the icon over the background where its mask is clear,
+// made once and kept until the shown attachment is cleaned up.
+TEST_F(AttachmentTest, BitmapOfTheIconOnItsBackground) {
+  KvAttachmentProp unset;
+  auto icon = imageOf(*unset.getAttachIcon());
+  ASSERT_TRUE(icon);
+  ASSERT_EQ(icon->colour.width, 16);
+
+  CDC screen;
+  ASSERT_TRUE(screen.CreateCompatibleDC(nullptr));
+  const COLORREF background = RGB(10, 200, 30);
+  CBitmap* bitmap = unset.getBitmap(&screen, background);
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP info{};
+  bitmap->GetBitmap(&info);
+  EXPECT_EQ(info.bmWidth, 16);
+  EXPECT_EQ(info.bmHeight, 16);
+  EXPECT_EQ(unset.getBitmap(&screen, RGB(0, 0, 0)), bitmap);  // kept
+
+  CDC memory;
+  ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+  CBitmap* old = memory.SelectObject(bitmap);
+  int clear = 0, drawn = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      COLORREF pixel = ::GetPixel(memory, x, y);
+      if (icon->mask[y * 16 + x]) {
+        ++clear;
+        EXPECT_EQ(pixel, background) << x << "," << y;
+      } else {
+        ++drawn;
+        uint32_t rgb = icon->colour.pixels[y * 16 + x] & 0xFFFFFF;
+        EXPECT_EQ(pixel, RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF)) << x << "," << y;
+      }
+    }
+  memory.SelectObject(old);
+  EXPECT_GT(clear, 0);
+  EXPECT_GT(drawn, 0);
+
+  unset.cleanUp();
+  CBitmap* again = unset.getBitmap(&screen);  // the window colour this time
+  ASSERT_NE(again, nullptr);
+  CBitmap* before = memory.SelectObject(again);
+  for (int i = 0; i < 256; ++i)
+    if (icon->mask[i]) {
+      EXPECT_EQ(::GetPixel(memory, i % 16, i / 16), ::GetSysColor(COLOR_WINDOW));
+      break;
+    }
+  memory.SelectObject(before);
+}

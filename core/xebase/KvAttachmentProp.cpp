@@ -1,5 +1,7 @@
 #include "xebase/KvAttachmentProp.h"
 
+#include <memory>
+
 #include "shell/shellapi.h"
 #include "user/winuser.h"
 #include "xebase/KvAttachParam.h"
@@ -233,6 +235,8 @@ void KvAttachmentProp::reinitialize(const KvAttachmentProp& other) {
 }
 
 void KvAttachmentProp::cleanUp() {
+  delete m_bitmap;
+  m_bitmap = nullptr;
   for (HANDLE process : m_processes)
     if (process) CloseHandle(process);
   m_processes.clear();
@@ -328,4 +332,18 @@ HICON KvAttachmentProp::getIconFromFile(const char* path) {
       return info.hIcon;
   }
   return libraryIcon(IDI_FILE);
+}
+
+CBitmap* KvAttachmentProp::getBitmap(CDC* dc, COLORREF background) {
+  if (m_bitmap || !dc) return m_bitmap;
+  HICON icon = *getAttachIcon();
+  auto bitmap = std::make_unique<CBitmap>();
+  CDC memory;
+  if (!bitmap->CreateCompatibleBitmap(dc, 16, 16) || !memory.CreateCompatibleDC(dc)) return nullptr;
+  CBitmap* old = memory.SelectObject(bitmap.get());
+  memory.FillSolidRect(0, 0, 16, 16, background == CLR_INVALID ? ::GetSysColor(COLOR_WINDOW) : background);
+  if (icon) ::DrawIconEx(memory, 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+  memory.SelectObject(old);
+  m_bitmap = bitmap.release();
+  return m_bitmap;
 }

@@ -4,14 +4,12 @@
 // history up to date when a work item is saved. With a record, every
 // question about kind, history, existence, access and opening goes to the
 // record; only without one do the own fields answer.
-//
-// The 16 by 16 bitmap a list draws from the icon is made by the window
-// toolkit's drawing, which this class will use once it exists.
 #pragma once
 
 #include <vector>
 
 #include "afx/afx.h"
+#include "afx/afxgdi.h"
 #include "odma/KvOdmaDocId.h"
 #include "xebase/KvAttachHistoryArray.h"
 #include "xebase/KvAttachmentRecord.h"
@@ -94,7 +92,7 @@ class KvAttachmentProp : public CObject {
   void reinitialize(const char* fileName, const char* label, LONG attachType);
   void reinitialize(const KvOdmaDocId& docId, const char* label);
   void reinitialize(const KvAttachmentProp& other);
-  // Forgets the processes started for the attachment.
+  // Drops the bitmap and forgets the processes started for the attachment.
   void cleanUp();
 
   // Opens the attachment for the user and remembers the process started.
@@ -107,6 +105,10 @@ class KvAttachmentProp : public CObject {
   // Loads the icon: the DMS document's, the unassigned slot's or the file's
   // (icons of the language library at 16 by 16), else the product's logo.
   void setBitmap();
+  // The icon drawn at 16 by 16 over the background (the system's window
+  // colour when none is given), in a bitmap compatible with the device
+  // context; made once and kept until cleanUp or a reinitialize.
+  CBitmap* getBitmap(CDC* dc, COLORREF background = CLR_INVALID);
   // The icon of the file (or the browser of a URL); a network file's comes
   // from an empty local file of the same type.
   HICON getIcon();
@@ -119,6 +121,7 @@ class KvAttachmentProp : public CObject {
 
   CString m_fileName;
   HICON m_icon = nullptr;
+  CBitmap* m_bitmap = nullptr;
   LONG m_attachType = KV_ATTACH_NONE;
   BOOL m_view = TRUE;
   BOOL m_edit = TRUE;
