@@ -94,4 +94,8 @@ class ChildProcess {
   std::optional<int> exitCode_;
 };
 
+// Whether the process ends (or has ended and waits to be reaped) within
+// the time.
+bool processEnds(pid_t pid, std::chrono::milliseconds within = std::chrono::seconds(5));
+
 }  // namespace vlm::test

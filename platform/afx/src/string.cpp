@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "afx/afxexcept.h"
+#include "kernel/asciicase.h"
 
 namespace {
 
@@ -25,13 +26,12 @@ char* EmptyData() { return &g_empty.chNil; }
 int SafeLength(LPCSTR lpsz) { return lpsz == nullptr ? 0 : static_cast<int>(strlen(lpsz)); }
 
 char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char FoldLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int CompareFolded(LPCTSTR a, LPCTSTR b) {
   for (;; ++a, ++b) {
-    unsigned char ca = static_cast<unsigned char>(FoldLower(*a));
-    unsigned char cb = static_cast<unsigned char>(FoldLower(*b));
+    unsigned char ca = static_cast<unsigned char>(vlm::foldChar(*a));
+    unsigned char cb = static_cast<unsigned char>(vlm::foldChar(*b));
     if (ca != cb) return ca < cb ? -1 : 1;
     if (ca == 0) return 0;
   }
@@ -277,7 +277,7 @@ void CString::MakeUpper() {
 }
 
 void CString::MakeLower() {
-  for (int i = 0; i < GetLength(); ++i) m_pchData[i] = FoldLower(m_pchData[i]);
+  for (int i = 0; i < GetLength(); ++i) m_pchData[i] = vlm::foldChar(m_pchData[i]);
 }
 
 void CString::MakeReverse() {

@@ -9,7 +9,7 @@ namespace vlm {
 
 char foldChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-bool equalsNoCase(const std::string& a, const std::string& b) {
+bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (foldChar(a[i]) != foldChar(b[i])) return false;
@@ -21,17 +21,21 @@ std::string lowerCase(std::string s) {
   return s;
 }
 
-bool wildcardMatch(const std::string& pattern, const std::string& name) {
+bool wildcardMatch(std::string_view pattern, std::string_view text, Wildcards rules) {
+  auto same = [&](char p, char t) {
+    if (rules.questionMark && p == '?') return true;
+    return rules.ignoreCase ? foldChar(p) == foldChar(t) : p == t;
+  };
   // Iterative matcher with one backtrack point for the last `*`.
-  size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
-  while (n < name.size()) {
+  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < text.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starN = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || foldChar(pattern[p]) == foldChar(name[n]))) {
+    } else if (p < pattern.size() && same(pattern[p], text[n])) {
       ++p;
       ++n;
-    } else if (starP != std::string::npos) {
+    } else if (starP != std::string_view::npos) {
       p = starP + 1;
       n = ++starN;
     } else {

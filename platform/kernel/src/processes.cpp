@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "errors.h"
+#include "kernel/hostprocess.h"
 #include "kernel/winbase.h"
 
 namespace vlm {
@@ -51,11 +52,12 @@ void* reap(void* arg) {
   return nullptr;
 }
 
-// A process that is not our child: alive while /proc shows it and it is not
-// a zombie.
-bool procAlive(pid_t pid) {
+}  // namespace
+
+bool processAlive(DWORD pid) {
+  if (pid == 0) return false;
   char path[64];
-  snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+  snprintf(path, sizeof path, "/proc/%u/stat", unsigned(pid));
   std::ifstream in(path);
   std::string text;
   if (!std::getline(in, text)) return false;
@@ -65,7 +67,12 @@ bool procAlive(pid_t pid) {
   return state != 'Z' && state != 'X';
 }
 
-}  // namespace
+std::vector<char*> argumentVector(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (auto& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
 
 std::shared_ptr<ChildRecord> adoptChild(pid_t pid) {
   auto rec = std::make_shared<ChildRecord>();
@@ -99,7 +106,7 @@ bool ProcessObject::running() {
     std::lock_guard<std::mutex> lock(child->mutex);
     return !child->exited;
   }
-  return procAlive(pid);
+  return processAlive(DWORD(pid));
 }
 
 DWORD ProcessObject::wait(DWORD realMs) {
@@ -114,7 +121,7 @@ DWORD ProcessObject::wait(DWORD realMs) {
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
   for (;;) {
-    if (!procAlive(pid)) return WAIT_OBJECT_0;
+    if (!processAlive(DWORD(pid))) return WAIT_OBJECT_0;
     if (realMs != INFINITE && std::chrono::steady_clock::now() >= deadline) return WAIT_TIMEOUT;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

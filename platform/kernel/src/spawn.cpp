@@ -14,6 +14,7 @@
 #include "fileobject.h"
 #include "hostnames.h"
 #include "kernel/desktop.h"
+#include "kernel/hostprocess.h"
 #include "kernel/winbase.h"
 #include "paths.h"
 #include "processes.h"
@@ -77,21 +78,14 @@ std::vector<std::string> environmentBlock(const char* block) {
   return env;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> p;
-  for (auto& s : strings) p.push_back(s.data());
-  p.push_back(nullptr);
-  return p;
-}
-
 // Starts the program; answers the pid, or 0 with the last error set.
 pid_t start(const Launch& launch, const std::vector<std::string>& environment, const char* directory,
             const STARTUPINFOA* startup) {
   std::vector<std::string> argv{launch.program};
   argv.insert(argv.end(), launch.args.begin(), launch.args.end());
   std::vector<std::string> env = environment;
-  auto argp = pointers(argv);
-  auto envp = pointers(env);
+  auto argp = argumentVector(argv);
+  auto envp = argumentVector(env);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -1,11 +1,11 @@
 #include "ObjectBus.h"
 
 #include <climits>
-#include <fstream>
 #include <vector>
 
 #include "ObjectProxy.h"
 #include "kernel/desktop.h"
+#include "kernel/hostprocess.h"
 #include "kernel/winbase.h"
 #include "user/vlmtable.h"
 #include "user/winuser.h"
@@ -22,15 +22,6 @@ HWND hwndOf(uint32_t h) { return reinterpret_cast<HWND>(static_cast<ULONG_PTR>(h
 
 thread_local uint32_t marshalTarget = 0;
 uint32_t selfPid() { return GetCurrentProcessId(); }
-
-// A process that has ended (or is a zombie) holds nothing any more.
-bool processAlive(uint32_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
 
 constexpr UINT_PTR kSweepTimer = 1;
 constexpr UINT kSweepMs = 2000;
@@ -201,7 +192,7 @@ void ObjectBus::dropDeadHolders() {
   std::vector<uint64_t> touched;
   for (auto& [id, e] : exports_) {
     size_t before = e.holders.size();
-    std::erase_if(e.holders, [](const auto& kv) { return kv.first != selfPid() && !processAlive(kv.first); });
+    std::erase_if(e.holders, [](const auto& kv) { return kv.first != selfPid() && !vlm::processAlive(kv.first); });
     if (e.holders.size() != before) touched.push_back(id);
   }
   for (uint64_t id : touched) dropIfUnheld(id);

@@ -24,17 +24,6 @@ void setClassesRoot(const std::string& key, const std::string& value) {
             ERROR_SUCCESS);
 }
 
-bool processGone(long pid, std::chrono::milliseconds within) {
-  auto end = std::chrono::steady_clock::now() + within;
-  do {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string skip, state;
-    if (!(stat >> skip >> skip >> state) || state == "Z") return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (std::chrono::steady_clock::now() < end);
-  return false;
-}
-
 // Kills a server process that is still there. A pid of 0 (a call that
 // failed) or below would name the whole process group, this test included.
 void killServer(long pid) {
@@ -42,7 +31,7 @@ void killServer(long pid) {
     ADD_FAILURE() << "no server process to kill (pid " << pid << ")";
     return;
   }
-  if (!processGone(pid, std::chrono::milliseconds(0))) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  if (!vlm::test::processEnds(static_cast<pid_t>(pid), std::chrono::milliseconds(0))) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 long longOf(VARIANT v) {
@@ -262,7 +251,7 @@ TEST_F(LocalServerTest, TwoClientsAThirdProcessAndTheRunningObjectTable) {
   relayObj->Release();
   counter->Release();
   EXPECT_EQ(relay.wait().value_or(-1), 0);
-  EXPECT_TRUE(processGone(serverPid, std::chrono::seconds(5)));
+  EXPECT_TRUE(vlm::test::processEnds(static_cast<pid_t>(serverPid), std::chrono::seconds(5)));
   EXPECT_EQ(rot->IsRunning(relayName), S_FALSE) << "the relay's entry left with it";
   relayName->Release();
 }
@@ -304,8 +293,8 @@ TEST_F(LocalServerTest, SingleUseServerServesOneCreationEach) {
   EXPECT_EQ(call(second, "Add", {longArg(2)}), 2);
   first->Release();
   second->Release();
-  EXPECT_TRUE(processGone(serverPids_[0], std::chrono::seconds(5)));
-  EXPECT_TRUE(processGone(serverPids_[1], std::chrono::seconds(5)));
+  EXPECT_TRUE(vlm::test::processEnds(static_cast<pid_t>(serverPids_[0]), std::chrono::seconds(5)));
+  EXPECT_TRUE(vlm::test::processEnds(static_cast<pid_t>(serverPids_[1]), std::chrono::seconds(5)));
 }
 
 TEST_F(LocalServerTest, ReferencesOfAnEndedClientAreDropped) {
@@ -320,7 +309,7 @@ TEST_F(LocalServerTest, ReferencesOfAnEndedClientAreDropped) {
   counter->Release();
   // The reference the ended client never gave back goes with it, and the
   // server ends with its last object.
-  EXPECT_TRUE(processGone(serverPid, std::chrono::seconds(10)));
+  EXPECT_TRUE(vlm::test::processEnds(static_cast<pid_t>(serverPid), std::chrono::seconds(10)));
 }
 
 TEST_F(LocalServerTest, CallsFailClearlyWhenTheOwnerHasGone) {
@@ -330,7 +319,7 @@ TEST_F(LocalServerTest, CallsFailClearlyWhenTheOwnerHasGone) {
   DWORD cookie = 0;
   RegisterActiveObject(counter, CLSID_Counter, ACTIVEOBJECT_STRONG, &cookie);
   killServer(serverPid);
-  ASSERT_TRUE(processGone(serverPid, std::chrono::seconds(5)));
+  ASSERT_TRUE(vlm::test::processEnds(static_cast<pid_t>(serverPid), std::chrono::seconds(5)));
   VARIANT r;
   VariantInit(&r);
   EXPECT_EQ(callByName(counter, "Add", DISPATCH_METHOD, {longArg(1)}, &r), RPC_E_DISCONNECTED);

@@ -12,6 +12,7 @@
 #include <map>
 #include <thread>
 
+#include "kernel/hostprocess.h"
 #include "testsupport/tempdesktop.h"
 
 extern char** environ;
@@ -34,13 +35,6 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra
   std::vector<std::string> out;
   for (const auto& name : order) out.push_back(vars[name]);
   return out;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> p;
-  for (auto& s : strings) p.push_back(s.data());
-  p.push_back(nullptr);
-  return p;
 }
 
 int statusToCode(int status) {
@@ -68,8 +62,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
   posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 2);
-  auto argp = pointers(args);
-  auto envp = pointers(envs);
+  auto argp = vlm::argumentVector(args);
+  auto envp = vlm::argumentVector(envs);
   pid_t pid = -1;
   int r = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argp.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -182,6 +176,15 @@ RunResult runProgram(const std::vector<std::string>& argv, std::chrono::millisec
   }
   result.exitCode = code.value_or(-1);
   return result;
+}
+
+bool processEnds(pid_t pid, std::chrono::milliseconds within) {
+  auto end = Clock::now() + within;
+  for (;;) {
+    if (!vlm::processAlive(static_cast<DWORD>(pid))) return true;
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 }  // namespace vlm::test

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <unordered_set>
 
+#include "kernel/asciicase.h"
+
 namespace vlm::user {
 
 namespace {
@@ -11,17 +13,6 @@ namespace {
 constexpr uint32_t kFirstHandle = 0x00010010;
 constexpr uint32_t kLastHandle = 0x7FFFFFF0;
 constexpr uint32_t kBlock = 4096;
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -174,8 +165,8 @@ uint32_t WindowTable::find(const proto::FindWindow& q) const {
       passed = h == q.after;
       continue;
     }
-    if (q.byClass && !equalNoCase(w.className, q.className)) continue;
-    if (q.byTitle && !equalNoCase(w.title, q.title)) continue;
+    if (q.byClass && !equalsNoCase(w.className, q.className)) continue;
+    if (q.byTitle && !equalsNoCase(w.title, q.title)) continue;
     return h;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kernel/asciicase.h"
 #include "user/winuser.h"
 
 namespace vlm::user {
@@ -89,24 +90,8 @@ MsgBoxPolicy MsgBoxPolicy::current() {
 }
 
 bool MsgBoxPolicy::matches(const std::string& pattern, const std::string& text) {
-  // Glob with '*' only, iterative with one back-track point.
-  size_t p = 0, t = 0, star = std::string::npos, mark = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = t;
-    } else if (p < pattern.size() && pattern[p] == text[t]) {
-      ++p;
-      ++t;
-    } else if (star != std::string::npos) {
-      p = star + 1;
-      t = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  // '*' only, and exact case: a box's text is matched as written.
+  return wildcardMatch(pattern, text, Wildcards{false, false});
 }
 
 int MsgBoxPolicy::defaultButton(UINT type) {

@@ -4,17 +4,11 @@
 #include <mutex>
 
 #include "Button.h"
+#include "kernel/asciicase.h"
 
 namespace vlm::user {
 
 namespace {
-
-std::string fold(const std::string& s) {
-  std::string o = s;
-  for (char& c : o)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return o;
-}
 
 struct Registry {
   std::mutex mu;
@@ -23,7 +17,7 @@ struct Registry {
 };
 
 ATOM addClass(Registry& r, const WNDCLASSEXA* wc) {
-  std::string key = fold(wc->lpszClassName);
+  std::string key = vlm::lowerCase(wc->lpszClassName);
   if (r.byName.count(key)) return 0;  // ERROR_CLASS_ALREADY_EXISTS
   WindowClass c;
   c.name = wc->lpszClassName;
@@ -55,7 +49,7 @@ WindowClass* lookup(Registry& r, LPCSTR nameOrAtom) {
       if (c.atom == atom) return &c;
     return nullptr;
   }
-  auto it = r.byName.find(fold(nameOrAtom));
+  auto it = r.byName.find(vlm::lowerCase(nameOrAtom));
   return it == r.byName.end() ? nullptr : &it->second;
 }
 
@@ -101,7 +95,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE) {
   std::lock_guard lock(r.mu);
   WindowClass* c = lookup(r, lpClassName);
   if (!c) return FALSE;
-  r.byName.erase(fold(c->name));
+  r.byName.erase(vlm::lowerCase(c->name));
   return TRUE;
 }
 

@@ -77,15 +77,3 @@ class CrossProcessTest : public UserTestDesktop {
   std::vector<std::unique_ptr<vlm::test::ChildProcess>> helpers_;
   HWND mine_ = nullptr;
 };
-
-// Whether the process ends (or has ended and waits to be reaped) within 5 s.
-inline bool processGone(pid_t pid) {
-  for (int i = 0; i < 250; ++i) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string skip, state;
-    if (!(stat >> skip >> skip >> state) || state == "Z") return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-

@@ -254,7 +254,7 @@ TEST_F(CrossProcessTest, ProcessesStartingTogetherShareOneServerThatLeavesWhenId
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(::kill(server, 0), 0) << "not gone at once";
-  EXPECT_TRUE(processGone(server));
+  EXPECT_TRUE(vlm::test::processEnds(server));
   EXPECT_GE(std::chrono::steady_clock::now() - left, std::chrono::milliseconds(1000));
 }
 
@@ -279,7 +279,7 @@ TEST_F(CrossProcessTest, ServerOfAnOlderProtocolMakesWayForANewerClient) {
     ASSERT_TRUE(newer.send(h, 1));
     EXPECT_TRUE(newer.answer(1));
   }
-  EXPECT_TRUE(processGone(server));
+  EXPECT_TRUE(vlm::test::processEnds(server));
 }
 
 TEST_F(CrossProcessTest, ServerRestartKeepsLiveWindows) {

@@ -1,0 +1,18 @@
+// Facts about the host's processes, and what starting one needs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kernel/windef.h"
+
+namespace vlm {
+
+// Whether process `pid` runs: /proc shows it and it is not a zombie.
+bool processAlive(DWORD pid);
+
+// The strings as an argument (or environment) vector for exec: pointers
+// into them, ending with a null. The strings must outlive the vector.
+std::vector<char*> argumentVector(std::vector<std::string>& strings);
+
+}  // namespace vlm
