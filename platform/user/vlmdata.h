@@ -20,8 +20,10 @@ struct VlmDataParam {
 
 namespace vlm::user {
 
-// The process whose sent message the calling thread is serving now (the
-// innermost one); 0 when it serves none.
+// The process whose message the calling thread is serving now (the
+// innermost one): the sender of a sent message, the poster of a posted one
+// being dispatched (as the desktop server's delivery names it, never as the
+// message says); 0 when it serves none.
 DWORD sendingProcess();
 
 }  // namespace vlm::user

@@ -8,6 +8,12 @@
 //
 // The desktop server's protocol and the automation layer's object calls are
 // both laid out with it.
+//
+// A protocol lists its messages once, in a List; each message names its
+// number (`op`) and a request also the type of its answer (`Answer`). The
+// receiver's dispatch is made from the list with forOp (each request needs
+// a handler, or the dispatch does not compile), and the fuzzers decode
+// every member with forEach.
 #pragma once
 
 #include <cstdint>
@@ -92,6 +98,27 @@ class Reader {
   bool ok_ = true;
   int depth_ = 0;
 };
+
+// The messages of a protocol.
+template <class... M> struct List {};
+
+// Calls f.template operator()<M>() for the member of the list whose op is
+// `op`; false when there is none.
+template <class... M, class F> bool forOp(List<M...>, uint32_t op, F&& f) {
+  return ((op == M::op ? (f.template operator()<M>(), true) : false) || ...);
+}
+// Calls f.template operator()<M>() for every member.
+template <class... M, class F> void forEach(List<M...>, F&& f) {
+  (f.template operator()<M>(), ...);
+}
+// Whether no two members share an op (a protocol asserts it).
+template <class... M> constexpr bool uniqueOps(List<M...>) {
+  constexpr uint32_t ops[] = {static_cast<uint32_t>(M::op)...};
+  for (size_t i = 0; i < sizeof...(M); ++i)
+    for (size_t j = i + 1; j < sizeof...(M); ++j)
+      if (ops[i] == ops[j]) return false;
+  return true;
+}
 
 // Encodes a message's fields; decodes them, failing on any left-over byte.
 template <class M> std::string encode(M& m) {

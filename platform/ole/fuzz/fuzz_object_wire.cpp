@@ -1,5 +1,5 @@
 // Object-bus requests and variants as another process might send them:
-// every request type decoded, and variants without object references turned
+// every message of the protocol decoded, and variants without object references turned
 // into VARIANTs and cleared again.
 #include <cstddef>
 #include <cstdint>
@@ -24,10 +24,7 @@ bool hasObjects(const bus::WireVariant& w) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  (void)vlm::wire::decode<bus::InvokeRequest>(bytes);
-  (void)vlm::wire::decode<bus::InvokeReply>(bytes);
-  (void)vlm::wire::decode<bus::NamesRequest>(bytes);
-  (void)vlm::wire::decode<bus::Registration>(bytes);
+  vlm::wire::forEach(bus::AllMessages{}, [&]<class M>() { (void)vlm::wire::decode<M>(bytes); });
   if (auto w = vlm::wire::decode<bus::WireVariant>(bytes); w && !hasObjects(*w)) {
     VARIANT v;
     if (SUCCEEDED(variantFromWire(*w, &v))) {

@@ -1,9 +1,11 @@
 // The object bus: calls on objects of another process travel as
 // WM_VLM_DATA messages to the owning process's bus window (wParam the
-// operation, the request and the reply laid out below), and releases as
-// posted WM_VLM_RELEASE messages (wParam the object id, lParam the count
-// and, in its upper 32 bits, the releasing process).
-// Every request and reply is defined here once, for both sides.
+// request's op, the request and its answer laid out below), and releases
+// as posted WM_VLM_RELEASE messages (wParam the object id, lParam the
+// count; the releasing process is the one the delivery names, never a
+// number the message carries).
+// Every request is defined here once with its answer, for both sides; the
+// bus window's dispatch and the fuzzer are made from the lists at the end.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +18,6 @@
 #define WM_VLM_RELEASE (WM_VLM_FIRST + 1)
 
 namespace vlm::ole::bus {
-
-enum Op : uint32_t {
-  kInvoke = 1,
-  kGetIDsOfNames = 2,
-  kAddRef = 3,
-  kCreateInstance = 4,
-  kQueryInterface = 5,
-};
 
 // A reference to an object of some process: its bus window and its id
 // there. When it travels in a call, its receiver owns one reference.
@@ -54,7 +48,10 @@ struct WireVariant {
   template <class V> void fields(V& v) { v(vt, bits, nullString, text, obj, bounds, items); }
 };
 
+struct InvokeReply;
 struct InvokeRequest {
+  static constexpr uint32_t op = 1;
+  using Answer = InvokeReply;
   uint64_t id = 0;
   int32_t dispid = 0;
   uint16_t flags = 0;
@@ -82,7 +79,10 @@ struct InvokeReply {
   template <class V> void fields(V& v) { v(hr, result, byref, excep, argErr); }
 };
 
+struct NamesReply;
 struct NamesRequest {
+  static constexpr uint32_t op = 2;
+  using Answer = NamesReply;
   uint64_t id = 0;
   std::vector<std::string> names;  // UTF-16 bytes
   uint32_t lcid = 0;
@@ -95,22 +95,36 @@ struct NamesReply {
   template <class V> void fields(V& v) { v(hr, ids); }
 };
 
-// References are counted per holding process, so that the references of
-// a process that ends without giving them back are dropped.
+struct HrReply {
+  int32_t hr = 0;
+  template <class V> void fields(V& v) { v(hr); }
+};
+
+// Adds references held by process `holder` (the caller, or the process a
+// reference is handed to). References are counted per holding process, so
+// that the references of a process that ends without giving them back are
+// dropped.
 struct RefRequest {
+  static constexpr uint32_t op = 3;
+  using Answer = HrReply;
   uint64_t id = 0;
   uint32_t count = 1;
   uint32_t holder = 0;
   template <class V> void fields(V& v) { v(id, count, holder); }
 };
 
+struct ObjReply;
 struct CreateRequest {
+  static constexpr uint32_t op = 4;
+  using Answer = ObjReply;
   uint64_t factory = 0;
   WireGuid iid;
   template <class V> void fields(V& v) { v(factory, iid); }
 };
 
 struct QueryRequest {
+  static constexpr uint32_t op = 5;
+  using Answer = HrReply;
   uint64_t id = 0;
   WireGuid iid;
   template <class V> void fields(V& v) { v(id, iid); }
@@ -122,16 +136,19 @@ struct ObjReply {
   template <class V> void fields(V& v) { v(hr, obj); }
 };
 
-struct HrReply {
-  int32_t hr = 0;
-  template <class V> void fields(V& v) { v(hr); }
-};
-
 // A class object or running object in the desktop's name table.
 struct Registration {
   ObjRef obj;
   uint32_t flags = 0;
   template <class V> void fields(V& v) { v(obj, flags); }
 };
+
+// What a bus window serves.
+using Requests = wire::List<InvokeRequest, NamesRequest, RefRequest, CreateRequest, QueryRequest>;
+static_assert(wire::uniqueOps(Requests{}));
+// Everything that travels between processes, for the fuzzer.
+using AllMessages = wire::List<InvokeRequest, InvokeReply, NamesRequest, NamesReply, RefRequest,
+                               HrReply, CreateRequest, ObjReply, QueryRequest, Registration,
+                               WireVariant>;
 
 }  // namespace vlm::ole::bus

@@ -10,17 +10,14 @@ namespace vlm::ole {
 
 namespace {
 
-std::string serveInvoke(const std::string& in) {
+bus::InvokeReply serve(bus::InvokeRequest* req) {
   bus::InvokeReply reply;
-  auto req = wire::decode<bus::InvokeRequest>(in);
-  IUnknown* obj = req ? ObjectBus::instance().exported(req->id) : nullptr;
+  IUnknown* obj = ObjectBus::instance().exported(req->id);
   IDispatch* disp = nullptr;
-  if (!req) {
-    reply.hr = RPC_E_SERVERFAULT;
-  } else if (!obj || FAILED(obj->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp)))) {
+  if (!obj || FAILED(obj->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp)))) {
     reply.hr = obj ? E_NOINTERFACE : CO_E_OBJNOTCONNECTED;
+    return reply;
   }
-  if (!disp) return wire::encode(reply);
 
   size_t n = req->args.size();
   // By-reference arguments point into `store`; the others are the values.
@@ -78,17 +75,16 @@ std::string serveInvoke(const std::string& in) {
     VariantClear(&store[i]);
   }
   disp->Release();
-  return wire::encode(reply);
+  return reply;
 }
 
-std::string serveNames(const std::string& in) {
+bus::NamesReply serve(bus::NamesRequest* req) {
   bus::NamesReply reply;
-  auto req = wire::decode<bus::NamesRequest>(in);
-  IUnknown* obj = req ? ObjectBus::instance().exported(req->id) : nullptr;
+  IUnknown* obj = ObjectBus::instance().exported(req->id);
   IDispatch* disp = nullptr;
   if (!obj || FAILED(obj->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp)))) {
-    reply.hr = req ? CO_E_OBJNOTCONNECTED : RPC_E_SERVERFAULT;
-    return wire::encode(reply);
+    reply.hr = CO_E_OBJNOTCONNECTED;
+    return reply;
   }
   std::vector<BSTR> names;
   for (const auto& n : req->names) names.push_back(bstrFromBytes(n));
@@ -99,18 +95,17 @@ std::string serveNames(const std::string& in) {
   reply.ids.assign(ids.begin(), ids.end());
   for (BSTR b : names) SysFreeString(b);
   disp->Release();
-  return wire::encode(reply);
+  return reply;
 }
 
-std::string serveCreate(const std::string& in) {
+bus::ObjReply serve(bus::CreateRequest* req) {
   bus::ObjReply reply;
-  auto req = wire::decode<bus::CreateRequest>(in);
-  IUnknown* obj = req ? ObjectBus::instance().exported(req->factory) : nullptr;
+  IUnknown* obj = ObjectBus::instance().exported(req->factory);
   IClassFactory* factory = nullptr;
   if (!obj ||
       FAILED(obj->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
-    reply.hr = req ? CO_E_OBJNOTCONNECTED : RPC_E_SERVERFAULT;
-    return wire::encode(reply);
+    reply.hr = CO_E_OBJNOTCONNECTED;
+    return reply;
   }
   // A single-use class object leaves the desktop's table at its first use.
   std::string key = ObjectBus::instance().takeSingleUse(req->factory);
@@ -122,27 +117,35 @@ std::string serveCreate(const std::string& in) {
     reply.hr = ObjectBus::instance().marshal(made, &reply.obj);
     made->Release();
   }
-  return wire::encode(reply);
+  return reply;
 }
 
-std::string serveAddRef(const std::string& in) {
+bus::HrReply serve(bus::RefRequest* req) {
   bus::HrReply reply;
-  auto req = wire::decode<bus::RefRequest>(in);
-  if (!req || !ObjectBus::instance().exported(req->id))
+  if (!ObjectBus::instance().exported(req->id))
     reply.hr = CO_E_OBJNOTCONNECTED;
   else
     ObjectBus::instance().addExportRefs(req->id, req->count, req->holder);
-  return wire::encode(reply);
+  return reply;
 }
 
-std::string serveQuery(const std::string& in) {
+bus::HrReply serve(bus::QueryRequest* req) {
   bus::HrReply reply;
-  auto req = wire::decode<bus::QueryRequest>(in);
-  IUnknown* obj = req ? ObjectBus::instance().exported(req->id) : nullptr;
+  IUnknown* obj = ObjectBus::instance().exported(req->id);
   IUnknown* asked = nullptr;
   reply.hr = obj ? obj->QueryInterface(guidFromWire(req->iid), reinterpret_cast<void**>(&asked))
                  : CO_E_OBJNOTCONNECTED;
   if (asked) asked->Release();
+  return reply;
+}
+
+// A request's answer, encoded; one the bus cannot read is a server fault.
+template <class Req> std::string answer(const std::string& in) {
+  typename Req::Answer reply;
+  if (auto req = wire::decode<Req>(in))
+    reply = serve(&*req);
+  else
+    reply.hr = RPC_E_SERVERFAULT;
   return wire::encode(reply);
 }
 
@@ -150,10 +153,10 @@ std::string serveQuery(const std::string& in) {
 
 LRESULT CALLBACK busWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_VLM_RELEASE) {
-    uint64_t who = static_cast<uint64_t>(lParam);
+    // The references given back are the posting process's own.
     ObjectBus::instance().releaseExport(static_cast<uint64_t>(wParam),
-                                        static_cast<uint32_t>(who & 0xFFFFFFFFu),
-                                        static_cast<uint32_t>(who >> 32));
+                                        static_cast<uint32_t>(lParam & 0xFFFFFFFF),
+                                        vlm::user::sendingProcess());
     return 0;
   }
   if (msg == WM_TIMER) {
@@ -164,15 +167,9 @@ LRESULT CALLBACK busWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   auto* p = reinterpret_cast<VlmDataParam*>(lParam);
   // References in the answer are the caller's.
   MarshalTarget answerTo(vlm::user::sendingProcess());
-  switch (wParam) {
-    case bus::kInvoke: p->out = serveInvoke(p->in); break;
-    case bus::kGetIDsOfNames: p->out = serveNames(p->in); break;
-    case bus::kAddRef: p->out = serveAddRef(p->in); break;
-    case bus::kCreateInstance: p->out = serveCreate(p->in); break;
-    case bus::kQueryInterface: p->out = serveQuery(p->in); break;
-    default: return 0;
-  }
-  return 1;  // tells the caller a bus answered
+  bool served = wire::forOp(bus::Requests{}, static_cast<uint32_t>(wParam),
+                            [&]<class Req>() { p->out = answer<Req>(p->in); });
+  return served ? 1 : 0;  // 1 tells the caller a bus answered
 }
 
 }  // namespace vlm::ole

@@ -72,8 +72,8 @@ HRESULT ObjectBus::marshal(IUnknown* punk, bus::ObjRef* out) {
     // Handing on another process's object: its owner adds the reference
     // the receiver will own, before this process could let go of its own.
     bus::RefRequest req{proxy->ref().id, 1, MarshalTarget::current()};
-    std::string reply;
-    HRESULT hr = call(proxy->ref().bus, bus::kAddRef, wire::encode(req), &reply);
+    bus::HrReply reply;
+    HRESULT hr = call(proxy->ref().bus, req, &reply);
     if (FAILED(hr)) return hr;
     *out = proxy->ref();
     return S_OK;
@@ -119,11 +119,10 @@ HRESULT ObjectBus::unmarshal(const bus::ObjRef& ref, bool carried, IUnknown** ou
   }
   if (!carried) {
     bus::RefRequest req{ref.id, 1, selfPid()};
-    std::string reply;
-    HRESULT hr = call(ref.bus, bus::kAddRef, wire::encode(req), &reply);
+    bus::HrReply reply;
+    HRESULT hr = call(ref.bus, req, &reply);
     if (FAILED(hr)) return hr;
-    auto r = wire::decode<bus::HrReply>(reply);
-    if (!r || FAILED(r->hr)) return r ? r->hr : RPC_E_SERVERFAULT;
+    if (FAILED(reply.hr)) return reply.hr;
   }
   auto* proxy = new ObjectProxy(ref);
   proxies_[key] = proxy;
@@ -131,7 +130,7 @@ HRESULT ObjectBus::unmarshal(const bus::ObjRef& ref, bool carried, IUnknown** ou
   return S_OK;
 }
 
-HRESULT ObjectBus::call(uint32_t busHwnd, bus::Op op, std::string request, std::string* reply) {
+HRESULT ObjectBus::send(uint32_t busHwnd, uint32_t op, std::string request, std::string* reply) {
   VlmDataParam p;
   p.in = std::move(request);
   DWORD_PTR result = 0;
@@ -144,8 +143,7 @@ HRESULT ObjectBus::call(uint32_t busHwnd, bus::Op op, std::string request, std::
 }
 
 void ObjectBus::postRelease(const bus::ObjRef& ref, uint32_t count) {
-  LPARAM who = static_cast<LPARAM>((static_cast<uint64_t>(selfPid()) << 32) | count);
-  PostMessageA(hwndOf(ref.bus), WM_VLM_RELEASE, static_cast<WPARAM>(ref.id), who);
+  PostMessageA(hwndOf(ref.bus), WM_VLM_RELEASE, static_cast<WPARAM>(ref.id), static_cast<LPARAM>(count));
 }
 
 void ObjectBus::releaseRef(const bus::ObjRef& ref) {

@@ -33,8 +33,16 @@ class ObjectBus {
   HRESULT unmarshal(const bus::ObjRef& ref, bool carried, IUnknown** out);
 
   // A call on another process's bus; answers RPC_E_DISCONNECTED when the
-  // owner has gone.
-  HRESULT call(uint32_t busHandle, bus::Op op, std::string request, std::string* reply);
+  // owner has gone, RPC_E_SERVERFAULT when its answer cannot be read.
+  template <class Req> HRESULT call(uint32_t busHandle, Req& req, typename Req::Answer* answer) {
+    std::string reply;
+    HRESULT hr = send(busHandle, Req::op, wire::encode(req), &reply);
+    if (FAILED(hr)) return hr;
+    auto a = wire::decode<typename Req::Answer>(reply);
+    if (!a) return RPC_E_SERVERFAULT;
+    *answer = std::move(*a);
+    return S_OK;
+  }
   void postRelease(const bus::ObjRef& ref, uint32_t count);
   // Gives back one reference a registration held, wherever its object lives.
   void releaseRef(const bus::ObjRef& ref);
@@ -57,6 +65,7 @@ class ObjectBus {
     std::map<uint32_t, long> holders;  // references by holding process
   };
   void dropIfUnheld(uint64_t id);
+  HRESULT send(uint32_t busHandle, uint32_t op, std::string request, std::string* reply);
   uint64_t exportObject(IUnknown* identity, bool dispatch);
 
   uint32_t bus_ = 0;

@@ -46,13 +46,11 @@ HRESULT ObjectProxy::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID lci
     while (names[i] && names[i][n]) ++n;
     req.names.push_back(oleBytes(names[i], n));
   }
-  std::string out;
-  HRESULT hr = ObjectBus::instance().call(ref_.bus, bus::kGetIDsOfNames, wire::encode(req), &out);
+  bus::NamesReply reply;
+  HRESULT hr = ObjectBus::instance().call(ref_.bus, req, &reply);
   if (FAILED(hr)) return hr;
-  auto reply = wire::decode<bus::NamesReply>(out);
-  if (!reply) return RPC_E_SERVERFAULT;
-  for (UINT i = 0; i < count; ++i) ids[i] = i < reply->ids.size() ? reply->ids[i] : DISPID_UNKNOWN;
-  return reply->hr;
+  for (UINT i = 0; i < count; ++i) ids[i] = i < reply.ids.size() ? reply.ids[i] : DISPID_UNKNOWN;
+  return reply.hr;
 }
 
 HRESULT ObjectProxy::Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
@@ -77,11 +75,10 @@ HRESULT ObjectProxy::Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS
   for (UINT i = 0; params && i < params->cNamedArgs; ++i)
     req.named.push_back(params->rgdispidNamedArgs[i]);
 
-  std::string out;
-  HRESULT hr = ObjectBus::instance().call(ref_.bus, bus::kInvoke, wire::encode(req), &out);
+  bus::InvokeReply answer;
+  HRESULT hr = ObjectBus::instance().call(ref_.bus, req, &answer);
   if (FAILED(hr)) return hr;
-  auto reply = wire::decode<bus::InvokeReply>(out);
-  if (!reply) return RPC_E_SERVERFAULT;
+  const bus::InvokeReply* reply = &answer;
   if (argErr) *argErr = reply->argErr;
   if (reply->hr == DISP_E_EXCEPTION && excep) {
     *excep = EXCEPINFO{};
@@ -130,14 +127,12 @@ HRESULT ClassFactoryProxy::CreateInstance(IUnknown* outer, REFIID riid, void** p
   bus::CreateRequest req;
   req.factory = factory_.id;
   req.iid = wireGuid(riid);
-  std::string out;
-  HRESULT hr = ObjectBus::instance().call(factory_.bus, bus::kCreateInstance, wire::encode(req), &out);
+  bus::ObjReply reply;
+  HRESULT hr = ObjectBus::instance().call(factory_.bus, req, &reply);
   if (FAILED(hr)) return hr;
-  auto reply = wire::decode<bus::ObjReply>(out);
-  if (!reply) return RPC_E_SERVERFAULT;
-  if (FAILED(reply->hr)) return reply->hr;
+  if (FAILED(reply.hr)) return reply.hr;
   IUnknown* obj = nullptr;
-  hr = ObjectBus::instance().unmarshal(reply->obj, true, &obj);
+  hr = ObjectBus::instance().unmarshal(reply.obj, true, &obj);
   if (FAILED(hr)) return hr;
   if (!obj) return E_NOINTERFACE;
   hr = obj->QueryInterface(riid, ppv);

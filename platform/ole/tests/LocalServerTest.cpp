@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "ObjectProxy.h"
 #include "TestObjects.h"
 #include "kernel/desktop.h"
 #include "registry/winreg.h"
@@ -310,6 +311,22 @@ TEST_F(LocalServerTest, ReferencesOfAnEndedClientAreDropped) {
   // The reference the ended client never gave back goes with it, and the
   // server ends with its last object.
   EXPECT_TRUE(vlm::test::processEnds(static_cast<pid_t>(serverPid), std::chrono::seconds(10)));
+}
+
+TEST_F(LocalServerTest, AReleaseCountsForThePostingProcessOnly) {
+  IDispatch* counter = createCounter();
+  ASSERT_NE(counter, nullptr);
+  auto* proxy = dynamic_cast<vlm::ole::ObjectProxy*>(counter);
+  ASSERT_NE(proxy, nullptr);
+  // Another program posts the release of this process's reference, naming
+  // this process in the old way: it holds none, so nothing is released.
+  uint64_t forged = (static_cast<uint64_t>(getpid()) << 32) | 1;
+  auto posted = vlm::test::runProgram({"vlmctl", "post", std::to_string(proxy->ref().bus),
+                                       std::to_string(WM_VLM_RELEASE), std::to_string(proxy->ref().id),
+                                       std::to_string(forged)});
+  EXPECT_EQ(posted.exitCode, 0) << posted.output;
+  EXPECT_EQ(call(counter, "Add", {longArg(5)}), 5) << "the object is still there";
+  counter->Release();
 }
 
 TEST_F(LocalServerTest, CallsFailClearlyWhenTheOwnerHasGone) {

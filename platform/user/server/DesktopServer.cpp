@@ -226,6 +226,7 @@ bool DesktopServer::queue(int fd, uint32_t seq, std::string frame) {
 void DesktopServer::drop(int fd) {
   auto it = clients_.find(fd);
   if (it == clients_.end()) return;
+  uint32_t pid = it->second.pid;
   ::close(fd);
   clients_.erase(it);
   windows_.removeClient(fd);
@@ -242,6 +243,14 @@ void DesktopServer::drop(int fd) {
     SendReply r;
     r.status = kTargetGone;
     reply(sender, seq, r);
+  }
+  // The process has ended once its last connection has: the others let go
+  // of what it held in them (windows it disabled for its modal loops).
+  if (std::none_of(clients_.begin(), clients_.end(), [&](const auto& kv) { return kv.second.pid == pid; })) {
+    ProcessLeft left{pid};
+    std::vector<int> others;
+    for (auto& [other, c] : clients_) others.push_back(other);
+    for (int other : others) reply(other, 0, left);
   }
 }
 

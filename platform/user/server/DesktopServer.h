@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -31,6 +32,7 @@ class DesktopServer {
  private:
   struct Client {
     int fd = -1;
+    uint32_t seq = 0;  // of the request being served
     uint32_t pid = 0;  // from the socket's credentials
     uint32_t tid = 0;  // from its greeting, a thread of pid
     std::string program, peerAddress;
@@ -62,8 +64,29 @@ class DesktopServer {
   // The connection of the window's process; -1 when there is no such
   // window or its process has died.
   int liveClientOf(uint32_t hwnd);
-  // Serves one request (in ServerRequests.cpp).
+  // Serves one frame (in ServerRequests.cpp): the request's handler below
+  // gives the answer, sent unless the request came as a notice (seq 0).
   void handle(int fd, const proto::Frame& f);
+  template <class Req> void answer(int fd, const proto::Frame& f);
+  // One handler per request of proto::ServerRequests; nullopt: the answer
+  // goes later (a send) or never (a reply).
+  std::optional<proto::HelloReply> serve(Client& c, proto::Hello& m);
+  std::optional<proto::HandlesReply> serve(Client& c, proto::ReserveHandles& m);
+  std::optional<proto::CreateWindowReply> serve(Client& c, proto::CreateWindow& m);
+  std::optional<proto::Status> serve(Client& c, proto::UpdateWindow& m);
+  std::optional<proto::Status> serve(Client& c, proto::DestroyWindow& m);
+  std::optional<proto::Status> serve(Client& c, proto::ZOrder& m);
+  std::optional<proto::FindWindowReply> serve(Client& c, proto::FindWindow& m);
+  std::optional<proto::FindWindowReply> serve(Client& c, proto::Relative& m);
+  std::optional<proto::ListWindowsReply> serve(Client& c, proto::ListWindows& m);
+  std::optional<proto::WindowInfoReply> serve(Client& c, proto::GetWindow& m);
+  std::optional<proto::Status> serve(Client& c, proto::Post& m);
+  std::optional<proto::SendReply> serve(Client& c, proto::Send& m);
+  std::optional<proto::NoAnswer> serve(Client& c, proto::Reply& m);
+  std::optional<proto::Status> serve(Client& c, proto::TableSet& m);
+  std::optional<proto::TableGetReply> serve(Client& c, proto::TableGet& m);
+  std::optional<proto::Status> serve(Client& c, proto::TableDel& m);
+  std::optional<proto::PeerReply> serve(Client& c, proto::FindPeer& m);
   // Queues a frame for a client. An answer too large for a frame goes as a
   // Status kTooLarge in its place; a notice (seq 0) that large is not sent
   // and answers false.

@@ -1,4 +1,5 @@
-// The desktop server's answers to its clients' requests.
+// The desktop server's answers to its clients' requests: one handler per
+// request of proto::ServerRequests, and the dispatch made from that list.
 #include <unistd.h>
 
 #include <string>
@@ -42,176 +43,176 @@ bool addressOf(const std::string& address, uint32_t pid, uint32_t tid) {
   return address.compare(0, prefix.size(), prefix) == 0;
 }
 
+template <class M> std::optional<M> answerWith(uint32_t status) {
+  M m;
+  m.status = status;
+  return m;
+}
+
 }  // namespace
 
-void DesktopServer::handle(int fd, const Frame& f) {
+template <class Req> void DesktopServer::answer(int fd, const Frame& f) {
   Client& c = clients_[fd];
-  switch (f.op) {
-    case Op::Hello: {
-      auto m = decode<Hello>(f);
-      HelloReply r;
-      r.serverPid = static_cast<uint32_t>(::getpid());
-      if (!m || m->version != kVersion) {
-        // A client of another build: this server leaves as soon as its own
-        // clients have, so that the newer one can start. Every version's
-        // greeting starts with its version number.
-        uint32_t version = 0;
-        wire::Reader peek(f.body);
-        peek(version);
-        r.status = kBadRequest;
-        outdated_ = outdated_ || (peek.ok() && version > kVersion);
-      } else if (!threadOf(c.pid, m->tid) || !addressOf(m->peerAddress, c.pid, m->tid)) {
-        r.status = kBadRequest;
-      } else {
-        c.tid = m->tid;
-        c.program = m->program;
-        c.peerAddress = m->peerAddress;
-      }
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::CreateWindow: {
-      auto m = decode<CreateWindow>(f);
-      CreateWindowReply r;
-      if (!m) {
-        r.status = kBadRequest;
-      } else {
-        m->window.pid = c.pid;
-        m->window.tid = c.tid;
-        r.status = windows_.add(m->window, fd, &r.hwnd);
-      }
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::UpdateWindow: {
-      auto m = decode<UpdateWindow>(f);
-      Status r{m ? windows_.update(m->window, c.pid) : kBadRequest};
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::DestroyWindow: {
-      auto m = decode<DestroyWindow>(f);
-      Status r{m ? windows_.remove(m->hwnd, c.pid) : kBadRequest};
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::FindWindow: {
-      auto m = decode<FindWindow>(f);
-      dropDeadClients();
-      FindWindowReply r;
-      if (m) r.hwnd = windows_.find(*m);
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::ListWindows: {
-      dropDeadClients();
-      ListWindowsReply r;
-      r.windows = windows_.list();
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::GetWindow: {
-      auto m = decode<GetWindow>(f);
-      dropDeadClients();
-      WindowInfoReply r;
-      const WindowInfo* w = m ? windows_.get(m->hwnd) : nullptr;
-      if (w)
-        r.window = *w;
-      else
-        r.status = kNoWindow;
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::Post: {
-      auto m = decode<Post>(f);
-      Status r{kBadRequest};
-      if (m && carriesPointer(m->message)) {
-        r.status = kSyncOnly;
-      } else if (m) {
-        int target = liveClientOf(m->hwnd);
-        r.status = target < 0 ? kNoWindow : kOk;
-        if (target >= 0) {
-          Deliver d = deliveryOf(*m, c.pid, c.tid, 0);
-          if (!deliver(target, d)) r.status = kTooLarge;
-        }
-      }
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::Send: {
-      auto m = decode<Send>(f);
-      int target = m ? liveClientOf(m->hwnd) : -1;
-      if (target < 0) {
-        SendReply r;
-        r.status = m ? kNoWindow : kBadRequest;
-        return static_cast<void>(reply(fd, f.seq, r));
-      }
-      uint32_t id = nextSendId_++;
-      if (nextSendId_ == 0) nextSendId_ = 1;
-      // Known before it goes: a target dropped on the way answers the sender.
-      sends_[id] = PendingSend{fd, f.seq, target};
-      Deliver d = deliveryOf(*m, c.pid, c.tid, id);
-      if (!deliver(target, d)) {
-        sends_.erase(id);
-        SendReply r;
-        r.status = kTooLarge;
-        return static_cast<void>(reply(fd, f.seq, r));
-      }
-      return;
-    }
-    case Op::Reply: {
-      auto m = decode<Reply>(f);
-      if (!m) return;
-      auto it = sends_.find(m->sendId);
-      if (it == sends_.end() || it->second.target != fd) return;
-      SendReply r;
-      r.result = m->result;
-      r.payload = std::move(m->payload);
-      PendingSend p = it->second;
-      sends_.erase(it);
-      return static_cast<void>(reply(p.sender, p.seq, r));
-    }
-    case Op::TableSet: {
-      auto m = decode<TableSet>(f);
-      Status r{m ? kOk : kBadRequest};
-      if (m) table_[m->key] = TableEntry{std::move(m->value), fd, c.pid};
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::TableGet: {
-      auto m = decode<TableGet>(f);
-      dropDeadClients();
-      TableGetReply r;
-      auto it = m ? table_.find(m->key) : table_.end();
-      if (it == table_.end()) {
-        r.status = m ? kNotFound : kBadRequest;
-      } else {
-        r.value = it->second.value;
-        r.ownerPid = it->second.ownerPid;
-      }
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::TableDel: {
-      auto m = decode<TableDel>(f);
-      Status r{kBadRequest};
-      if (m) r.status = table_.erase(m->key) ? kOk : kNotFound;
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::ZOrder: {
-      auto m = decode<ZOrder>(f);
-      Status r{m ? windows_.reorder(m->hwnd, m->after, c.pid) : kBadRequest};
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    case Op::FindPeer: {
-      auto m = decode<FindPeer>(f);
-      PeerReply r;
-      int target = m ? liveClientOf(m->hwnd) : -1;
-      auto it = clients_.find(target);
-      if (it == clients_.end()) {
-        r.status = m ? kNoWindow : kBadRequest;
-      } else {
-        r.pid = it->second.pid;
-        r.tid = it->second.tid;
-        r.address = it->second.peerAddress;
-      }
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
-    default: {
-      Status r{kBadRequest};
-      return static_cast<void>(reply(fd, f.seq, r));
-    }
+  c.seq = f.seq;
+  std::optional<typename Req::Answer> a;
+  if (auto m = decode<Req>(f))
+    a = serve(c, *m);
+  else
+    a = answerWith<typename Req::Answer>(kBadRequest);
+  if constexpr (!std::is_same_v<typename Req::Answer, NoAnswer>)
+    if (a && f.seq) reply(fd, f.seq, *a);
+}
+
+void DesktopServer::handle(int fd, const Frame& f) {
+  if (f.op == Hello::op) {
+    // A client of a newer build: this server leaves as soon as its own
+    // clients have, so that the newer one can start. Every version's
+    // greeting starts with its version number, whatever follows.
+    uint32_t version = 0;
+    wire::Reader peek(f.body);
+    peek(version);
+    outdated_ = outdated_ || (peek.ok() && version > kVersion);
   }
+  bool known = wire::forOp(ServerRequests{}, f.op, [&]<class Req>() { answer<Req>(fd, f); });
+  if (!known && f.seq) {
+    Status r{kBadRequest};
+    reply(fd, f.seq, r);
+  }
+}
+
+std::optional<HelloReply> DesktopServer::serve(Client& c, Hello& m) {
+  HelloReply r;
+  r.serverPid = static_cast<uint32_t>(::getpid());
+  if (m.version != kVersion || !threadOf(c.pid, m.tid) || !addressOf(m.peerAddress, c.pid, m.tid)) {
+    r.status = kBadRequest;
+  } else {
+    c.tid = m.tid;
+    c.program = m.program;
+    c.peerAddress = m.peerAddress;
+  }
+  return r;
+}
+
+std::optional<HandlesReply> DesktopServer::serve(Client& c, ReserveHandles& m) {
+  HandlesReply r;
+  r.handles = windows_.reserve(c.fd, m.count);
+  return r;
+}
+
+std::optional<CreateWindowReply> DesktopServer::serve(Client& c, CreateWindow& m) {
+  CreateWindowReply r;
+  m.window.pid = c.pid;
+  m.window.tid = c.tid;
+  r.status = windows_.add(m.window, c.fd, &r.hwnd);
+  return r;
+}
+
+std::optional<Status> DesktopServer::serve(Client& c, UpdateWindow& m) {
+  return Status{windows_.update(m.window, c.pid)};
+}
+
+std::optional<Status> DesktopServer::serve(Client& c, DestroyWindow& m) {
+  return Status{windows_.remove(m.hwnd, c.pid)};
+}
+
+std::optional<Status> DesktopServer::serve(Client& c, ZOrder& m) {
+  return Status{windows_.reorder(m.hwnd, m.after, c.pid)};
+}
+
+std::optional<FindWindowReply> DesktopServer::serve(Client&, FindWindow& m) {
+  dropDeadClients();
+  FindWindowReply r;
+  r.hwnd = windows_.find(m);
+  return r;
+}
+
+std::optional<FindWindowReply> DesktopServer::serve(Client&, Relative& m) {
+  dropDeadClients();
+  FindWindowReply r;
+  r.hwnd = windows_.relative(m.hwnd, m.cmd);
+  if (!windows_.get(m.hwnd)) r.status = kNoWindow;
+  return r;
+}
+
+std::optional<ListWindowsReply> DesktopServer::serve(Client&, ListWindows& m) {
+  dropDeadClients();
+  ListWindowsReply r;
+  r.windows = windows_.list(m.root, m.topOnly != 0);
+  return r;
+}
+
+std::optional<WindowInfoReply> DesktopServer::serve(Client&, GetWindow& m) {
+  dropDeadClients();
+  WindowInfoReply r;
+  if (const WindowInfo* w = windows_.get(m.hwnd))
+    r.window = *w;
+  else
+    r.status = kNoWindow;
+  return r;
+}
+
+std::optional<Status> DesktopServer::serve(Client& c, Post& m) {
+  if (carriesPointer(m.message)) return Status{kSyncOnly};
+  int target = liveClientOf(m.hwnd);
+  if (target < 0) return Status{kNoWindow};
+  Deliver d = deliveryOf(m, c.pid, c.tid, 0);
+  return Status{deliver(target, d) ? kOk : kTooLarge};
+}
+
+std::optional<SendReply> DesktopServer::serve(Client& c, Send& m) {
+  int target = liveClientOf(m.hwnd);
+  if (target < 0) return answerWith<SendReply>(kNoWindow);
+  uint32_t id = nextSendId_++;
+  if (nextSendId_ == 0) nextSendId_ = 1;
+  // Known before it goes: a target dropped on the way answers the sender.
+  sends_[id] = PendingSend{c.fd, c.seq, target};
+  Deliver d = deliveryOf(m, c.pid, c.tid, id);
+  if (!deliver(target, d)) {
+    sends_.erase(id);
+    return answerWith<SendReply>(kTooLarge);
+  }
+  return std::nullopt;  // answered when the target replies or goes
+}
+
+std::optional<NoAnswer> DesktopServer::serve(Client& c, Reply& m) {
+  auto it = sends_.find(m.sendId);
+  if (it == sends_.end() || it->second.target != c.fd) return std::nullopt;
+  SendReply r;
+  r.result = m.result;
+  r.payload = std::move(m.payload);
+  PendingSend p = it->second;
+  sends_.erase(it);
+  reply(p.sender, p.seq, r);
+  return std::nullopt;
+}
+
+std::optional<Status> DesktopServer::serve(Client& c, TableSet& m) {
+  table_[m.key] = TableEntry{std::move(m.value), c.fd, c.pid};
+  return Status{kOk};
+}
+
+std::optional<TableGetReply> DesktopServer::serve(Client&, TableGet& m) {
+  dropDeadClients();
+  auto it = table_.find(m.key);
+  if (it == table_.end()) return answerWith<TableGetReply>(kNotFound);
+  TableGetReply r;
+  r.value = it->second.value;
+  r.ownerPid = it->second.ownerPid;
+  return r;
+}
+
+std::optional<Status> DesktopServer::serve(Client&, TableDel& m) {
+  return Status{table_.erase(m.key) ? kOk : kNotFound};
+}
+
+std::optional<PeerReply> DesktopServer::serve(Client&, FindPeer& m) {
+  auto it = clients_.find(liveClientOf(m.hwnd));
+  if (it == clients_.end()) return answerWith<PeerReply>(kNoWindow);
+  PeerReply r;
+  r.pid = it->second.pid;
+  r.tid = it->second.tid;
+  r.address = it->second.peerAddress;
+  return r;
 }
 
 }  // namespace vlm::user

@@ -13,6 +13,10 @@ namespace {
 constexpr uint32_t kFirstHandle = 0x00010010;
 constexpr uint32_t kLastHandle = 0x7FFFFFF0;
 constexpr uint32_t kBlock = 4096;
+constexpr uint32_t kMaxReserve = 256;
+
+// GetWindow's commands, as the window layer numbers them.
+enum : uint32_t { kFirst = 0, kLast = 1, kNext = 2, kPrev = 3, kChild = 5 };
 
 }  // namespace
 
@@ -33,8 +37,18 @@ uint32_t WindowTable::newHandle() {
     }
     uint32_t h = next_;
     next_ += 2;
-    if (!windows_.count(h)) return h;
+    if (!windows_.count(h) && !reservations_.count(h)) return h;
   }
+}
+
+std::vector<uint32_t> WindowTable::reserve(int client, uint32_t count) {
+  std::vector<uint32_t> out;
+  for (uint32_t i = 0; i < std::min(count, kMaxReserve); ++i) {
+    uint32_t h = newHandle();
+    reservations_[h] = client;
+    out.push_back(h);
+  }
+  return out;
 }
 
 bool WindowTable::isWindowParent(uint32_t parent) const {
@@ -52,16 +66,24 @@ bool WindowTable::isSelfOrBelow(uint32_t window, uint32_t ancestor) const {
   return false;
 }
 
-void WindowTable::unlinkOrder(uint32_t hwnd) {
-  auto it = std::find(order_.begin(), order_.end(), hwnd);
-  if (it != order_.end()) order_.erase(it);
+const std::vector<uint32_t>* WindowTable::siblingsOf(uint32_t parent) const {
+  auto it = children_.find(parent);
+  return it == children_.end() ? nullptr : &it->second;
 }
 
-void WindowTable::linkOrder(uint32_t hwnd, uint32_t parent) {
+void WindowTable::unlink(uint32_t hwnd, uint32_t parent) {
+  auto it = children_.find(parent);
+  if (it == children_.end()) return;
+  std::erase(it->second, hwnd);
+  if (it->second.empty()) children_.erase(it);
+}
+
+void WindowTable::link(uint32_t hwnd, uint32_t parent) {
+  auto& siblings = children_[parent];
   if (parent)
-    order_.push_back(hwnd);
+    siblings.push_back(hwnd);
   else
-    order_.insert(order_.begin(), hwnd);
+    siblings.insert(siblings.begin(), hwnd);
 }
 
 uint32_t WindowTable::add(proto::WindowInfo w, int client, uint32_t* hwnd) {
@@ -69,11 +91,14 @@ uint32_t WindowTable::add(proto::WindowInfo w, int client, uint32_t* hwnd) {
     w.hwnd = newHandle();
   } else if (windows_.count(w.hwnd)) {
     return proto::kHandleTaken;
+  } else if (auto r = reservations_.find(w.hwnd); r != reservations_.end()) {
+    if (r->second != client) return proto::kHandleTaken;
   }
   if (isWindowParent(w.parent) && !windows_.count(w.parent))
     return w.parent == w.hwnd ? proto::kBadParent : proto::kNoWindow;
+  reservations_.erase(w.hwnd);
   *hwnd = w.hwnd;
-  linkOrder(w.hwnd, w.parent);
+  link(w.hwnd, w.parent);
   windows_[w.hwnd] = Entry{std::move(w), client};
   return proto::kOk;
 }
@@ -86,14 +111,18 @@ uint32_t WindowTable::update(const proto::WindowInfo& w, uint32_t pid) {
   if (w.parent != info.parent) {
     if (isWindowParent(w.parent) && !windows_.count(w.parent)) return proto::kNoWindow;
     if (isSelfOrBelow(w.parent, w.hwnd)) return proto::kBadParent;
-    unlinkOrder(w.hwnd);
-    linkOrder(w.hwnd, w.parent);
+    unlink(w.hwnd, info.parent);
+    link(w.hwnd, w.parent);
   }
   info.parent = w.parent;
   info.owner = w.owner;
   info.style = w.style;
   info.exStyle = w.exStyle;
   info.title = w.title;
+  info.left = w.left;
+  info.top = w.top;
+  info.right = w.right;
+  info.bottom = w.bottom;
   return proto::kOk;
 }
 
@@ -101,16 +130,20 @@ uint32_t WindowTable::remove(uint32_t hwnd, uint32_t pid) {
   auto it = windows_.find(hwnd);
   if (it == windows_.end()) return proto::kNoWindow;
   if (it->second.info.pid != pid) return proto::kNotOwner;
+  unlink(hwnd, it->second.info.parent);
+  // The window and everything below it, each once.
   std::unordered_set<uint32_t> doomed{hwnd};
   std::vector<uint32_t> todo{hwnd};
   while (!todo.empty()) {
     uint32_t parent = todo.back();
     todo.pop_back();
-    for (auto& [h, e] : windows_)
-      if (e.info.parent == parent && doomed.insert(h).second) todo.push_back(h);
+    auto below = children_.find(parent);
+    if (below == children_.end()) continue;
+    for (uint32_t h : below->second)
+      if (doomed.insert(h).second) todo.push_back(h);
+    children_.erase(below);
   }
   for (uint32_t h : doomed) windows_.erase(h);
-  std::erase_if(order_, [&](uint32_t h) { return doomed.count(h) != 0; });
   return proto::kOk;
 }
 
@@ -119,31 +152,40 @@ uint32_t WindowTable::reorder(uint32_t hwnd, uint32_t after, uint32_t pid) {
   if (it == windows_.end()) return proto::kNoWindow;
   if (it->second.info.pid != pid) return proto::kNotOwner;
   if (after == hwnd) return proto::kOk;  // just below itself: where it is
-  uint32_t parent = it->second.info.parent;
-  auto sibling = [&](uint32_t h) { return windows_.at(h).info.parent == parent; };
-  unlinkOrder(hwnd);
-  auto below = after > 1 && windows_.count(after) && sibling(after)
-                   ? std::find(order_.begin(), order_.end(), after)
-                   : order_.end();
-  if (after == 0) {
-    // Before the first sibling.
-    order_.insert(std::find_if(order_.begin(), order_.end(), sibling), hwnd);
-  } else if (below != order_.end()) {
-    order_.insert(below + 1, hwnd);
-  } else {
-    // After the last sibling (HWND_BOTTOM, or a window that is not one).
-    auto last = std::find_if(order_.rbegin(), order_.rend(), sibling);
-    order_.insert(last == order_.rend() ? order_.end() : last.base(), hwnd);
-  }
+  auto& siblings = children_[it->second.info.parent];
+  std::erase(siblings, hwnd);
+  auto below = after > 1 ? std::find(siblings.begin(), siblings.end(), after) : siblings.end();
+  if (after == 0)
+    siblings.insert(siblings.begin(), hwnd);
+  else if (below != siblings.end())
+    siblings.insert(below + 1, hwnd);
+  else
+    siblings.push_back(hwnd);  // HWND_BOTTOM, or a window that is no sibling
   return proto::kOk;
 }
 
 void WindowTable::removeClient(int client) {
-  std::erase_if(windows_, [&](const auto& kv) { return kv.second.client == client; });
-  std::erase_if(order_, [&](uint32_t h) { return !windows_.count(h); });
-  // Children of other clients under a removed parent lose their parent too.
-  for (auto& [h, e] : windows_)
-    if (isWindowParent(e.info.parent) && !windows_.count(e.info.parent)) e.info.parent = 0;
+  std::erase_if(reservations_, [&](const auto& kv) { return kv.second == client; });
+  std::vector<uint32_t> gone;
+  for (const auto& [h, e] : windows_)
+    if (e.client == client) gone.push_back(h);
+  for (uint32_t h : gone) {
+    auto it = windows_.find(h);
+    unlink(h, it->second.info.parent);
+    windows_.erase(it);
+  }
+  // Children of other clients under a removed parent lose their parent too:
+  // they become top-level windows.
+  for (uint32_t h : gone) {
+    auto below = children_.find(h);
+    if (below == children_.end()) continue;
+    std::vector<uint32_t> orphans = std::move(below->second);
+    children_.erase(below);
+    for (uint32_t o : orphans) {
+      windows_.at(o).info.parent = 0;
+      link(o, 0);
+    }
+  }
 }
 
 const proto::WindowInfo* WindowTable::get(uint32_t hwnd) const {
@@ -157,14 +199,15 @@ int WindowTable::clientOf(uint32_t hwnd) const {
 }
 
 uint32_t WindowTable::find(const proto::FindWindow& q) const {
+  const auto* siblings = siblingsOf(q.parent);
+  if (!siblings) return 0;
   bool passed = q.after == 0;
-  for (uint32_t h : order_) {
-    const auto& w = windows_.at(h).info;
-    if (w.parent != q.parent) continue;
+  for (uint32_t h : *siblings) {
     if (!passed) {
       passed = h == q.after;
       continue;
     }
+    const auto& w = windows_.at(h).info;
     if (q.byClass && !equalsNoCase(w.className, q.className)) continue;
     if (q.byTitle && !equalsNoCase(w.title, q.title)) continue;
     return h;
@@ -172,15 +215,32 @@ uint32_t WindowTable::find(const proto::FindWindow& q) const {
   return 0;
 }
 
-std::vector<proto::WindowInfo> WindowTable::list() const {
-  // Each parent's children in z-order, then a walk from the top-level
-  // windows down, each window followed by its descendants.
-  std::unordered_map<uint32_t, std::vector<uint32_t>> children;
-  for (uint32_t h : order_) children[windows_.at(h).info.parent].push_back(h);
+uint32_t WindowTable::relative(uint32_t hwnd, uint32_t cmd) const {
+  auto it = windows_.find(hwnd);
+  if (it == windows_.end()) return 0;
+  if (cmd == kChild) {
+    const auto* below = siblingsOf(hwnd);
+    return below && !below->empty() ? below->front() : 0;
+  }
+  const auto* siblings = siblingsOf(it->second.info.parent);
+  if (!siblings || siblings->empty()) return 0;
+  auto at = std::find(siblings->begin(), siblings->end(), hwnd);
+  switch (cmd) {
+    case kFirst: return siblings->front();
+    case kLast: return siblings->back();
+    case kNext: return at != siblings->end() && at + 1 != siblings->end() ? *(at + 1) : 0;
+    case kPrev: return at != siblings->end() && at != siblings->begin() ? *(at - 1) : 0;
+    default: return 0;
+  }
+}
+
+std::vector<proto::WindowInfo> WindowTable::list(uint32_t root, bool topOnly) const {
+  // A walk from the root's children down, each window followed by its
+  // descendants; every window once.
   std::vector<proto::WindowInfo> out;
   std::unordered_set<uint32_t> listed;
   std::vector<std::pair<const std::vector<uint32_t>*, size_t>> stack;
-  stack.emplace_back(&children[0], 0);
+  if (const auto* top = siblingsOf(root)) stack.emplace_back(top, 0);
   while (!stack.empty()) {
     auto& [siblings, next] = stack.back();
     if (next == siblings->size()) {
@@ -190,20 +250,27 @@ std::vector<proto::WindowInfo> WindowTable::list() const {
     uint32_t h = (*siblings)[next++];
     if (!listed.insert(h).second) continue;
     out.push_back(windows_.at(h).info);
-    auto below = children.find(h);
-    if (below != children.end()) stack.emplace_back(&below->second, 0);
+    if (topOnly) continue;
+    if (const auto* below = siblingsOf(h)) stack.emplace_back(below, 0);
   }
   return out;
 }
 
 bool WindowTable::consistent() const {
-  if (order_.size() != windows_.size()) return false;
   std::unordered_set<uint32_t> seen;
-  for (uint32_t h : order_)
-    if (!windows_.count(h) || !seen.insert(h).second) return false;
+  for (const auto& [parent, siblings] : children_) {
+    if (siblings.empty()) return false;
+    for (uint32_t h : siblings) {
+      auto it = windows_.find(h);
+      if (it == windows_.end() || it->second.info.parent != parent || !seen.insert(h).second)
+        return false;
+    }
+  }
+  if (seen.size() != windows_.size()) return false;
   for (const auto& [h, e] : windows_) {
     if (isWindowParent(e.info.parent) && !windows_.count(e.info.parent)) return false;
     if (isWindowParent(e.info.parent) && isSelfOrBelow(e.info.parent, h)) return false;
+    if (reservations_.count(h)) return false;
   }
   return true;
 }

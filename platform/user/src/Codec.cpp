@@ -33,7 +33,7 @@ std::optional<Frame> FrameBuffer::next() {
   uint16_t op = 0;
   h(len, op, seq);
   Frame f;
-  f.op = static_cast<Op>(op);
+  f.op = op;
   f.seq = seq;
   start_ += kHeaderSize;
   if (len > kMaxFrame) {

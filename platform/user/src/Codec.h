@@ -12,7 +12,7 @@
 namespace vlm::user::proto {
 
 struct Frame {
-  Op op{};
+  uint16_t op = 0;
   uint32_t seq = 0;
   std::string body;
   bool oversized = false;  // its body was over kMaxFrame: skipped, not kept
@@ -25,7 +25,7 @@ template <class M> std::string encodeFrame(M& m, uint32_t seq) {
   std::string body = wire::encode(m);
   Writer h;
   uint32_t len = static_cast<uint32_t>(body.size());
-  uint16_t op = static_cast<uint16_t>(M::op);
+  uint16_t op = M::op;
   h(len, op, seq);
   return h.take() + body;
 }

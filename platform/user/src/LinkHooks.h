@@ -22,6 +22,8 @@ bool windowServedHere(uint32_t hwnd);
 void queueDeliveredPost(const proto::Deliver& d);
 // This thread's windows, to register them again with a restarted server.
 std::vector<proto::WindowInfo> windowsOfThisThread();
+// A process of the desktop has ended: what it held here is let go.
+void processLeft(uint32_t pid);
 // Drops this thread's windows from the process, without a message: they
 // belong to a desktop the thread has left.
 void forgetWindowsOfThisThread();

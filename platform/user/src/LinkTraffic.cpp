@@ -99,14 +99,18 @@ void ServerLink::take(const ChannelPtr& from, Frame&& f) {
   if (f.oversized) {
     // Nothing sends that much; a direct send is answered so that its sender
     // does not wait.
-    if (f.op == Op::Send && !from->server) {
+    if (f.op == Send::op && !from->server) {
       SendReply r;
       r.status = kTooLarge;
       write(from, encodeFrame(r, f.seq));
     }
     return;
   }
-  if (f.op == Op::Deliver && from->server) {
+  if (f.op == ProcessLeft::op && from->server) {
+    if (auto m = decode<ProcessLeft>(f)) processLeft(m->pid);
+    return;
+  }
+  if (f.op == Deliver::op && from->server) {
     auto d = decode<Deliver>(f);
     if (!d) return;
     if (d->sendId)
@@ -115,7 +119,7 @@ void ServerLink::take(const ChannelPtr& from, Frame&& f) {
       queueDeliveredPost(*d);
     return;
   }
-  if (f.op == Op::Send && !from->server) {
+  if (f.op == Send::op && !from->server) {
     auto s = decode<Send>(f);
     if (!s) return;
     PendingSend p;
@@ -211,7 +215,7 @@ ServerLink::ChannelPtr ServerLink::peerFor(uint32_t hwnd) {
   }
   FindPeer q;
   q.hwnd = hwnd;
-  auto r = call<FindPeer, PeerReply>(q);
+  auto r = call(q);
   if (!r || r->status != kOk || r->address.empty() || r->address[0] != '@') return nullptr;
   ChannelPtr ch;
   auto known = peerByAddress_.find(r->address);
@@ -296,7 +300,7 @@ std::optional<SendReply> ServerLink::send(Send& s, int timeoutMs, bool* timedOut
     }
     return std::nullopt;
   }
-  if (!answerIs(*f, Op::SendReply)) return std::nullopt;
+  if (!answerIs(*f, SendReply::op)) return std::nullopt;
   auto r = decode<SendReply>(*f);
   if (r && r->status == kTooLarge) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   if (direct && r && r->status == kNoWindow) peerOfWindow_.erase(s.hwnd);

@@ -84,7 +84,7 @@ uint32_t publishWindow(const LocalWindow& w) {
   if (!link) return proto::kNoWindow;
   proto::UpdateWindow req;
   req.window = w.info();
-  auto r = link->call<proto::UpdateWindow, proto::Status>(req);
+  auto r = link->call(req);
   if (!r) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? proto::kTooLarge : proto::kNoWindow;
   if (r->status == proto::kBadParent) SetLastError(ERROR_INVALID_PARAMETER);
   return r->status;

@@ -85,10 +85,12 @@ void queueDeliveredPost(const proto::Deliver& d) {
   m.wParam = static_cast<WPARAM>(d.wParam);
   m.lParam = static_cast<LPARAM>(d.lParam);
   m.time = tickCount();
-  ThreadQueue::current().post(m);
+  ThreadQueue::current().post(m, d.senderPid);
 }
 
 DWORD sendingProcess() { return currentSender; }
+
+void processLeft(uint32_t) {}
 
 std::vector<proto::WindowInfo> windowsOfThisThread() {
   std::vector<proto::WindowInfo> out;
@@ -146,7 +148,7 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   p.message = Msg;
   p.wParam = wParam;
   p.lParam = lParam;
-  auto r = link->call<proto::Post, proto::Status>(p);
+  auto r = link->call(p);
   if (r && r->status == proto::kSyncOnly) SetLastError(ERROR_MESSAGE_SYNC_ONLY);
   if (r && r->status == proto::kNoWindow) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   if (r && r->status == proto::kTooLarge) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -165,5 +167,12 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
   }
   auto w = LocalWindows::get(lpMsg->hwnd);
   if (!w || w->threadId != currentThreadId()) return 0;
-  return callProc(*w, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  // A message another process posted is served as its: sendingProcess()
+  // names the poster, as the server's delivery said.
+  DWORD poster = ThreadQueue::current().senderOf(*lpMsg);
+  DWORD outer = currentSender;
+  currentSender = poster ? poster : currentProcessId();
+  LRESULT r = callProc(*w, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  currentSender = outer;
+  return r;
 }

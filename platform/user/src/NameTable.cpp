@@ -9,7 +9,7 @@ bool tableSet(const std::string& key, const std::string& value) {
   proto::TableSet req;
   req.key = key;
   req.value = value;
-  auto r = link->call<proto::TableSet, proto::Status>(req);
+  auto r = link->call(req);
   return r && r->status == proto::kOk;
 }
 
@@ -18,7 +18,7 @@ std::optional<std::string> tableGet(const std::string& key, DWORD* ownerPid) {
   if (!link) return std::nullopt;
   proto::TableGet req;
   req.key = key;
-  auto r = link->call<proto::TableGet, proto::TableGetReply>(req);
+  auto r = link->call(req);
   if (!r || r->status != proto::kOk) return std::nullopt;
   if (ownerPid) *ownerPid = r->ownerPid;
   return r->value;
@@ -29,7 +29,7 @@ bool tableDelete(const std::string& key) {
   if (!link) return false;
   proto::TableDel req;
   req.key = key;
-  auto r = link->call<proto::TableDel, proto::Status>(req);
+  auto r = link->call(req);
   return r && r->status == proto::kOk;
 }
 

@@ -1,12 +1,19 @@
-// The desktop server's protocol: every request, reply and notice between a
-// client (a thread that uses windows) and the desktop server, with its
-// fields, defined once here. Both sides encode and decode through
-// `fields()`, so a message is never laid out in two places.
+// The desktop server's protocol: every request with its answer, and every
+// notice, between a client (a thread that uses windows) and the desktop
+// server, defined once here. Both sides encode and decode through
+// `fields()`, so a message is never laid out in two places; the server's
+// dispatch and the fuzzer are made from the lists at the end.
 //
 // A frame on the Unix stream socket is: u32 body length, u16 op, u32 seq,
 // then the body's fields in order (integers little-endian, strings and byte
 // blocks as u32 length + bytes, lists as u32 count + items). A request's
-// reply carries the request's seq; notices (Deliver) carry seq 0.
+// answer carries the request's seq. A request sent with seq 0 is a notice:
+// the server does what it asks and answers nothing (clients send their
+// window changes so, without waiting). Notices of the server carry seq 0.
+//
+// Every answer starts with a status; a request the server cannot read is
+// answered with its answer type, status kBadRequest, and an op it does not
+// know (or a frame too large) with a Status.
 //
 // Sent messages between two threads go straight from one to the other once
 // the sender knows the receiver's peer address (FindPeer): on that channel
@@ -18,43 +25,18 @@
 #include <string>
 #include <vector>
 
+#include "user/wirecodec.h"
+
 namespace vlm::user::proto {
 
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 // A frame's body never exceeds this: writers refuse to make a larger one,
 // and a reader skips one it meets and answers it kTooLarge.
 constexpr uint32_t kMaxFrame = 64u << 20;
 constexpr uint32_t kHeaderSize = 10;
 
-enum class Op : uint16_t {
-  Hello = 1,       // client -> server, reply HelloReply
-  HelloReply,
-  CreateWindow,    // -> CreateWindowReply
-  CreateWindowReply,
-  UpdateWindow,    // -> Status
-  DestroyWindow,   // -> Status
-  FindWindow,      // -> FindWindowReply
-  FindWindowReply,
-  ListWindows,     // -> ListWindowsReply
-  ListWindowsReply,
-  GetWindow,       // -> WindowInfoReply
-  WindowInfoReply,
-  Post,            // -> Status
-  Send,            // -> SendReply (when the target has answered or gone)
-  SendReply,
-  Deliver,         // server -> client: a posted or sent message for its window
-  Reply,           // client -> server: the answer to a delivered send, no reply
-  TableSet,        // -> Status
-  TableGet,        // -> TableGetReply
-  TableGetReply,
-  TableDel,        // -> Status
-  Status,
-  FindPeer,        // -> PeerReply
-  PeerReply,
-  ZOrder,          // -> Status
-};
-
-// Status codes in replies (the window layer turns them into GetLastError).
+// Status codes in answers (translated into GetLastError codes in one place,
+// see Errors.h).
 enum : uint32_t {
   kOk = 0,
   kNoWindow = 1,       // no such window (or its process has gone)
@@ -62,7 +44,7 @@ enum : uint32_t {
   kTargetGone = 3,     // the target's process left before it answered
   kNotFound = 4,       // no table entry of that name
   kBadRequest = 5,
-  kHandleTaken = 6,    // re-registering a handle another window holds
+  kHandleTaken = 6,    // registering a handle another window holds or another client reserved
   kBadParent = 7,      // the new parent is the window itself or one of its descendants
   kTooLarge = 8,       // the request, or its answer, does not fit in a frame
   kSyncOnly = 9,       // a posted message whose parameters would carry a pointer
@@ -72,98 +54,160 @@ enum : uint32_t {
 // and never found among the top-level windows.
 constexpr uint32_t kMessageOnlyParent = 0xFFFFFFFD;
 
-// A window as the desktop sees it.
+// A window as the desktop sees it. The rectangle is a top-level window's,
+// on the screen; a child's is its own process's business (all zero here).
 struct WindowInfo {
   uint32_t hwnd = 0, parent = 0, owner = 0;
   uint32_t pid = 0, tid = 0;
   uint32_t style = 0, exStyle = 0;
   std::string className, title;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
   template <class V> void fields(V& v) {
-    v(hwnd, parent, owner, pid, tid, style, exStyle, className, title);
+    v(hwnd, parent, owner, pid, tid, style, exStyle, className, title, left, top, right, bottom);
   }
+};
+
+// The answer of requests that answer nothing but how they went.
+struct Status {
+  static constexpr uint16_t op = 1;
+  uint32_t status = kOk;
+  template <class V> void fields(V& v) { v(status); }
+};
+// The answer type of a request that is never answered.
+struct NoAnswer {
+  uint32_t status = kOk;
+  template <class V> void fields(V& v) { v(status); }
 };
 
 // The client's process is the one the socket's credentials name; tid must
 // be a thread of it. peerAddress: the abstract Unix socket on which the
 // thread takes direct sends from other threads.
+struct HelloReply {
+  static constexpr uint16_t op = 2;
+  uint32_t status = kOk, version = kVersion, serverPid = 0;
+  template <class V> void fields(V& v) { v(status, version, serverPid); }
+};
 struct Hello {
-  static constexpr Op op = Op::Hello;
+  static constexpr uint16_t op = 3;
+  using Answer = HelloReply;
   uint32_t version = kVersion, tid = 0;
   std::string program, peerAddress;
   template <class V> void fields(V& v) { v(version, tid, program, peerAddress); }
 };
-struct HelloReply {
-  static constexpr Op op = Op::HelloReply;
-  uint32_t status = kOk, version = kVersion, serverPid = 0;
-  template <class V> void fields(V& v) { v(status, version, serverPid); }
+
+// Handles set aside for the client's next windows, so that it can create
+// them without waiting for the server (no other client is given them).
+struct HandlesReply {
+  static constexpr uint16_t op = 4;
+  uint32_t status = kOk;
+  std::vector<uint32_t> handles;
+  template <class V> void fields(V& v) { v(status, handles); }
+};
+struct ReserveHandles {
+  static constexpr uint16_t op = 5;
+  using Answer = HandlesReply;
+  uint32_t count = 0;  // at most 256 at a time
+  template <class V> void fields(V& v) { v(count); }
 };
 
-// hwnd 0 asks for a new handle; a non-zero hwnd re-registers a window the
-// client already has (after the server was restarted).
-struct CreateWindow {
-  static constexpr Op op = Op::CreateWindow;
-  WindowInfo window;
-  template <class V> void fields(V& v) { v(window); }
-};
+// hwnd 0 asks for a new handle; otherwise the handle is one the client
+// reserved, or one of its windows registered again after the server was
+// restarted.
 struct CreateWindowReply {
-  static constexpr Op op = Op::CreateWindowReply;
+  static constexpr uint16_t op = 6;
   uint32_t status = kOk, hwnd = 0;
   template <class V> void fields(V& v) { v(status, hwnd); }
 };
-
-// Replaces the changeable fields (parent, owner, style, exStyle, title).
-// Only the window's own process may; a parent that would make a loop is
-// refused (kBadParent).
-struct UpdateWindow {
-  static constexpr Op op = Op::UpdateWindow;
+struct CreateWindow {
+  static constexpr uint16_t op = 7;
+  using Answer = CreateWindowReply;
   WindowInfo window;
   template <class V> void fields(V& v) { v(window); }
 };
 
+// Replaces the changeable fields (parent, owner, style, exStyle, title,
+// rectangle). Only the window's own process may; a parent that would make a
+// loop is refused (kBadParent).
+struct UpdateWindow {
+  static constexpr uint16_t op = 8;
+  using Answer = Status;
+  WindowInfo window;
+  template <class V> void fields(V& v) { v(window); }
+};
+
+// Removes the window and its descendants; only its own process may.
 struct DestroyWindow {
-  static constexpr Op op = Op::DestroyWindow;
+  static constexpr uint16_t op = 9;
+  using Answer = Status;
   uint32_t hwnd = 0;
   template <class V> void fields(V& v) { v(hwnd); }
+};
+
+// Moves a window among its siblings: after 0 to the top, after 1 to the
+// bottom, else just below window `after` (no change when that is the window
+// itself or not one of its siblings).
+struct ZOrder {
+  static constexpr uint16_t op = 10;
+  using Answer = Status;
+  uint32_t hwnd = 0, after = 0;
+  template <class V> void fields(V& v) { v(hwnd, after); }
 };
 
 // Children of `parent` (0: top-level windows) after `after` (0: from the
 // first) in z-order whose class and/or title equal the given ones, ignoring
 // case.
+struct FindWindowReply {
+  static constexpr uint16_t op = 11;
+  uint32_t status = kOk, hwnd = 0;
+  template <class V> void fields(V& v) { v(status, hwnd); }
+};
 struct FindWindow {
-  static constexpr Op op = Op::FindWindow;
+  static constexpr uint16_t op = 12;
+  using Answer = FindWindowReply;
   uint32_t parent = 0, after = 0;
   uint8_t byClass = 0, byTitle = 0;
   std::string className, title;
   template <class V> void fields(V& v) { v(parent, after, byClass, byTitle, className, title); }
 };
-struct FindWindowReply {
-  static constexpr Op op = Op::FindWindowReply;
-  uint32_t hwnd = 0;
-  template <class V> void fields(V& v) { v(hwnd); }
+
+// A window's relative in the desktop's tree: cmd is GW_HWNDFIRST,
+// GW_HWNDLAST, GW_HWNDNEXT, GW_HWNDPREV or GW_CHILD (GW_OWNER is the
+// window's record). Answered with FindWindowReply (hwnd 0: none).
+struct Relative {
+  static constexpr uint16_t op = 13;
+  using Answer = FindWindowReply;
+  uint32_t hwnd = 0, cmd = 0;
+  template <class V> void fields(V& v) { v(hwnd, cmd); }
 };
 
-// Every window of the desktop, top-level windows in z-order, each followed
-// by its descendants.
-struct ListWindows {
-  static constexpr Op op = Op::ListWindows;
-  template <class V> void fields(V&) {}
-};
+// The windows below `root` (0: every window of the desktop, message-only
+// windows aside), each parent's children in z-order, each window followed
+// by its descendants; with topOnly, the root's children alone.
 struct ListWindowsReply {
-  static constexpr Op op = Op::ListWindowsReply;
+  static constexpr uint16_t op = 14;
+  uint32_t status = kOk;
   std::vector<WindowInfo> windows;
-  template <class V> void fields(V& v) { v(windows); }
+  template <class V> void fields(V& v) { v(status, windows); }
+};
+struct ListWindows {
+  static constexpr uint16_t op = 15;
+  using Answer = ListWindowsReply;
+  uint32_t root = 0;
+  uint8_t topOnly = 0;
+  template <class V> void fields(V& v) { v(root, topOnly); }
 };
 
-struct GetWindow {
-  static constexpr Op op = Op::GetWindow;
-  uint32_t hwnd = 0;
-  template <class V> void fields(V& v) { v(hwnd); }
-};
 struct WindowInfoReply {
-  static constexpr Op op = Op::WindowInfoReply;
+  static constexpr uint16_t op = 16;
   uint32_t status = kOk;
   WindowInfo window;
   template <class V> void fields(V& v) { v(status, window); }
+};
+struct GetWindow {
+  static constexpr uint16_t op = 17;
+  using Answer = WindowInfoReply;
+  uint32_t hwnd = 0;
+  template <class V> void fields(V& v) { v(hwnd); }
 };
 
 // A message for a window. wParam and lParam travel as 64-bit numbers; a
@@ -171,42 +215,36 @@ struct WindowInfoReply {
 // (WM_COPYDATA, WM_SETTEXT, ...), copied. Such messages are only sent: a
 // Post of one is refused (kSyncOnly).
 struct Post {
-  static constexpr Op op = Op::Post;
+  static constexpr uint16_t op = 18;
+  using Answer = Status;
   uint32_t hwnd = 0, message = 0;
   uint64_t wParam = 0;
   int64_t lParam = 0;
   std::string payload;
   template <class V> void fields(V& v) { v(hwnd, message, wParam, lParam, payload); }
 };
-struct Send {
-  static constexpr Op op = Op::Send;
-  uint32_t hwnd = 0, message = 0;
-  uint64_t wParam = 0;
-  int64_t lParam = 0;
-  std::string payload;
-  template <class V> void fields(V& v) { v(hwnd, message, wParam, lParam, payload); }
-};
+// Answered when the target has answered or gone (through the server), or
+// by the target itself on a direct channel.
 struct SendReply {
-  static constexpr Op op = Op::SendReply;
+  static constexpr uint16_t op = 19;
   uint32_t status = kOk;
   int64_t result = 0;
   std::string payload;  // data the receiver hands back (WM_GETTEXT's text, ...)
   template <class V> void fields(V& v) { v(status, result, payload); }
 };
-// sendId 0: a posted message; otherwise the receiver answers with Reply.
-struct Deliver {
-  static constexpr Op op = Op::Deliver;
-  uint32_t sendId = 0, hwnd = 0, message = 0;
+struct Send {
+  static constexpr uint16_t op = 20;
+  using Answer = SendReply;
+  uint32_t hwnd = 0, message = 0;
   uint64_t wParam = 0;
   int64_t lParam = 0;
   std::string payload;
-  uint32_t senderPid = 0, senderTid = 0;
-  template <class V> void fields(V& v) {
-    v(sendId, hwnd, message, wParam, lParam, payload, senderPid, senderTid);
-  }
+  template <class V> void fields(V& v) { v(hwnd, message, wParam, lParam, payload); }
 };
+// The answer to a send the server delivered (sendId of the Deliver).
 struct Reply {
-  static constexpr Op op = Op::Reply;
+  static constexpr uint16_t op = 21;
+  using Answer = NoAnswer;
   uint32_t sendId = 0;
   int64_t result = 0;
   std::string payload;
@@ -217,54 +255,80 @@ struct Reply {
 // by the client that set them and removed when it leaves (the automation
 // layer keeps its class registrations and running objects here).
 struct TableSet {
-  static constexpr Op op = Op::TableSet;
+  static constexpr uint16_t op = 22;
+  using Answer = Status;
   std::string key, value;
   template <class V> void fields(V& v) { v(key, value); }
 };
-struct TableGet {
-  static constexpr Op op = Op::TableGet;
-  std::string key;
-  template <class V> void fields(V& v) { v(key); }
-};
 struct TableGetReply {
-  static constexpr Op op = Op::TableGetReply;
+  static constexpr uint16_t op = 23;
   uint32_t status = kOk;
   std::string value;
   uint32_t ownerPid = 0;
   template <class V> void fields(V& v) { v(status, value, ownerPid); }
 };
+struct TableGet {
+  static constexpr uint16_t op = 24;
+  using Answer = TableGetReply;
+  std::string key;
+  template <class V> void fields(V& v) { v(key); }
+};
 struct TableDel {
-  static constexpr Op op = Op::TableDel;
+  static constexpr uint16_t op = 25;
+  using Answer = Status;
   std::string key;
   template <class V> void fields(V& v) { v(key); }
 };
 
 // The thread that owns a window, and where it takes direct sends.
-struct FindPeer {
-  static constexpr Op op = Op::FindPeer;
-  uint32_t hwnd = 0;
-  template <class V> void fields(V& v) { v(hwnd); }
-};
 struct PeerReply {
-  static constexpr Op op = Op::PeerReply;
+  static constexpr uint16_t op = 26;
   uint32_t status = kOk, pid = 0, tid = 0;
   std::string address;
   template <class V> void fields(V& v) { v(status, pid, tid, address); }
 };
-
-// Moves a window among its siblings: after 0 to the top, after 1 to the
-// bottom, else just below window `after` (no change when that is the window
-// itself or not one of its siblings).
-struct ZOrder {
-  static constexpr Op op = Op::ZOrder;
-  uint32_t hwnd = 0, after = 0;
-  template <class V> void fields(V& v) { v(hwnd, after); }
+struct FindPeer {
+  static constexpr uint16_t op = 27;
+  using Answer = PeerReply;
+  uint32_t hwnd = 0;
+  template <class V> void fields(V& v) { v(hwnd); }
 };
 
-struct Status {
-  static constexpr Op op = Op::Status;
-  uint32_t status = kOk;
-  template <class V> void fields(V& v) { v(status); }
+// Server -> client. A posted (sendId 0) or sent message for one of the
+// client's windows; the client answers a sent one with Reply. The sender is
+// the server's record of the client that sent it.
+struct Deliver {
+  static constexpr uint16_t op = 28;
+  uint32_t sendId = 0, hwnd = 0, message = 0;
+  uint64_t wParam = 0;
+  int64_t lParam = 0;
+  std::string payload;
+  uint32_t senderPid = 0, senderTid = 0;
+  template <class V> void fields(V& v) {
+    v(sendId, hwnd, message, wParam, lParam, payload, senderPid, senderTid);
+  }
 };
+
+// Server -> every client: a process of the desktop has ended (its last
+// connection closed). Whatever it held in other processes is let go.
+struct ProcessLeft {
+  static constexpr uint16_t op = 29;
+  uint32_t pid = 0;
+  template <class V> void fields(V& v) { v(pid); }
+};
+
+// What a client asks of the server.
+using ServerRequests =
+    wire::List<Hello, ReserveHandles, CreateWindow, UpdateWindow, DestroyWindow, ZOrder, FindWindow,
+               Relative, ListWindows, GetWindow, Post, Send, Reply, TableSet, TableGet, TableDel,
+               FindPeer>;
+// Everything that travels on a connection, in either direction.
+using AllMessages =
+    wire::List<Status, HelloReply, Hello, HandlesReply, ReserveHandles, CreateWindowReply,
+               CreateWindow, UpdateWindow, DestroyWindow, ZOrder, FindWindowReply, FindWindow,
+               Relative, ListWindowsReply, ListWindows, WindowInfoReply, GetWindow, Post, SendReply,
+               Send, Reply, TableSet, TableGetReply, TableGet, TableDel, PeerReply, FindPeer,
+               Deliver, ProcessLeft>;
+static_assert(wire::uniqueOps(AllMessages{}));
 
 }  // namespace vlm::user::proto

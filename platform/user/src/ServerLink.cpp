@@ -136,9 +136,9 @@ int ServerLink::serverTimeoutMs() {
   return ms > 0 ? ms : 5000;
 }
 
-bool ServerLink::answerIs(const Frame& f, Op want) {
+bool ServerLink::answerIs(const Frame& f, uint16_t want) {
   if (f.op == want) return true;
-  auto refusal = f.op == Op::Status ? decode<Status>(f) : std::nullopt;
+  auto refusal = decode<Status>(f);
   SetLastError(refusal && refusal->status == kTooLarge ? ERROR_NOT_ENOUGH_MEMORY
                                                        : ERROR_INVALID_PARAMETER);
   return false;
@@ -146,7 +146,7 @@ bool ServerLink::answerIs(const Frame& f, Op want) {
 
 void ServerLink::refuseTooLargeRequest() { SetLastError(ERROR_NOT_ENOUGH_MEMORY); }
 
-void ServerLink::noteTimeout(Op request) {
+void ServerLink::noteTimeout(uint16_t request) {
   std::fprintf(stderr, "vlmuser: the desktop server did not answer request %u within %d ms\n",
                static_cast<unsigned>(request), serverTimeoutMs());
   SetLastError(ERROR_TIMEOUT);
@@ -176,13 +176,13 @@ bool ServerLink::connect() {
       h.peerAddress = address_;
       Failure why = Failure::None;
       auto f = roundTrip(server_, encodeFrame(h, 0), serverTimeoutMs(), false, &why);
-      auto r = f && answerIs(*f, Op::HelloReply) ? decode<HelloReply>(*f) : std::nullopt;
+      auto r = f && answerIs(*f, HelloReply::op) ? decode<HelloReply>(*f) : std::nullopt;
       if (r && r->status == kOk) return true;
       lost();
       // A server that takes connections but does not answer (stopped, hung)
       // will not answer the next one either.
       if (why == Failure::TimedOut) {
-        noteTimeout(Op::Hello);
+        noteTimeout(Hello::op);
         return false;
       }
       // Else the server was leaving as we came: try again.
@@ -224,7 +224,7 @@ bool ServerLink::reconnect() {
         if (w.hwnd == 0) continue;
         CreateWindow req;
         req.window = w;
-        auto r = call<CreateWindow, CreateWindowReply>(req);
+        auto r = call(req);
         if (r && r->status == kNoWindow) continue;  // its parent comes in a later round
         w.hwnd = 0;
         ++registered;

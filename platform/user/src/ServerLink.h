@@ -40,15 +40,16 @@ class ServerLink {
   // once more. The answer is awaited at most serverTimeoutMs(); a failure
   // sets the last error (ERROR_TIMEOUT, ERROR_NOT_ENOUGH_MEMORY for a
   // request or answer too large for a frame, ERROR_PIPE_NOT_CONNECTED).
-  template <class Req, class Rep> std::optional<Rep> call(Req& req) {
+  template <class Req> std::optional<typename Req::Answer> call(Req& req) {
+    using Answer = typename Req::Answer;
     std::string frame = proto::encodeFrame(req, 0);
-    if (!proto::fitsInFrame(frame)) return refuseTooLarge<Rep>();
+    if (!proto::fitsInFrame(frame)) return refuseTooLarge<Answer>();
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (!connected() && !reconnect()) return std::nullopt;
       Failure why = Failure::None;
       auto f = roundTrip(server_, frame, serverTimeoutMs(), false, &why);
       serverSilent_ = why == Failure::TimedOut;
-      if (f) return answerIs(*f, Rep::op) ? proto::decode<Rep>(*f) : std::nullopt;
+      if (f) return answerIs(*f, Answer::op) ? proto::decode<Answer>(*f) : std::nullopt;
       if (serverSilent_) {
         noteTimeout(Req::op);
         return std::nullopt;
@@ -56,6 +57,16 @@ class ServerLink {
       if (connected()) return std::nullopt;
     }
     return std::nullopt;
+  }
+  // A request the server carries out without answering (a notice): the
+  // thread's window changes go so, in order, without a wait. False when it
+  // could not be written (the server has gone: the windows are registered
+  // whole with the next one).
+  template <class Req> bool notify(Req& req) {
+    std::string frame = proto::encodeFrame(req, 0);
+    if (!proto::fitsInFrame(frame)) return false;
+    if (!connected() && !reconnect()) return false;
+    return write(server_, frame);
   }
 
   // A message sent to a window of another thread: waits up to timeoutMs
@@ -91,13 +102,13 @@ class ServerLink {
   ServerLink() = default;
   // Whether a frame is the answer asked for; a Status in its place (the
   // server's refusal) sets the last error.
-  static bool answerIs(const proto::Frame& f, proto::Op want);
+  static bool answerIs(const proto::Frame& f, uint16_t want);
   template <class Rep> static std::optional<Rep> refuseTooLarge() {
     refuseTooLargeRequest();
     return std::nullopt;
   }
   static void refuseTooLargeRequest();
-  static void noteTimeout(proto::Op request);
+  static void noteTimeout(uint16_t request);
   bool connected() const { return server_ && !server_->dead; }
   bool connect();
   bool reconnect();

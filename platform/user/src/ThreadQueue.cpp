@@ -84,12 +84,19 @@ void ThreadQueue::wake() {
   [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
 }
 
-void ThreadQueue::post(const MSG& m) {
+void ThreadQueue::post(const MSG& m, DWORD sender) {
   {
     std::lock_guard lock(mu_);
-    posted_.push_back(m);
+    posted_.push_back(Posted{m, sender});
   }
   wake();
+}
+
+DWORD ThreadQueue::senderOf(const MSG& m) const {
+  const MSG& t = lastTaken_.msg;
+  bool same = t.hwnd == m.hwnd && t.message == m.message && t.wParam == m.wParam &&
+              t.lParam == m.lParam && t.time == m.time;
+  return same ? lastTaken_.sender : 0;
 }
 
 void ThreadQueue::postQuit(int exitCode) {
@@ -104,9 +111,12 @@ void ThreadQueue::postQuit(int exitCode) {
 bool ThreadQueue::takePosted(MSG* out, const MessageFilter& f, bool remove) {
   std::lock_guard lock(mu_);
   for (auto it = posted_.begin(); it != posted_.end(); ++it) {
-    if (!f.accepts(*it)) continue;
-    *out = *it;
-    if (remove) posted_.erase(it);
+    if (!f.accepts(it->msg)) continue;
+    *out = it->msg;
+    if (remove) {
+      lastTaken_ = *it;
+      posted_.erase(it);
+    }
     return true;
   }
   if (quit_) {
@@ -223,7 +233,7 @@ void ThreadQueue::forgetWindow(HWND hwnd) {
                 timers_.end());
   std::lock_guard lock(mu_);
   posted_.erase(std::remove_if(posted_.begin(), posted_.end(),
-                               [&](const MSG& m) { return m.hwnd == hwnd; }),
+                               [&](const Posted& p) { return p.msg.hwnd == hwnd; }),
                 posted_.end());
 }
 

@@ -47,8 +47,12 @@ class ThreadQueue {
   ~ThreadQueue();
   DWORD threadId() const { return threadId_; }
 
-  // Thread-safe: any thread may post.
-  void post(const MSG& m);
+  // Thread-safe: any thread may post. `sender`: the posting process when it
+  // is another (from the server's delivery), else 0 for this one.
+  void post(const MSG& m, DWORD sender = 0);
+  // The process that posted the message last taken from the queue, if it is
+  // `m` (0 for this process, or another message).
+  DWORD senderOf(const MSG& m) const;
   void postQuit(int exitCode);
   void wake();
 
@@ -88,7 +92,12 @@ class ThreadQueue {
   DWORD threadId_;
   int wakeFd_ = -1;
   std::mutex mu_;
-  std::deque<MSG> posted_;
+  struct Posted {
+    MSG msg;
+    DWORD sender;
+  };
+  std::deque<Posted> posted_;
+  Posted lastTaken_{};
   bool quit_ = false;
   int quitCode_ = 0;
   std::vector<Timer> timers_;

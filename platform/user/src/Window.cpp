@@ -57,7 +57,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   w->style &= ~WS_VISIBLE;
   proto::CreateWindow req;
   req.window = w->info();
-  auto r = link->call<proto::CreateWindow, proto::CreateWindowReply>(req);
+  auto r = link->call(req);
   if (!r || r->status != proto::kOk) return nullptr;
   w->handle = r->hwnd;
   LocalWindows::add(w);
@@ -104,7 +104,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   if (ServerLink* link = ServerLink::current()) {
     proto::DestroyWindow req;
     req.hwnd = w->handle;
-    link->call<proto::DestroyWindow, proto::Status>(req);
+    link->call(req);
   }
   return TRUE;
 }

@@ -14,7 +14,7 @@ std::optional<std::vector<proto::WindowInfo>> desktopWindows() {
   ServerLink* link = ServerLink::current();
   if (!link) return std::nullopt;
   proto::ListWindows req;
-  auto r = link->call<proto::ListWindows, proto::ListWindowsReply>(req);
+  auto r = link->call(req);
   if (!r) return std::nullopt;
   return std::move(r->windows);
 }
@@ -37,7 +37,7 @@ HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass
     req.byTitle = 1;
     req.title = lpszWindow;
   }
-  auto r = link->call<proto::FindWindow, proto::FindWindowReply>(req);
+  auto r = link->call(req);
   return r ? hwndOf(r->hwnd) : nullptr;
 }
 

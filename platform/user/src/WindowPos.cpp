@@ -18,7 +18,7 @@ bool reorder(const LocalWindow& w, HWND after) {
     req.after = 1;
   else
     req.after = handleOf(after);
-  auto r = link->call<proto::ZOrder, proto::Status>(req);
+  auto r = link->call(req);
   return r && r->status == proto::kOk;
 }
 

@@ -19,7 +19,7 @@ std::optional<proto::WindowInfo> remoteWindowInfo(HWND hwnd) {
   if (!link) return std::nullopt;
   proto::GetWindow req;
   req.hwnd = handleOf(hwnd);
-  auto r = link->call<proto::GetWindow, proto::WindowInfoReply>(req);
+  auto r = link->call(req);
   if (!r || r->status != proto::kOk) return std::nullopt;
   return r->window;
 }

@@ -55,12 +55,12 @@ TEST(Codec, BadBodiesAreRejected) {
   EXPECT_FALSE(decode<Hello>(longer)) << "trailing bytes";
   // A list that claims more items than its bytes can hold.
   Frame list;
-  list.op = Op::ListWindowsReply;
+  list.op = ListWindowsReply::op;
   list.body = std::string("\xff\xff\xff\x7f", 4);
   EXPECT_FALSE(decode<ListWindowsReply>(list));
   // A string longer than the body.
   Frame str;
-  str.op = Op::TableGet;
+  str.op = TableGet::op;
   str.body = std::string("\x10\x00\x00\x00" "abc", 7);
   EXPECT_FALSE(decode<TableGet>(str));
 }
@@ -96,14 +96,14 @@ TEST(Codec, FramesArriveInPiecesAndOversizedOnesAreSkipped) {
   // the big one is told at once, never kept, and the stream goes on.
   FrameBuffer big;
   uint32_t len = kMaxFrame + 1;
-  std::string header("\0\0\0\0\x06\x00\x07\x00\x00\x00", 10);
+  std::string header("\0\0\0\0\x09\x00\x07\x00\x00\x00", 10);
   for (int i = 0; i < 4; ++i) header[i] = static_cast<char>((len >> (8 * i)) & 0xff);
   big.append(header.data(), header.size());
   auto over = big.next();
   ASSERT_TRUE(over);
   EXPECT_TRUE(over->oversized);
   EXPECT_EQ(over->seq, 7u);
-  EXPECT_EQ(over->op, Op::DestroyWindow);
+  EXPECT_EQ(over->op, DestroyWindow::op);
   std::string chunk(1 << 20, 'x');
   for (uint32_t sent = 0; sent < len; sent += chunk.size()) {
     size_t n = std::min<size_t>(chunk.size(), len - sent);

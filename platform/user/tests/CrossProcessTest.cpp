@@ -126,7 +126,7 @@ TEST_F(CrossProcessTest, SentMessagesAreServedBeforePostedOnes) {
   HWND mine = myWindow();
   proto::FindPeer where;
   where.hwnd = static_cast<uint32_t>(VLM_HWND_TO_ULONG(mine));
-  auto peer = vlm::user::ServerLink::current()->call<proto::FindPeer, proto::PeerReply>(where);
+  auto peer = vlm::user::ServerLink::current()->call(where);
   ASSERT_TRUE(peer && !peer->address.empty());
   int used = vlm::user::connectTo(peer->address);
   ASSERT_GE(used, 0);

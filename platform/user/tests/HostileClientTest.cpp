@@ -205,7 +205,7 @@ TEST_F(HostileClientTest, ACopyDataWithoutItsDataNeverReachesTheWindow) {
 
 // A greeting that names another process, as a forger would write it.
 struct ClaimedHello {
-  static constexpr proto::Op op = proto::Op::Hello;
+  static constexpr uint16_t op = proto::Hello::op;
   uint32_t version = proto::kVersion, pid = 0, tid = 0;
   std::string program, peerAddress;
   template <class V> void fields(V& v) { v(version, pid, tid, program, peerAddress); }
@@ -372,7 +372,7 @@ TEST_F(HostileClientTest, ARequestTooLargeForAFrameIsRefusedAndTheConnectionKept
   uint32_t len = proto::kMaxFrame + 1;
   std::string header(10, '\0');
   for (int i = 0; i < 4; ++i) header[i] = static_cast<char>((len >> (8 * i)) & 0xff);
-  header[4] = static_cast<char>(proto::Op::TableSet);
+  header[4] = static_cast<char>(proto::TableSet::op);
   header[6] = 5;
   ASSERT_TRUE(raw.sendBytes(header));
   std::string chunk(1 << 20, 'x');
