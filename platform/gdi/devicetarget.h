@@ -29,6 +29,8 @@ class Image {
   void resize(int width, int height);
   uint32_t pixel(int x, int y) const;  // 0 outside
   const uint32_t* row(int y) const;
+  // A new image of the part of this one (cut to what lies inside it).
+  std::shared_ptr<Image> crop(const RECT& part) const;
   // The picture as a PNG file (8-bit RGB); false when it cannot be written.
   bool writePng(const std::string& path) const;
   // The PNG file's bytes.

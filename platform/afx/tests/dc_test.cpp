@@ -133,11 +133,15 @@ TEST(AfxDC, ContextsOfAWindow) {
     EXPECT_EQ(ReleaseDC(nullptr, client), 0);  // not the screen's
   }
   EXPECT_EQ(GetObjectType(client), 0u);  // given back
+  // The paint context covers what was invalidated: here the client area.
+  InvalidateRect(window, nullptr, TRUE);
+  RECT clientArea{};
+  GetClientRect(window, &clientArea);
   {
     CPaintDC paint(&window);
     ASSERT_NE(paint.GetSafeHdc(), nullptr);
     EXPECT_EQ(paint.m_ps.hdc, paint.GetSafeHdc());
-    EXPECT_EQ(paint.m_ps.rcPaint.right, 120);
+    EXPECT_EQ(paint.m_ps.rcPaint.right, clientArea.right);
     client = paint.GetSafeHdc();
   }
   EXPECT_EQ(GetObjectType(client), 0u);

@@ -2,6 +2,8 @@
 
 #include "ImageImpl.h"
 
+#include <algorithm>
+
 namespace vlm::gdi {
 
 namespace {
@@ -69,6 +71,20 @@ uint32_t Image::pixel(int x, int y) const {
 const uint32_t* Image::row(int y) const {
   impl_->beginDirect();
   return impl_->row(y);
+}
+
+std::shared_ptr<Image> Image::crop(const RECT& part) const {
+  int left = std::clamp(static_cast<int>(part.left), 0, width());
+  int top = std::clamp(static_cast<int>(part.top), 0, height());
+  int right = std::clamp(static_cast<int>(part.right), left, width());
+  int bottom = std::clamp(static_cast<int>(part.bottom), top, height());
+  auto out = create(right - left, bottom - top);
+  impl_->beginDirect();
+  out->impl_->beginDirect();
+  for (int y = top; y < bottom; ++y)
+    std::copy(impl_->row(y) + left, impl_->row(y) + right, out->impl_->row(y - top));
+  out->impl_->endDirect();
+  return out;
 }
 
 std::vector<uint8_t> Image::png() const {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Rgn.h"
+#include "gdi/region.h"
 
 namespace vlm::gdi {
 

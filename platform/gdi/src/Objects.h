@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ObjectTable.h"
-#include "Rgn.h"
+#include "gdi/region.h"
 #include "gdi/devicetarget.h"
 
 namespace vlm::gdi {

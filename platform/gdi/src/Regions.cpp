@@ -26,6 +26,20 @@ int kindOfClip(DeviceContext& dc) {
 
 }  // namespace
 
+bool vlm::gdi::regionOfHandle(HRGN hrgn, Rgn* out) {
+  auto r = regionOf(hrgn);
+  if (!r) return false;
+  *out = r->rgn;
+  return true;
+}
+
+bool vlm::gdi::setRegionOfHandle(HRGN hrgn, const Rgn& rgn) {
+  auto r = regionOf(hrgn);
+  if (!r) return false;
+  r->rgn = rgn;
+  return true;
+}
+
 HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2) { return addRegion(Rgn(RECT{x1, y1, x2, y2})); }
 
 HRGN WINAPI CreateRectRgnIndirect(const RECT* lprect) {

@@ -1,4 +1,4 @@
-#include "Rgn.h"
+#include "gdi/region.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Codec.h"
+#include "link/Codec.h"
 #include "WindowTable.h"
 
 using namespace vlm::user;

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ServerPaths.h"
+#include "link/ServerPaths.h"
 
 namespace vlm::user {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Codec.h"
+#include "link/Codec.h"
 #include "WindowTable.h"
 
 namespace vlm::user {

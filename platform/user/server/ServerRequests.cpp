@@ -5,7 +5,7 @@
 #include <string>
 
 #include "DesktopServer.h"
-#include "MessageKinds.h"
+#include "link/MessageKinds.h"
 
 namespace vlm::user {
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Protocol.h"
+#include "link/Protocol.h"
 
 namespace vlm::user {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Codec.h"
+#include "link/Codec.h"
 
 using namespace vlm::user::proto;
 

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "CrossProcessFixture.h"
-#include "LinkSupport.h"
+#include "link/LinkSupport.h"
 #include "RawClient.h"
-#include "ServerLink.h"
+#include "link/ServerLink.h"
 #include "kernel/tlhelp32.h"
 #include "user/winuser.h"
 

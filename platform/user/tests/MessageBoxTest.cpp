@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "MsgBoxPolicy.h"
+#include "msgbox/MsgBoxPolicy.h"
 #include "user/msgboxlog.h"
 #include "UserTestDesktop.h"
 #include "user/winuser.h"

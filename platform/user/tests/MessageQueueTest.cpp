@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ProcessInfo.h"
+#include "link/ProcessInfo.h"
 #include "testsupport/tempdesktop.h"
 #include "user/winuser.h"
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "Codec.h"
-#include "ServerPaths.h"
+#include "link/Codec.h"
+#include "link/ServerPaths.h"
 
 class RawClient {
  public:

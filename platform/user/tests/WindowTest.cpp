@@ -2,7 +2,7 @@
 #include <thread>
 #include <vector>
 
-#include "ProcessInfo.h"
+#include "link/ProcessInfo.h"
 #include "UserTestDesktop.h"
 #include "user/winuser.h"
 
@@ -214,9 +214,10 @@ TEST_F(WindowTest, PositionSizeAndZOrder) {
   EXPECT_TRUE(GetWindowRect(a, &r));
   EXPECT_EQ(r.left, 5);
   EXPECT_EQ(r.bottom, 86);
+  // An overlapped window has a caption and a dialog frame (3 pixels).
   EXPECT_TRUE(GetClientRect(a, &r));
-  EXPECT_EQ(r.right, 70);
-  EXPECT_EQ(r.bottom, 80);
+  EXPECT_EQ(r.right, 70 - 2 * 3);
+  EXPECT_EQ(r.bottom, 80 - 2 * 3 - GetSystemMetrics(SM_CYCAPTION));
   HWND c1 = make("c1", WS_CHILD, a);
   HWND c2 = make("c2", WS_CHILD, a);
   EXPECT_EQ(GetWindow(a, GW_CHILD), c1) << "children keep their creation order";

@@ -22,8 +22,8 @@
 #include <fstream>
 
 #include "CtlArgs.h"
-#include "MsgBoxPolicy.h"
-#include "ServerLink.h"
+#include "msgbox/MsgBoxPolicy.h"
+#include "link/ServerLink.h"
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "user/msgboxlog.h"

@@ -1,0 +1,139 @@
+// The message queue of one thread: a loop over several sources. Messages
+// sent to the thread (through its link to the desktop server and its
+// direct channels) are served whenever the thread looks for a message;
+// then come posted messages, input (mouse and keys from the display or
+// injected by the test driver, turned into window messages when they are
+// taken), the quit flag, WM_PAINT for windows with an update region, and
+// last timers. A blocked GetMessage waits on every source at once: the
+// wake-up descriptor other threads post through, the server link, the
+// display connection, and the next timer.
+#pragma once
+
+#include <poll.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "remote/InputEvent.h"
+#include "user/winuser.h"
+
+namespace vlm::user {
+
+struct MessageFilter {
+  HWND hwnd = nullptr;  // null: any; (HWND)-1: thread messages only; else the
+                        // window's and its descendants'
+  UINT min = 0, max = 0;
+  bool accepts(const MSG& m) const;
+  bool acceptsMessage(UINT message) const;
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT interval;
+  DWORD due;
+  TIMERPROC proc;
+};
+
+// Work that comes from outside the thread: the server link and its direct
+// channels, the display's connection.
+class QueueSource {
+ public:
+  virtual ~QueueSource() = default;
+  // The descriptors to wait on.
+  virtual void addFds(std::vector<pollfd>& fds) = 0;
+  // What the wait found on the descriptors it added.
+  virtual void ready(const pollfd* fds, size_t n) = 0;
+  // Serves what has arrived, without blocking.
+  virtual void serve() = 0;
+  // Whether it holds work already read (the wait must not block then).
+  virtual bool pending() const { return false; }
+  // Called before the thread blocks (the display shows what was painted).
+  virtual void idle() {}
+};
+
+class ThreadQueue {
+ public:
+  // The calling thread's queue, made on first use.
+  static ThreadQueue& current();
+  // The queue of another thread of this process, if it has one.
+  static std::shared_ptr<ThreadQueue> find(DWORD threadId);
+  // Posts a message, stamped with the time, into the queue of a thread of this
+  // process (the calling thread's made on first use); false when that other
+  // thread has no queue.
+  static bool postTo(DWORD threadId, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  ThreadQueue();
+  ~ThreadQueue();
+  DWORD threadId() const { return threadId_; }
+
+  // Thread-safe: any thread may post. `sender`: the posting process when it
+  // is another (from the server's delivery), else 0 for this one.
+  void post(const MSG& m, DWORD sender = 0);
+  void postQuit(int exitCode);
+  void wake();
+  // Thread-safe: input for the thread's windows. `done` runs once the
+  // thread has taken it and handled the messages it made (when the thread
+  // next looks for a message).
+  void postInput(std::vector<InputEvent> events, std::function<void()> done = {});
+  // The process that posted the message last taken from the queue, if it is
+  // `m` (0 for this process, or another message).
+  DWORD senderOf(const MSG& m) const;
+
+  // Owner thread only. Finds the next message for the filter (see the
+  // order above). Answers false when none is there now.
+  bool peek(MSG* out, const MessageFilter& f, bool remove);
+  // Blocks until a message for the filter is there (served sends return too).
+  bool get(MSG* out, const MessageFilter& f);
+  // Blocks until something arrives or timeoutMs passes (-1: no limit).
+  void wait(int timeoutMs);
+  // Whether input is waiting (GetQueueStatus, GetInputState).
+  bool hasInput();
+
+  void addSource(std::shared_ptr<QueueSource> s);
+  void removeSource(const QueueSource* s);
+
+  UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+  bool killTimer(HWND hwnd, UINT_PTR id);
+  // Whether this thread has the timer `id` of the window (or of the thread,
+  // hwnd null) with that procedure.
+  bool hasTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc) const;
+  // Drops the timers, posted messages and input of a window that is destroyed.
+  void forgetWindow(HWND hwnd);
+
+ private:
+  struct Posted {
+    MSG msg;
+    DWORD sender;
+  };
+  struct InputBatch {
+    std::deque<InputEvent> events;
+    std::function<void()> done;
+  };
+  bool takePosted(MSG* out, const MessageFilter& f, bool remove);
+  bool takeInput(MSG* out, const MessageFilter& f, bool remove);
+  bool takeQuit(MSG* out, bool remove);
+  bool takeTimer(MSG* out, const MessageFilter& f, bool remove);
+  int msUntilNextTimer() const;
+  void serveSources();
+  void finishInput();
+
+  DWORD threadId_;
+  int wakeFd_ = -1;
+  mutable std::mutex mu_;
+  std::deque<Posted> posted_;
+  Posted lastTaken_{};
+  bool quit_ = false;
+  int quitCode_ = 0;
+  std::deque<InputBatch> input_;        // events not yet turned into messages
+  std::deque<MSG> inputMessages_;       // messages made of input, not yet taken
+  std::vector<std::function<void()>> finished_;  // batches fully taken
+  std::vector<Timer> timers_;
+  UINT_PTR nextTimerId_ = 0x7FF0;  // ids for timers without a window
+  std::vector<std::shared_ptr<QueueSource>> sources_;
+};
+
+}  // namespace vlm::user

@@ -1,0 +1,16 @@
+// The receiving side of the requests on windows (WindowRequests.h): served
+// by the thread of the window they name, from its message loop.
+#pragma once
+
+#include <string>
+
+#include "link/LinkHooks.h"
+
+namespace vlm::user {
+
+// Serves request `op` with its encoded bytes; puts the encoded answer in
+// *out (or takes the deferral, to answer once the work is done). Answers
+// 1 when the request is known, else 0.
+LRESULT serveWindowRequest(uint32_t op, const std::string& in, std::string* out, Deferral& later);
+
+}  // namespace vlm::user

@@ -1,0 +1,144 @@
+// What one process asks of another process's windows, which only their own
+// thread may touch: show, enable or activate one, its geometry, the tree
+// below it, input for it (the test driver's clicks and keys), a picture of
+// it. A request travels as WM_VLM_WINDOWS sent to the window (wParam the
+// request's op, its bytes copied there and the answer's back, as for
+// WM_VLM_DATA); the window layer of the receiving thread serves it and no
+// window procedure sees it. Every request is defined here with its answer;
+// the receiver's dispatch is made from the list at the end.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "remote/InputEvent.h"
+#include "user/vlmdata.h"
+#include "user/wirecodec.h"
+#include "user/winuser.h"
+
+// The layer's own message for these requests (see WM_VLM_FIRST).
+#define WM_VLM_WINDOWS (WM_VLM_FIRST + 2)
+
+namespace vlm::user::remote {
+
+enum : uint32_t { kOk = 0, kNoWindow = 1, kRefused = 2 };
+
+struct Rect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  template <class V> void fields(V& v) { v(left, top, right, bottom); }
+};
+
+struct Result {
+  uint32_t status = kOk;
+  int64_t value = 0;
+  template <class V> void fields(V& v) { v(status, value); }
+};
+
+// ShowWindow, EnableWindow, SetForegroundWindow of another thread's window:
+// value is what the call answered there.
+struct Show {
+  static constexpr uint32_t op = 1;
+  using Answer = Result;
+  uint32_t hwnd = 0;
+  int32_t cmd = 0;
+  template <class V> void fields(V& v) { v(hwnd, cmd); }
+};
+struct Enable {
+  static constexpr uint32_t op = 2;
+  using Answer = Result;
+  uint32_t hwnd = 0;
+  uint8_t enable = 0;
+  template <class V> void fields(V& v) { v(hwnd, enable); }
+};
+struct Activate {
+  static constexpr uint32_t op = 3;
+  using Answer = Result;
+  uint32_t hwnd = 0;
+  template <class V> void fields(V& v) { v(hwnd); }
+};
+
+// The window's rectangle and client area on the screen.
+struct GeometryReply {
+  uint32_t status = kOk;
+  Rect window, client;
+  template <class V> void fields(V& v) { v(status, window, client); }
+};
+struct Geometry {
+  static constexpr uint32_t op = 4;
+  using Answer = GeometryReply;
+  uint32_t hwnd = 0;
+  template <class V> void fields(V& v) { v(hwnd); }
+};
+
+// The window and everything below it, each window followed by its
+// descendants, children in z-order. Texts are cut at maxText bytes.
+struct Node {
+  uint32_t hwnd = 0, parent = 0, depth = 0;
+  std::string className, text;
+  int64_t id = 0;
+  Rect window, client;  // on the screen
+  uint32_t style = 0, exStyle = 0;
+  uint8_t focus = 0, active = 0, capture = 0;
+  template <class V> void fields(V& v) {
+    v(hwnd, parent, depth, className, text, id, window, client, style, exStyle, focus, active, capture);
+  }
+};
+struct TreeReply {
+  uint32_t status = kOk;
+  std::vector<Node> nodes;
+  template <class V> void fields(V& v) { v(status, nodes); }
+};
+struct Tree {
+  static constexpr uint32_t op = 5;
+  using Answer = TreeReply;
+  uint32_t hwnd = 0;
+  uint32_t maxText = 256;
+  template <class V> void fields(V& v) { v(hwnd, maxText); }
+};
+
+// Input for the thread of window `hwnd`, taken as the display's input is.
+// Answered once the thread has taken the events and handled the messages
+// they made, so that what the input did is done when the sender goes on.
+struct Input {
+  static constexpr uint32_t op = 6;
+  using Answer = Result;
+  uint32_t hwnd = 0;
+  std::vector<InputEvent> events;
+  template <class V> void fields(V& v) { v(hwnd, events); }
+};
+
+// A PNG picture of the window with its children, painted up to date.
+struct ShotReply {
+  uint32_t status = kOk;
+  std::string png;
+  template <class V> void fields(V& v) { v(status, png); }
+};
+struct Shot {
+  static constexpr uint32_t op = 7;
+  using Answer = ShotReply;
+  uint32_t hwnd = 0;
+  template <class V> void fields(V& v) { v(hwnd); }
+};
+
+using Requests = wire::List<Show, Enable, Activate, Geometry, Tree, Input, Shot>;
+static_assert(wire::uniqueOps(Requests{}));
+using AllMessages = wire::List<Result, Show, Enable, Activate, GeometryReply, Geometry, Node,
+                               TreeReply, Tree, Input, ShotReply, Shot>;
+
+}  // namespace vlm::user::remote
+
+namespace vlm::user {
+
+// Sends the encoded request to the window's thread; its encoded answer, or
+// nullopt (with the last error) when the window is gone or the time ran out.
+std::optional<std::string> askWindowBytes(HWND hwnd, uint32_t op, std::string request, int timeoutMs);
+
+template <class Req>
+std::optional<typename Req::Answer> askWindow(HWND hwnd, Req req, int timeoutMs = -1) {
+  auto bytes = askWindowBytes(hwnd, Req::op, wire::encode(req), timeoutMs);
+  if (!bytes) return std::nullopt;
+  return wire::decode<typename Req::Answer>(*bytes);
+}
+
+}  // namespace vlm::user
