@@ -28,6 +28,8 @@ constexpr size_t kMaxBacklog = 256u << 20;
 constexpr int kTurn = 32;
 // New connections accepted in one round.
 constexpr int kAcceptsPerRound = 64;
+// What catching up reads of one client at most.
+constexpr size_t kCatchUpBytes = 4u << 20;
 // How long accepting pauses once the process has no descriptor left.
 constexpr int kAcceptPauseMs = 100;
 
@@ -185,17 +187,50 @@ void DesktopServer::serveTurn(int fd, bool readable) {
     if (it == clients_.end()) return;  // dropped while serving
     auto f = it->second.in.next();
     if (!f) break;
-    if (f->oversized) {
-      if (f->seq) {
-        Status r{kTooLarge};
-        reply(fd, f->seq, r);
-      }
-      continue;
-    }
-    handle(fd, *f);
+    serveFrame(fd, *f);
   }
   it = clients_.find(fd);
   if (it != clients_.end() && it->second.closing && !it->second.in.ready()) drop(fd);
+}
+
+void DesktopServer::serveFrame(int fd, const Frame& f) {
+  if (!f.oversized) return handle(fd, f);
+  if (!f.seq) return;
+  Status r{kTooLarge};
+  reply(fd, f.seq, r);
+}
+
+void DesktopServer::catchUp(int except) {
+  if (catchingUp_) return;
+  catchingUp_ = true;
+  std::vector<int> others;
+  for (auto& [fd, c] : clients_)
+    if (fd != except) others.push_back(fd);
+  for (int fd : others) {
+    // What the client had sent by now: bounded, so that one that streams
+    // cannot keep the server here.
+    size_t read = 0;
+    for (;;) {
+      auto it = clients_.find(fd);
+      if (it == clients_.end()) break;
+      Client& c = it->second;
+      if (auto f = c.in.next()) {
+        serveFrame(fd, *f);
+        continue;
+      }
+      if (c.closing || read >= kCatchUpBytes) break;
+      char buf[65536];
+      ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n > 0) {
+        c.in.append(buf, static_cast<size_t>(n));
+        read += static_cast<size_t>(n);
+        continue;
+      }
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) c.closing = true;
+      break;
+    }
+  }
+  catchingUp_ = false;
 }
 
 void DesktopServer::flush(Client& c) {
@@ -264,8 +299,12 @@ void DesktopServer::dropDeadClients() {
     if (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) drop(p.fd);
 }
 
-int DesktopServer::liveClientOf(uint32_t hwnd) {
+int DesktopServer::liveClientOf(uint32_t hwnd, int asker) {
   int target = windows_.clientOf(hwnd);
+  if (target < 0) {
+    catchUp(asker);
+    target = windows_.clientOf(hwnd);
+  }
   if (target < 0) return -1;
   pollfd p{target, POLLRDHUP, 0};
   if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {

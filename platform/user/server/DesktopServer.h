@@ -56,14 +56,21 @@ class DesktopServer {
   // requests are all served) and at most kTurn of its requests.
   void serveTurn(int fd, bool readable);
   void flush(Client& c);
+  // Serves one frame of a client (a frame too large is answered kTooLarge).
+  void serveFrame(int fd, const proto::Frame& f);
+  // Reads and serves what the other clients have sent by now: a client's
+  // window changes come as notices, and the process that learned about a
+  // window from it (through a message) must find the window when it asks.
+  void catchUp(int except);
   void drop(int fd);
   void dropDeadClients();
   // Whether this server is still the one its desktop's clients reach: its
   // lock file and its socket are still there and still its own.
   bool stillReachable() const;
   // The connection of the window's process; -1 when there is no such
-  // window or its process has died.
-  int liveClientOf(uint32_t hwnd);
+  // window or its process has died. A window not known yet may wait in
+  // another client's notices: the server catches up first (`asker` aside).
+  int liveClientOf(uint32_t hwnd, int asker);
   // Serves one frame (in ServerRequests.cpp): the request's handler below
   // gives the answer, sent unless the request came as a notice (seq 0).
   void handle(int fd, const proto::Frame& f);
@@ -98,6 +105,7 @@ class DesktopServer {
 
   int idleMs_;
   bool outdated_ = false;  // a client of another protocol version came
+  bool catchingUp_ = false;
   int lockFd_ = -1, listenFd_ = -1;
   dev_t lockDev_ = 0, socketDev_ = 0;
   ino_t lockIno_ = 0, socketIno_ = 0;

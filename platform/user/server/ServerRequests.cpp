@@ -104,11 +104,21 @@ std::optional<CreateWindowReply> DesktopServer::serve(Client& c, CreateWindow& m
   m.window.pid = c.pid;
   m.window.tid = c.tid;
   r.status = windows_.add(m.window, c.fd, &r.hwnd);
+  // A parent another thread of the process made may wait in its notices.
+  if (r.status == kNoWindow) {
+    catchUp(c.fd);
+    r.status = windows_.add(m.window, c.fd, &r.hwnd);
+  }
   return r;
 }
 
 std::optional<Status> DesktopServer::serve(Client& c, UpdateWindow& m) {
-  return Status{windows_.update(m.window, c.pid)};
+  uint32_t status = windows_.update(m.window, c.pid);
+  if (status == kNoWindow) {
+    catchUp(c.fd);
+    status = windows_.update(m.window, c.pid);
+  }
+  return Status{status};
 }
 
 std::optional<Status> DesktopServer::serve(Client& c, DestroyWindow& m) {
@@ -119,14 +129,16 @@ std::optional<Status> DesktopServer::serve(Client& c, ZOrder& m) {
   return Status{windows_.reorder(m.hwnd, m.after, c.pid)};
 }
 
-std::optional<FindWindowReply> DesktopServer::serve(Client&, FindWindow& m) {
+std::optional<FindWindowReply> DesktopServer::serve(Client& c, FindWindow& m) {
+  catchUp(c.fd);
   dropDeadClients();
   FindWindowReply r;
   r.hwnd = windows_.find(m);
   return r;
 }
 
-std::optional<FindWindowReply> DesktopServer::serve(Client&, Relative& m) {
+std::optional<FindWindowReply> DesktopServer::serve(Client& c, Relative& m) {
+  catchUp(c.fd);
   dropDeadClients();
   FindWindowReply r;
   r.hwnd = windows_.relative(m.hwnd, m.cmd);
@@ -134,14 +146,16 @@ std::optional<FindWindowReply> DesktopServer::serve(Client&, Relative& m) {
   return r;
 }
 
-std::optional<ListWindowsReply> DesktopServer::serve(Client&, ListWindows& m) {
+std::optional<ListWindowsReply> DesktopServer::serve(Client& c, ListWindows& m) {
+  catchUp(c.fd);
   dropDeadClients();
   ListWindowsReply r;
   r.windows = windows_.list(m.root, m.topOnly != 0);
   return r;
 }
 
-std::optional<WindowInfoReply> DesktopServer::serve(Client&, GetWindow& m) {
+std::optional<WindowInfoReply> DesktopServer::serve(Client& c, GetWindow& m) {
+  catchUp(c.fd);
   dropDeadClients();
   WindowInfoReply r;
   if (const WindowInfo* w = windows_.get(m.hwnd))
@@ -153,14 +167,14 @@ std::optional<WindowInfoReply> DesktopServer::serve(Client&, GetWindow& m) {
 
 std::optional<Status> DesktopServer::serve(Client& c, Post& m) {
   if (carriesPointer(m.message)) return Status{kSyncOnly};
-  int target = liveClientOf(m.hwnd);
+  int target = liveClientOf(m.hwnd, c.fd);
   if (target < 0) return Status{kNoWindow};
   Deliver d = deliveryOf(m, c.pid, c.tid, 0);
   return Status{deliver(target, d) ? kOk : kTooLarge};
 }
 
 std::optional<SendReply> DesktopServer::serve(Client& c, Send& m) {
-  int target = liveClientOf(m.hwnd);
+  int target = liveClientOf(m.hwnd, c.fd);
   if (target < 0) return answerWith<SendReply>(kNoWindow);
   uint32_t id = nextSendId_++;
   if (nextSendId_ == 0) nextSendId_ = 1;
@@ -205,8 +219,8 @@ std::optional<Status> DesktopServer::serve(Client&, TableDel& m) {
   return Status{table_.erase(m.key) ? kOk : kNotFound};
 }
 
-std::optional<PeerReply> DesktopServer::serve(Client&, FindPeer& m) {
-  auto it = clients_.find(liveClientOf(m.hwnd));
+std::optional<PeerReply> DesktopServer::serve(Client& c, FindPeer& m) {
+  auto it = clients_.find(liveClientOf(m.hwnd, c.fd));
   if (it == clients_.end()) return answerWith<PeerReply>(kNoWindow);
   PeerReply r;
   r.pid = it->second.pid;
