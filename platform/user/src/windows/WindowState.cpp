@@ -81,10 +81,22 @@ void processLeft(uint32_t pid) {
 
 }  // namespace vlm::user
 
-BOOL WINAPI IsWindow(HWND hWnd) { return hWnd && windowInfo(hWnd).has_value(); }
+BOOL WINAPI IsWindow(HWND hWnd) {
+  if (WindowTree::get(hWnd)) return TRUE;
+  return hWnd && remoteWindowInfo(hWnd).has_value();
+}
 
 BOOL WINAPI IsWindowVisible(HWND hWnd) {
   // Visible when it and all its ancestors have WS_VISIBLE.
+  if (WindowPtr w = WindowTree::get(hWnd)) {
+    std::lock_guard lock(WindowTree::lock());
+    for (int depth = 0; w && depth < 4096; ++depth) {
+      if (!(w->style & WS_VISIBLE)) return FALSE;
+      if (!w->isChild()) return TRUE;
+      w = WindowTree::parentOf(*w);
+    }
+    return FALSE;
+  }
   for (int depth = 0; hWnd && depth < 4096; ++depth) {
     auto i = windowInfo(hWnd);
     if (!i || !(i->style & WS_VISIBLE)) return FALSE;
@@ -95,6 +107,7 @@ BOOL WINAPI IsWindowVisible(HWND hWnd) {
 }
 
 BOOL WINAPI IsWindowEnabled(HWND hWnd) {
+  if (WindowPtr w = WindowTree::get(hWnd)) return !(w->style & WS_DISABLED);
   auto i = windowInfo(hWnd);
   return i && !(i->style & WS_DISABLED);
 }

@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "link/ProcessInfo.h"
 #include "windows/Window.h"
@@ -9,8 +9,8 @@ namespace vlm::user {
 
 namespace {
 
-std::map<uint32_t, WindowPtr>& table() {
-  static auto* t = new std::map<uint32_t, WindowPtr>;
+std::unordered_map<uint32_t, WindowPtr>& table() {
+  static auto* t = new std::unordered_map<uint32_t, WindowPtr>;
   return *t;
 }
 
