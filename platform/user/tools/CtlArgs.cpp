@@ -48,6 +48,17 @@ long CtlArgs::number(const char* name, long fallback) const {
   return v ? std::strtol(v, nullptr, 0) : fallback;
 }
 
+std::optional<POINT> CtlArgs::parsePoint(const std::string& text) {
+  size_t comma = text.find(',');
+  if (comma == std::string::npos || comma == 0 || comma + 1 >= text.size()) return std::nullopt;
+  char* end = nullptr;
+  long x = std::strtol(text.c_str(), &end, 10);
+  if (end != text.c_str() + comma) return std::nullopt;
+  long y = std::strtol(text.c_str() + comma + 1, &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+}
+
 HWND CtlArgs::hwnd(size_t i) const {
   return VLM_ULONG_TO_HWND(std::strtoul(positional(i).c_str(), nullptr, 0));
 }

@@ -1,6 +1,7 @@
 // vlmctl's command line: a command, positional arguments and options.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class CtlArgs {
 
   // "WM_CLOSE", "WM_USER+5", "1025", "0x401"; 0xFFFFFFFF when unknown.
   static UINT parseMessage(const std::string& text);
+  // "12,34" (negative numbers too); nullopt for anything else.
+  static std::optional<POINT> parsePoint(const std::string& text);
 
  private:
   std::string command_;

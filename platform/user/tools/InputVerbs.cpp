@@ -1,0 +1,94 @@
+// The verbs of input: clicks, drags, typing and keys, taken by the window's
+// thread as a user's mouse and keyboard are (see user/vlmdrive.h).
+#include <cstdlib>
+#include <optional>
+
+#include "Verbs.h"
+#include "user/vlmdrive.h"
+
+namespace vlm::user {
+
+namespace {
+
+using drive::Button;
+
+// Window handles are large numbers (from 0x10010 on); a key named "7" or
+// a text "42" is not one.
+bool isHandle(const std::string& s) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(s.c_str(), &end, 0);
+  return *end == '\0' && v >= 0x10000;
+}
+
+unsigned modifiers(const CtlArgs& a) {
+  unsigned held = 0;
+  if (a.flag("--shift")) held |= drive::kShift;
+  if (a.flag("--ctrl")) held |= drive::kControl;
+  return held;
+}
+
+int timeout(const CtlArgs& a) { return static_cast<int>(a.number("--timeout", drive::kDefaultTimeoutMs)); }
+
+// HWND [X,Y] or X,Y (a point of the screen).
+int clickWith(const CtlArgs& a, Button button, int clicks) {
+  HWND hwnd = nullptr;
+  size_t next = 0;
+  if (isHandle(a.positional(0))) {
+    hwnd = a.hwnd(0);
+    next = 1;
+  }
+  std::optional<POINT> at;
+  if (a.positionals() > next) {
+    at = CtlArgs::parsePoint(a.positional(next));
+    if (!at) return 2;
+  }
+  if (!hwnd && !at) return 2;
+  return drive::click(hwnd, at, button, modifiers(a), clicks, timeout(a)) ? 0 : 1;
+}
+
+int click(const CtlArgs& a) { return clickWith(a, Button::Left, 1); }
+int dblclick(const CtlArgs& a) { return clickWith(a, Button::Left, 2); }
+int rclick(const CtlArgs& a) { return clickWith(a, Button::Right, 1); }
+
+int drag(const CtlArgs& a) {
+  HWND hwnd = isHandle(a.positional(0)) ? a.hwnd(0) : nullptr;
+  std::vector<POINT> points;
+  for (size_t i = hwnd ? 1 : 0; i < a.positionals(); ++i) {
+    auto p = CtlArgs::parsePoint(a.positional(i));
+    if (!p) return 2;
+    points.push_back(*p);
+  }
+  if (points.size() < 2) return 2;
+  return drive::drag(hwnd, points, a.flag("--right") ? Button::Right : Button::Left, modifiers(a), timeout(a)) ? 0 : 1;
+}
+
+int type(const CtlArgs& a) {
+  if (a.positionals() == 2 && isHandle(a.positional(0))) return drive::type(a.hwnd(0), a.positional(1), timeout(a)) ? 0 : 1;
+  if (a.positionals() != 1) return 2;
+  return drive::type(nullptr, a.positional(0), timeout(a)) ? 0 : 1;
+}
+
+int key(const CtlArgs& a) {
+  HWND hwnd = isHandle(a.positional(0)) ? a.hwnd(0) : nullptr;
+  std::vector<std::string> names;
+  for (size_t i = hwnd ? 1 : 0; i < a.positionals(); ++i) names.push_back(a.positional(i));
+  if (names.empty()) return 2;
+  return drive::keys(hwnd, names, timeout(a)) ? 0 : 1;
+}
+
+}  // namespace
+
+const std::vector<Verb>& inputVerbs() {
+  static const std::vector<Verb> verbs = {
+      {"click", "HWND [X,Y] | X,Y [--shift] [--ctrl]   a click in the window (at its centre) or on the screen", click, true},
+      {"dblclick", "HWND [X,Y] | X,Y [--shift] [--ctrl]", dblclick, true},
+      {"rclick", "HWND [X,Y] | X,Y [--shift] [--ctrl]", rclick, true},
+      {"drag", "[HWND] X,Y X,Y... [--right] [--shift] [--ctrl]   press, move through, let go", drag, true},
+      {"type", "[HWND] TEXT                  into the window (given the focus) or the focus", type, true},
+      {"key", "[HWND] NAME...                TAB, RETURN, ESCAPE, shift+TAB, ctrl+C, alt+F4, ...", key, true},
+  };
+  return verbs;
+}
+
+}  // namespace vlm::user

@@ -1,0 +1,29 @@
+// vlmctl's verbs, in groups of one file each: windows and messages, input
+// (what a user does with the mouse and keys), message boxes. A verb that
+// needs the controls (selecting a list or combo entry, choosing a menu
+// command) belongs in a group of its own, added to the table in vlmctl.cpp.
+#pragma once
+
+#include <vector>
+
+#include "CtlArgs.h"
+
+namespace vlm::user {
+
+struct Verb {
+  const char* name;
+  const char* usage;  // its arguments, for the usage line
+  int (*run)(const CtlArgs& a);
+  bool usesWindows;   // needs the desktop server
+};
+
+const std::vector<Verb>& windowVerbs();
+const std::vector<Verb>& inputVerbs();
+const std::vector<Verb>& boxVerbs();
+
+// Exit status 1 with a line saying the desktop server does not answer.
+int unreachable();
+// Whether the last call failed because the server could not be asked.
+bool serverFailed();
+
+}  // namespace vlm::user
