@@ -2,6 +2,10 @@
 // title, whose procedure answers the tests' messages.
 //
 //   user_test_helper window CLASS TITLE   prints "HWND <n>" and runs its loop
+//   user_test_helper controls CLASS TITLE the same window shown, with children:
+//       a button "OK" (id 1), a recorder (id 2) that notes its mouse and key
+//       messages, and a log (id 3, hidden) whose text is what happened:
+//       events separated by blanks; prints "HWND <window> <ok> <recorder> <log>"
 //
 // Messages of its window:
 //   WM_USER+1  answers wParam * 2 (+1000 while its modal loop runs)
@@ -12,6 +16,9 @@
 //   WM_USER+7  dies at once (abort)
 //   WM_USER+8  busy: sleeps lParam ms, then answers 8
 //   WM_USER+9  (posted) sets its title to "posted:<wParam>"
+//   WM_USER+10 disables window wParam (of another process, as a modal loop
+//              does), takes the capture and the foreground, then dies
+//   WM_USER+11 clears the log
 //   WM_COPYDATA keeps at most 16 bytes, sets the title to
 //              "copy:<dwData>:<bytes kept>", answers cbData
 //   WM_CLOSE   destroys the window and leaves the loop
@@ -27,6 +34,54 @@
 namespace {
 
 bool inModal = false;
+HWND logWindow = nullptr;
+
+void note(const std::string& event) {
+  if (!logWindow) return;
+  char old[4096] = "";
+  GetWindowTextA(logWindow, old, sizeof old);
+  std::string text = old;
+  if (!text.empty()) text += ' ';
+  SetWindowTextA(logWindow, (text + event).c_str());
+}
+
+std::string point(LPARAM lParam) {
+  return std::to_string(static_cast<short>(LOWORD(lParam))) + "," + std::to_string(static_cast<short>(HIWORD(lParam)));
+}
+
+std::string flags(WPARAM w) {
+  std::string f;
+  if (w & MK_SHIFT) f += "s";
+  if (w & MK_CONTROL) f += "c";
+  return f.empty() ? "" : ":" + f;
+}
+
+LRESULT CALLBACK recorderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_LBUTTONDOWN: note("down" + flags(wParam) + "@" + point(lParam)); return 0;
+    case WM_LBUTTONUP: note("up@" + point(lParam)); return 0;
+    case WM_LBUTTONDBLCLK: note("dbl" + flags(wParam) + "@" + point(lParam)); return 0;
+    case WM_RBUTTONDOWN: note("rdown" + flags(wParam) + "@" + point(lParam)); return 0;
+    case WM_RBUTTONUP: note("rup@" + point(lParam)); return 0;
+    case WM_MOUSEMOVE:
+      if (wParam & MK_LBUTTON) note("drag@" + point(lParam));
+      return 0;
+    case WM_KEYDOWN: note("key:" + std::to_string(wParam)); return 0;
+    case WM_CHAR: note(std::string("char:") + static_cast<char>(wParam)); return 0;
+    case WM_SETFOCUS: note("focus"); return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
 int ticks = 0;
 HWND tickTarget = nullptr;
 
@@ -78,6 +133,15 @@ LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       setTitle(hwnd, "copy:" + std::to_string(cds->dwData) + ":" + std::string(kept, n));
       return static_cast<LRESULT>(cds->cbData);
     }
+    case WM_USER + 10:
+      EnableWindow(reinterpret_cast<HWND>(wParam), FALSE);
+      SetCapture(hwnd);
+      SetForegroundWindow(hwnd);
+      std::abort();
+    case WM_USER + 11:
+      if (logWindow) SetWindowTextA(logWindow, "");
+      return 0;
+    case WM_COMMAND: note("command:" + std::to_string(LOWORD(wParam)) + ":" + std::to_string(HIWORD(wParam))); return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -86,21 +150,47 @@ LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// The children of the controls mode; prints the handles.
+void addControls(HWND hwnd) {
+  WNDCLASSA rc{};
+  rc.style = CS_DBLCLKS;
+  rc.lpfnWndProc = recorderProc;
+  rc.hCursor = LoadCursorA(nullptr, IDC_CROSS);
+  rc.lpszClassName = "HelperRecorder";
+  RegisterClassA(&rc);
+  HWND ok = CreateWindowA("Button", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 10, 80, 24,
+                          hwnd, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  HWND recorder = CreateWindowA("HelperRecorder", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 100, 10, 150, 100, hwnd,
+                                reinterpret_cast<HMENU>(2), nullptr, nullptr);
+  logWindow = CreateWindowA("HelperRecorder", "", WS_CHILD, 0, 0, 1, 1, hwnd, reinterpret_cast<HMENU>(3), nullptr, nullptr);
+  std::printf("HWND %lu %lu %lu %lu\n", static_cast<unsigned long>(VLM_HWND_TO_ULONG(hwnd)),
+              static_cast<unsigned long>(VLM_HWND_TO_ULONG(ok)), static_cast<unsigned long>(VLM_HWND_TO_ULONG(recorder)),
+              static_cast<unsigned long>(VLM_HWND_TO_ULONG(logWindow)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || std::strcmp(argv[1], "window") != 0) {
-    std::fprintf(stderr, "usage: user_test_helper window CLASS TITLE\n");
+  bool controls = argc == 4 && std::strcmp(argv[1], "controls") == 0;
+  if (argc != 4 || (!controls && std::strcmp(argv[1], "window") != 0)) {
+    std::fprintf(stderr, "usage: user_test_helper window|controls CLASS TITLE\n");
     return 2;
   }
   WNDCLASSA wc{};
   wc.lpfnWndProc = proc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = argv[2];
   if (!RegisterClassA(&wc)) return 3;
-  HWND hwnd = CreateWindowA(argv[2], argv[3], WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+  HWND hwnd = CreateWindowA(argv[2], argv[3], WS_OVERLAPPEDWINDOW, 40, 40, 300, 200, nullptr,
                             nullptr, nullptr, nullptr);
   if (!hwnd) return 4;
-  std::printf("HWND %lu\n", static_cast<unsigned long>(VLM_HWND_TO_ULONG(hwnd)));
+  if (controls) {
+    addControls(hwnd);
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+  } else {
+    std::printf("HWND %lu\n", static_cast<unsigned long>(VLM_HWND_TO_ULONG(hwnd)));
+  }
   std::fflush(stdout);
   MSG m;
   while (GetMessageA(&m, nullptr, 0, 0) > 0) {
