@@ -211,8 +211,9 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_SYSCOMMAND: return sysCommand(w, wParam);
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4 && (lParam & (1 << 29)) && !w->isChild())
-        SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      // Alt+F4 closes the top-level window of whichever window has the focus.
+      if (wParam == VK_F4 && (lParam & (1 << 29)))
+        SendMessageA(GetAncestor(hWnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_SETTEXT: return setText(w, lParam);
     case WM_GETTEXT: {
