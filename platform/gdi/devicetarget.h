@@ -19,6 +19,9 @@ class Image {
  public:
   // A white image; sides below 1 count as 1.
   static std::shared_ptr<Image> create(int width, int height);
+  // The picture of a PNG file or of its bytes; null when it is none.
+  static std::shared_ptr<Image> readPng(const std::string& path);
+  static std::shared_ptr<Image> fromPng(const std::string& bytes);
   ~Image();
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
@@ -29,6 +32,8 @@ class Image {
   void resize(int width, int height);
   uint32_t pixel(int x, int y) const;  // 0 outside
   const uint32_t* row(int y) const;
+  // How many pixels differ from the other picture's; -1 when the sizes do.
+  int differences(const Image& other) const;
   // A new image of the part of this one (cut to what lies inside it).
   std::shared_ptr<Image> crop(const RECT& part) const;
   // The picture as a PNG file (8-bit RGB); false when it cannot be written.

@@ -73,6 +73,63 @@ const uint32_t* Image::row(int y) const {
   return impl_->row(y);
 }
 
+namespace {
+
+struct PngBytes {
+  const std::string* bytes;
+  size_t at;
+};
+
+cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
+  auto* in = static_cast<PngBytes*>(closure);
+  if (in->bytes->size() - in->at < length) return CAIRO_STATUS_READ_ERROR;
+  std::copy_n(in->bytes->data() + in->at, length, data);
+  in->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The pixels of a surface Cairo read, as an image of ours.
+std::shared_ptr<Image> imageOfSurface(cairo_surface_t* s) {
+  std::shared_ptr<Image> out;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(s);
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    out = Image::create(w, h);
+    auto& impl = pixelsOf(*out);
+    impl.beginDirect();
+    for (int y = 0; y < h; ++y) {
+      auto row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+      uint32_t* to = impl.row(y);
+      for (int x = 0; x < w; ++x) to[x] = row[x] & 0xFFFFFF;
+    }
+    impl.endDirect();
+  }
+  cairo_surface_destroy(s);
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<Image> Image::readPng(const std::string& path) {
+  return imageOfSurface(cairo_image_surface_create_from_png(path.c_str()));
+}
+
+std::shared_ptr<Image> Image::fromPng(const std::string& bytes) {
+  PngBytes in{&bytes, 0};
+  return imageOfSurface(cairo_image_surface_create_from_png_stream(readBytes, &in));
+}
+
+int Image::differences(const Image& other) const {
+  if (other.width() != width() || other.height() != height()) return -1;
+  int n = 0;
+  for (int y = 0; y < height(); ++y)
+    for (int x = 0; x < width(); ++x)
+      if (pixel(x, y) != other.pixel(x, y)) ++n;
+  return n;
+}
+
 std::shared_ptr<Image> Image::crop(const RECT& part) const {
   int left = std::clamp(static_cast<int>(part.left), 0, width());
   int top = std::clamp(static_cast<int>(part.top), 0, height());
