@@ -42,7 +42,8 @@ endfunction()
 # vlm_test(<module label> <target> SOURCES ... LIBS ... [HELPERS program targets])
 # One GoogleTest executable per module, labelled with the module's name. Tests
 # find the built programs through VLM_BIN_DIR and make throw-away desktops in
-# their own temporary directories.
+# their own temporary directories. They show no windows on the developer's
+# screen: DISPLAY is emptied (the X11 tests start an X server of their own).
 function(vlm_test label target)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;HELPERS" ${ARGN})
   add_executable(${target} ${A_SOURCES})
@@ -58,7 +59,7 @@ function(vlm_test label target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label} TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "VLM_BIN_DIR=${VLM_BIN_DIR};VLM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+               ENVIRONMENT "VLM_BIN_DIR=${VLM_BIN_DIR};VLM_SOURCE_DIR=${CMAKE_SOURCE_DIR};DISPLAY=")
 endfunction()
 
 # vlm_benchmark(<target> SOURCES ... LIBS ...): Google Benchmark programs in

@@ -71,11 +71,12 @@ TEST_F(DriveTest, ClicksDragsTypingAndKeysReachTheWindowsAsInput) {
   EXPECT_EQ(ctl({"click", id(c.ok)}).first, 0);
   EXPECT_EQ(events(c), "command:1:0");
   EXPECT_EQ(ctl({"dblclick", id(c.recorder), "5,6"}).first, 0);
-  EXPECT_EQ(events(c), "down@5,6 up@5,6 dbl@5,6 up@5,6");
+  EXPECT_EQ(events(c), "down@5,6 focus up@5,6 dbl@5,6 up@5,6") << "the recorder takes the focus";
   EXPECT_EQ(ctl({"rclick", id(c.recorder), "7,8", "--shift", "--ctrl"}).first, 0);
-  EXPECT_EQ(events(c), "rdown:sc@7,8 rup@7,8");
+  // Keys held around a click reach the focus too.
+  EXPECT_EQ(events(c), "key:16 key:17 rdown:sc@7,8 rup@7,8");
   EXPECT_EQ(ctl({"click", id(c.recorder), "9,9", "--ctrl"}).first, 0);
-  EXPECT_EQ(events(c), "down:c@9,9 up@9,9");
+  EXPECT_EQ(events(c), "key:17 down:c@9,9 up@9,9");
   // Far enough from the last click not to make a double click of it.
   EXPECT_EQ(ctl({"drag", id(c.recorder), "40,40", "50,50", "60,55"}).first, 0);
   EXPECT_EQ(events(c), "down@40,40 drag@50,50 drag@60,55 up@60,55");

@@ -58,7 +58,10 @@ std::string flags(WPARAM w) {
 
 LRESULT CALLBACK recorderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_LBUTTONDOWN: note("down" + flags(wParam) + "@" + point(lParam)); return 0;
+    case WM_LBUTTONDOWN:
+      note("down" + flags(wParam) + "@" + point(lParam));
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      return 0;
     case WM_LBUTTONUP: note("up@" + point(lParam)); return 0;
     case WM_LBUTTONDBLCLK: note("dbl" + flags(wParam) + "@" + point(lParam)); return 0;
     case WM_RBUTTONDOWN: note("rdown" + flags(wParam) + "@" + point(lParam)); return 0;

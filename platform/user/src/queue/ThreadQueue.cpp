@@ -248,7 +248,10 @@ bool ThreadQueue::peek(MSG* out, const MessageFilter& f, bool remove) {
   if (takeInput(out, f, remove)) return true;
   if (takeQuit(out, remove)) return true;
   if (f.acceptsMessage(WM_PAINT) && takePaint(out, f)) return true;
-  return takeTimer(out, f, remove);
+  if (takeTimer(out, f, remove)) return true;
+  // Nothing to do now: the display shows what was painted.
+  for (auto& s : sources_) s->idle();
+  return false;
 }
 
 bool ThreadQueue::get(MSG* out, const MessageFilter& f) {
@@ -259,7 +262,6 @@ bool ThreadQueue::get(MSG* out, const MessageFilter& f) {
 }
 
 void ThreadQueue::wait(int timeoutMs) {
-  for (auto& s : sources_) s->idle();
   int timerMs = msUntilNextTimer();
   // Timers count clock ticks, which a test clock scale speeds up.
   if (timerMs > 0) timerMs = std::max(1, static_cast<int>(timerMs / vlm::timeScale()));

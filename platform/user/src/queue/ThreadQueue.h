@@ -51,7 +51,8 @@ class QueueSource {
   virtual void serve() = 0;
   // Whether it holds work already read (the wait must not block then).
   virtual bool pending() const { return false; }
-  // Called before the thread blocks (the display shows what was painted).
+  // Called when the thread finds nothing to do (the display shows what was
+  // painted).
   virtual void idle() {}
 };
 
