@@ -1,6 +1,7 @@
 // Cross-process round trips on one desktop, each reported with its ratio to
 // a bare round trip over a Unix socket pair between two processes, measured
-// in the same run ("x_socketpair").
+// in the same run ("x_socketpair"); and a click on another process's
+// button against a bare cross-process SendMessage.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -10,12 +11,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "kernel/desktop.h"
 #include "ole/oleauto.h"
 #include "registry/winreg.h"
 #include "testsupport/tempdesktop.h"
+#include "user/vlmdrive.h"
 #include "user/winuser.h"
 
 namespace {
@@ -104,6 +107,39 @@ void BM_CrossProcessSendMessage(benchmark::State& state) {
   helper.wait();
 }
 BENCHMARK(BM_CrossProcessSendMessage)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A click on a button of another process, from the test driver's call until
+// the button's BN_CLICKED has reached its owner (the call returns once the
+// click is handled), against a bare cross-process SendMessage measured in
+// the same run ("x_sendmessage").
+void BM_CrossProcessClick(benchmark::State& state) {
+  BenchDesktop d;
+  vlm::test::ChildProcess helper({binDir() + "/user_test_helper", "controls", "BenchControls", "bench"});
+  std::string line;
+  if (!helper.readLine(line) || line.rfind("HWND ", 0) != 0) {
+    state.SkipWithError("no helper window");
+    return;
+  }
+  unsigned long top = 0, ok = 0;
+  std::istringstream(line.substr(5)) >> top >> ok;
+  HWND window = VLM_ULONG_TO_HWND(top), button = VLM_ULONG_TO_HWND(ok);
+  SendMessageA(window, WM_USER + 12, 0, 0);  // no log: only the click is timed
+  constexpr int kSends = 2000;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kSends; ++i) benchmark::DoNotOptimize(SendMessageA(window, WM_USER + 1, 21, 0));
+  double sendNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kSends;
+  LRESULT before = SendMessageA(window, WM_USER + 13, 0, 0);
+  start = std::chrono::steady_clock::now();
+  for (auto _ : state) vlm::user::drive::click(button, std::nullopt);
+  double clickNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+                   static_cast<double>(state.iterations());
+  if (SendMessageA(window, WM_USER + 13, 0, 0) - before != static_cast<LRESULT>(state.iterations()))
+    state.SkipWithError("a click did not reach the button's owner");
+  state.counters["x_sendmessage"] = clickNs / sendNs;
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  helper.wait();
+}
+BENCHMARK(BM_CrossProcessClick)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CrossProcessInvokeWithString(benchmark::State& state) {
   BenchDesktop d;

@@ -19,6 +19,8 @@
 //   WM_USER+10 disables window wParam (of another process, as a modal loop
 //              does), takes the capture and the foreground, then dies
 //   WM_USER+11 clears the log
+//   WM_USER+12 stops logging (wParam 0) or starts it again (1)
+//   WM_USER+13 answers how many WM_COMMANDs the window has had
 //   WM_COPYDATA keeps at most 16 bytes, sets the title to
 //              "copy:<dwData>:<bytes kept>", answers cbData
 //   WM_CLOSE   destroys the window and leaves the loop
@@ -35,9 +37,11 @@ namespace {
 
 bool inModal = false;
 HWND logWindow = nullptr;
+bool logging = true;
+int commands = 0;
 
 void note(const std::string& event) {
-  if (!logWindow) return;
+  if (!logWindow || !logging) return;
   char old[4096] = "";
   GetWindowTextA(logWindow, old, sizeof old);
   std::string text = old;
@@ -144,7 +148,14 @@ LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_USER + 11:
       if (logWindow) SetWindowTextA(logWindow, "");
       return 0;
-    case WM_COMMAND: note("command:" + std::to_string(LOWORD(wParam)) + ":" + std::to_string(HIWORD(wParam))); return 0;
+    case WM_USER + 12:
+      logging = wParam != 0;
+      return 0;
+    case WM_COMMAND:
+      ++commands;
+      note("command:" + std::to_string(LOWORD(wParam)) + ":" + std::to_string(HIWORD(wParam)));
+      return 0;
+    case WM_USER + 13: return commands;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

@@ -7,6 +7,7 @@
 
 #include "link/LinkHooks.h"
 #include "link/LinkSupport.h"
+#include "link/ProcessInfo.h"
 #include "link/ServerLink.h"
 #include "queue/ThreadQueue.h"
 #include "kernel/winbase.h"
@@ -16,7 +17,7 @@ namespace vlm::user {
 using namespace proto;
 
 void ServerLink::addPollFds(std::vector<pollfd>& fds) {
-  if (linkSlot().pid != ::getpid()) return;  // a forked child's copy: not ours to read
+  if (linkSlot().pid != static_cast<pid_t>(currentProcessId())) return;  // a forked child's copy: not ours to read
   if (connected()) fds.push_back({server_->fd, POLLIN, 0});
   if (listen_ >= 0) fds.push_back({listen_, POLLIN, 0});
   for (auto& p : peers_)
@@ -212,7 +213,7 @@ void ServerLink::serveSends() {
 }
 
 void ServerLink::serve() {
-  if (linkSlot().pid != ::getpid()) {
+  if (linkSlot().pid != static_cast<pid_t>(currentProcessId())) {
     existing();  // a forked child's copy: drop it (this object goes with it)
     return;
   }

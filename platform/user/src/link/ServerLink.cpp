@@ -78,7 +78,7 @@ int connectTo(const std::string& name) {
 
 ServerLink* ServerLink::existing() {
   LinkSlot& slot = linkSlot();
-  if (slot.link && slot.pid != ::getpid()) {
+  if (slot.link && slot.pid != static_cast<pid_t>(currentProcessId())) {
     // Inherited through fork: the sockets belong to the parent's thread.
     slot.link->closeAll();
     ThreadQueue::current().removeSource(slot.link->source_.get());
@@ -102,7 +102,7 @@ ServerLink* ServerLink::current() {
   LinkSlot& slot = linkSlot();
   if (!slot.link) {
     slot.link.reset(new ServerLink);
-    slot.pid = ::getpid();
+    slot.pid = static_cast<pid_t>(currentProcessId());
     ServerLink* l = slot.link.get();
     l->source_ = std::make_shared<LinkSource>(l);
     ThreadQueue::current().addSource(l->source_);

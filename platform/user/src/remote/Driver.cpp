@@ -50,30 +50,34 @@ HWND topLevelAt(POINT p) {
 
 struct Target {
   HWND window = nullptr;  // where the events are sent (a window of the thread)
-  HWND top = nullptr;     // the top-level window the points lie in
-  POINT origin{0, 0};     // the client points' origin on the screen
+  HWND top = nullptr;     // for screen points: the top-level window they lie in
+  bool relative = false;  // the points are of the window's client area
 };
 
 // Where events for the window (or, for none, at the screen point) go.
-std::optional<Target> targetOf(HWND hwnd, POINT screenPoint, int timeoutMs) {
+std::optional<Target> targetOf(HWND hwnd, POINT screenPoint) {
   Target t;
-  if (!hwnd) {
-    t.window = t.top = topLevelAt(screenPoint);
-    if (!t.window) return std::nullopt;
+  if (hwnd) {
+    t.window = hwnd;
+    t.relative = true;
     return t;
   }
-  auto g = askWindow(hwnd, remote::Geometry{handleOf(hwnd)}, timeoutMs);
-  if (!g || g->status != remote::kOk) return std::nullopt;
-  t.window = hwnd;
-  t.top = GetAncestor(hwnd, GA_ROOT);
-  t.origin = POINT{g->client.left, g->client.top};
+  t.window = t.top = topLevelAt(screenPoint);
+  if (!t.window) return std::nullopt;
   return t;
 }
 
-bool send(HWND hwnd, Events events, int timeoutMs) {
-  auto r = askWindow(hwnd, remote::Input{handleOf(hwnd), std::move(events)}, timeoutMs);
+bool send(const Target& t, Events events, int timeoutMs, bool centre = false) {
+  remote::Input input;
+  input.hwnd = handleOf(t.window);
+  input.relative = t.relative ? 1 : 0;
+  input.centre = centre ? 1 : 0;
+  input.events = std::move(events);
+  auto r = askWindow(t.window, std::move(input), timeoutMs);
   return r && r->status == remote::kOk;
 }
+
+bool send(HWND hwnd, Events events, int timeoutMs) { return send(Target{hwnd, nullptr, false}, std::move(events), timeoutMs); }
 
 InputEvent mouse(uint8_t kind, const Target& t, POINT p, uint8_t button) {
   InputEvent e;
@@ -171,42 +175,35 @@ std::optional<std::vector<WindowNode>> tree(HWND root, int timeoutMs) {
 }
 
 bool click(HWND hwnd, std::optional<POINT> at, Button button, unsigned modifiers, int clicks, int timeoutMs) {
-  POINT screen = at.value_or(POINT{0, 0});
-  auto t = targetOf(hwnd, screen, timeoutMs);
+  POINT p = at.value_or(POINT{0, 0});
+  auto t = targetOf(hwnd, p);
   if (!t) return false;
-  if (hwnd) {
-    if (!at) {
-      RECT c;
-      if (!GetClientRect(hwnd, &c)) return false;
-      screen = POINT{(c.right - c.left) / 2, (c.bottom - c.top) / 2};
-    }
-    screen = POINT{t->origin.x + screen.x, t->origin.y + screen.y};
-  }
   Events events;
   holdModifiers(events, modifiers, true);
-  events.push_back(mouse(InputEvent::kMove, *t, screen, buttonOf(button)));
+  events.push_back(mouse(InputEvent::kMove, *t, p, buttonOf(button)));
   for (int i = 0; i < clicks; ++i) {
-    events.push_back(mouse(InputEvent::kPress, *t, screen, buttonOf(button)));
-    events.push_back(mouse(InputEvent::kRelease, *t, screen, buttonOf(button)));
+    events.push_back(mouse(InputEvent::kPress, *t, p, buttonOf(button)));
+    events.push_back(mouse(InputEvent::kRelease, *t, p, buttonOf(button)));
   }
   holdModifiers(events, modifiers, false);
-  return send(t->window, std::move(events), timeoutMs);
+  // Without a point, the middle of the window's client area.
+  return send(*t, std::move(events), timeoutMs, hwnd && !at);
 }
 
 bool drag(HWND hwnd, const std::vector<POINT>& points, Button button, unsigned modifiers, int timeoutMs) {
   if (points.size() < 2) return fail(false, ERROR_INVALID_PARAMETER);
-  auto t = targetOf(hwnd, points.front(), timeoutMs);
+  auto t = targetOf(hwnd, points.front());
   if (!t) return false;
   Events events;
   holdModifiers(events, modifiers, true);
   for (size_t i = 0; i < points.size(); ++i) {
-    POINT p{t->origin.x + points[i].x, t->origin.y + points[i].y};
+    POINT p = points[i];
     events.push_back(mouse(InputEvent::kMove, *t, p, buttonOf(button)));
     if (i == 0) events.push_back(mouse(InputEvent::kPress, *t, p, buttonOf(button)));
     if (i + 1 == points.size()) events.push_back(mouse(InputEvent::kRelease, *t, p, buttonOf(button)));
   }
   holdModifiers(events, modifiers, false);
-  return send(t->window, std::move(events), timeoutMs);
+  return send(*t, std::move(events), timeoutMs);
 }
 
 bool type(HWND hwnd, const std::string& text, int timeoutMs) {

@@ -84,7 +84,23 @@ std::optional<TreeReply> serve(Tree& m, Deferral&) {
 }
 
 std::optional<Result> serve(Input& m, Deferral& later) {
-  if (!mine(m.hwnd)) return Result{kNoWindow, 0};
+  WindowPtr w = mine(m.hwnd);
+  if (!w) return Result{kNoWindow, 0};
+  if (m.relative) {
+    // Points of the window's client area, on the screen where it is now.
+    POINT o = clientScreenOrigin(*w);
+    if (m.centre) {
+      RECT c = clientArea(*w);
+      o = POINT{o.x + c.right / 2, o.y + c.bottom / 2};
+    }
+    WindowPtr top = WindowTree::topLevelOf(w);
+    for (InputEvent& e : m.events) {
+      if (e.kind != InputEvent::kMove && e.kind != InputEvent::kPress && e.kind != InputEvent::kRelease) continue;
+      e.x += o.x;
+      e.y += o.y;
+      e.hwnd = top->handle;
+    }
+  }
   // Answered once the thread has taken the events and handled what they made.
   auto answer = later.take();
   ThreadQueue::current().postInput(std::move(m.events), [answer] {

@@ -98,14 +98,18 @@ struct Tree {
 };
 
 // Input for the thread of window `hwnd`, taken as the display's input is.
-// Answered once the thread has taken the events and handled the messages
-// they made, so that what the input did is done when the sender goes on.
+// The mouse events' points are on the screen, or, with `relative`, in
+// hwnd's client area (from the middle of it with `centre`): the thread
+// puts them on the screen where the window is now. Answered once the
+// thread has taken the events and handled the messages they made, so that
+// what the input did is done when the sender goes on.
 struct Input {
   static constexpr uint32_t op = 6;
   using Answer = Result;
   uint32_t hwnd = 0;
+  uint8_t relative = 0, centre = 0;
   std::vector<InputEvent> events;
-  template <class V> void fields(V& v) { v(hwnd, events); }
+  template <class V> void fields(V& v) { v(hwnd, relative, centre, events); }
 };
 
 // A PNG picture of the window with its children, painted up to date.
