@@ -1,5 +1,6 @@
 // The desktop server's frames as any local process might send them: cut
-// into frames, every message of the protocol decoded, and the requests on
+// into frames, every message of the protocol decoded (and of the requests
+// on other processes' windows, from sent messages), and the requests on
 // windows applied to a window table as the server applies them, for four
 // clients of four processes (a frame's seq picks the client). After each
 // step the table must still be whole: every window once among its parent's
@@ -9,10 +10,12 @@
 #include <string>
 
 #include "link/Codec.h"
+#include "remote/WindowRequests.h"
 #include "WindowTable.h"
 
 using namespace vlm::user;
 using namespace vlm::user::proto;
+namespace wire = vlm::wire;
 
 namespace {
 
@@ -40,11 +43,11 @@ struct Apply {
     uint32_t made = 0;
     table.add(m.window, client, &made);
   }
-  void operator()(UpdateWindow& m) {
+  void operator()(proto::UpdateWindow& m) {
     handles(m.window);
     table.update(m.window, pid);
   }
-  void operator()(DestroyWindow& m) { table.remove(handle(m.hwnd), pid); }
+  void operator()(proto::DestroyWindow& m) { table.remove(handle(m.hwnd), pid); }
   void operator()(ZOrder& m) { table.reorder(handle(m.hwnd), m.after > 1 ? handle(m.after) : m.after, pid); }
   void operator()(FindWindow& m) {
     m.parent = handle(m.parent);
@@ -52,7 +55,7 @@ struct Apply {
     table.find(m);
   }
   void operator()(Relative& m) { table.relative(handle(m.hwnd), m.cmd); }
-  void operator()(GetWindow& m) { table.get(handle(m.hwnd)); }
+  void operator()(proto::GetWindow& m) { table.get(handle(m.hwnd)); }
   void operator()(ListWindows& m) { table.list(handle(m.root), m.topOnly != 0); }
   template <class M> void operator()(M&) {}
 };
@@ -71,6 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int client = static_cast<int>(f->seq & 3);
     Apply apply{table, client, 100 + static_cast<uint32_t>(client)};
     wire::forEach(AllMessages{}, [&]<class M>() { (void)wire::decode<M>(f->body); });
+    // A sent message's payload may be a request on windows of another
+    // process: every such request is read from it too.
+    if (auto send = decode<Send>(*f))
+      wire::forEach(remote::AllMessages{}, [&]<class M>() { (void)wire::decode<M>(send->payload); });
     wire::forOp(ServerRequests{}, f->op, [&]<class M>() {
       if (auto m = decode<M>(*f)) apply(*m);
     });
