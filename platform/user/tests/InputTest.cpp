@@ -85,6 +85,23 @@ TEST_F(InputTest, DoubleClicksComeWhereTheClassAsksForThem) {
   EXPECT_EQ(notes.take(), "down quiet 1,1 up quiet 1,1");
 }
 
+TEST_F(InputTest, ParentsHearOfTheirChildrenComingAndGoing) {
+  HWND t = top("t");
+  HWND middle = child(t, "middle", {0, 0, 100, 100});
+  Notes notes;
+  handler() = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+    if (m == WM_PARENTNOTIFY)
+      notes.add(name(h) + " " + (LOWORD(w) == WM_CREATE ? "create " : "destroy ") + name(reinterpret_cast<HWND>(l)) + " " +
+                std::to_string(HIWORD(w)));
+    return std::nullopt;
+  };
+  HWND leaf = child(middle, "leaf", {0, 0, 5, 5}, 9);
+  child(middle, "quiet", {0, 0, 5, 5}, 10, 0, WS_EX_NOPARENTNOTIFY);
+  DestroyWindow(leaf);
+  // Every ancestor hears, nearest first.
+  EXPECT_EQ(notes.take(), "middle create leaf 9 t create leaf 9 middle destroy leaf 9 t destroy leaf 9");
+}
+
 TEST_F(InputTest, TheCursorIsSetByTheWindowUnderThePointer) {
   HWND t = top("t");
   HWND c = child(t, "c", {10, 10, 60, 40});
