@@ -10,7 +10,7 @@
 #include <string>
 
 #include "link/Codec.h"
-#include "remote/WindowRequests.h"
+#include "link/WindowRequests.h"
 #include "WindowTable.h"
 
 using namespace vlm::user;

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "gdi/devicetarget.h"
-#include "input/VirtualKeys.h"
+#include "keys/VirtualKeys.h"
 #include "link/ProcessInfo.h"
 #include "queue/ThreadQueue.h"
 #include "windows/Geometry.h"

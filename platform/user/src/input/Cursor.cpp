@@ -6,7 +6,7 @@
 
 #include "display/Display.h"
 #include "input/Input.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 
 namespace vlm::user {
 

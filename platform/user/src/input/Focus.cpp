@@ -6,9 +6,9 @@
 #include "input/Focus.h"
 #include "input/ThreadState.h"
 #include "link/ProcessInfo.h"
-#include "remote/WindowRequests.h"
+#include "link/WindowRequests.h"
 #include "user/vlmtable.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Hooks.h"
 #include "windows/Publish.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "remote/InputEvent.h"
+#include "queue/InputEvent.h"
 #include "user/winuser.h"
 
 namespace vlm::user {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "link/MessageKinds.h"
-#include "remote/WindowRequests.h"
+#include "link/WindowRequests.h"
 
 namespace vlm::user {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "remote/WindowRequests.h"
+#include "link/WindowRequests.h"
 #include "user/vlmdata.h"
 #include "user/winuser.h"
 

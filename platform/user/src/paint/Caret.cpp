@@ -3,7 +3,7 @@
 // window are the same whenever they are taken.
 #include "input/ThreadState.h"
 #include "link/ProcessInfo.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Window.h"
 
 namespace {

@@ -5,8 +5,9 @@
 // top-level window paints into its own image (see display/).
 #pragma once
 
+#include <functional>
+
 #include "gdi/region.h"
-#include "queue/ThreadQueue.h"
 #include "windows/Window.h"
 
 namespace vlm::user {
@@ -25,9 +26,9 @@ void validate(Window& w, const gdi::Rgn* area);
 // Sends WM_PAINT (and what BeginPaint sends) now to the window, and with
 // `children` to its descendants, where they have something to paint.
 void paintNow(const WindowPtr& w, bool children);
-// The next WM_PAINT of the calling thread for the filter; false when no
-// window of the thread has anything to paint.
-bool takePaint(MSG* out, const MessageFilter& f);
+// The next WM_PAINT of the calling thread that `accept` takes; false when
+// no window of the thread has anything to paint.
+bool takePaint(MSG* out, const std::function<bool(const MSG&)>& accept);
 // The part of the window (or of its client area) that can be seen in its
 // top-level window, in the window's (or client) coordinates.
 gdi::Rgn visibleRegion(const Window& w, bool client);

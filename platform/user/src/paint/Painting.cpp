@@ -11,7 +11,7 @@
 #include "gdi/devicetarget.h"
 #include "link/ProcessInfo.h"
 #include "paint/Paint.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Geometry.h"
 
 namespace vlm::user {

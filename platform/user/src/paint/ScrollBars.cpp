@@ -4,7 +4,7 @@
 
 #include "paint/NonClient.h"
 #include "paint/Paint.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Geometry.h"
 
 namespace vlm::user {

@@ -2,7 +2,7 @@
 // image, the part uncovered is invalidated, its update region moves with
 // the pixels, and its children move along when the whole area scrolls.
 #include "paint/Paint.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Geometry.h"
 
 using namespace vlm::user;

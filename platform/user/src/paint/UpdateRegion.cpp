@@ -4,7 +4,8 @@
 
 #include "link/ProcessInfo.h"
 #include "paint/Paint.h"
-#include "windows/Errors.h"
+#include "queue/ThreadQueue.h"
+#include "link/Errors.h"
 #include "windows/Geometry.h"
 
 namespace vlm::user {
@@ -137,7 +138,7 @@ void windowGone(const Window& w) {
   pending().erase(w.handle);
 }
 
-bool takePaint(MSG* out, const MessageFilter& f) {
+bool takePaint(MSG* out, const std::function<bool(const MSG&)>& accept) {
   DWORD me = currentThreadId();
   std::vector<WindowPtr> mine;
   std::set<uint32_t> candidates;
@@ -155,7 +156,7 @@ bool takePaint(MSG* out, const MessageFilter& f) {
       MSG m{};
       m.hwnd = w->hwnd();
       m.message = WM_PAINT;
-      if (!f.accepts(m)) continue;
+      if (!accept(m)) continue;
       *out = m;
       return true;
     }

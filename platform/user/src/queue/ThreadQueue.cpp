@@ -6,11 +6,8 @@
 #include <algorithm>
 #include <map>
 
-#include "input/Input.h"
 #include "kernel/desktop.h"
-#include "link/ProcessInfo.h"
-#include "paint/Paint.h"
-#include "windows/Window.h"
+#include "kernel/winbase.h"
 
 namespace vlm::user {
 
@@ -26,20 +23,6 @@ std::map<DWORD, std::weak_ptr<ThreadQueue>>& registry() {
 int ticksUntil(DWORD due, DWORD now) { return static_cast<int>(due - now); }
 
 }  // namespace
-
-bool MessageFilter::acceptsMessage(UINT message) const {
-  if (min == 0 && max == 0) return true;
-  return message >= min && message <= max;
-}
-
-bool MessageFilter::accepts(const MSG& m) const {
-  if (hwnd == reinterpret_cast<HWND>(-1)) {
-    if (m.hwnd) return false;
-  } else if (hwnd && m.hwnd != hwnd && !isSelfOrDescendant(handleOf(hwnd), handleOf(m.hwnd))) {
-    return false;  // a window's messages include those of its children
-  }
-  return acceptsMessage(m.message);
-}
 
 ThreadQueue& ThreadQueue::current() {
   static thread_local std::shared_ptr<ThreadQueue> mine;
@@ -58,20 +41,20 @@ std::shared_ptr<ThreadQueue> ThreadQueue::find(DWORD threadId) {
 }
 
 bool ThreadQueue::postTo(DWORD threadId, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto other = threadId == currentThreadId() ? nullptr : find(threadId);
-  ThreadQueue* target = other ? other.get() : threadId == currentThreadId() ? &current() : nullptr;
+  auto other = threadId == GetCurrentThreadId() ? nullptr : find(threadId);
+  ThreadQueue* target = other ? other.get() : threadId == GetCurrentThreadId() ? &current() : nullptr;
   if (!target) return false;
   MSG m{};
   m.hwnd = hwnd;
   m.message = message;
   m.wParam = wParam;
   m.lParam = lParam;
-  m.time = tickCount();
+  m.time = GetTickCount();
   target->post(m);
   return true;
 }
 
-ThreadQueue::ThreadQueue() : threadId_(currentThreadId()) {
+ThreadQueue::ThreadQueue() : threadId_(GetCurrentThreadId()) {
   wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
@@ -122,10 +105,10 @@ DWORD ThreadQueue::senderOf(const MSG& m) const {
   return same ? lastTaken_.sender : 0;
 }
 
-bool ThreadQueue::takePosted(MSG* out, const MessageFilter& f, bool remove) {
+bool ThreadQueue::takePosted(MSG* out, const Accept& accept, bool remove) {
   std::lock_guard lock(mu_);
   for (auto it = posted_.begin(); it != posted_.end(); ++it) {
-    if (!f.accepts(it->msg)) continue;
+    if (!accept(it->msg)) continue;
     *out = it->msg;
     if (remove) {
       lastTaken_ = *it;
@@ -136,38 +119,35 @@ bool ThreadQueue::takePosted(MSG* out, const MessageFilter& f, bool remove) {
   return false;
 }
 
-bool ThreadQueue::takeInput(MSG* out, const MessageFilter& f, bool remove) {
-  for (;;) {
-    // Messages made of input already, in order.
-    for (auto it = inputMessages_.begin(); it != inputMessages_.end(); ++it) {
-      if (!f.accepts(*it)) continue;
-      *out = *it;
-      if (remove) {
-        inputMessages_.erase(it);
-        noteInputTaken(*out);
-        finishInput();
-      }
-      return true;
+bool ThreadQueue::takeInputMessage(MSG* out, const Accept& accept, bool remove) {
+  for (auto it = inputMessages_.begin(); it != inputMessages_.end(); ++it) {
+    if (!accept(*it)) continue;
+    *out = *it;
+    if (remove) {
+      inputMessages_.erase(it);
+      finishInput();
     }
-    // The next event becomes messages now: hit testing and what goes with
-    // a press (activation, the cursor, the parent's notice) happen as it
-    // is taken, against the windows as they are.
-    InputEvent e;
-    {
-      std::lock_guard lock(mu_);
-      while (!input_.empty() && input_.front().events.empty()) {
-        if (input_.front().done) finished_.push_back(std::move(input_.front().done));
-        input_.pop_front();
-      }
-      if (input_.empty()) return false;
-      e = input_.front().events.front();
-      input_.front().events.pop_front();
-    }
-    std::vector<MSG> made;
-    messagesOfInput(e, made);
-    inputMessages_.insert(inputMessages_.end(), made.begin(), made.end());
-    finishInput();
+    return true;
   }
+  return false;
+}
+
+bool ThreadQueue::nextInputEvent(InputEvent* e) {
+  std::lock_guard lock(mu_);
+  // Batches made into messages already wait in finishInput for their last
+  // message to be taken.
+  for (auto& batch : input_) {
+    if (batch.events.empty()) continue;
+    *e = batch.events.front();
+    batch.events.pop_front();
+    return true;
+  }
+  return false;
+}
+
+void ThreadQueue::addInputMessages(const std::vector<MSG>& made) {
+  inputMessages_.insert(inputMessages_.end(), made.begin(), made.end());
+  finishInput();
 }
 
 void ThreadQueue::finishInput() {
@@ -179,7 +159,7 @@ void ThreadQueue::finishInput() {
   }
 }
 
-bool ThreadQueue::hasInput() {
+bool ThreadQueue::hasInput() const {
   std::lock_guard lock(mu_);
   if (!inputMessages_.empty()) return true;
   for (const auto& b : input_)
@@ -193,13 +173,13 @@ bool ThreadQueue::takeQuit(MSG* out, bool remove) {
   *out = MSG{};
   out->message = WM_QUIT;
   out->wParam = static_cast<WPARAM>(quitCode_);
-  out->time = tickCount();
+  out->time = GetTickCount();
   if (remove) quit_ = false;
   return true;
 }
 
-bool ThreadQueue::takeTimer(MSG* out, const MessageFilter& f, bool remove) {
-  DWORD now = tickCount();
+bool ThreadQueue::takeTimer(MSG* out, const Accept& accept, bool remove) {
+  DWORD now = GetTickCount();
   for (auto& t : timers_) {
     if (ticksUntil(t.due, now) > 0) continue;
     MSG m{};
@@ -208,7 +188,7 @@ bool ThreadQueue::takeTimer(MSG* out, const MessageFilter& f, bool remove) {
     m.wParam = t.id;
     m.lParam = reinterpret_cast<LPARAM>(t.proc);
     m.time = now;
-    if (!f.accepts(m)) continue;
+    if (!accept(m)) continue;
     *out = m;
     // Missed intervals are not made up: one WM_TIMER, then a full interval.
     if (remove) t.due = now + t.interval;
@@ -219,7 +199,7 @@ bool ThreadQueue::takeTimer(MSG* out, const MessageFilter& f, bool remove) {
 
 int ThreadQueue::msUntilNextTimer() const {
   if (timers_.empty()) return -1;
-  DWORD now = tickCount();
+  DWORD now = GetTickCount();
   int best = -1;
   for (const auto& t : timers_) {
     int left = std::max(0, ticksUntil(t.due, now));
@@ -234,31 +214,18 @@ void ThreadQueue::serveSources() {
   for (auto& s : sources) s->serve();
 }
 
-bool ThreadQueue::peek(MSG* out, const MessageFilter& f, bool remove) {
-  serveSources();
-  // Input the thread has fully handled is answered now (the test driver
-  // waits for it).
+void ThreadQueue::runFinishedInput() {
   std::vector<std::function<void()>> finished;
   {
     std::lock_guard lock(mu_);
     finished.swap(finished_);
   }
   for (auto& done : finished) done();
-  if (takePosted(out, f, remove)) return true;
-  if (takeInput(out, f, remove)) return true;
-  if (takeQuit(out, remove)) return true;
-  if (f.acceptsMessage(WM_PAINT) && takePaint(out, f)) return true;
-  if (takeTimer(out, f, remove)) return true;
-  // Nothing to do now: the display shows what was painted.
-  for (auto& s : sources_) s->idle();
-  return false;
 }
 
-bool ThreadQueue::get(MSG* out, const MessageFilter& f) {
-  for (;;) {
-    if (peek(out, f, true)) return true;
-    wait(-1);
-  }
+void ThreadQueue::idle() {
+  auto sources = sources_;
+  for (auto& s : sources) s->idle();
 }
 
 void ThreadQueue::wait(int timeoutMs) {
@@ -303,7 +270,7 @@ UINT_PTR ThreadQueue::setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC pr
                             [&](const Timer& t) { return !t.hwnd && t.id == id; });
     if (id == 0 || own == timers_.end()) id = ++nextTimerId_;
   }
-  DWORD due = tickCount() + std::max<UINT>(elapse, 1);
+  DWORD due = GetTickCount() + std::max<UINT>(elapse, 1);
   for (auto& t : timers_) {
     if (t.hwnd == hwnd && t.id == id) {
       t.interval = std::max<UINT>(elapse, 1);

@@ -1,12 +1,10 @@
-// The message queue of one thread: a loop over several sources. Messages
-// sent to the thread (through its link to the desktop server and its
-// direct channels) are served whenever the thread looks for a message;
-// then come posted messages, input (mouse and keys from the display or
-// injected by the test driver, turned into window messages when they are
-// taken), the quit flag, WM_PAINT for windows with an update region, and
-// last timers. A blocked GetMessage waits on every source at once: the
-// wake-up descriptor other threads post through, the server link, the
-// display connection, and the next timer.
+// The message queue of one thread: what waits for it, and the wait on its
+// sources. Posted messages, the quit flag, input (mouse and keys from the
+// display or injected by the test driver), timers, and the sources of work
+// from outside the thread (its link to the desktop server and direct
+// channels, the display's connection), waited on at once with the wake-up
+// other threads post through. The message loop (messages/) takes from it in
+// the order messages come.
 #pragma once
 
 #include <poll.h>
@@ -17,18 +15,10 @@
 #include <mutex>
 #include <vector>
 
-#include "remote/InputEvent.h"
+#include "queue/InputEvent.h"
 #include "user/winuser.h"
 
 namespace vlm::user {
-
-struct MessageFilter {
-  HWND hwnd = nullptr;  // null: any; (HWND)-1: thread messages only; else the
-                        // window's and its descendants'
-  UINT min = 0, max = 0;
-  bool accepts(const MSG& m) const;
-  bool acceptsMessage(UINT message) const;
-};
 
 struct Timer {
   HWND hwnd;
@@ -58,6 +48,8 @@ class QueueSource {
 
 class ThreadQueue {
  public:
+  using Accept = std::function<bool(const MSG&)>;
+
   // The calling thread's queue, made on first use.
   static ThreadQueue& current();
   // The queue of another thread of this process, if it has one.
@@ -84,15 +76,24 @@ class ThreadQueue {
   // `m` (0 for this process, or another message).
   DWORD senderOf(const MSG& m) const;
 
-  // Owner thread only. Finds the next message for the filter (see the
-  // order above). Answers false when none is there now.
-  bool peek(MSG* out, const MessageFilter& f, bool remove);
-  // Blocks until a message for the filter is there (served sends return too).
-  bool get(MSG* out, const MessageFilter& f);
+  // The owner thread's taking, step by step (the message loop keeps the
+  // order). Serves what the sources have brought; runs what waits for input
+  // the thread has handled.
+  void serveSources();
+  void runFinishedInput();
+  bool takePosted(MSG* out, const Accept& accept, bool remove);
+  // Messages made of input, in order; and the next event to make some of.
+  bool takeInputMessage(MSG* out, const Accept& accept, bool remove);
+  bool nextInputEvent(InputEvent* e);
+  void addInputMessages(const std::vector<MSG>& made);
+  bool takeQuit(MSG* out, bool remove);
+  bool takeTimer(MSG* out, const Accept& accept, bool remove);
+  // Nothing to take: the sources' idle work.
+  void idle();
   // Blocks until something arrives or timeoutMs passes (-1: no limit).
   void wait(int timeoutMs);
-  // Whether input is waiting (GetQueueStatus, GetInputState).
-  bool hasInput();
+  // Whether input is waiting (GetInputState).
+  bool hasInput() const;
 
   void addSource(std::shared_ptr<QueueSource> s);
   void removeSource(const QueueSource* s);
@@ -102,7 +103,8 @@ class ThreadQueue {
   // Whether this thread has the timer `id` of the window (or of the thread,
   // hwnd null) with that procedure.
   bool hasTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc) const;
-  // Drops the timers, posted messages and input of a window that is destroyed.
+  // Drops the timers, posted messages and input messages of a window that
+  // is destroyed.
   void forgetWindow(HWND hwnd);
 
  private:
@@ -114,12 +116,8 @@ class ThreadQueue {
     std::deque<InputEvent> events;
     std::function<void()> done;
   };
-  bool takePosted(MSG* out, const MessageFilter& f, bool remove);
-  bool takeInput(MSG* out, const MessageFilter& f, bool remove);
-  bool takeQuit(MSG* out, bool remove);
-  bool takeTimer(MSG* out, const MessageFilter& f, bool remove);
   int msUntilNextTimer() const;
-  void serveSources();
+  // A batch whose events are all made into messages, all taken, is done.
   void finishInput();
 
   DWORD threadId_;
@@ -129,8 +127,8 @@ class ThreadQueue {
   Posted lastTaken_{};
   bool quit_ = false;
   int quitCode_ = 0;
-  std::deque<InputBatch> input_;        // events not yet turned into messages
-  std::deque<MSG> inputMessages_;       // messages made of input, not yet taken
+  std::deque<InputBatch> input_;    // events not yet made into messages
+  std::deque<MSG> inputMessages_;   // messages made of input, not yet taken
   std::vector<std::function<void()>> finished_;  // batches fully taken
   std::vector<Timer> timers_;
   UINT_PTR nextTimerId_ = 0x7FF0;  // ids for timers without a window

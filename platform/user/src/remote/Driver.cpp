@@ -2,11 +2,11 @@
 // the window they are for, taken there as the display's input is.
 #include <algorithm>
 
-#include "input/VirtualKeys.h"
+#include "keys/VirtualKeys.h"
 #include "link/ServerLink.h"
-#include "remote/WindowRequests.h"
+#include "link/WindowRequests.h"
 #include "user/vlmdrive.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Window.h"
 
 namespace vlm::user::drive {

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "display/Snapshot.h"
+#include "paint/Snapshot.h"
 #include "input/ThreadState.h"
 #include "link/ProcessInfo.h"
 #include "queue/ThreadQueue.h"
-#include "remote/WindowRequests.h"
+#include "link/WindowRequests.h"
 #include "user/vlmdata.h"
 #include "windows/Geometry.h"
 #include "windows/WindowClasses.h"
-#include "windows/WindowState.h"
+#include "manager/WindowState.h"
 
 namespace vlm::user {
 
@@ -132,6 +132,14 @@ LRESULT serveWindowRequest(uint32_t op, const std::string& in, std::string* out,
          })
              ? 1
              : 0;
+}
+
+LRESULT serveOwnWindowRequest(uint32_t op, const std::string& in, std::string* out) {
+  Deferral later([](LRESULT, std::string) {});
+  LRESULT served = serveWindowRequest(op, in, out, later);
+  Result queued;
+  if (served && later.taken()) *out = wire::encode(queued);
+  return served;
 }
 
 }  // namespace vlm::user

@@ -12,5 +12,8 @@ namespace vlm::user {
 // *out (or takes the deferral, to answer once the work is done). Answers
 // 1 when the request is known, else 0.
 LRESULT serveWindowRequest(uint32_t op, const std::string& in, std::string* out, Deferral& later);
+// The same, asked by the window's own thread: served at once; input is
+// queued and handled when the thread next takes its messages.
+LRESULT serveOwnWindowRequest(uint32_t op, const std::string& in, std::string* out);
 
 }  // namespace vlm::user

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <vector>
 
-#include "windows/Errors.h"
+#include "link/Errors.h"
 
 namespace vlm::user {
 

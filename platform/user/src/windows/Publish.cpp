@@ -1,7 +1,7 @@
 #include "windows/Publish.h"
 
 #include "link/ServerLink.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 
 namespace vlm::user {
 

@@ -2,7 +2,7 @@
 
 #include "link/ProcessInfo.h"
 #include "link/ServerLink.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Window.h"
 
 namespace vlm::user {

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "kernel/asciicase.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Window.h"
 
 namespace vlm::user {

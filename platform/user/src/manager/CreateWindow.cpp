@@ -7,7 +7,7 @@
 #include "link/ProcessInfo.h"
 #include "paint/Paint.h"
 #include "queue/ThreadQueue.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Geometry.h"
 #include "windows/Hooks.h"
 #include "windows/Publish.h"

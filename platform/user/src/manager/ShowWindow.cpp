@@ -1,6 +1,6 @@
 // Showing, hiding, minimising and maximising windows, and their placement.
-#include "remote/WindowRequests.h"
-#include "windows/Errors.h"
+#include "link/WindowRequests.h"
+#include "link/Errors.h"
 #include "windows/Geometry.h"
 #include "windows/RemoteWindow.h"
 

@@ -1,4 +1,4 @@
-#include "display/Snapshot.h"
+#include "paint/Snapshot.h"
 
 #include "display/Display.h"
 #include "paint/Paint.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "remote/InputEvent.h"
+#include "queue/InputEvent.h"
 #include "user/vlmdata.h"
 #include "user/wirecodec.h"
 #include "user/winuser.h"

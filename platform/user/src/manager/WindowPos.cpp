@@ -3,7 +3,7 @@
 #include "display/Display.h"
 #include "input/Focus.h"
 #include "paint/Paint.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Geometry.h"
 #include "windows/Publish.h"
 #include "windows/WindowClasses.h"

@@ -4,8 +4,8 @@
 // the desktop server's record, a child of another process from its thread.
 #include <optional>
 
-#include "remote/WindowRequests.h"
-#include "windows/Errors.h"
+#include "link/WindowRequests.h"
+#include "link/Errors.h"
 #include "windows/Geometry.h"
 #include "windows/RemoteWindow.h"
 

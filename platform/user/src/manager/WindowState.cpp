@@ -12,13 +12,13 @@
 #include "link/LinkHooks.h"
 #include "link/ProcessInfo.h"
 #include "paint/Paint.h"
-#include "remote/WindowRequests.h"
+#include "link/WindowRequests.h"
 #include "user/vlmdata.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Publish.h"
 #include "windows/RemoteWindow.h"
 #include "windows/WindowClasses.h"
-#include "windows/WindowState.h"
+#include "manager/WindowState.h"
 
 using namespace vlm::user;
 namespace gdi = vlm::gdi;

@@ -5,7 +5,7 @@
 
 #include "link/ServerLink.h"
 #include "paint/Paint.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Geometry.h"
 #include "windows/RemoteWindow.h"
 

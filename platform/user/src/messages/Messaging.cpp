@@ -7,9 +7,9 @@
 #include "link/ServerLink.h"
 #include "queue/ThreadQueue.h"
 #include "remote/ServeRequests.h"
-#include "remote/WindowRequests.h"
+#include "link/WindowRequests.h"
 #include "user/vlmdata.h"
-#include "windows/Errors.h"
+#include "link/Errors.h"
 #include "windows/Window.h"
 #include "windows/WindowClasses.h"
 
@@ -126,8 +126,20 @@ void forgetWindowsOfThisThread() {
 
 }  // namespace vlm::user
 
+namespace {
+
+// A message to a window of the calling thread: its procedure, or the
+// layer's own request served here.
+LRESULT callHere(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_VLM_WINDOWS) return callWindowProc(w, msg, wParam, lParam);
+  auto* data = reinterpret_cast<VlmDataParam*>(lParam);
+  return data ? serveOwnWindowRequest(static_cast<uint32_t>(wParam), data->in, &data->out) : 0;
+}
+
+}  // namespace
+
 LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  if (WindowPtr w = WindowTree::own(hWnd)) return callWindowProc(w, Msg, wParam, lParam);
+  if (WindowPtr w = WindowTree::own(hWnd)) return callHere(w, Msg, wParam, lParam);
   LRESULT r;
   sendAcross(hWnd, Msg, wParam, lParam, -1, &r);
   return r;
@@ -138,7 +150,7 @@ LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lP
   LRESULT r = 0;
   bool ok = true;
   if (WindowPtr w = WindowTree::own(hWnd))
-    r = callWindowProc(w, Msg, wParam, lParam);
+    r = callHere(w, Msg, wParam, lParam);
   else
     ok = sendAcross(hWnd, Msg, wParam, lParam,
                     uTimeout >= 0x7fffffffu ? -1 : static_cast<int>(uTimeout), &r);

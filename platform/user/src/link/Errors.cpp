@@ -1,4 +1,4 @@
-#include "windows/Errors.h"
+#include "link/Errors.h"
 
 #include "link/Protocol.h"
 

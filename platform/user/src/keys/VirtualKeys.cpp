@@ -1,4 +1,4 @@
-#include "input/VirtualKeys.h"
+#include "keys/VirtualKeys.h"
 
 #include <cstring>
 
