@@ -11,10 +11,10 @@
 
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
-#include "src/desktoplayout.h"
-#include "src/mailsetup.h"
-#include "src/productsettings.h"
-#include "src/report.h"
+#include "src/DesktopLayout.h"
+#include "src/MailSetup.h"
+#include "src/ProductSettings.h"
+#include "src/Report.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "tool.h"
+#include "Tool.h"
 
 int main(int argc, char** argv) {
   return vlm::reg::runRegTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);

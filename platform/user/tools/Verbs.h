@@ -1,7 +1,7 @@
 // vlmctl's verbs, in groups of one file each: windows and messages, input
 // (what a user does with the mouse and keys), message boxes. A verb that
 // needs the controls (selecting a list or combo entry, choosing a menu
-// command) belongs in a group of its own, added to the table in vlmctl.cpp.
+// command) belongs in a group of its own, added to the table in Vlmctl.cpp.
 #pragma once
 
 #include <vector>

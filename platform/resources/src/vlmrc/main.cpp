@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "compiler.h"
-#include "cppwriter.h"
+#include "Compiler.h"
+#include "CppWriter.h"
 
 namespace {
 
