@@ -1,0 +1,96 @@
+// The command queue: 512-byte records that hand workflow mail messages from
+// the programs that notice them to the delivery programs that fetch and store
+// them. Two files in the database directory, queue1.db and queue2.db, shared
+// by every process of the desktop and guarded only by exclusive opens.
+//
+// One small library, linked into FLOWCORE and into every mail-side program
+// and library that exports the three functions again.
+#pragma once
+
+#include <cstddef>
+
+#include "kernel/windef.h"
+
+// What the modules that carry the queue export; the rest stays inside them.
+#define CMDQUEUE_API __attribute__((visibility("default")))
+
+// Start-method flags (byte 0).
+enum : BYTE {
+  CMD_START_OPEN = 1,      // open the item with its program
+  CMD_START_DELIVERY = 2,  // deliver it into the local store
+};
+
+// Kinds (byte 1); records stand in ascending order of their kind.
+enum : BYTE {
+  CMD_KIND_NONE = 0,
+  CMD_KIND_GRAPH = 1,
+  CMD_KIND_READER = 2,   // work item
+  CMD_KIND_MONITOR = 3,  // status
+};
+
+// Status bits (byte 2).
+enum : BYTE {
+  CMD_STATUS_NEW = 1,
+  CMD_STATUS_DELAYED = 2,
+  CMD_STATUS_DONE = 4,
+  CMD_STATUS_FAILED = 8,
+  CMD_STATUS_WINEXEC = 16,  // the program that opens the item is still to be started
+};
+
+constexpr int CMD_MSGID_SIZE = 212;
+constexpr int CMD_FILE_SIZE = 212;
+constexpr int CMD_CLASS_SIZE = 64;
+
+// One queue record, the same bytes in memory and on file (little-endian).
+// Writers start from an all-zero record.
+struct KvEmailCommand {
+  BYTE startMethod;          // CMD_START_* bits
+  BYTE kind;                 // CMD_KIND_*
+  BYTE status;               // CMD_STATUS_* bits
+  BYTE failedTries;          // failed delivery attempts
+  DWORD receivedTime;        // seconds since 1970; non-zero once the attachment is saved
+  DWORD firstFailureTick;    // tick count of the first failed attempt
+  char msgId[CMD_MSGID_SIZE];        // the mail message id (Exchange: a sequence number)
+  char attachFile[CMD_FILE_SIZE];    // plain name of a saved attachment in the database directory
+  DWORD entryIdAddress;      // Exchange only: meaningful to the writing process alone
+  DWORD entryIdLength;
+  char msgClass[CMD_CLASS_SIZE];     // the mail message class
+  WORD folderSelector;       // Exchange only
+  WORD reserved;
+};
+
+static_assert(sizeof(KvEmailCommand) == 512);
+static_assert(offsetof(KvEmailCommand, kind) == 1);
+static_assert(offsetof(KvEmailCommand, status) == 2);
+static_assert(offsetof(KvEmailCommand, failedTries) == 3);
+static_assert(offsetof(KvEmailCommand, receivedTime) == 4);
+static_assert(offsetof(KvEmailCommand, firstFailureTick) == 8);
+static_assert(offsetof(KvEmailCommand, msgId) == 12);
+static_assert(offsetof(KvEmailCommand, attachFile) == 224);
+static_assert(offsetof(KvEmailCommand, entryIdAddress) == 436);
+static_assert(offsetof(KvEmailCommand, entryIdLength) == 440);
+static_assert(offsetof(KvEmailCommand, msgClass) == 444);
+static_assert(offsetof(KvEmailCommand, folderSelector) == 508);
+static_assert(offsetof(KvEmailCommand, reserved) == 510);
+
+// Adds a command, or merges it into the stored command for the same message
+// (the caller's record then holds the merged record). TRUE when it is in the
+// queue; FALSE when both files stayed locked, the file was full or could not
+// be read: the command was not queued and the failure is in the debug log.
+CMDQUEUE_API BOOL enqueueCmd(KvEmailCommand& cmd);
+
+// Every stored command of both files, sorted by kind, in one array the caller
+// releases with operator delete; null and 0 when there are none. The files
+// are not changed.
+CMDQUEUE_API void getQueueCmd(KvEmailCommand*& cmds, int& count);
+
+// Writes the new states of processed commands back into both files: done
+// and failed records leave the queue. `count` is read, never changed; the
+// array may be changed (an open request that is used up turns it failed).
+CMDQUEUE_API void updQueueCmd(KvEmailCommand* cmds, int& count);
+
+// "NEW", "DELAYED", "DONE", "FAILED", "WINEXEC" or "UNKNOWN".
+CMDQUEUE_API const char* getQueueCmdStatusName(BYTE status);
+
+// Builds the two queue file paths once per process.
+CMDQUEUE_API void initQueue();

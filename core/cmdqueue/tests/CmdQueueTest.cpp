@@ -1,0 +1,325 @@
+// The command queue: insertion by kind, merging, the second file while the
+// first is held by another process, overflow, the update rules, status names.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "QueueFile.h"
+#include "cmdqueue/cmdqueue.h"
+#include "kernel/desktop.h"
+#include "kernel/winbase.h"
+#include "support/xecommon.h"
+#include "testsupport/tempdesktop.h"
+
+using vlm::test::readFile;
+using vlm::test::writeFile;
+
+namespace {
+
+KvEmailCommand command(BYTE flags, BYTE kind, const char* id, BYTE status = CMD_STATUS_NEW) {
+  KvEmailCommand c;
+  memset(&c, 0, sizeof(c));
+  c.startMethod = flags;
+  c.kind = kind;
+  c.status = status;
+  strncpy(c.msgId, id, sizeof(c.msgId) - 1);
+  return c;
+}
+
+std::string bytesOf(const std::vector<KvEmailCommand>& records) {
+  return std::string(reinterpret_cast<const char*>(records.data()),
+                     records.size() * sizeof(KvEmailCommand));
+}
+
+std::vector<KvEmailCommand> recordsOf(const std::string& bytes) {
+  std::vector<KvEmailCommand> records(bytes.size() / sizeof(KvEmailCommand));
+  memcpy(static_cast<void*>(records.data()), bytes.data(), records.size() * sizeof(KvEmailCommand));
+  return records;
+}
+
+// (kind, id) of each record, for compact expectations.
+std::vector<std::pair<int, std::string>> kindsAndIds(const std::vector<KvEmailCommand>& records) {
+  std::vector<std::pair<int, std::string>> out;
+  for (const auto& r : records) out.emplace_back(r.kind, std::string(r.msgId));
+  return out;
+}
+
+// A second process that holds one file open exclusively until released.
+class Holder {
+ public:
+  explicit Holder(const std::string& windowsPath) {
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      HANDLE h = CreateFileA(windowsPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                             OPEN_ALWAYS, 0, nullptr);
+      char c = h == INVALID_HANDLE_VALUE ? 'n' : 'y';
+      if (write(ready[1], &c, 1) != 1) _exit(2);
+      if (read(release[0], &c, 1) < 0) _exit(2);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    m_release = release[1];
+    char c = 'n';
+    m_holding = read(ready[0], &c, 1) == 1 && c == 'y';
+    close(ready[0]);
+  }
+  ~Holder() {
+    if (m_pid <= 0) return;
+    // A byte, not the end of the pipe: other children may hold its write end.
+    char c = 'x';
+    if (write(m_release, &c, 1) != 1) kill(m_pid, SIGKILL);
+    close(m_release);
+    waitpid(m_pid, nullptr, 0);
+  }
+  bool holding() const { return m_holding; }
+
+ private:
+  pid_t m_pid = -1;
+  int m_release = -1;
+  bool m_holding = false;
+};
+
+class CmdQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vlm::setTimeScale(50);  // the lock waits of an enqueue that fails
+    setRegistryString(XE_KEY_PATHDB, vlm::windowsPath(m_db.path()).c_str());
+    setRegistryString(XE_KEY_MAILDEBUG, "-1");
+    setRegistryString(XE_KEY_DEBUGFILE, vlm::windowsPath(m_db.path() + "/vlm.dbg").c_str());
+    loadDebugSettings();
+    forgetQueuePaths();
+  }
+  void TearDown() override {
+    setRegistryString(XE_KEY_MAILDEBUG, "0");
+    loadDebugSettings();
+    forgetQueuePaths();
+    vlm::setTimeScale(1);
+  }
+  std::string q1() const { return m_db.path() + "/queue1.db"; }
+  std::string q2() const { return m_db.path() + "/queue2.db"; }
+  std::string log() const { return readFile(m_db.path() + "/vlm.dbg"); }
+  std::vector<KvEmailCommand> all() {
+    KvEmailCommand* cmds = nullptr;
+    int count = -1;
+    getQueueCmd(cmds, count);
+    std::vector<KvEmailCommand> out(cmds, cmds + count);
+    ::operator delete(cmds);
+    return out;
+  }
+
+  vlm::test::TempDesktop m_desktop;
+  vlm::test::TempDirectory m_db;
+};
+
+}  // namespace
+
+TEST_F(CmdQueueTest, FirstCommandLandsAtTheStartOfTheFirstFile) {
+  KvEmailCommand c = command(CMD_START_DELIVERY, CMD_KIND_READER, "<m1@x>");
+  EXPECT_TRUE(enqueueCmd(c));
+  EXPECT_EQ(readFile(q1()), bytesOf({c}));
+  EXPECT_NE(log().find("[CMDQUEUE] enqueueCmd, DELIVERY READER, msgId=<m1@x>\r\n"),
+            std::string::npos);
+  EXPECT_NE(log().find("[CMDQUEUE] enqueueCmd SUCCESSFUL at[0].\r\n"), std::string::npos);
+  EXPECT_NE(log().find("[CMDQUEUE] initQueue, q1=" + vlm::windowsPath(m_db.path())), std::string::npos);
+}
+
+TEST_F(CmdQueueTest, InsertionKeepsKindsInOrderAndArrivalWithinAKind) {
+  for (auto [kind, id] : std::vector<std::pair<BYTE, const char*>>{
+           {CMD_KIND_GRAPH, "g"}, {CMD_KIND_MONITOR, "s"}, {CMD_KIND_READER, "w1"},
+           {CMD_KIND_READER, "w2"}, {CMD_KIND_NONE, "n"}, {CMD_KIND_MONITOR, "s2"}}) {
+    KvEmailCommand c = command(CMD_START_DELIVERY, kind, id);
+    ASSERT_TRUE(enqueueCmd(c));
+  }
+  using P = std::pair<int, std::string>;
+  EXPECT_EQ(kindsAndIds(recordsOf(readFile(q1()))),
+            (std::vector<P>{{0, "n"}, {1, "g"}, {2, "w1"}, {2, "w2"}, {3, "s"}, {3, "s2"}}));
+  EXPECT_NE(log().find("SUCCESSFUL at[1]."), std::string::npos);  // w1 before s
+}
+
+TEST_F(CmdQueueTest, AnOpenRequestMergesIntoTheStoredCommand) {
+  KvEmailCommand stored = command(CMD_START_DELIVERY, CMD_KIND_READER, "X", CMD_STATUS_DELAYED);
+  stored.failedTries = 1;
+  strcpy(stored.attachFile, "X1.TWY");
+  KvEmailCommand graph = command(CMD_START_DELIVERY, CMD_KIND_GRAPH, "G");
+  writeFile(q1(), bytesOf({graph, stored}));  // the merged record is the last one
+  KvEmailCommand open = command(CMD_START_OPEN, CMD_KIND_READER, "X");
+  ASSERT_TRUE(enqueueCmd(open));
+  std::vector<KvEmailCommand> after = recordsOf(readFile(q1()));
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[1].startMethod, CMD_START_OPEN | CMD_START_DELIVERY);
+  EXPECT_EQ(after[1].status, CMD_STATUS_DELAYED);
+  EXPECT_EQ(after[1].failedTries, 1);
+  EXPECT_STREQ(after[1].attachFile, "X1.TWY");
+  EXPECT_EQ(memcmp(&open, &after[1], sizeof(open)), 0);  // the caller sees the merge
+  EXPECT_NE(log().find("SUCCESSFUL at[2]."), std::string::npos);
+
+  // Another kind with the same id, or an id that differs in case, is a new command.
+  KvEmailCommand other = command(CMD_START_OPEN, CMD_KIND_MONITOR, "X");
+  KvEmailCommand upper = command(CMD_START_OPEN, CMD_KIND_READER, "x");
+  ASSERT_TRUE(enqueueCmd(other));
+  ASSERT_TRUE(enqueueCmd(upper));
+  EXPECT_EQ(recordsOf(readFile(q1())).size(), 4u);
+}
+
+TEST_F(CmdQueueTest, AHeldFirstFileSendsTheCommandToTheSecondAndReadsCollate) {
+  KvEmailCommand g = command(CMD_START_DELIVERY, CMD_KIND_GRAPH, "g1");
+  KvEmailCommand w = command(CMD_START_DELIVERY, CMD_KIND_READER, "w1");
+  KvEmailCommand s = command(CMD_START_DELIVERY, CMD_KIND_MONITOR, "s1");
+  writeFile(q1(), bytesOf({w, s}));
+  {
+    Holder holder(vlm::windowsPath(q1()));
+    ASSERT_TRUE(holder.holding());
+    KvEmailCommand w2 = command(CMD_START_DELIVERY, CMD_KIND_READER, "w2");
+    ASSERT_TRUE(enqueueCmd(g));
+    ASSERT_TRUE(enqueueCmd(w2));
+  }
+  EXPECT_EQ(recordsOf(readFile(q1())).size(), 2u);
+  EXPECT_EQ(recordsOf(readFile(q2())).size(), 2u);
+  std::string before1 = readFile(q1()), before2 = readFile(q2());
+  using P = std::pair<int, std::string>;
+  EXPECT_EQ(kindsAndIds(all()), (std::vector<P>{{1, "g1"}, {2, "w1"}, {2, "w2"}, {3, "s1"}}));
+  EXPECT_EQ(readFile(q1()), before1);  // reading changes nothing
+  EXPECT_EQ(readFile(q2()), before2);
+  EXPECT_NE(log().find("cmdqueue:getQueueCmd, collating queues"), std::string::npos);
+}
+
+TEST_F(CmdQueueTest, BothFilesHeldTheWholeTimeFailsAndSaysSo) {
+  Holder h1(vlm::windowsPath(q1()));
+  Holder h2(vlm::windowsPath(q2()));
+  ASSERT_TRUE(h1.holding() && h2.holding());
+  KvEmailCommand c = command(CMD_START_DELIVERY, CMD_KIND_READER, "lost");
+  EXPECT_FALSE(enqueueCmd(c));
+  EXPECT_NE(log().find("[CMDQUEUE] enqueueCmd FAILED!"), std::string::npos);
+  EXPECT_EQ(all().size(), 0u);  // held files read as empty
+}
+
+TEST_F(CmdQueueTest, AFullFileRefusesAnEnqueueAndStaysAsItWas) {
+  std::vector<KvEmailCommand> many;
+  for (int i = 0; i < 127; ++i)
+    many.push_back(command(CMD_START_DELIVERY, CMD_KIND_READER, std::to_string(i).c_str()));
+  writeFile(q1(), bytesOf(many));
+  KvEmailCommand c = command(CMD_START_DELIVERY, CMD_KIND_READER, "last");
+  EXPECT_TRUE(enqueueCmd(c));  // 127 records still take one
+  std::string full = readFile(q1());
+  ASSERT_EQ(full.size(), 65536u);
+  KvEmailCommand refused = command(CMD_START_DELIVERY, CMD_KIND_GRAPH, "over");
+  EXPECT_FALSE(enqueueCmd(refused));
+  EXPECT_EQ(readFile(q1()), full);
+  EXPECT_NE(log().find("cmdqueue:getAQueue OVERFLOW 65536"), std::string::npos);
+  EXPECT_EQ(all().size(), 128u);  // a full file is still read
+}
+
+TEST_F(CmdQueueTest, APartialTrailingRecordIsIgnoredAndCutAway) {
+  KvEmailCommand a = command(CMD_START_DELIVERY, CMD_KIND_READER, "a");
+  writeFile(q1(), bytesOf({a}) + std::string(100, 'z'));
+  EXPECT_EQ(all().size(), 1u);
+  KvEmailCommand b = command(CMD_START_DELIVERY, CMD_KIND_READER, "b");
+  ASSERT_TRUE(enqueueCmd(b));
+  EXPECT_EQ(readFile(q1()), bytesOf({a, b}));
+}
+
+TEST_F(CmdQueueTest, UpdateRules) {
+  struct Case {
+    const char* name;
+    BYTE storedFlags;
+    BYTE cmdFlags, cmdStatus;
+    bool kept;
+    BYTE flagsAfter, statusAfter;
+  };
+  const BYTE O = CMD_START_OPEN, D = CMD_START_DELIVERY;
+  const std::vector<Case> cases = {
+      {"delivered, no open asked", D, D, CMD_STATUS_DONE, false, 0, 0},
+      {"delayed stays", D, D, CMD_STATUS_DELAYED, true, D, CMD_STATUS_DELAYED},
+      {"open merged in meanwhile, delivered", O | D, D, CMD_STATUS_DONE, true, O | D,
+       CMD_STATUS_WINEXEC},
+      {"open merged in meanwhile, delayed", O | D, D, CMD_STATUS_DELAYED, true, D,
+       CMD_STATUS_DELAYED},
+      {"open and deliver worked, opening due", O | D, O | D, CMD_STATUS_DELAYED, true, D,
+       CMD_STATUS_DELAYED},
+      {"open only: used up, failed", O, O, CMD_STATUS_NEW, false, 0, CMD_STATUS_FAILED},
+      {"failed leaves", D, D, CMD_STATUS_FAILED, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KvEmailCommand stored = command(c.storedFlags, CMD_KIND_READER, "M");
+    KvEmailCommand other = command(D, CMD_KIND_GRAPH, "other");
+    writeFile(q1(), bytesOf({other, stored}));
+    KvEmailCommand worked = command(c.cmdFlags, CMD_KIND_READER, "M", c.cmdStatus);
+    int count = 1;
+    updQueueCmd(&worked, count);
+    EXPECT_EQ(count, 1);
+    std::vector<KvEmailCommand> after = recordsOf(readFile(q1()));
+    ASSERT_EQ(after.size(), c.kept ? 2u : 1u);
+    EXPECT_STREQ(after[0].msgId, "other");
+    if (c.kept) {
+      EXPECT_EQ(after[1].startMethod, c.flagsAfter);
+      EXPECT_EQ(after[1].status, c.statusAfter);
+    }
+    if (c.statusAfter == CMD_STATUS_FAILED) {
+      EXPECT_EQ(worked.status, CMD_STATUS_FAILED);
+    }
+  }
+}
+
+TEST_F(CmdQueueTest, AUsedUpOpenRequestDeletesItsSavedFileInTheDatabaseDirectoryOnly) {
+  writeFile(m_db.path() + "/saved.twy", "workflow");
+  vlm::test::TempDirectory elsewhere;
+  writeFile(elsewhere.path() + "/victim.txt", "keep");
+  struct Case {
+    std::string name;
+    std::string file;
+    bool deleted;
+  };
+  const std::vector<Case> cases = {
+      {"saved.twy", m_db.path() + "/saved.twy", true},
+      {vlm::windowsPath(elsewhere.path() + "/victim.txt"), elsewhere.path() + "/victim.txt", false},
+      {"..\\" + std::string(strrchr(elsewhere.path().c_str(), '/') + 1) + "\\victim.txt",
+       elsewhere.path() + "/victim.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KvEmailCommand stored = command(CMD_START_OPEN, CMD_KIND_READER, "M");
+    writeFile(q1(), bytesOf({stored}));
+    KvEmailCommand worked = stored;
+    strncpy(worked.attachFile, c.name.c_str(), sizeof(worked.attachFile) - 1);
+    int count = 1;
+    updQueueCmd(&worked, count);
+    EXPECT_EQ(worked.status, CMD_STATUS_FAILED);
+    EXPECT_EQ(worked.attachFile[0], '\0');
+    EXPECT_EQ(access(c.file.c_str(), F_OK) != 0, c.deleted);
+    EXPECT_EQ(readFile(q1()), "");
+  }
+}
+
+TEST_F(CmdQueueTest, UpdatesReachBothFilesAndSeeTheFirstPassChanges) {
+  KvEmailCommand in1 = command(CMD_START_OPEN, CMD_KIND_READER, "M");
+  KvEmailCommand in2 = command(CMD_START_OPEN | CMD_START_DELIVERY, CMD_KIND_READER, "M");
+  writeFile(q1(), bytesOf({in1}));
+  writeFile(q2(), bytesOf({in2}));
+  KvEmailCommand worked = command(CMD_START_OPEN | CMD_START_DELIVERY, CMD_KIND_READER, "M",
+                                  CMD_STATUS_DELAYED);
+  int count = 1;
+  updQueueCmd(&worked, count);
+  // The first file's pass cleared the open bit in the array; the second file's
+  // record therefore takes the command without it.
+  std::vector<KvEmailCommand> r1 = recordsOf(readFile(q1())), r2 = recordsOf(readFile(q2()));
+  ASSERT_EQ(r1.size(), 1u);
+  ASSERT_EQ(r2.size(), 1u);
+  EXPECT_EQ(r1[0].startMethod, CMD_START_DELIVERY);
+  EXPECT_EQ(r2[0].startMethod, CMD_START_DELIVERY);
+}
+
+TEST(CmdQueueNames, StatusNames) {
+  const std::vector<std::pair<int, const char*>> names = {
+      {1, "NEW"}, {2, "DELAYED"}, {4, "DONE"}, {8, "FAILED"}, {16, "WINEXEC"},
+      {0, "UNKNOWN"}, {32, "UNKNOWN"}, {5, "UNKNOWN"}};
+  for (auto [status, name] : names) EXPECT_STREQ(getQueueCmdStatusName(status), name);
+}
