@@ -25,12 +25,21 @@ int forkProgram(const char* commandLine);
 // Starts program `name` from the directory of the program of `commandLine`,
 // with "32" appended when that program's file name has it and `name` not.
 int runProgramByName(const char* commandLine, const char* name);
+// Starts the program of `commandLine` with `arguments` (ending with a null
+// pointer) after the line's own, each passed to the program exactly as
+// given, whatever blanks or quotes it holds; otherwise as forkProgram. A
+// command line whose quotes would swallow the arguments is not started:
+// answers 1 after the "Cannot run %s" box.
+int forkProgramWithArguments(const char* commandLine, const char* const* arguments);
 
 // `names`: executable names ending with an empty entry (or a null pointer).
 // A name matches a process whose executable's file name contains it,
 // ignoring case; arguments of a command line never count.
 int AreProcessesActive(const char* const* names);
 int isProcessActive(const char* name);
+// Whether the window belongs to a process of this desktop whose executable's
+// file name contains one of `names` (as AreProcessesActive matches them).
+bool isWindowOfProgram(HWND window, const char* const* names);
 int checkWin95Process(const char* const* names);
 int checkWinNTProcess(const char* const* names);
 

@@ -11,6 +11,7 @@
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
 #include "support/xeprogstart.h"
+#include "user/winuser.h"
 
 namespace {
 
@@ -103,4 +104,23 @@ int AreProcessesActive(const char* const* names) {
 int isProcessActive(const char* name) {
   const char* names[] = {name, ""};
   return AreProcessesActive(names);
+}
+
+bool isWindowOfProgram(HWND window, const char* const* names) {
+  DWORD pid = 0;
+  if (!window || !GetWindowThreadProcessId(window, &pid) || !pid) return false;
+  auto wanted = upperNames(names);
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE || !snap) return false;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  bool owned = false;
+  for (BOOL more = Process32First(snap, &entry); more && !owned; more = Process32Next(snap, &entry)) {
+    if (entry.th32ProcessID != pid) continue;
+    std::string name = upper(exeFileName(entry));
+    for (const auto& n : wanted) owned = owned || name.find(n) != std::string::npos;
+    break;
+  }
+  CloseHandle(snap);
+  return owned;
 }

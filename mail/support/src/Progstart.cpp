@@ -1,7 +1,9 @@
 // Starting the system's programs from the installation directory.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
@@ -50,4 +52,26 @@ int runProgramByName(const char* commandLine, const char* name) {
   std::string target = directory + name;
   if (!std::strstr(name, "32") && fileName.find("32") != std::string::npos) target += "32";
   return forkProgram(target.c_str());
+}
+
+int forkProgramWithArguments(const char* commandLine, const char* const* arguments) {
+  std::string line = commandLine ? commandLine : "";
+  std::vector<std::string> wanted;
+  for (size_t i = 0; arguments && arguments[i]; ++i) {
+    wanted.push_back(arguments[i]);
+    line += " " + vlm::quoteArgument(arguments[i]);
+  }
+  // The program gets the arguments as they are only when the configured
+  // part ends outside a quote: the split must give them back at its end.
+  auto split = vlm::splitCommandLine(line);
+  bool intact = split.size() > wanted.size() &&
+                std::equal(wanted.begin(), wanted.end(), split.end() - static_cast<long>(wanted.size()));
+  if (!intact) {
+    writeDebugLog(DBG_ERROR, "xedbg:forkProgram [%s] NOT started, the arguments do not stand apart\r\n",
+                  line.c_str());
+    std::string text = "Cannot run " + line;
+    MessageBoxA(nullptr, text.c_str(), "ERROR!", MB_OK | MB_ICONHAND);
+    return 1;
+  }
+  return forkProgram(line.c_str());
 }
