@@ -1,0 +1,122 @@
+// For tests: one program that plays the neighbours of the mail-side
+// programs (copied under their names into a test installation): a window of
+// the class and title the real program has, which notes what it gets in
+// C:\standins.log of the desktop and obeys 2030 and WM_CLOSE.
+//
+//   <name> [--title TITLE] [arguments...]
+//
+// Lines of the log: "<name> <pid> start <arguments>", "<name> <pid> got
+// <message>", "<name> <pid> end". A name listed in VLM_STANDIN_STUBBORN
+// (comma-separated) ignores 2030 and WM_CLOSE; one in VLM_STANDIN_HANG stops
+// answering when it gets 2030.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kernel/desktop.h"
+#include "resources/styles.h"
+#include "support/xewindows.h"
+
+namespace {
+
+struct Role {
+  const char* name;
+  const char* windowClass;
+  const char* title;
+};
+
+// The neighbours and their windows; any other name gets a plain window.
+constexpr Role kRoles[] = {
+    {"taskrun", "VLM_STANDIN", "QuillPost Velmora Professional Work Item"},
+    {"tracker", "VLM_STANDIN", "QuillPost Velmora Professional Status Tracking"},
+    {"drafter", "VLM_STANDIN", "Budget - QuillPost Velmora Professional Author"},
+    {"flowhub", "VLM_STANDIN", "QuillPost Velmora Central"},
+    {"graphdrop", "VLM_STANDIN", "GRAPHDROP"},
+    {"taskdrop", XE_DELIVERY_CLASS, "TASKDROP"},
+    {"flowbroker", "VLM_STANDIN", XE_BROKER_TITLE},
+    {"memhold", XE_MEMHOLD_CLASS, "MEMHOLD"},
+};
+
+std::string self;
+
+void note(const std::string& what) {
+  std::string line = self + " " + std::to_string(getpid()) + " " + what + "\n";
+  int fd = ::open(vlm::hostPath("C:\\standins.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd < 0) return;
+  ssize_t written = ::write(fd, line.data(), line.size());
+  (void)written;
+  ::close(fd);
+}
+
+bool listedIn(const char* variable) {
+  const char* list = ::getenv(variable);
+  if (!list) return false;
+  std::string names = std::string(",") + list + ",";
+  return names.find("," + self + ",") != std::string::npos;
+}
+
+LRESULT CALLBACK standInProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_USERPUBLIC_CLOSE_APP:
+      note("got 2030");
+      if (listedIn("VLM_STANDIN_HANG")) {
+        for (;;) ::pause();
+      }
+      if (!listedIn("VLM_STANDIN_STUBBORN")) DestroyWindow(hwnd);
+      return 0;
+    case WM_CLOSE:
+      note("got WM_CLOSE");
+      if (!listedIn("VLM_STANDIN_STUBBORN")) DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_USER + 1: note("got 1025"); return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string program = argv[0];
+  self = program.substr(program.find_last_of('/') + 1);
+  for (char& c : self) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  Role role{self.c_str(), "VLM_STANDIN", self.c_str()};
+  for (const Role& r : kRoles)
+    if (self == r.name) role = r;
+
+  std::string title = role.title, arguments;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--title") == 0 && i + 1 < argc) {
+      title = argv[++i];
+      continue;
+    }
+    arguments += std::string(" ") + argv[i];
+  }
+  note("start" + arguments);
+  // The delivery program runs once: a second start wakes the first.
+  if (self == "taskdrop") {
+    if (HWND first = FindWindowA(XE_DELIVERY_CLASS, nullptr)) {
+      PostMessageA(first, WM_DELIVERY_PROCESS_QUEUE, 0, 0);
+      note("end");
+      return 0;
+    }
+  }
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = standInProc;
+  wc.lpszClassName = role.windowClass;
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, role.windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                              nullptr, nullptr, nullptr);
+  if (!hwnd) {
+    note("no window");
+    return 1;
+  }
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  note("end");
+  return 0;
+}
