@@ -27,6 +27,7 @@
 #define XEMAIL_CMDLINE_SIZE 256
 
 extern "C" {
-// Answers 0 in every case; errors are shown in message boxes.
-LONG WINAPI Command(LPCUSTOMCMDBLOCK block);
+// Answers 0 in every case; errors are shown in message boxes. The library
+// exports it and the command queue's functions, nothing else.
+__attribute__((visibility("default"))) LONG WINAPI Command(LPCUSTOMCMDBLOCK block);
 }

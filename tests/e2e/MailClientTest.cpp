@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "cmdqueue/cmdqueue.h"
 #include "kernel/desktop.h"
 #include "kernel/hostprocess.h"
 #include "kernel/winbase.h"
@@ -22,6 +25,8 @@ namespace {
 class MailClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::filesystem::create_directories(install_.dir() + "/db");
+    vlm::test::MailInstallation::setting("Velmora1.0\\Path\\DB", vlm::windowsPath(install_.dir() + "/db"));
     std::string handler = "MAILCMD.DLL;Command;";
     profile("Custom Messages", "IPM.KORVANE VLM.READER", handler + install_.program("TASKRUN.EXE"));
     profile("Custom Messages", "IPM.KORVANE VLM.MONITOR", handler + install_.program("TRACKER.EXE"));
@@ -98,6 +103,16 @@ TEST_F(MailClientTest, TheClientBringsTheWorkflowProgramsUpWorksItemsAndTakesEve
     for (const auto& l : install_.logOf("taskdrop")) wakes += l == "got 1025";
     return wakes >= 3;
   })) << "one wake-up per workflow message";
+
+  // Each is a delivery record of its kind in the command queue.
+  std::string queue = vlm::test::readFile(install_.dir() + "/db/queue1.db");
+  ASSERT_EQ(3 * sizeof(KvEmailCommand), queue.size());
+  const auto* records = reinterpret_cast<const KvEmailCommand*>(queue.data());
+  EXPECT_EQ(waiting, records[0].msgId);
+  EXPECT_EQ(fresh, records[1].msgId);
+  EXPECT_EQ(status, records[2].msgId);
+  EXPECT_EQ(CMD_KIND_MONITOR, records[2].kind);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(CMD_START_DELIVERY, records[i].startMethod);
 
   auto list = client({"--list"});
   EXPECT_EQ(0, list.exitCode);

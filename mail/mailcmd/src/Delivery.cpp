@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 
+#include "ItemLauncher.h"
+#include "cmdqueue/cmdqueue.h"
 #include "support/xecommon.h"
 #include "support/xeprogstart.h"
 #include "support/xewindows.h"
@@ -51,7 +55,20 @@ void wakeDeliveryProgram(const std::string& commandLine) {
 void queueDelivery(const std::string& commandLine, const char* messageId) {
   int kind = getProgramKind(commandLine);
   if (kind == 255) return;
-  (void)messageId;  // the record goes into the command queue
+  // The id is stored for the delivery program: whole and as one word.
+  if (!isValidMessageId(messageId) || std::strlen(messageId) >= sizeof(KvEmailCommand::msgId)) {
+    writeDebugLog(DBG_ERROR, "XEMAIL:Command, delivery refused: message id empty, too long, blank or not printable\r\n");
+    return;
+  }
+  KvEmailCommand command{};
+  command.startMethod = CMD_START_DELIVERY;
+  command.kind = static_cast<BYTE>(kind);
+  std::snprintf(command.msgId, sizeof command.msgId, "%s", messageId);
+  command.status = CMD_STATUS_NEW;
+  // A command the queue could not take is in the debug log; the delivery
+  // program is woken all the same for what the queue holds.
+  if (!enqueueCmd(command))
+    writeDebugLog(DBG_ERROR, "XEMAIL:Command, delivery of %s NOT queued\r\n", command.msgId);
   if (isPrimaryWorkflowMachine()) wakeDeliveryProgram(commandLine);
 }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "cmdqueue/cmdqueue.h"
 #include "hosts/customcmd.h"
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
@@ -98,6 +100,14 @@ TEST_F(MailcmdTest, MessageIdsThatCannotStandAsOneArgumentAreRefused) {
   EXPECT_EQ(1u, install_.logOf("taskrun").size()) << "only the fitting id started a program";
 }
 
+TEST_F(MailcmdTest, AConfiguredLineWhoseQuoteWouldSwallowTheArgumentsStartsNothing) {
+  std::string line = "\"" + install_.program("TASKRUN.EXE");
+  call(CUSTOMCMD_OPEN, line, "m1");
+  EXPECT_EQ("ERROR!|Cannot run " + line + " -c 1 m1", lastBox());
+  TestInstallation::waitFor([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_TRUE(install_.logOf("taskrun").empty());
+}
+
 TEST_F(MailcmdTest, BlockErrorsAndRefusedCommandsShowTheirTextAndStartNothing) {
   std::string line = install_.program("TASKRUN.EXE");
   call(CUSTOMCMD_OPEN, line, "m1", 0x200);
@@ -155,6 +165,41 @@ TEST_F(MailcmdTest, ExitWritesTheStateAndStartsNothing) {
   EXPECT_EQ("3", setting("Velmora1.0\\Messaging\\MailActive"));
   TestInstallation::waitFor([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_TRUE(install_.runningNames().empty());
+}
+
+TEST_F(MailcmdTest, DeliveriesBecomeQueueRecordsOfTheirProgramsKindAndWakeTheDeliveryProgram) {
+  std::string db = install_.dir() + "/db";
+  std::filesystem::create_directories(db);
+  setting("Velmora1.0\\Path\\DB", vlm::windowsPath(db));
+  // The configured lines as the client has them, in any case.
+  call(CUSTOMCMD_DELIVERY, install_.program("taskrun.exe"), "w1");
+  EXPECT_TRUE(started("taskdrop")) << "no delivery window yet: the delivery program is started";
+  ASSERT_TRUE(TestInstallation::waitFor([] { return FindWindowA("KVVLM_DELIVERY_APP", nullptr) != nullptr; }));
+  call(CUSTOMCMD_DELIVERY, install_.program("Tracker.EXE"), "s1");
+  call(CUSTOMCMD_DELIVERY, install_.program("GRAPHDROP.EXE"), "g1");
+  call(CUSTOMCMD_DELIVERY, install_.program("NOTEPAD.EXE"), "n1");
+  call(CUSTOMCMD_DELIVERY, install_.program("TASKRUN.EXE"), "two words");
+  call(CUSTOMCMD_DELIVERY, install_.program("TASKRUN.EXE"), std::string(212, 'x').c_str());
+  EXPECT_TRUE(TestInstallation::waitFor([&] {
+    size_t wakes = 0;
+    for (const auto& l : install_.logOf("taskdrop")) wakes += l == "got 1025";
+    return wakes >= 2;
+  })) << "the running delivery program is woken";
+
+  std::string bytes = vlm::test::readFile(db + "/queue1.db");
+  ASSERT_EQ(3 * sizeof(KvEmailCommand), bytes.size()) << "a line naming no item program and bad ids queue nothing";
+  const auto* records = reinterpret_cast<const KvEmailCommand*>(bytes.data());
+  struct Expected {
+    BYTE kind;
+    const char* id;
+  } expected[] = {{CMD_KIND_GRAPH, "g1"}, {CMD_KIND_READER, "w1"}, {CMD_KIND_MONITOR, "s1"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(expected[i].kind, records[i].kind);
+    EXPECT_STREQ(expected[i].id, records[i].msgId);
+    EXPECT_EQ(CMD_START_DELIVERY, records[i].startMethod);
+    EXPECT_EQ(CMD_STATUS_NEW, records[i].status);
+  }
+  EXPECT_TRUE(install_.logOf("taskrun").empty()) << "a delivery starts no item program";
 }
 
 TEST_F(MailcmdTest, ComposeStartsTheDesignerOrTheInBox) {
