@@ -47,6 +47,10 @@ class TestInstallation {
     postOffice_.useAs("alice");
     mail_.install();
     MailInstallation::setting("Velmora1.0\\Path", windowsPath(dir_));
+    // The database directory (the command queue, the debug log) is the
+    // installation's too.
+    fs::create_directories(dir_ + "/db");
+    MailInstallation::setting("Velmora1.0\\Path\\DB", windowsPath(dir_ + "/db"));
   }
   ~TestInstallation() {
     stopAll();
@@ -57,6 +61,7 @@ class TestInstallation {
   TestInstallation& operator=(const TestInstallation&) = delete;
 
   const std::string& dir() const { return dir_; }
+  std::string dbDir() const { return dir_ + "/db"; }
   // One more stand-in, of a program that is not the system's.
   void addStandIn(const std::string& name) const {
     std::filesystem::copy_file(binDir() + "/../tests/vlm_standin", dir_ + "/" + name);

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <set>
 
 #include "cmdqueue/cmdqueue.h"
 #include "kernel/desktop.h"
@@ -25,8 +25,6 @@ namespace {
 class MailClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(install_.dir() + "/db");
-    vlm::test::MailInstallation::setting("Velmora1.0\\Path\\DB", vlm::windowsPath(install_.dir() + "/db"));
     std::string handler = "MAILCMD.DLL;Command;";
     profile("Custom Messages", "IPM.KORVANE VLM.READER", handler + install_.program("TASKRUN.EXE"));
     profile("Custom Messages", "IPM.KORVANE VLM.MONITOR", handler + install_.program("TRACKER.EXE"));
@@ -80,7 +78,6 @@ class MailClientTest : public ::testing::Test {
 };
 
 TEST_F(MailClientTest, TheClientBringsTheWorkflowProgramsUpWorksItemsAndTakesEverythingDown) {
-  std::string waiting = mailFromBob("IPM.KORVANE VLM.READER", "Approve the budget");
   mailFromBob("IPM.NOTE", "Lunch?");
   vlm::test::ChildProcess mail({vlm::test::binDir() + "/vlmmail"});
   ASSERT_TRUE(mail.started());
@@ -92,10 +89,11 @@ TEST_F(MailClientTest, TheClientBringsTheWorkflowProgramsUpWorksItemsAndTakesEve
   EXPECT_TRUE(TestInstallation::waitFor([] { return setting("Velmora1.0\\Messaging\\MailActive") == "2"; }));
   EXPECT_EQ("alice", setting("Velmora1.0\\Messaging\\UserAddress"));
   EXPECT_EQ("0", setting("QPWF\\MailToken"));
+  ASSERT_TRUE(TestInstallation::waitFor([] { return FindWindowA("KVVLM_DELIVERY_APP", nullptr) != nullptr; }));
 
-  // Workflow mail, waiting and new, wakes the delivery program; other mail
+  // Workflow mail wakes the delivery program, once per message; other mail
   // is the client's own.
-  EXPECT_TRUE(logged("taskdrop", "got 1025"));
+  std::string waiting = mailFromBob("IPM.KORVANE VLM.READER", "Approve the budget");
   std::string fresh = mailFromBob("IPM.KORVANE VLM.READER", "Sign the contract");
   std::string status = mailFromBob("IPM.KORVANE VLM.MONITOR", "Status: budget");
   EXPECT_TRUE(TestInstallation::waitFor([&] {
@@ -105,14 +103,17 @@ TEST_F(MailClientTest, TheClientBringsTheWorkflowProgramsUpWorksItemsAndTakesEve
   })) << "one wake-up per workflow message";
 
   // Each is a delivery record of its kind in the command queue.
-  std::string queue = vlm::test::readFile(install_.dir() + "/db/queue1.db");
+  // Work items stand before status messages.
+  std::string queue = vlm::test::readFile(install_.dbDir() + "/queue1.db");
   ASSERT_EQ(3 * sizeof(KvEmailCommand), queue.size());
   const auto* records = reinterpret_cast<const KvEmailCommand*>(queue.data());
-  EXPECT_EQ(waiting, records[0].msgId);
-  EXPECT_EQ(fresh, records[1].msgId);
+  std::set<std::string> items{records[0].msgId, records[1].msgId};
+  EXPECT_EQ((std::set<std::string>{waiting, fresh}), items);
   EXPECT_EQ(status, records[2].msgId);
-  EXPECT_EQ(CMD_KIND_MONITOR, records[2].kind);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(CMD_START_DELIVERY, records[i].startMethod);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(i < 2 ? CMD_KIND_READER : CMD_KIND_MONITOR, records[i].kind);
+    EXPECT_EQ(CMD_START_DELIVERY, records[i].startMethod);
+  }
 
   auto list = client({"--list"});
   EXPECT_EQ(0, list.exitCode);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "cmdqueue/cmdqueue.h"
@@ -168,9 +167,7 @@ TEST_F(MailcmdTest, ExitWritesTheStateAndStartsNothing) {
 }
 
 TEST_F(MailcmdTest, DeliveriesBecomeQueueRecordsOfTheirProgramsKindAndWakeTheDeliveryProgram) {
-  std::string db = install_.dir() + "/db";
-  std::filesystem::create_directories(db);
-  setting("Velmora1.0\\Path\\DB", vlm::windowsPath(db));
+  std::string db = install_.dbDir();
   // The configured lines as the client has them, in any case.
   call(CUSTOMCMD_DELIVERY, install_.program("taskrun.exe"), "w1");
   EXPECT_TRUE(started("taskdrop")) << "no delivery window yet: the delivery program is started";
