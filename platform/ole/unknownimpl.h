@@ -1,6 +1,7 @@
 // IUnknown for an object of one interface: the object answers IUnknown and
-// its interface, counts its references and deletes itself at the last
-// Release. It is made with one reference.
+// the interface ids listed (the interface's own, and those it derives from),
+// counts its references and deletes itself at the last Release. It is made
+// with one reference.
 #pragma once
 
 #include <atomic>
@@ -9,13 +10,13 @@
 
 namespace vlm::ole {
 
-template <class Interface, const IID& interfaceId>
+template <class Interface, const IID&... interfaceIds>
 class UnknownImpl : public Interface {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, interfaceId)) return E_NOINTERFACE;
+    if (!IsEqualGUID(riid, IID_IUnknown) && !(IsEqualGUID(riid, interfaceIds) || ...)) return E_NOINTERFACE;
     AddRef();
     *object = static_cast<Interface*>(this);
     return S_OK;

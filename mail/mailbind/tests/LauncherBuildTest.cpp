@@ -40,6 +40,8 @@ TEST_F(LauncherBuildTest, NoUserCacheAndNoMailActiveLogic) {
   EXPECT_EQ("1\n", run({"running"})) << "the transport's own test decides";
   setting("Velmora1.0\\Messaging\\Type", "4");
   setting(XE_KEY_MAILACTIVE, "2");
+  vlm::test::TempDirectory noTransport;  // an installation without LINKPOST
+  setting("Velmora1.0\\Path", vlm::windowsPath(noTransport.path()));
   EXPECT_EQ("0\n", run({"running"})) << "without POSTLINK the object interface does not run";
 }
 

@@ -167,7 +167,7 @@ extern "C" LONG QPXTDValidateNamesAndAddresses(LPSTR* names, LPSTR* addresses, U
   QPLOG(32, "QPXTDValidate(E).... \r\n");
   if (!names || !addresses || !results) return E_INVALIDARG;
   KvQPMgrRef mgr;
-  HRESULT hr = S_OK;
+  HRESULT hr = mgr->HrGetAccount();
   // Each pair is checked against the address book: 0 it belongs together,
   // 2 the name has another address, 4 no such name.
   for (ULONG i = 0; i < count && SUCCEEDED(hr); ++i) hr = mgr->HrValidate(names[i], addresses[i], &results[i]);

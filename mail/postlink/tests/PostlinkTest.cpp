@@ -107,12 +107,12 @@ class PostlinkTest : public ::testing::Test {
 
   // POSTLINK on a desktop: the library is loaded once per process; a
   // shut-down drops the manager, so the next call logs on afresh.
-  Postlink on(vlm::test::TempDesktop& desk) {
+  Postlink on(vlm::test::TempDesktop& desk, const char* library = "postlink.so") {
     use(desk);
     for (auto& [d, pl] : loaded_)
       if (d != &desk) pl.fn<LONG (*)()>("QPXTDShutdown")();
     loaded_.clear();
-    Postlink pl{LoadLibraryA(vlm::windowsPath(vlm::test::binDir() + "/postlink.so").c_str())};
+    Postlink pl{LoadLibraryA(vlm::windowsPath(vlm::test::binDir() + "/" + library).c_str())};
     loaded_.push_back({&desk, pl});
     return pl;
   }
@@ -393,4 +393,67 @@ TEST_F(PostlinkTest, AProxiedAccountIsNotPolled) {
   char name[256], address[256];
   ASSERT_EQ(pl.fn<LONG (*)(LPSTR, LPSTR)>("QPXTDWhoami")(name, address), 0);
   EXPECT_STREQ(address, "alice");
+}
+
+TEST_F(PostlinkTest, TheLauncherBuildFilesWhatItPolledAndQueuesNothing) {
+  ASSERT_EQ(sendWorkItem("One"), 0);
+  ASSERT_EQ(sendWorkItem("Two"), 0);
+  Postlink pl = on(bob_, "linkpost.so");
+  ASSERT_NE(pl.module, nullptr);
+  // Fifteen calls: no deadlines, no completion, no command queue.
+  EXPECT_EQ(GetProcAddress(pl.module, "QPXTDMarkDeadline"), nullptr);
+  EXPECT_EQ(GetProcAddress(pl.module, "QPXTDMarkCompleted"), nullptr);
+  EXPECT_EQ(GetProcAddress(pl.module, "enqueueCmd"), nullptr);
+  EXPECT_EQ(pl.fn<LONG (*)()>("QPXTDIsMailRunning")(), 1);
+  // Every message of the inbox, and no more, is marked and filed.
+  ASSERT_EQ(pl.fn<LONG (*)(ULONG_PTR, ULONG)>("QPXTDDeliverByPollingInbox")(0, 0), 0);
+  EXPECT_EQ(mailOf("bob").size(), 0u);
+  vlm::po::Mailbox failed(office_.postOffice().mailbox("bob").directory() + "/.FAILED");
+  auto filed = failed.list();
+  ASSERT_EQ(filed.size(), 2u);
+  for (const auto& e : filed) EXPECT_EQ(e.flags, "So");
+  EXPECT_EQ(readFile(bob_.driveC() + "/queue1.db"), "");
+}
+
+TEST_F(PostlinkTest, TheLauncherBuildSendsMailNotTasks) {
+  Postlink pl = on(alice_, "linkpost.so");
+  MapiRecipDesc to[1] = {};
+  to[0].lpszName = const_cast<char*>("Bob Baker");
+  to[0].lpszAddress = const_cast<char*>("ZQP:bob");
+  MapiMessage m = {};
+  m.lpszSubject = const_cast<char*>("Plain");
+  m.lpszNoteText = const_cast<char*>("[::D::] 1997 5 17 14 30");
+  m.lpszMessageType = const_cast<char*>("IPM.KORVANE VLM.READER");
+  m.nRecipCount = 1;
+  m.lpRecips = to;
+  ASSERT_EQ(pl.fn<LONG (*)(ULONG_PTR, lpMapiMessage, FLAGS, ULONG, ULONG)>("QPXTDSendMail")(0, &m, 0, 0, 0), 0);
+  auto inbox = mailOf("bob");
+  ASSERT_EQ(inbox.size(), 1u);
+  vlm::po::MailMessage got = read("bob", inbox[0].id);
+  EXPECT_EQ(got.messageClass, "QP.MESSAGE.MAIL.IPM.KORVANE VLM.READER");
+  EXPECT_EQ(got.taskDue, "");
+  EXPECT_FALSE(mailOf("alice")[0].hasFlag('h'));
+}
+
+TEST_F(PostlinkTest, AReceivedAttachmentNameBecomesAPlainTemporaryFileName) {
+  // Mail from elsewhere may name its attachment with a path.
+  vlm::po::MailMessage evil;
+  evil.from = {"alice", "Alice Able"};
+  evil.to = {{"bob", "Bob Baker"}};
+  evil.subject = "Odd name";
+  evil.messageClass = "QP.MESSAGE.TASK.IPM.KORVANE VLM.READER";
+  evil.attachments.push_back({"..\\..\\..\\outside.twy", "bytes"});
+  evil.attachments.push_back({"C:\\WINDOWS\\outside.twy", "more bytes"});
+  std::string id;
+  ASSERT_EQ(office_.postOffice().mailbox("bob").deliver(vlm::po::writeMime(evil), id), vlm::po::Status::Ok);
+  Postlink pl = on(bob_);
+  lpMapiMessage m = nullptr;
+  ASSERT_EQ(pl.fn<LONG (*)(ULONG_PTR, LPSTR, FLAGS, ULONG, lpMapiMessage*)>("QPXTDReadMail")(0, id.data(), 0, 0, &m), 0);
+  ASSERT_EQ(m->nFileCount, 2u);
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  EXPECT_EQ(std::string(m->lpFiles[0].lpszPathName), std::string(temp) + "outside.twy");
+  EXPECT_EQ(std::string(m->lpFiles[1].lpszPathName), std::string(temp) + "outside.0");  // the name was taken
+  EXPECT_EQ(readFile(vlm::hostPath(m->lpFiles[1].lpszPathName)), "more bytes");
+  pl.fn<LONG (*)(LPVOID)>("QPXTDFreeBuffer")(m);
 }

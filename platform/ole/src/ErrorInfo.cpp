@@ -1,7 +1,7 @@
 // The thread's error information.
 #include "ole/errorinfo.h"
 
-#include <atomic>
+#include "ole/unknownimpl.h"
 
 extern "C" {
 const IID IID_IErrorInfo = {0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
@@ -9,24 +9,10 @@ const IID IID_IErrorInfo = {0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00,
 
 namespace {
 
-class TextErrorInfo : public IErrorInfo {
+class TextErrorInfo : public vlm::ole::UnknownImpl<IErrorInfo, IID_IErrorInfo> {
  public:
   TextErrorInfo(std::string source, std::string description)
       : m_source(std::move(source)), m_description(std::move(description)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IErrorInfo)) return E_NOINTERFACE;
-    AddRef();
-    *ppv = static_cast<IErrorInfo*>(this);
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE GetGUID(GUID* guid) override {
     if (!guid) return E_POINTER;
     *guid = IID_NULL;
@@ -46,7 +32,6 @@ class TextErrorInfo : public IErrorInfo {
  private:
   std::string m_source;
   std::string m_description;
-  std::atomic<ULONG> m_refs{1};
 };
 
 thread_local IErrorInfo* t_errorInfo = nullptr;

@@ -19,12 +19,13 @@ std::string ask(const char* question) {
   return answer;
 }
 
-void registerToolBox(const std::string& installDirectory, Report& report) {
-  std::string library = installDirectory + "\\QP16TOOLBOX.DLL";
+// Registers the partner client's in-process objects of a library.
+void registerObjects(const std::string& installDirectory, const char* file, const char* progId, Report& report) {
+  std::string library = installDirectory + "\\" + file;
   HMODULE module = LoadLibraryA(library.c_str());
   auto registerServer = module ? reinterpret_cast<long (*)()>(GetProcAddress(module, "DllRegisterServer")) : nullptr;
-  if (registerServer && registerServer() == 0) report.set("KvQP16.ToolBox = " + library);
-  else report.failed("cannot register the toolbox object of " + library);
+  if (registerServer && registerServer() == 0) report.set(std::string(progId) + " = " + library);
+  else report.failed("cannot register the objects of " + library);
 }
 
 }  // namespace
@@ -37,7 +38,8 @@ void setUpMail(MailOptions options, const std::string& installDirectory, Report&
   if (options.postOffice.empty() && terminal) options.postOffice = ask("Post office directory (empty: no mail): ");
   if (!options.postOffice.empty() && options.user.empty()) options.user = current.user;
   if (!options.postOffice.empty() && options.user.empty() && terminal) options.user = ask("Mail user's address: ");
-  registerToolBox(installDirectory, report);
+  registerObjects(installDirectory, "QP16TOOLBOX.DLL", "KvQP16.ToolBox", report);
+  registerObjects(installDirectory, "QPOBJECTS.DLL", "QuillPost.Session", report);
   if (options.postOffice.empty() || options.user.empty()) {
     report.kept("no post office or mail user (vlmsetup --postoffice DIR --mail-user ADDRESS)");
     return;

@@ -117,13 +117,15 @@ TEST_F(VlmsetupTest, TheDesktopsMailUserOnItsPostOffice) {
   std::string po = dir.path() + "/po";
   auto run = runProgram({"vlmsetup", "--postoffice", po, "--mail-user", "alice", "--mail-name", "Alice Able"});
   ASSERT_EQ(0, run.exitCode) << run.output;
-  for (const char* line : {"made  post office ", "made  mail user alice (Alice Able)", "set   KvQP16.ToolBox = "})
+  for (const char* line : {"made  post office ", "made  mail user alice (Alice Able)", "set   KvQP16.ToolBox = ",
+                           "set   QuillPost.Session = "})
     EXPECT_NE(std::string::npos, run.output.find(line)) << line << "\n" << run.output;
   EXPECT_TRUE(vlm::po::PostOffice(po).mailbox("alice").exists());
   auto mail = vlm::po::readDesktopMail();
   EXPECT_EQ(po, mail.postOffice);
   EXPECT_EQ("alice", mail.user);
   EXPECT_NE("(no key)", setting("KvQP16.ToolBox\\CLSID"));
+  EXPECT_NE("(no key)", setting("QuillPost.Session\\CLSID"));
 
   // A refresh keeps the desktop's mail; another user on the same post
   // office joins it.

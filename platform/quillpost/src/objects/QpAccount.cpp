@@ -38,9 +38,18 @@ HRESULT QpAccount::GetFolder(LONG kind, IQPFolder** folder) {
   }
 }
 
-HRESULT QpAccount::GetFolderByName(BSTR, VARIANT_BOOL, IQPFolder** folder) {
-  if (folder) *folder = nullptr;
-  return qpFail(E_NOTIMPL, "the mailbox has no folders of its own");
+HRESULT QpAccount::GetFolderByName(BSTR name, VARIANT_BOOL create, IQPFolder** folder) {
+  if (!folder) return E_POINTER;
+  *folder = nullptr;
+  std::string text = ole::utf8FromBstr(name);
+  // A folder name names one directory beside the mailbox's own, nothing else.
+  bool plain = !text.empty() && text.size() <= 64 && text.find_first_not_of(
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_- ") == std::string::npos;
+  if (!plain) return qpFail(E_INVALIDARG, "no folder name: " + text);
+  po::Mailbox filing(store_->mailbox().directory() + "/." + text);
+  if (!filing.exists() && (!create || !filing.create())) return qpFail(E_FAIL, "no folder " + text);
+  *folder = new QpFolder(store_, this, text, filing.directory());
+  return S_OK;
 }
 
 HRESULT QpAccount::get_AllMessages(IQPMessages** messages) {
@@ -64,7 +73,8 @@ std::vector<std::string> QpMessages::idsOf(const QpStore& store, QpSet set) {
   switch (set) {
     case QpSet::Trash: return store.ids(true);
     case QpSet::Drafts:
-    case QpSet::Found: return {};
+    case QpSet::Found:
+    case QpSet::Filing: return {};
     case QpSet::Inbox: {
       std::vector<std::string> out;
       for (const std::string& id : store.ids(false)) {
@@ -149,10 +159,18 @@ QpFolder::QpFolder(std::shared_ptr<QpStore> store, IQPAccount* account, QpSet se
   account_->AddRef();
 }
 
+QpFolder::QpFolder(std::shared_ptr<QpStore> store, IQPAccount* account, std::string name, std::string directory)
+    : store_(std::move(store)), account_(account), set_(QpSet::Filing), name_(std::move(name)),
+      directory_(std::move(directory)) {
+  account_->AddRef();
+}
+
 QpFolder::~QpFolder() { account_->Release(); }
 
 HRESULT QpFolder::get_Messages(IQPMessages** messages) {
   if (!messages) return E_POINTER;
+  *messages = nullptr;
+  if (set_ == QpSet::Filing) return qpFail(E_NOTIMPL, "a filing folder is not listed");
   *messages = new QpMessages(store_, account_, set_, QpMessages::idsOf(*store_, set_));
   return S_OK;
 }

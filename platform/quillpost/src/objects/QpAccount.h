@@ -29,7 +29,7 @@ class QpAccount : public QpObject<IQPAccount, IID_IQPAccount> {
 };
 
 // Which messages a collection holds.
-enum class QpSet { All, Inbox, Drafts, Trash, Found };
+enum class QpSet { All, Inbox, Drafts, Trash, Found, Filing };
 
 class QpMessages : public QpObject<IQPMessages, IID_IQPMessages> {
  public:
@@ -57,6 +57,10 @@ class QpMessages : public QpObject<IQPMessages, IID_IQPMessages> {
 class QpFolder : public QpObject<IQPFolder, IID_IQPFolder> {
  public:
   QpFolder(std::shared_ptr<QpStore> store, IQPAccount* account, QpSet set, std::string name);
+  // A filing folder of the user's own: a Maildir beside the mailbox's
+  // folders (<mailbox>/.<name>), which messages are moved into.
+  QpFolder(std::shared_ptr<QpStore> store, IQPAccount* account, std::string name, std::string directory);
+  const std::string& directory() const { return directory_; }
   ~QpFolder() override;
   HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) override { return putText(name, name_); }
   HRESULT STDMETHODCALLTYPE get_Messages(IQPMessages** messages) override;
@@ -67,6 +71,7 @@ class QpFolder : public QpObject<IQPFolder, IID_IQPFolder> {
   IQPAccount* account_;
   QpSet set_;
   std::string name_;
+  std::string directory_;
 };
 
 }  // namespace vlm::qp

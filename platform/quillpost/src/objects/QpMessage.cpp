@@ -1,6 +1,8 @@
 #include "QpMessage.h"
 
+#include "QpAccount.h"
 #include "QpDate.h"
+#include "kernel/desktop.h"
 #include "kernel/winbase.h"
 
 namespace vlm::qp {
@@ -32,7 +34,7 @@ HRESULT QpMessage::QueryInterface(REFIID riid, void** object) {
     SysFreeString(name);
     if (!task) return E_NOINTERFACE;
   }
-  return QpObject::QueryInterface(riid, object);
+  return QpObject<IQPTask, IID_IQPMessage, IID_IQPTask>::QueryInterface(riid, object);
 }
 
 bool QpMessage::loaded() {
@@ -206,7 +208,18 @@ HRESULT QpMessage::Send() {
   return S_OK;
 }
 
-HRESULT QpMessage::MoveTo(IQPFolder*) { return qpFail(E_NOTIMPL, "messages stay in their mailbox"); }
+HRESULT QpMessage::MoveTo(IQPFolder* folder) {
+  auto* target = dynamic_cast<QpFolder*>(folder);
+  if (!target || target->directory().empty()) return qpFail(E_INVALIDARG, "messages move into filing folders only");
+  if (isDraft()) return qpFail(E_FAIL, "a draft is not in the mailbox");
+  auto entry = store_->entry(id_);
+  if (!entry) return qpFail(E_FAIL, "the message is gone");
+  std::string name = entry->path.substr(entry->path.rfind('/') + 1);
+  std::string to = target->directory() + "/cur/" + name;
+  if (!MoveFileA(vlm::windowsPath(entry->path).c_str(), vlm::windowsPath(to).c_str()))
+    return qpFail(E_FAIL, "cannot move the message");
+  return S_OK;
+}
 
 HRESULT QpMessage::taskOnly() const {
   return QpStore::isTaskClass(message_.messageClass) ? S_OK : qpFail(E_NOINTERFACE, "the message is no task");

@@ -1,37 +1,17 @@
-// IUnknown for the client's objects: each answers IUnknown and the
-// interfaces it lists, counts its references and deletes itself at the last
-// Release. Made with one reference.
+// What the client's objects share: their IUnknown, their failures and
+// their out values.
 #pragma once
 
-#include <atomic>
 #include <string>
 
 #include "ole/errorinfo.h"
 #include "ole/oleauto.h"
+#include "ole/unknownimpl.h"
 
 namespace vlm::qp {
 
 template <class Interface, const IID&... ids>
-class QpObject : public Interface {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualGUID(riid, IID_IUnknown) && !(IsEqualGUID(riid, ids) || ...)) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<Interface*>(this);
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --m_references;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  std::atomic<ULONG> m_references{1};
-};
+using QpObject = ole::UnknownImpl<Interface, ids...>;
 
 // The error information every failure of the client's objects leaves.
 inline HRESULT qpFail(HRESULT hr, const std::string& description) {

@@ -1,6 +1,7 @@
 // The client's session object and the in-process server that makes it.
 #include <string>
 
+#include "../InprocServer.h"
 #include "QpAccount.h"
 #include "QpObject.h"
 #include "QpStore.h"
@@ -50,56 +51,13 @@ class QpSession : public QpObject<IQPSession, IID_IQPSession> {
   }
 };
 
-class QpSessionFactory : public IClassFactory {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IClassFactory)) return E_NOINTERFACE;
-    *ppv = static_cast<IClassFactory*>(this);
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* session = new QpSession;
-    HRESULT hr = session->QueryInterface(riid, ppv);
-    session->Release();
-    return hr;
-  }
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-};
-
-bool setClassesRoot(const std::string& key, const std::string& value) {
-  return RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), 0) == ERROR_SUCCESS;
-}
-
 }  // namespace
 }  // namespace vlm::qp
 
 extern "C" HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
-  static vlm::qp::QpSessionFactory factory;
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (!IsEqualGUID(rclsid, CLSID_QPSession)) return CLASS_E_CLASSNOTAVAILABLE;
-  return factory.QueryInterface(riid, ppv);
+  return vlm::qp::classObjectOf<vlm::qp::QpSession>(CLSID_QPSession, rclsid, riid, ppv);
 }
 
 extern "C" HRESULT DllRegisterServer() {
-  using vlm::qp::setClassesRoot;
-  char path[MAX_PATH];
-  HMODULE self = GetModuleHandleA(QPOBJECTS_LIBRARY);
-  if (!self || !GetModuleFileNameA(self, path, sizeof path)) return E_UNEXPECTED;
-  OLECHAR text[64];
-  StringFromGUID2(CLSID_QPSession, text, 64);
-  std::string clsid = vlm::ole::utf8FromOle(text);
-  std::string key = "CLSID\\" + clsid;
-  bool ok = setClassesRoot(QPOBJECTS_PROGID, "QuillPost session") &&
-            setClassesRoot(std::string(QPOBJECTS_PROGID) + "\\CLSID", clsid) &&
-            setClassesRoot(key, "QuillPost session") && setClassesRoot(key + "\\InprocServer32", path) &&
-            setClassesRoot(key + "\\ProgID", QPOBJECTS_PROGID);
-  return ok ? S_OK : E_FAIL;
+  return vlm::qp::registerInprocServer(QPOBJECTS_LIBRARY, CLSID_QPSession, QPOBJECTS_PROGID, "QuillPost session");
 }
