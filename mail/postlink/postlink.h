@@ -10,9 +10,6 @@
 
 #include "mapi/mapi.h"
 
-// Posted to the delivery program's window after each queued record.
-#define WM_DELIVERY_PROCESS_QUEUE 1025
-
 // The entry points are the library's only exports besides the queue's.
 #define QPXTD_EXPORT __attribute__((visibility("default")))
 

@@ -12,6 +12,7 @@
 #include "QPClassMap.h"
 #include "QPText.h"
 #include "postlink/postlink.h"
+#include "support/xewindows.h"
 
 #ifndef XE_LINKPOST_BUILD
 #include "cmdqueue/cmdqueue.h"

@@ -21,6 +21,7 @@
 #include "quillpost/qpobjects.h"
 #include "registry/winreg.h"
 #include "support/xeshared.h"
+#include "support/xewindows.h"
 #include "user/winuser.h"
 
 using vlm::test::readFile;
@@ -190,9 +191,9 @@ TEST_F(PostlinkTest, AWorkItemTravelsAsATaskAndThePollQueuesExactlyOneRecord) {
   Postlink pl = on(bob_);
   WNDCLASSA wc = {};
   wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "KVVLM_DELIVERY_APP";
+  wc.lpszClassName = XE_DELIVERY_CLASS;
   RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "KVVLM_DELIVERY_APP", "delivery", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, XE_DELIVERY_CLASS, "delivery", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   auto poll = pl.fn<LONG (*)(ULONG_PTR, ULONG)>("QPXTDDeliverByPollingInbox");
   ASSERT_EQ(poll(reinterpret_cast<ULONG_PTR>(window), 0), 0);
