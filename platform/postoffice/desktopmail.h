@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vlm::po {
 
@@ -17,5 +19,13 @@ struct DesktopMail {
 
 DesktopMail readDesktopMail();
 bool writeDesktopMail(const DesktopMail& settings);
+
+// A text value of a key below the desktop's mail key ("" names the key
+// itself); "" when there is none.
+std::string readMailValue(const std::string& subkey, const char* name);
+bool writeMailValue(const std::string& subkey, const char* name, const std::string& text);
+bool mailKeyExists(const std::string& subkey);
+// Every text value of the key: name and text.
+std::vector<std::pair<std::string, std::string>> readMailValues(const std::string& subkey);
 
 }  // namespace vlm::po

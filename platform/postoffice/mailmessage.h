@@ -4,6 +4,11 @@
 //   From, To, Cc, Subject, Date      as RFC 5322 has them (Bcc never written)
 //   X-Velmora-Message-Class          the message class ("IPM.Note", ...)
 //   X-Velmora-Task-Due               a task's due date, "YYYY-MM-DD"
+//   X-Velmora-Property               one per property of the mail
+//                                    interfaces that MIME has no place
+//                                    for, on the message or on an
+//                                    attachment's part (the text is the
+//                                    interfaces' own, see mapi)
 //   body                             the first text/plain part that is no
 //                                    attachment, its bytes kept exactly
 //   attachments                      parts with a file name, in order
@@ -26,6 +31,7 @@ struct MailAttachment {
   std::string name;
   std::string bytes;       // the content, unless it comes from a file
   std::string sourcePath = "";  // a Windows path whose content is sent
+  std::vector<std::string> properties = {};  // X-Velmora-Property texts
 };
 
 struct MailMessage {
@@ -38,6 +44,7 @@ struct MailMessage {
   std::string taskDue;
   time_t date = 0;
   std::vector<MailAttachment> attachments;
+  std::vector<std::string> properties;  // X-Velmora-Property texts, in order
 };
 
 // Writes the message into an open file: Ok, AttachmentNotFound or
@@ -67,6 +74,8 @@ class MimeFile {
   // Writes attachment `index` decoded into an open file; false when it
   // cannot be written.
   bool writeAttachment(size_t index, HANDLE file) const;
+  // Attachment `index` decoded into memory; false when there is none.
+  bool attachmentBytes(size_t index, std::string& bytes) const;
 
  private:
   struct Parts;

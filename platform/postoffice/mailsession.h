@@ -7,9 +7,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "postoffice/mailfolders.h"
 #include "postoffice/mailmessage.h"
 #include "postoffice/postoffice.h"
 
@@ -63,6 +65,7 @@ class MailSession {
   const MailUser& user() const { return user_; }
   const PostOffice& postOffice() const { return po_; }
   Mailbox inbox() const { return po_.mailbox(user_.address); }
+  MailFolders folders() const { return MailFolders(inbox().directory()); }
 
   // A name or address to address-book entries: an exact address or display
   // name (ignoring case) gives that entry; otherwise every entry whose
@@ -73,10 +76,12 @@ class MailSession {
   // alone resolves; answers the entry.
   Status resolveRecipient(const Recipient& recipient, MailUser& user) const;
 
+  // Sends to the recipients' folders that receive the message's class.
   Status send(const OutgoingMail& mail) const;
   // Stores the message as a draft in the user's own mailbox; an empty id
   // makes a new one, another replaces that draft. `id` gets the draft's id.
   Status save(const OutgoingMail& mail, std::string& id) const;
+  // A message of any folder of the mailbox, by its id.
   Status read(const std::string& id, const ReadOptions& options, ReceivedMail& mail) const;
   // The message after `seed` ("" from the start) in delivery order. A null
   // class finds interpersonal messages (no class, "IPM" and "IPM.*"),
@@ -90,6 +95,7 @@ class MailSession {
   Status compose(const OutgoingMail& mail, MailMessage& message,
                  std::vector<std::string>* deliverTo) const;
   Status parse(const MessageEntry& entry, MimeFile& file) const;
+  std::optional<std::pair<Mailbox, MessageEntry>> locate(const std::string& id) const;
 
   PostOffice po_;
   MailUser user_;

@@ -108,6 +108,11 @@ class Mailbox {
   Status read(const std::string& id, std::string& bytes) const;
   Status setFlags(const std::string& id, const std::string& add, const std::string& remove) const;
   Status remove(const std::string& id) const;
+  // Moves the message into another Maildir (its cur/) keeping its unique
+  // name and flags, so its id stays the same.
+  Status moveTo(const std::string& id, const Mailbox& target) const;
+  // Copies it into another Maildir under a new id (`copy`), same flags.
+  Status copyTo(const std::string& id, const Mailbox& target, std::string& copy) const;
   // Removes files left in tmp/ by writers that died, older than `seconds`.
   void cleanTmp(long seconds) const;
 
@@ -135,10 +140,12 @@ class PostOffice {
   // One copy for each address: every copy is staged first, then all are
   // committed, so a failure while writing delivers none. Answers the ids in
   // the order of the addresses.
+  // A message of a class goes to the folder its recipient receives that
+  // class in (mailfolders.h), the Inbox by default.
   Status deliver(const MessageWriter& write, const std::vector<std::string>& addresses,
-                 std::vector<std::string>* ids = nullptr) const;
+                 std::vector<std::string>* ids = nullptr, const std::string& messageClass = "") const;
   Status deliver(const std::string& bytes, const std::vector<std::string>& addresses,
-                 std::vector<std::string>* ids = nullptr) const;
+                 std::vector<std::string>* ids = nullptr, const std::string& messageClass = "") const;
 
   // Appends a line to the post office's log.
   void log(const std::string& text) const;

@@ -1,13 +1,7 @@
 #include "AddressBook.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
-
-#include "kernel/winbase.h"
 
 namespace vlm::po {
 namespace {
@@ -44,29 +38,7 @@ bool AddressBook::write(const std::vector<MailUser>& users) const {
   std::ostringstream text;
   text << kHeader << "\n";
   for (const MailUser& u : users) text << u.address << "\t" << cleanName(u.name) << "\n";
-  std::string bytes = text.str();
-  std::string part = path() + ".new";
-  HANDLE h = CreateFileA(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) && FlushFileBuffers(h);
-  CloseHandle(h);
-  ok = ok && MoveFileExA(part.c_str(), path().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) DeleteFileA(part.c_str());
-  return ok;
-}
-
-AddressBook::Lock::Lock(const AddressBook& book) {
-  std::string lockPath = book.path() + ".lock";
-  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-}
-
-AddressBook::Lock::~Lock() {
-  if (fd_ >= 0) ::close(fd_);
+  return replaceFile(path(), text.str());
 }
 
 }  // namespace vlm::po

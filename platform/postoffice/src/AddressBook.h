@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "postoffice/lockedfile.h"
 #include "postoffice/postoffice.h"
 
 namespace vlm::po {
@@ -25,16 +26,9 @@ class AddressBook {
   bool write(const std::vector<MailUser>& users) const;
 
   // Holds the book's lock for changes (an exclusive lock on its lock file).
-  class Lock {
+  class Lock : public FileLock {
    public:
-    explicit Lock(const AddressBook& book);
-    ~Lock();
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-    bool held() const { return fd_ >= 0; }
-
-   private:
-    int fd_ = -1;
+    explicit Lock(const AddressBook& book) : FileLock(book.path()) {}
   };
 
   // Names keep no tabs, line ends or other control characters.

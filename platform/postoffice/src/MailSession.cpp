@@ -124,7 +124,8 @@ Status MailSession::send(const OutgoingMail& mail) const {
   Status status = compose(mail, message, &deliverTo);
   if (status != Status::Ok) return status;
   if (deliverTo.empty()) return Status::NoRecipients;
-  return po_.deliver([&message](HANDLE file) { return writeMime(message, file); }, deliverTo);
+  return po_.deliver([&message](HANDLE file) { return writeMime(message, file); }, deliverTo, nullptr,
+                     mail.messageClass);
 }
 
 Status MailSession::save(const OutgoingMail& mail, std::string& id) const {
@@ -136,26 +137,35 @@ Status MailSession::save(const OutgoingMail& mail, std::string& id) const {
 }
 
 Status MailSession::parse(const MessageEntry& entry, MimeFile& file) const {
-  // A flag change renames the file: look again when it moved meanwhile.
+  // A flag change or a move renames the file: look again when it moved
+  // meanwhile.
   std::string path = entry.path;
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::string why;
     if (file.open(path, why)) return Status::Ok;
-    auto moved = inbox().find(entry.id);
+    auto moved = folders().find(entry.id);
     if (!moved) return Status::InvalidMessage;
-    if (moved->path == path) {
+    if (moved->second.path == path) {
       po_.log("unreadable message " + entry.path + " skipped: " + why);
       return Status::InvalidMessage;
     }
-    path = moved->path;
+    path = moved->second.path;
   }
   return Status::InvalidMessage;
 }
 
+std::optional<std::pair<Mailbox, MessageEntry>> MailSession::locate(const std::string& id) const {
+  auto found = folders().find(id);
+  if (!found) return std::nullopt;
+  return std::make_pair(folders().box(found->first), found->second);
+}
+
 Status MailSession::read(const std::string& id, const ReadOptions& options, ReceivedMail& mail) const {
   mail = ReceivedMail{};
-  auto entry = inbox().find(id);
-  if (!entry) return Status::InvalidMessage;
+  auto located = locate(id);
+  if (!located) return Status::InvalidMessage;
+  auto& [box, found] = *located;
+  const MessageEntry* entry = &found;
   MimeFile file;
   Status status = parse(*entry, file);
   if (status != Status::Ok) return status;
@@ -187,7 +197,7 @@ Status MailSession::read(const std::string& id, const ReadOptions& options, Rece
     }
   }
   if (!options.peek && !entry->hasFlag(kFlagSeen)) {
-    status = inbox().setFlags(id, std::string(1, kFlagSeen), "");
+    status = box.setFlags(id, std::string(1, kFlagSeen), "");
     if (status != Status::Ok) return status;
     mail.flags += kFlagSeen;
   }
@@ -218,11 +228,16 @@ Status MailSession::findNext(const std::string* messageClass, const std::string&
   return Status::NoMessages;
 }
 
-Status MailSession::remove(const std::string& id) const { return inbox().remove(id); }
+Status MailSession::remove(const std::string& id) const {
+  auto located = locate(id);
+  return located ? located->first.remove(id) : Status::InvalidMessage;
+}
 
 Status MailSession::setFlag(const std::string& id, char flag, bool on) const {
+  auto located = locate(id);
+  if (!located) return Status::InvalidMessage;
   std::string f(1, flag);
-  return on ? inbox().setFlags(id, f, "") : inbox().setFlags(id, "", f);
+  return on ? located->first.setFlags(id, f, "") : located->first.setFlags(id, "", f);
 }
 
 }  // namespace vlm::po

@@ -266,6 +266,31 @@ Status Mailbox::remove(const std::string& id) const {
   return Status::InvalidMessage;
 }
 
+Status Mailbox::moveTo(const std::string& id, const Mailbox& target) const {
+  if (!target.exists()) return Status::Failure;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    auto entry = find(id);
+    if (!entry) return Status::InvalidMessage;
+    std::string to = target.dir_ + "/cur/" + id + kInfoSeparator + entry->flags;
+    if (MoveFileExA(entry->path.c_str(), to.c_str(), 0)) {
+      syncDirectory(target.dir_ + "/cur");
+      return Status::Ok;
+    }
+    if (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND) return statusOfLastError();
+  }
+  return Status::InvalidMessage;
+}
+
+Status Mailbox::copyTo(const std::string& id, const Mailbox& target, std::string& copy) const {
+  copy.clear();
+  auto entry = find(id);
+  if (!entry) return Status::InvalidMessage;
+  std::string bytes;
+  Status status = read(id, bytes);
+  if (status != Status::Ok) return status;
+  return target.store(bytes, entry->flags, copy);
+}
+
 void Mailbox::cleanTmp(long seconds) const {
   std::error_code ec;
   auto limit = fs::file_time_type::clock::now() - std::chrono::seconds(seconds);

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kClassHeader = "X-Velmora-Message-Class";
 constexpr const char* kDueHeader = "X-Velmora-Task-Due";
+constexpr const char* kPropertyHeader = "X-Velmora-Property";
 
 void initGMime() {
   static std::once_flag once;
@@ -72,6 +73,23 @@ std::string headerText(GMimeObject* object, const char* name) {
   return value ? value : "";
 }
 
+void addProperties(GMimeObject* object, const std::vector<std::string>& properties) {
+  for (const std::string& p : properties) g_mime_object_append_header(object, kPropertyHeader, p.c_str(), "utf-8");
+}
+
+std::vector<std::string> properties(GMimeObject* object) {
+  std::vector<std::string> list;
+  GMimeHeaderList* headers = g_mime_object_get_header_list(object);
+  int n = headers ? g_mime_header_list_get_count(headers) : 0;
+  for (int i = 0; i < n; ++i) {
+    GMimeHeader* h = g_mime_header_list_get_header_at(headers, i);
+    const char* name = g_mime_header_get_name(h);
+    const char* value = g_mime_header_get_value(h);
+    if (name && value && g_ascii_strcasecmp(name, kPropertyHeader) == 0) list.push_back(value);
+  }
+  return list;
+}
+
 // Decodes a part's content into a stream; false when it cannot be written.
 bool decodeInto(GMimePart* part, GMimeStream* out) {
   GMimeDataWrapper* content = g_mime_part_get_content(part);
@@ -123,6 +141,7 @@ Status build(const MailMessage& message, Sources& sources, Ref<GMimeMessage>& ou
     g_mime_object_set_header(GMIME_OBJECT(m), kClassHeader, message.messageClass.c_str(), "utf-8");
   if (!message.taskDue.empty())
     g_mime_object_set_header(GMIME_OBJECT(m), kDueHeader, message.taskDue.c_str(), "utf-8");
+  addProperties(GMIME_OBJECT(m), message.properties);
 
   Ref<GMimePart> body(g_mime_part_new_with_type("text", "plain"));
   g_mime_object_set_content_type_parameter(GMIME_OBJECT(body.p), "charset", "utf-8");
@@ -138,6 +157,7 @@ Status build(const MailMessage& message, Sources& sources, Ref<GMimeMessage>& ou
   for (const MailAttachment& a : message.attachments) {
     Ref<GMimePart> part(g_mime_part_new_with_type("application", "octet-stream"));
     g_mime_part_set_filename(part.p, a.name.c_str());
+    addProperties(GMIME_OBJECT(part.p), a.properties);
     Ref<GMimeStream> source;
     if (a.sourcePath.empty()) {
       source.p = g_mime_stream_mem_new_with_buffer(a.bytes.data(), a.bytes.size());
@@ -170,6 +190,7 @@ bool fields(GMimeMessage* m, MailMessage& message, std::vector<GMimePart*>& atta
   if (GDateTime* date = g_mime_message_get_date(m)) message.date = time_t(g_date_time_to_unix(date));
   message.messageClass = headerText(GMIME_OBJECT(m), kClassHeader);
   message.taskDue = headerText(GMIME_OBJECT(m), kDueHeader);
+  message.properties = properties(GMIME_OBJECT(m));
   // The first plain text without a file name is the body, every part with
   // a file name an attachment.
   bool haveBody = false;
@@ -188,7 +209,7 @@ bool fields(GMimeMessage* m, MailMessage& message, std::vector<GMimePart*>& atta
     GMimePart* part = GMIME_PART(object);
     const char* filename = g_mime_part_get_filename(part);
     if (filename && *filename) {
-      message.attachments.push_back(MailAttachment{filename, "", ""});
+      message.attachments.push_back(MailAttachment{filename, "", "", properties(object)});
       attachments.push_back(part);
       continue;
     }
@@ -280,6 +301,13 @@ bool MimeFile::open(const std::string& hostPath, std::string& why) {
   if (!in.p) in.p = g_mime_stream_fs_new(fd);
   parts_->message = parse(in.p, why);
   return parts_->message && fields(parts_->message, message_, parts_->attachments, why);
+}
+
+bool MimeFile::attachmentBytes(size_t index, std::string& bytes) const {
+  bytes.clear();
+  if (!parts_ || index >= parts_->attachments.size()) return false;
+  bytes = partBytes(parts_->attachments[index]);
+  return true;
 }
 
 bool MimeFile::writeAttachment(size_t index, HANDLE file) const {

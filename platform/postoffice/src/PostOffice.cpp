@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "AddressBook.h"
+#include "postoffice/mailfolders.h"
 #include "postoffice/postoffice.h"
 
 namespace vlm::po {
@@ -109,19 +110,20 @@ Mailbox PostOffice::mailbox(const std::string& address) const {
 }
 
 Status PostOffice::deliver(const std::string& bytes, const std::vector<std::string>& addresses,
-                           std::vector<std::string>* ids) const {
+                           std::vector<std::string>* ids, const std::string& messageClass) const {
   if (bytes.size() > kMaxMessageBytes) return Status::TooLarge;
-  return deliver(Mailbox::bytesWriter(bytes), addresses, ids);
+  return deliver(Mailbox::bytesWriter(bytes), addresses, ids, messageClass);
 }
 
 Status PostOffice::deliver(const MessageWriter& write, const std::vector<std::string>& addresses,
-                           std::vector<std::string>* ids) const {
+                           std::vector<std::string>* ids, const std::string& messageClass) const {
   if (ids) ids->clear();
   std::vector<StagedMessage> staged;
   Status status = Status::Ok;
   for (const std::string& address : addresses) {
     StagedMessage one;
-    status = validAddress(address) ? mailbox(address).stage(write, one) : Status::UnknownRecipient;
+    status = validAddress(address) ? MailFolders(mailbox(address).directory()).receiveBox(messageClass).stage(write, one)
+                                   : Status::UnknownRecipient;
     if (status != Status::Ok) break;
     staged.push_back(one);
   }
