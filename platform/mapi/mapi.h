@@ -9,9 +9,10 @@
 // directory; the caller removes them.
 //
 // A message id is the message's name in the mailbox. A message id is also
-// taken in the text form of an entry id (each byte as two characters, its
-// high and its low four bits plus 0x30); under mail type 3 that is the form
-// that MAPIFindNext and MAPISaveMail give out. The received date is
+// taken in the text form of its Extended MAPI entry id (each byte as two
+// characters, its high and its low four bits plus 0x30; see mapidefs.h);
+// under mail type 3 that is the form that MAPIFindNext and MAPISaveMail
+// give out. A message is found by its id in any folder of the mailbox. The received date is
 // "YYYY/MM/DD HH:MM", local time.
 //
 // The address-book, details and send dialogs are message boxes answered by

@@ -52,7 +52,9 @@ class CallSession {
 std::string receivedDateText(time_t t);
 
 // Message ids: the plain form is the mailbox name; the entry-id form writes
-// each byte of it as two characters, its high and low four bits plus 0x30.
+// each byte of the message's Extended MAPI entry id (four zero flag bytes,
+// then the name) as two characters, its high and low four bits plus 0x30.
+// The name alone in that form is taken too.
 std::string entryIdText(const std::string& id);
 // Either form to the plain one ("" for text that is neither).
 std::string plainMessageId(const std::string& text);

@@ -3,16 +3,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 namespace vlm::mapi {
 namespace {
 
 constexpr size_t kAlign = alignof(std::max_align_t);
 
+// Each live block with the allocations tied to it.
 struct Live {
   std::mutex mutex;
-  std::unordered_set<void*> blocks;
+  std::unordered_map<void*, std::vector<void*>> blocks;
 };
 
 Live& live() {
@@ -25,18 +27,32 @@ size_t aligned(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
 }  // namespace
 
 void* allocateBlock(size_t size) {
-  void* block = std::calloc(1, size);
+  void* block = std::calloc(1, size ? size : 1);
   if (!block) return nullptr;
   std::lock_guard<std::mutex> lock(live().mutex);
-  live().blocks.insert(block);
+  live().blocks.emplace(block, std::vector<void*>());
   return block;
 }
 
+void* allocateMore(size_t size, void* parent) {
+  std::lock_guard<std::mutex> lock(live().mutex);
+  auto it = live().blocks.find(parent);
+  if (it == live().blocks.end()) return nullptr;
+  void* more = std::calloc(1, size ? size : 1);
+  if (more) it->second.push_back(more);
+  return more;
+}
+
 bool freeBlock(void* block) {
+  std::vector<void*> tied;
   {
     std::lock_guard<std::mutex> lock(live().mutex);
-    if (!live().blocks.erase(block)) return false;
+    auto it = live().blocks.find(block);
+    if (it == live().blocks.end()) return false;
+    tied.swap(it->second);
+    live().blocks.erase(it);
   }
+  for (void* more : tied) std::free(more);
   std::free(block);
   return true;
 }

@@ -14,7 +14,11 @@
 namespace vlm::mapi {
 
 void* allocateBlock(size_t size);
-// False for a pointer that is no live block of this library.
+// A zeroed allocation that lives as long as the live block `parent`: freed
+// with it, never on its own. Null when `parent` is no live block.
+void* allocateMore(size_t size, void* parent);
+// Frees a block with everything tied to it; false for a pointer that is no
+// live block of this library.
 bool freeBlock(void* block);
 
 // Lays records and texts out in a block. A packer without a block measures:

@@ -75,7 +75,8 @@ std::string receivedDateText(time_t t) {
 
 std::string entryIdText(const std::string& id) {
   std::string text;
-  for (unsigned char c : id) {
+  // The entry id's four flag bytes, then the name.
+  for (unsigned char c : std::string(4, '\0') + id) {
     text += char((c >> 4) + 0x30);
     text += char((c & 0x0F) + 0x30);
   }
@@ -91,6 +92,7 @@ std::string plainMessageId(const std::string& text) {
     if (hi < 0x30 || hi > 0x3F || lo < 0x30 || lo > 0x3F) return "";
     id += char(((hi - 0x30) << 4) | (lo - 0x30));
   }
+  if (id.size() > 4 && id.compare(0, 4, std::string(4, '\0')) == 0) id.erase(0, 4);
   return po::Mailbox::validId(id) ? id : "";
 }
 

@@ -128,7 +128,9 @@ TEST_F(SimpleMapiTest, UnderMailType3IdsAreGivenInTheEntryIdFormAndBothFormsAreT
   std::string plain = findNext();
   mailType("3");
   std::string entry = findNext("", MAPI_LONG_MSGID);
-  EXPECT_EQ(plain.size() * 2, entry.size());
+  // The entry id: four zero flag bytes and the name.
+  EXPECT_EQ((4 + plain.size()) * 2, entry.size());
+  EXPECT_EQ(0u, entry.rfind("00000000", 0)) << entry;
   EXPECT_EQ(std::string::npos, entry.find_first_not_of("0123456789:;<=>?")) << entry;
   if (entry.size() >= MAPI_MSGID_SIZE) {
     EXPECT_EQ("rc=2", findNext()) << "an id that does not fit 64 bytes needs MAPI_LONG_MSGID";
