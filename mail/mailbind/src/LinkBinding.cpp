@@ -7,6 +7,9 @@
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
 #include "support/xeprogstart.h"
+#ifdef XE_LAUNCHER_BUILD
+#include "xchlink/xchlink.h"
+#endif
 
 namespace xe {
 namespace {
@@ -24,12 +27,28 @@ const char* const kPostlinkEntries[] = {
     "QPXTDMarkAsUnread", "QPXTDMarkHidden",  "QPXTDMarkDeadline",  "QPXTDMarkCompleted",
 };
 
-// The launcher's earlier libraries: its POSTLINK lacks the last two entries
-// and is loaded without the search.
+#ifdef XE_LAUNCHER_BUILD
+// The launcher's LINKXCH is linked: its ten calls, without the delete and
+// the MAPI start-up.
+void* const kLinkxchCalls[] = {
+    reinterpret_cast<void*>(XCHLINKWhoami),      reinterpret_cast<void*>(XCHLINKMarkAsRead),
+    reinterpret_cast<void*>(XCHLINKSendMail),    reinterpret_cast<void*>(XCHLINKAddress),
+    reinterpret_cast<void*>(XCHLINKResolveName), reinterpret_cast<void*>(XCHLINKFreeBuffer),
+    nullptr,                                     reinterpret_cast<void*>(XCHLINKShutdown),
+    reinterpret_cast<void*>(XCHLINKReleaseResources), reinterpret_cast<void*>(XCHLINKIsMailRunning),
+    reinterpret_cast<void*>(XCHLINKValidateNamesAndAddresses), nullptr,
+};
+#else
+void* const* const kLinkxchCalls = nullptr;
+#endif
+
+// The launcher's earlier libraries: LINKXCH is linked; its POSTLINK lacks
+// the last two entries and is loaded without the search.
 const LinkSpec kXchlink = {
     kLauncherBuild ? "LINKXCH.DLL" : "XCHLINK.DLL", true, kXchlinkEntries, 12, 2, 4,
     "exinit:InitXCHLINK.\r\n", "exinit:InitXCHLINK: Failed loading %s function\r\n",
-    "exinit:InitXCHLINK, %sOK (%d)\r\n", "exinit:DeInitXCHLINK.\r\n", "exinit:DeInitXCHLINK(X)\r\n"};
+    "exinit:InitXCHLINK, %sOK (%d)\r\n", "exinit:DeInitXCHLINK.\r\n", "exinit:DeInitXCHLINK(X)\r\n",
+    kLinkxchCalls};
 const LinkSpec kPostlink = {
     kLauncherBuild ? "LINKPOST.DLL" : "POSTLINK.DLL", !kLauncherBuild, kPostlinkEntries,
     kLauncherBuild ? size_t(15) : size_t(17), 8, 10,
@@ -41,6 +60,11 @@ const LinkSpec kPostlink = {
 int LinkBinding::bind() {
   if (state_ == State::Bound) return 0;
   if (state_ == State::Failed) return failure_;
+  if (spec_.linked) {
+    for (size_t i = 0; i < spec_.count; ++i) entries_[i] = spec_.linked[i];
+    state_ = State::Bound;
+    return 0;
+  }
   char path[MAX_PATH];
   DWORD size = sizeof path;
   getProductPath(path, &size);

@@ -1,7 +1,8 @@
 // The bindings of the transport libraries XCHLINK and POSTLINK: the library
 // from the installation directory, every entry point by name, tried once
 // per process (a failed binding stays failed), and the forwarders through
-// which every call of this library reaches them.
+// which every call of this library reaches them. The launcher's build links
+// its LINKXCH instead of loading it.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,9 @@ struct LinkSpec {
   const char* resultLine;      // "%s" "NOT" or "", "%d" the code
   const char* deinitLine;
   const char* deinitDoneLine;
+  // A library linked to the program instead of loaded: its entry points in
+  // the order of `entries` (null for one it lacks).
+  void* const* linked = nullptr;
 };
 
 class LinkBinding {

@@ -1,6 +1,6 @@
-// Transport libraries for the tests of the binding: an XCHLINK (or the
-// launcher's LINKXCH) and the launcher's LINKPOST whose calls succeed and
-// whose client always runs. FAKE_NO_DELETE leaves XCHLINKDeleteMail out.
+// Transport libraries for the tests of the binding: an XCHLINK and the
+// launcher's LINKPOST whose calls succeed and whose client always runs.
+// FAKE_NO_DELETE leaves XCHLINKDeleteMail out.
 #include <cstring>
 
 #include "mapi/mapi.h"

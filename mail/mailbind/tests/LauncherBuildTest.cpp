@@ -29,6 +29,9 @@ TEST_F(LauncherBuildTest, TheSendDialogByType) {
   EXPECT_EQ("XEMAPI_E_QPXTDSENDMAIL\n", run({"send-dialog", "bob"}));
   EXPECT_TRUE(boxShown("Not implemented yet."));
   setting("Velmora1.0\\Messaging\\Type", "3");
+  // LINKXCH, linked, finds the Exchange client running.
+  vlm::test::ChildProcess client({vlm::test::binDir() + "/../tests/exchng32"});
+  ASSERT_TRUE(client.started());
   EXPECT_EQ("SUCCESS\n", run({"send-dialog", "bob"})) << "type 3 with the dialog goes through Simple MAPI";
   EXPECT_EQ(1u, office_.messagesOf("bob"));
 }

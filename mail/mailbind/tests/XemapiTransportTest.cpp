@@ -1,5 +1,5 @@
 // The transports by mail type: the partner client's 16-bit library through
-// POSTTHUNK (type 1), the missing XCHLINK and POSTLINK (types 3 and 4), and
+// POSTTHUNK (type 1), a missing XCHLINK and POSTLINK (types 3 and 4), and
 // Simple MAPI libraries that are missing or lack calls.
 #include <filesystem>
 
@@ -56,6 +56,8 @@ TEST_F(XemapiTransportTest, TheCurrentUserLookUpReportsAFailedLogOn) {
 }
 
 TEST_F(XemapiTransportTest, MissingXchlinkAndPostlinkGiveTheirCodesEveryTimeWithoutHanging) {
+  vlm::test::TempDirectory empty;  // an installation without XCHLINK
+  setting("Velmora1.0\\Path", vlm::windowsPath(empty.path()));
   setting("Velmora1.0\\Messaging\\Type", "3");
   ASSERT_EQ(1u, XEMAPIIsExchange());
   setting(XE_KEY_MAILACTIVE, "1");
