@@ -43,6 +43,11 @@ void* allocateMore(size_t size, void* parent) {
   return more;
 }
 
+bool liveBlock(void* block) {
+  std::lock_guard<std::mutex> lock(live().mutex);
+  return live().blocks.count(block) != 0;
+}
+
 bool freeBlock(void* block) {
   std::vector<void*> tied;
   {

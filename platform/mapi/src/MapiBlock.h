@@ -17,6 +17,7 @@ void* allocateBlock(size_t size);
 // A zeroed allocation that lives as long as the live block `parent`: freed
 // with it, never on its own. Null when `parent` is no live block.
 void* allocateMore(size_t size, void* parent);
+bool liveBlock(void* block);
 // Frees a block with everything tied to it; false for a pointer that is no
 // live block of this library.
 bool freeBlock(void* block);

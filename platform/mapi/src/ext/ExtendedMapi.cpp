@@ -69,7 +69,8 @@ extern "C" SCODE MAPIAllocateBuffer(ULONG cbSize, LPVOID* lppBuffer) {
 extern "C" SCODE MAPIAllocateMore(ULONG cbSize, LPVOID lpObject, LPVOID* lppBuffer) {
   if (!lppBuffer) return MAPI_E_INVALID_PARAMETER;
   *lppBuffer = mapi::allocateMore(cbSize, lpObject);
-  return *lppBuffer ? S_OK : (lpObject ? MAPI_E_NOT_ENOUGH_MEMORY : MAPI_E_INVALID_PARAMETER);
+  if (*lppBuffer) return S_OK;
+  return mapi::liveBlock(lpObject) ? MAPI_E_NOT_ENOUGH_MEMORY : MAPI_E_INVALID_PARAMETER;
 }
 
 extern "C" void FreeProws(LPSRowSet lpRows) {

@@ -1,6 +1,7 @@
 #include "MessageFile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -11,6 +12,11 @@ namespace vlm::mapix {
 namespace {
 
 constexpr const char* kDefaultClass = "IPM.Note";
+// The recipients of a stored message that its MIME headers cannot hold:
+// names not resolved yet and blind copies (a draft's), each as
+// "<recipient type>:<address>:<display name>", in this library's own range
+// of property ids. A sent message never carries them.
+constexpr ULONG kOtherRecipients = PROP_TAG(PT_MV_STRING8, 0x6701);
 constexpr const char* kFallbackAttachment = "ATTACH.DAT";
 
 // Values the mail message's own fields carry.
@@ -47,6 +53,11 @@ bool mappedAttachmentValue(ULONG tag) {
 std::string extensionOf(const std::string& name) {
   size_t dot = name.find_last_of('.');
   return dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
+}
+
+PropBag unresolvedValues(const std::string& name, LONG kind) {
+  return PropBag{Prop::text(PR_DISPLAY_NAME, name), Prop::number(PR_RECIPIENT_TYPE, kind),
+                 Prop::number(PR_OBJECT_TYPE, MAPI_MAILUSER), Prop::number(PR_DISPLAY_TYPE, DT_MAILUSER)};
 }
 
 PropBag recipientValues(const po::MailUser& user, LONG kind) {
@@ -107,6 +118,16 @@ bool readMessageFile(const MailStore& store, const std::string& path, MessageCon
   if (m.date) props.set(Prop::number(PR_CLIENT_SUBMIT_TIME, fileTimeOf(m.date)));
   for (const po::MailUser& u : m.to) content.recipients.push_back(recipientValues(u, MAPI_TO));
   for (const po::MailUser& u : m.cc) content.recipients.push_back(recipientValues(u, MAPI_CC));
+  if (const Prop* others = props.find(kOtherRecipients)) {
+    for (const std::string& item : others->mvS) {
+      size_t a = item.find(':'), b = a == std::string::npos ? a : item.find(':', a + 1);
+      if (b == std::string::npos) continue;
+      LONG kind = LONG(std::atoi(item.substr(0, a).c_str()));
+      po::MailUser user{item.substr(a + 1, b - a - 1), item.substr(b + 1)};
+      content.recipients.push_back(user.address.empty() ? unresolvedValues(user.name, kind) : recipientValues(user, kind));
+    }
+    props.erase(kOtherRecipients);
+  }
   for (size_t i = 0; i < m.attachments.size(); ++i) {
     const po::MailAttachment& a = m.attachments[i];
     PropBag bag{Prop::number(PR_ATTACH_METHOD, ATTACH_BY_VALUE), Prop::number(PR_RENDERING_POSITION, -1)};
@@ -190,11 +211,18 @@ po::MailMessage mailMessageOf(const MailStore& store, const MessageContent& cont
   if (m.messageClass == kDefaultClass) m.messageClass.clear();
   LONGLONG submitted = props.number(PR_CLIENT_SUBMIT_TIME, 0);
   m.date = submitted ? timeOf(submitted) : time(nullptr);
+  Prop others;
+  others.tag = kOtherRecipients;
   for (const PropBag& r : content.recipients) {
     LONGLONG kind = r.number(PR_RECIPIENT_TYPE, MAPI_TO);
-    if (kind == MAPI_CC) m.cc.push_back(recipientUser(r));
-    else if (kind != MAPI_BCC) m.to.push_back(recipientUser(r));
+    po::MailUser user = recipientUser(r);
+    if (user.address.empty() || kind == MAPI_BCC)
+      others.mvS.push_back(std::to_string(kind) + ":" + user.address + ":" + user.name);
+    else if (kind == MAPI_CC) m.cc.push_back(user);
+    else m.to.push_back(user);
   }
+  if (!others.mvS.empty() && !forDelivery)
+    if (auto text = propertyHeader(others, &store.names)) m.properties.push_back(*text);
   for (const Prop& p : props.all()) {
     if (mappedMessageValue(p.tag) || computedMessageValue(p.tag) || (forDelivery && senderOnlyValue(p.tag))) continue;
     if (auto text = propertyHeader(p, &store.names)) m.properties.push_back(*text);
