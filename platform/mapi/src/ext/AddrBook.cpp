@@ -108,7 +108,7 @@ class AddrBook : public PropObject<IAddrBook> {
   }
   HRESULT STDMETHODCALLTYPE CreateOneOff(LPSTR name, LPSTR type, LPSTR address, ULONG flags, ULONG* cb,
                                          LPENTRYID* id) override {
-    if (!type || !address || !cb || !id) return MAPI_E_INVALID_PARAMETER;
+    if (!type || !address || !*address || !cb || !id) return MAPI_E_INVALID_PARAMETER;
     if (flags & MAPI_UNICODE) return MAPI_E_BAD_CHARWIDTH;
     return entryIdBlock(oneOffEntryId(name ? name : address, type, address), cb, id);
   }
