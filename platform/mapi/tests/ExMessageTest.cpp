@@ -1,6 +1,6 @@
 // Extended MAPI's messages: their values, recipients, attachments and named
 // properties in the MIME file, sending, read flags and the send form.
-#include "ExMapiTest.h"
+#include "ExMapiFixture.h"
 #include "ole/oleauto.h"
 #include "postoffice/mailfolders.h"
 #include "postoffice/mailmessage.h"

@@ -1,7 +1,7 @@
 // New-mail notifications through the message loop, and streams on files.
 #include <filesystem>
 
-#include "ExMapiTest.h"
+#include "ExMapiFixture.h"
 #include "kernel/winbase.h"
 #include "postoffice/desktopmail.h"
 #include "user/winuser.h"

@@ -1,6 +1,6 @@
 // Extended MAPI's tables (columns, restrictions, sort orders, row sets) and
 // its address book.
-#include "ExMapiTest.h"
+#include "ExMapiFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Extended MAPI's start, profiles, allocators, store and folders.
 #include <filesystem>
 
-#include "ExMapiTest.h"
+#include "ExMapiFixture.h"
 #include "postoffice/desktopmail.h"
 #include "postoffice/mailfolders.h"
 
