@@ -34,6 +34,12 @@ std::string typedAddress(const std::string& type, const std::string& email) {
   return (type.empty() ? std::string(defaultAddressType()) : type) + ":" + email;
 }
 
+// A given address in the same form: one without a type is of the default
+// type, as the validation's entries take it.
+std::string givenAddress(LPSTR* addresses, ULONG i) {
+  return typedAddress("", addresses[i] ? addresses[i] : "");
+}
+
 bool anyLeft(ULONG count, const ULONG* results) {
   for (ULONG i = 0; i < count; ++i)
     if (results[i]) return true;
@@ -155,7 +161,7 @@ HRESULT KvMAPIResMgr::HrResolveExactAddrList(LPADRBOOK book, ULONG count, LPSTR*
     const ADRENTRY& entry = list->aEntries[i];
     std::string type = textOf(valueOf(entry, PR_ADDRTYPE)), email = textOf(valueOf(entry, PR_EMAIL_ADDRESS));
     if (valueOf(entry, PR_ENTRYID))
-      results[i] = strcasecmp(typedAddress(type, email).c_str(), addresses[i] ? addresses[i] : "") == 0 ? 0 : 2;
+      results[i] = strcasecmp(typedAddress(type, email).c_str(), givenAddress(addresses, i).c_str()) == 0 ? 0 : 2;
     else
       results[i] = 1;
     XLOG(32, "mapires:HrResolveExact...found names to be n=[%s], t=[%s], a=[%s], f=[%d]\r\n",
@@ -163,7 +169,10 @@ HRESULT KvMAPIResMgr::HrResolveExactAddrList(LPADRBOOK book, ULONG count, LPSTR*
   }
   if (FAILED(hr)) {
     logMapiFailure("KvMAPIResMgr::HrResolveExactAddrList", hr, book);
-    if (hr != MAPI_E_AMBIGUOUS_RECIP) return hr;
+    // Names that are unknown or ambiguous are answers (results 1 and 2),
+    // not a failure of the validation: the containers are searched.
+    if (hr != MAPI_E_AMBIGUOUS_RECIP && hr != MAPI_E_NOT_FOUND) return hr;
+    hr = S_OK;
   }
   if (!anyLeft(count, results)) return hr;
 
@@ -251,7 +260,7 @@ HRESULT KvMAPIResMgr::HrResolveExactAddrList(LPADRBOOK book, ULONG count, LPSTR*
           std::string rowType = values[0].ulPropTag == PR_ADDRTYPE ? textOf(&values[0]) : "";
           std::string rowEmail = textOf(&values[1]);
           MAPIFreeBuffer(values);
-          if (strcasecmp(typedAddress(rowType, rowEmail).c_str(), addresses[i] ? addresses[i] : "") != 0) continue;
+          if (strcasecmp(typedAddress(rowType, rowEmail).c_str(), givenAddress(addresses, i).c_str()) != 0) continue;
           ADRENTRY& entry = list->aEntries[i];
           bool placeHolder = entry.cValues >= 5 && entry.rgPropVals[4].ulPropTag == PR_NULL;
           if (results[i] == 1 && placeHolder) {
