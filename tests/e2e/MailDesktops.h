@@ -44,6 +44,19 @@ class MailDesktops : public ::testing::Test {
     return vlm::test::runProgram(argv, std::chrono::seconds(120), env);
   }
   static std::string helperPath(const std::string& name) { return vlm::test::binDir() + "/../tests/" + name; }
+  // A line of a helper's output that starts with `key` (without it).
+  static std::string line(const std::string& output, const std::string& key) {
+    size_t at = output.find(key + " ");
+    if (at == std::string::npos) return "(missing)";
+    size_t end = output.find('\n', at);
+    return output.substr(at + key.size() + 1, end - at - key.size() - 1);
+  }
+  // The host file of a path on a desktop's C: drive.
+  static std::string hostFile(const std::string& desktop, std::string windows) {
+    for (char& c : windows)
+      if (c == '\\') c = '/';
+    return desktop + "/drive_c/" + windows.substr(3);
+  }
   // The messages of a mail user, in delivery order, with their ids.
   std::vector<std::pair<std::string, vlm::po::MailMessage>> mailOf(const std::string& user) {
     std::vector<std::pair<std::string, vlm::po::MailMessage>> mail;

@@ -5,10 +5,14 @@
 //   names        prints what resolving, validating and the address book give
 //   mark ID      marks it read, prints the code
 //   delete ID    deletes it, prints the code
+//   send NAME ADDRESS SUBJECT CLASS FILE
+//                sends a message with the file attached, prints the code
+//   wait         waits for new mail (NewMailWait.h); mail need not run
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "NewMailWait.h"
 #include "afx/afx.h"
 #include "mailbind/xemapi.h"
 #include "xebase/KvMailMgr.h"
@@ -49,16 +53,31 @@ int names() {
   return 0;
 }
 
+int send(char** argv) {
+  KvMailMgr mail;
+  KvMessage& m = mail.message();
+  m.to(argv[0], argv[1]);
+  m.subject(argv[2]);
+  m.messageBody("a workflow step");
+  m.messageType(argv[3]);
+  ULONG rc = ULONG(m.attachFile(argv[4], "Workflow"));
+  if (!rc) rc = m.send();
+  std::printf("sent %lu\n", static_cast<unsigned long>(rc));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
+  if (command == "wait") return waitForNewMail();
   if (!XEMAPIIsMailRunning(0)) {
     std::printf("mail does not run\n");
     return 3;
   }
   if (command == "receive" && argc == 3) return receive(argv[2]);
   if (command == "names") return names();
+  if (command == "send" && argc == 7) return send(argv + 2);
   KvMailMgr mail;
   if (command == "mark" && argc == 3) std::printf("marked %lu\n", static_cast<unsigned long>(mail.markRead(argv[2], 1)));
   else if (command == "delete" && argc == 3)

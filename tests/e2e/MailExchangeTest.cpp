@@ -21,13 +21,6 @@ class MailExchangeTest : public MailDesktops, public ::testing::WithParamInterfa
     }
   }
   void TearDown() override { KvMailMgr::logoff(); }
-  // A line of the helper's output that starts with `key` (without it).
-  static std::string line(const std::string& output, const std::string& key) {
-    size_t at = output.find(key + " ");
-    if (at == std::string::npos) return "(missing)";
-    size_t end = output.find('\n', at);
-    return output.substr(at + key.size() + 1, end - at - key.size() - 1);
-  }
   std::string bob_;
 };
 
@@ -65,12 +58,8 @@ TEST_P(MailExchangeTest, AWorkflowMessageArrivesWithItsAttachmentByteForByte) {
   ASSERT_EQ(0u, delivered.rfind("C:\\TEMP\\TASKWAY", 0)) << received.output;
   ASSERT_EQ(" rc 0", attachment.substr(attachment.size() - 5));
   attachment = attachment.substr(0, attachment.size() - 5);
-  for (const std::string& windows : {delivered, attachment}) {
-    std::string host = bob_ + "/drive_c/" + windows.substr(3);
-    for (char& c : host)
-      if (c == '\\') c = '/';
-    EXPECT_TRUE(bytes == vlm::test::readFile(host)) << windows << " is not the attachment sent";
-  }
+  for (const std::string& windows : {delivered, attachment})
+    EXPECT_TRUE(bytes == vlm::test::readFile(hostFile(bob_, windows))) << windows << " is not the attachment sent";
 
   auto names = run(bob_, {"mail_e2e_helper", "names"});
   EXPECT_EQ("alice", line(names.output, "resolved")) << names.output;
