@@ -57,6 +57,14 @@ bool type(HWND hwnd, const std::string& text, int timeoutMs = kDefaultTimeoutMs)
 // "F4", "A", "shift+TAB", "ctrl+C", "alt+F4", ... False for a name that
 // is no key (nothing is sent then).
 bool keys(HWND hwnd, const std::vector<std::string>& names, int timeoutMs = kDefaultTimeoutMs);
+// Picks an entry of a list box or combo box as a user would: a combo box
+// is dropped with a click first; the entry (by its text, the exact one
+// first, else ignoring case; or, with an empty text, by its index) is
+// scrolled into view and clicked, with Shift or Ctrl held as asked. False
+// when the window is no list or combo box, or has no such entry (a
+// combo box dropped for it is closed again).
+bool select(HWND hwnd, const std::string& text, int index = -1, unsigned modifiers = 0,
+            int timeoutMs = kDefaultTimeoutMs);
 // A PNG picture of the window with its children.
 std::optional<std::string> shot(HWND hwnd, int timeoutMs = kDefaultTimeoutMs);
 

@@ -961,6 +961,163 @@ int WINAPI GetSystemMetrics(int nIndex);
 #define BST_INDETERMINATE 0x0002
 #define BN_CLICKED 0
 
+// ---- owner-drawn controls ---------------------------------------------------
+
+// What a control asks of its owner (its parent) about an owner-drawn item:
+// its height (WM_MEASUREITEM), its drawing (WM_DRAWITEM) and the order of
+// two items of a sorted control without strings (WM_COMPAREITEM). wParam is
+// the control's id, lParam the structure.
+#define ODT_MENU 1
+#define ODT_LISTBOX 2
+#define ODT_COMBOBOX 3
+#define ODT_BUTTON 4
+#define ODT_STATIC 5
+#define ODA_DRAWENTIRE 0x0001
+#define ODA_SELECT 0x0002
+#define ODA_FOCUS 0x0004
+#define ODS_SELECTED 0x0001
+#define ODS_GRAYED 0x0002
+#define ODS_DISABLED 0x0004
+#define ODS_CHECKED 0x0008
+#define ODS_FOCUS 0x0010
+#define ODS_DEFAULT 0x0020
+#define ODS_COMBOBOXEDIT 0x1000
+
+typedef struct tagMEASUREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemWidth;
+  UINT itemHeight;
+  ULONG_PTR itemData;
+} MEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
+
+typedef struct tagDRAWITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  ULONG_PTR itemData;
+} DRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
+
+typedef struct tagCOMPAREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  HWND hwndItem;
+  UINT itemID1;
+  ULONG_PTR itemData1;
+  UINT itemID2;
+  ULONG_PTR itemData2;
+  DWORD dwLocaleId;
+} COMPAREITEMSTRUCT, *LPCOMPAREITEMSTRUCT;
+
+// ---- list boxes (class "ListBox"; styles LBS_* in resources/styles.h) -----
+
+// Items are strings, or, for an owner-drawn list without LBS_HASSTRINGS,
+// the item data alone (LB_ADDSTRING's lParam). A sorted list (LBS_SORT)
+// places an added string by its text ignoring case, an owner-drawn item
+// without a string by asking the owner (WM_COMPAREITEM, the new item first);
+// LB_INSERTSTRING puts an item where it is told. LB_FINDSTRINGEXACT ignores
+// case. An owner-drawn fixed list asks its item height once
+// (WM_MEASUREITEM) and draws each item through WM_DRAWITEM: ODA_DRAWENTIRE
+// when painted (only the items that can be seen), ODA_SELECT and ODA_FOCUS
+// at once when the selection or the focus moves; itemID -1 for the focus of
+// an empty list. A click or a key of the user changes the selection and
+// tells the parent LBN_SELCHANGE (with LBS_NOTIFY) once the button is let
+// go; LB_SETCURSEL and LB_SETSEL tell nobody.
+#define LB_ADDSTRING 0x0180
+#define LB_INSERTSTRING 0x0181
+#define LB_DELETESTRING 0x0182
+#define LB_SELITEMRANGEEX 0x0183
+#define LB_RESETCONTENT 0x0184
+#define LB_SETSEL 0x0185
+#define LB_SETCURSEL 0x0186
+#define LB_GETSEL 0x0187
+#define LB_GETCURSEL 0x0188
+#define LB_GETTEXT 0x0189
+#define LB_GETTEXTLEN 0x018A
+#define LB_GETCOUNT 0x018B
+#define LB_SELECTSTRING 0x018C
+#define LB_GETTOPINDEX 0x018E
+#define LB_FINDSTRING 0x018F
+#define LB_GETSELCOUNT 0x0190
+#define LB_GETSELITEMS 0x0191
+#define LB_GETHORIZONTALEXTENT 0x0193
+#define LB_SETHORIZONTALEXTENT 0x0194
+#define LB_SETTOPINDEX 0x0197
+#define LB_GETITEMRECT 0x0198
+#define LB_GETITEMDATA 0x0199
+#define LB_SETITEMDATA 0x019A
+#define LB_SELITEMRANGE 0x019B
+#define LB_SETANCHORINDEX 0x019C
+#define LB_GETANCHORINDEX 0x019D
+#define LB_SETCARETINDEX 0x019E
+#define LB_GETCARETINDEX 0x019F
+#define LB_SETITEMHEIGHT 0x01A0
+#define LB_GETITEMHEIGHT 0x01A1
+#define LB_FINDSTRINGEXACT 0x01A2
+#define LB_ITEMFROMPOINT 0x01A9
+#define LB_OKAY 0
+#define LB_ERR (-1)
+#define LB_ERRSPACE (-2)
+#define LBN_ERRSPACE (-2)
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+#define LBN_SELCANCEL 3
+#define LBN_SETFOCUS 4
+#define LBN_KILLFOCUS 5
+
+// ---- combo boxes (class "ComboBox"; styles CBS_* in resources/styles.h) ----
+
+// A drop-down list: a field showing the selected item and a list (class
+// "ComboLBox", a pop-up) dropped below it by a click or F4. The items are
+// the list's (see list boxes above; an owner-drawn combo's items are drawn
+// by its parent with CtlType ODT_COMBOBOX, the field with ODS_COMBOBOXEDIT
+// and itemID -1 when nothing is selected). A pick in the dropped list tells
+// the parent CBN_SELENDOK, CBN_CLOSEUP, then CBN_SELCHANGE when the
+// selection changed; a list closed without a pick (Escape, a click
+// elsewhere) CBN_SELENDCANCEL and CBN_CLOSEUP and keeps the selection.
+// CBS_SIMPLE and CBS_DROPDOWN combos behave as drop-down lists here.
+#define CB_ADDSTRING 0x0143
+#define CB_DELETESTRING 0x0144
+#define CB_GETCOUNT 0x0146
+#define CB_GETCURSEL 0x0147
+#define CB_GETLBTEXT 0x0148
+#define CB_GETLBTEXTLEN 0x0149
+#define CB_INSERTSTRING 0x014A
+#define CB_RESETCONTENT 0x014B
+#define CB_FINDSTRING 0x014C
+#define CB_SELECTSTRING 0x014D
+#define CB_SETCURSEL 0x014E
+#define CB_SHOWDROPDOWN 0x014F
+#define CB_GETITEMDATA 0x0150
+#define CB_SETITEMDATA 0x0151
+#define CB_GETDROPPEDCONTROLRECT 0x0152
+#define CB_SETITEMHEIGHT 0x0153
+#define CB_GETITEMHEIGHT 0x0154
+#define CB_GETDROPPEDSTATE 0x0157
+#define CB_FINDSTRINGEXACT 0x0158
+#define CB_GETTOPINDEX 0x015B
+#define CB_SETTOPINDEX 0x015C
+#define CB_GETHORIZONTALEXTENT 0x015D
+#define CB_SETHORIZONTALEXTENT 0x015E
+#define CB_OKAY 0
+#define CB_ERR (-1)
+#define CB_ERRSPACE (-2)
+#define CBN_ERRSPACE (-1)
+#define CBN_SELCHANGE 1
+#define CBN_DBLCLK 2
+#define CBN_SETFOCUS 3
+#define CBN_KILLFOCUS 4
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
+#define CBN_SELENDOK 9
+#define CBN_SELENDCANCEL 10
+
 // A global window handle as a number, and back (command lines, parameters).
 #define VLM_HWND_TO_ULONG(h) ((ULONG)(ULONG_PTR)(h))
 #define VLM_ULONG_TO_HWND(n) ((HWND)(ULONG_PTR)(ULONG)(n))

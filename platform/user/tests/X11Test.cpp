@@ -86,7 +86,7 @@ class X11Test : public ::testing::Test {
   }
 
   // The X window named like the helper's window.
-  Window xwindow() {
+  Window xwindow(const std::string& title = "On X") {
     for (int i = 0; i < 250; ++i) {
       Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
       unsigned n = 0;
@@ -95,7 +95,7 @@ class X11Test : public ::testing::Test {
         for (unsigned k = 0; k < n && !found; ++k) {
           char* name = nullptr;
           if (XFetchName(dpy_, children[k], &name) && name) {
-            if (std::string(name) == "On X") found = children[k];
+            if (std::string(name) == title) found = children[k];
             XFree(name);
           }
         }
@@ -120,12 +120,13 @@ class X11Test : public ::testing::Test {
   }
 
   // Pixels differing between the X server's picture and the headless one.
-  int differencesFromScreen() {
-    auto png = vlm::user::drive::shot(top_);
+  int differencesFromScreen(HWND top = nullptr) {
+    top = top ? top : top_;
+    auto png = vlm::user::drive::shot(top);
     if (!png) return -1;
     auto headless = vlm::gdi::Image::fromPng(*png);
     RECT r;
-    if (!headless || !GetWindowRect(top_, &r) || !screenshot(r)) return -1;
+    if (!headless || !GetWindowRect(top, &r) || !screenshot(r)) return -1;
     int differences = 0;
     for (int y = 0; y < headless->height(); ++y)
       for (int x = 0; x < headless->width(); ++x)
@@ -181,6 +182,23 @@ TEST_F(X11Test, TheScreenShowsTheWindowsHeadlessPicture) {
   // The X server draws what it was given in its own time.
   for (int i = 0; i < 100 && differences != 0; ++i) {
     differences = differencesFromScreen();
+    if (differences) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(differences, 0);
+}
+
+// The owner-drawn lists of the list helper (its golden picture is checked
+// headless by ListDriveTest): the X server shows the same pixels.
+TEST_F(X11Test, TheOwnerDrawnListsOnTheScreenAreTheirHeadlessPicture) {
+  vlm::test::ChildProcess lists({binPath("list_test_helper"), "Lists on X"});
+  std::string line;
+  ASSERT_TRUE(lists.readLine(line));
+  ASSERT_EQ(line.rfind("HWND ", 0), 0u) << line;
+  HWND top = VLM_ULONG_TO_HWND(std::stoul(line.substr(5)));
+  ASSERT_NE(xwindow("Lists on X"), 0u);
+  int differences = -1;
+  for (int i = 0; i < 100 && differences != 0; ++i) {
+    differences = differencesFromScreen(top);
     if (differences) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(differences, 0);

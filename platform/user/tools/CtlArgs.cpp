@@ -9,7 +9,8 @@ namespace {
 
 // Options that take a value; the others are flags.
 bool takesValue(const std::string& name) {
-  return name == "-c" || name == "-t" || name == "--timeout" || name == "--from";
+  return name == "-c" || name == "-t" || name == "--timeout" || name == "--from" ||
+         name == "--index";
 }
 
 }  // namespace

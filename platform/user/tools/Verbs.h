@@ -20,6 +20,7 @@ struct Verb {
 const std::vector<Verb>& windowVerbs();
 const std::vector<Verb>& inputVerbs();
 const std::vector<Verb>& boxVerbs();
+const std::vector<Verb>& controlVerbs();
 
 // Exit status 1 with a line saying the desktop server does not answer.
 int unreachable();

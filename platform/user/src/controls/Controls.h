@@ -9,5 +9,11 @@
 namespace vlm::user {
 
 WNDCLASSEXA buttonClass();
+WNDCLASSEXA listBoxClass();
+WNDCLASSEXA comboListClass();
+WNDCLASSEXA comboBoxClass();
+
+// The drop-down list of a combo box of this thread; null for any other window.
+HWND comboListOf(HWND combo);
 
 }  // namespace vlm::user

@@ -34,6 +34,22 @@ constexpr uint32_t kPointerMessages[] = {
     0x0083,  // WM_NCCALCSIZE
     WM_VLM_DATA,
     WM_VLM_WINDOWS,
+    // List and combo boxes: texts, buffers, rectangles and arrays.
+    0x0143,  // CB_ADDSTRING
+    0x0148,  // CB_GETLBTEXT
+    0x014A,  // CB_INSERTSTRING
+    0x014C,  // CB_FINDSTRING
+    0x014D,  // CB_SELECTSTRING
+    0x0152,  // CB_GETDROPPEDCONTROLRECT
+    0x0158,  // CB_FINDSTRINGEXACT
+    0x0180,  // LB_ADDSTRING
+    0x0181,  // LB_INSERTSTRING
+    0x0189,  // LB_GETTEXT
+    0x018C,  // LB_SELECTSTRING
+    0x018F,  // LB_FINDSTRING
+    0x0191,  // LB_GETSELITEMS
+    0x0198,  // LB_GETITEMRECT
+    0x01A2,  // LB_FINDSTRINGEXACT
 };
 
 }  // namespace

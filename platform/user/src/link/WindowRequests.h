@@ -125,10 +125,33 @@ struct Shot {
   template <class V> void fields(V& v) { v(hwnd); }
 };
 
-using Requests = wire::List<Show, Enable, Activate, Geometry, Tree, Input, Shot>;
+// The entry of a list box or combo box a user would pick: found by its
+// text (the exact text first, else ignoring case) or, with an empty text,
+// by its index, and scrolled into view as the list's scroll bar would. The
+// answer names the window the entry is shown in (the list box, or the
+// combo box's drop-down list) and the entry's rectangle in that window's
+// client area; kNoItem when there is no such entry.
+constexpr uint32_t kNoItem = 3;
+struct ItemReply {
+  uint32_t status = kOk;
+  uint32_t list = 0;
+  int32_t index = -1;
+  Rect rect;
+  template <class V> void fields(V& v) { v(status, list, index, rect); }
+};
+struct Item {
+  static constexpr uint32_t op = 8;
+  using Answer = ItemReply;
+  uint32_t hwnd = 0;
+  int32_t index = -1;
+  std::string text;
+  template <class V> void fields(V& v) { v(hwnd, index, text); }
+};
+
+using Requests = wire::List<Show, Enable, Activate, Geometry, Tree, Input, Shot, Item>;
 static_assert(wire::uniqueOps(Requests{}));
 using AllMessages = wire::List<Result, Show, Enable, Activate, GeometryReply, Geometry, Node,
-                               TreeReply, Tree, Input, ShotReply, Shot>;
+                               TreeReply, Tree, Input, ShotReply, Shot, ItemReply, Item>;
 
 }  // namespace vlm::user::remote
 

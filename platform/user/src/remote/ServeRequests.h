@@ -5,6 +5,7 @@
 #include <string>
 
 #include "link/LinkHooks.h"
+#include "link/WindowRequests.h"
 
 namespace vlm::user {
 
@@ -15,5 +16,8 @@ LRESULT serveWindowRequest(uint32_t op, const std::string& in, std::string* out,
 // The same, asked by the window's own thread: served at once; input is
 // queued and handled when the thread next takes its messages.
 LRESULT serveOwnWindowRequest(uint32_t op, const std::string& in, std::string* out);
+
+// The entry of a list or combo box a user would pick (ServeItem.cpp).
+std::optional<remote::ItemReply> serve(remote::Item& m, Deferral& later);
 
 }  // namespace vlm::user

@@ -9,6 +9,9 @@ namespace vlm::user {
 const std::vector<BuiltinClass>& builtinClasses() {
   static const std::vector<BuiltinClass> table = {
       {buttonClass},
+      {listBoxClass},
+      {comboListClass},
+      {comboBoxClass},
   };
   return table;
 }
