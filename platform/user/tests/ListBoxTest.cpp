@@ -170,6 +170,20 @@ TEST_F(ListBoxTest, AnOwnerDrawnListWithoutStringsAsksItsOwnerToMeasureAndToSort
   send(l, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(kNames[0]));
   EXPECT_EQ(compares, 0);
   EXPECT_EQ(names(l), "b,A,Bob,Zed,a,b");
+
+  // With strings, an owner-drawn list keeps and sorts them itself (ignoring
+  // case) and draws them through its owner with their item data.
+  HWND withStrings = list(LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, {160, 10, 300, 105}, 13);
+  for (const char* n : kNames) add(withStrings, n);
+  EXPECT_EQ(compares, 0);
+  EXPECT_EQ(texts(withStrings), "A,a,b,Bob,Zed");
+  send(withStrings, LB_SETITEMDATA, 2, reinterpret_cast<LPARAM>(kNames[4]));
+  pump();
+  std::vector<DRAWITEMSTRUCT> ofStrings;
+  for (auto& d : drawn)
+    if (d.CtlID == 13) ofStrings.push_back(d);
+  ASSERT_EQ(ofStrings.size(), 5u);
+  EXPECT_EQ(ofStrings[2].itemData, reinterpret_cast<ULONG_PTR>(kNames[4]));
 }
 
 TEST_F(ListBoxTest, PaintingDrawsOnlyTheItemsShown) {
