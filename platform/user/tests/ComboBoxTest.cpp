@@ -197,4 +197,22 @@ TEST_F(ComboBoxTest, AnOwnerDrawnComboMeasuresSortsAndDrawsItsFieldAsItemMinusOn
   EXPECT_EQ(fields.substr(fields.rfind(' ') + 1), "1:" + std::to_string(ODS_SELECTED | ODS_FOCUS));
 }
 
+// A parent may destroy the combo when it hears of it: on the drop, on the
+// pick, on the change.
+TEST_F(ComboBoxTest, AComboDestroyedByItsParentWhenToldOfAPickDoesNotCrash) {
+  for (int code : {CBN_DROPDOWN, CBN_SELENDOK, CBN_SELCHANGE}) {
+    HWND c = combo(0);
+    for (const char* s : {"one", "two", "three"}) send(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    pump();
+    handler() = [c, code](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+      if (m == WM_COMMAND && HIWORD(w) == code && IsWindow(c)) DestroyWindow(c);
+      return std::nullopt;
+    };
+    drive::select(c, "two");
+    pump();
+    EXPECT_FALSE(IsWindow(c)) << code;
+    EXPECT_EQ(GetCapture(), nullptr) << code;
+  }
+}
+
 }  // namespace

@@ -332,6 +332,23 @@ TEST_F(ListBoxTest, TheHorizontalExtentWidensTheItemsAndShowsTheScrollBar) {
   EXPECT_FALSE(GetWindowLongA(l, GWL_STYLE) & WS_HSCROLL);
 }
 
+// A parent may destroy the list when it hears of it: on taking the focus,
+// on a change, on a double click.
+TEST_F(ListBoxTest, AListDestroyedByItsParentWhenToldOfAClickDoesNotCrash) {
+  for (int code : {LBN_SETFOCUS, LBN_SELCHANGE, LBN_DBLCLK}) {
+    HWND l = list(LBS_NOTIFY | LBS_OWNERDRAWFIXED, {10, 10, 150, 105}, 7);
+    for (const char* n : kNames) add(l, n);
+    pump();
+    handler() = [l, code](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+      if (m == WM_COMMAND && HIWORD(w) == code && IsWindow(l)) DestroyWindow(l);
+      if (m == WM_MEASUREITEM) return TRUE;
+      return std::nullopt;
+    };
+    clickItem(l, 1, 0, code == LBN_DBLCLK ? 2 : 1);
+    EXPECT_FALSE(IsWindow(l)) << code;
+  }
+}
+
 TEST_F(ListBoxTest, SelectFindsScrollsToAndClicksTheEntry) {
   HWND l = list(LBS_NOTIFY | WS_VSCROLL, {10, 10, 150, 105}, 4);
   for (int i = 0; i < 50; ++i) add(l, ("entry " + std::to_string(i)).c_str());

@@ -10,6 +10,7 @@
 
 #include "controls/ComboList.h"
 #include "controls/Controls.h"
+#include "controls/HeldState.h"
 
 namespace vlm::user {
 
@@ -26,6 +27,8 @@ struct Combo {
   bool focused = false;
   bool dropped = false;
   int selectionAtDrop = -1;
+  int calls = 0;  // see HeldState.h
+  bool gone = false;
 };
 
 Combo* stateOf(HWND hwnd) { return reinterpret_cast<Combo*>(GetWindowLongPtrA(hwnd, 0)); }
@@ -147,6 +150,7 @@ void dropDown(HWND hwnd, Combo& c) {
   if (c.dropped || !c.list) return;
   c.selectionAtDrop = selection(c);
   notify(hwnd, CBN_DROPDOWN);
+  if (c.gone || !c.list) return;  // destroyed by its parent meanwhile
   RECT w;
   GetWindowRect(hwnd, &w);
   int count = static_cast<int>(toList(c, LB_GETCOUNT));
@@ -318,9 +322,10 @@ LRESULT comboMessage(HWND hwnd, Combo& c, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT CALLBACK comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Combo* c = stateOf(hwnd);
+  HeldState<Combo> held(hwnd);
+  Combo* c = held.get();
   if (msg == WM_NCCREATE) {
-    SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new Combo));
+    HeldState<Combo>::attach(hwnd, new Combo);
     // Scroll bar styles are the dropped list's; the field has none.
     DWORD style = styleOf(hwnd);
     if (style & (WS_VSCROLL | WS_HSCROLL))
@@ -339,8 +344,7 @@ LRESULT CALLBACK comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       c->list = nullptr;
       return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtrA(hwnd, 0, 0);
-      delete c;
+      held.detach(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_PAINT: paint(hwnd, *c); return 0;
     case WM_ERASEBKGND: return 1;

@@ -11,6 +11,7 @@
 
 #include "controls/ComboList.h"
 #include "controls/Controls.h"
+#include "controls/HeldState.h"
 #include "controls/ListItems.h"
 #include "kernel/asciicase.h"
 
@@ -34,9 +35,10 @@ struct ListBox {
   bool changedWhilePressed = false;
   bool trackingBar = false;      // a combo's list follows its scroll bar
   HWND combo = nullptr;          // the combo box whose drop-down list this is
+  int calls = 0;                 // see HeldState.h
+  bool gone = false;
 };
 
-ListBox* stateOf(HWND hwnd) { return reinterpret_cast<ListBox*>(GetWindowLongPtrA(hwnd, 0)); }
 DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 bool ownerDrawn(HWND hwnd) { return (styleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
@@ -206,25 +208,33 @@ bool selectionChanged(const ListBox& lb, const Before& b) {
   return false;
 }
 
-// Draws at once the shown items whose selection or focus changed.
-void drawChanges(HWND hwnd, ListBox& lb, const Before& b) {
-  if (!IsWindowVisible(hwnd)) return;
+// Draws at once, in a context of the list with its font and colours.
+template <class Draw>
+void drawNow(HWND hwnd, ListBox& lb, Draw draw) {
   HDC dc = GetDC(hwnd);
   if (!dc) return;
   HGDIOBJ oldFont = selectFont(dc, lb);
   HBRUSH brush = background(hwnd, lb, dc);
-  bool owned = ownerDrawn(hwnd);
-  int end = std::min(lb.items.count(), lb.items.top + pageItems(hwnd, lb) + 1);
-  for (int i = lb.items.top; i < end; ++i) {
-    if (!shown(hwnd, lb, i)) continue;
-    bool sel = i < static_cast<int>(b.selected.size()) && b.selected[static_cast<size_t>(i)] != lb.items.at(i).selected;
-    bool focus = (i == b.caret) != (i == lb.items.caret);
-    if (!sel && !focus) continue;
-    if (owned) ownerDraw(hwnd, lb, dc, i, sel ? ODA_SELECT : ODA_FOCUS);
-    else plainDraw(hwnd, lb, dc, brush, i);
-  }
+  draw(dc, brush);
   SelectObject(dc, oldFont);
   ReleaseDC(hwnd, dc);
+}
+
+// Draws the shown items whose selection or focus changed.
+void drawChanges(HWND hwnd, ListBox& lb, const Before& b) {
+  if (!IsWindowVisible(hwnd)) return;
+  bool owned = ownerDrawn(hwnd);
+  drawNow(hwnd, lb, [&](HDC dc, HBRUSH brush) {
+    int end = std::min(lb.items.count(), lb.items.top + pageItems(hwnd, lb) + 1);
+    for (int i = lb.items.top; i < end && !lb.gone; ++i) {
+      if (!shown(hwnd, lb, i)) continue;
+      bool sel = i < static_cast<int>(b.selected.size()) && b.selected[static_cast<size_t>(i)] != lb.items.at(i).selected;
+      bool focus = (i == b.caret) != (i == lb.items.caret);
+      if (!sel && !focus) continue;
+      if (owned) ownerDraw(hwnd, lb, dc, i, sel ? ODA_SELECT : ODA_FOCUS);
+      else plainDraw(hwnd, lb, dc, brush, i);
+    }
+  });
 }
 
 // Draws the focus of the caret item (or of the empty list) as it is now.
@@ -234,13 +244,10 @@ void drawFocus(HWND hwnd, ListBox& lb) {
     InvalidateRect(hwnd, nullptr, TRUE);
     return;
   }
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ oldFont = selectFont(dc, lb);
-  HBRUSH brush = background(hwnd, lb, dc);
-  if (ownerDrawn(hwnd)) ownerDraw(hwnd, lb, dc, lb.items.caret, ODA_FOCUS);
-  else plainDraw(hwnd, lb, dc, brush, lb.items.caret);
-  SelectObject(dc, oldFont);
-  ReleaseDC(hwnd, dc);
+  drawNow(hwnd, lb, [&](HDC dc, HBRUSH brush) {
+    if (ownerDrawn(hwnd)) ownerDraw(hwnd, lb, dc, lb.items.caret, ODA_FOCUS);
+    else plainDraw(hwnd, lb, dc, brush, lb.items.caret);
+  });
 }
 
 // ---- scrolling ----
@@ -342,7 +349,7 @@ LRESULT add(HWND hwnd, ListBox& lb, int at, LPARAM lParam, bool sorted) {
   ListItem item = itemOf(hwnd, lParam);
   if (sorted) at = lb.items.sortedPlace([&](int i) { return comesBefore(hwnd, lb, item, i); });
   // The owner may have destroyed the list while it compared.
-  if (stateOf(hwnd) != &lb) return LB_ERR;
+  if (lb.gone) return LB_ERR;
   at = lb.items.insert(at, std::move(item));
   changed(hwnd, lb, at);
   return at;
@@ -428,7 +435,7 @@ POINT pointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), 
 void press(HWND hwnd, ListBox& lb, WPARAM keys, LPARAM lParam) {
   if (GetFocus() != hwnd) SetFocus(hwnd);
   int i = itemAt(hwnd, lb, pointOf(lParam));
-  if (i < 0) return;
+  if (i < 0 || lb.gone) return;
   Before b = remember(lb);
   userSelect(hwnd, lb, i, (keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0);
   drawChanges(hwnd, lb, b);
@@ -687,7 +694,8 @@ void measure(HWND hwnd, ListBox& lb) {
 }
 
 LRESULT CALLBACK listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ListBox* lb = stateOf(hwnd);
+  HeldState<ListBox> held(hwnd);
+  ListBox* lb = held.get();
   if (msg == WM_NCCREATE) {
     auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
     lb = new ListBox;
@@ -696,7 +704,7 @@ LRESULT CALLBACK listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     char cls[16] = "";
     GetClassNameA(hwnd, cls, sizeof cls);
     if (equalsNoCase(cls, "ComboLBox")) lb->combo = static_cast<HWND>(cs->lpCreateParams);
-    SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(lb));
+    HeldState<ListBox>::attach(hwnd, lb);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
   if (!lb) return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -711,8 +719,7 @@ LRESULT CALLBACK listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       updateScroll(hwnd, *lb);
       return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtrA(hwnd, 0, 0);
-      delete lb;
+      held.detach(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_PAINT: paint(hwnd, *lb); return 0;
     case WM_ERASEBKGND: return 1;  // the paint fills every row
@@ -732,7 +739,7 @@ LRESULT CALLBACK listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_LBUTTONDOWN: press(hwnd, *lb, wParam, lParam); return 0;
     case WM_LBUTTONDBLCLK:
       press(hwnd, *lb, wParam, lParam);
-      if (itemAt(hwnd, *lb, pointOf(lParam)) >= 0) notify(hwnd, *lb, LBN_DBLCLK);
+      if (!lb->gone && itemAt(hwnd, *lb, pointOf(lParam)) >= 0) notify(hwnd, *lb, LBN_DBLCLK);
       return 0;
     case WM_MOUSEMOVE: drag(hwnd, *lb, wParam, lParam); return 0;
     case WM_LBUTTONUP: release(hwnd, *lb); return 0;
