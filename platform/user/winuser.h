@@ -1028,7 +1028,9 @@ typedef struct tagCOMPAREITEMSTRUCT {
 // at once when the selection or the focus moves; itemID -1 for the focus of
 // an empty list. A click or a key of the user changes the selection and
 // tells the parent LBN_SELCHANGE (with LBS_NOTIFY) once the button is let
-// go; LB_SETCURSEL and LB_SETSEL tell nobody.
+// go; LB_SETCURSEL and LB_SETSEL tell nobody. Without LBS_NOINTEGRALHEIGHT
+// a list's height shrinks to whole rows. LBS_OWNERDRAWVARIABLE lists ask
+// one height for all their items, as fixed ones do.
 #define LB_ADDSTRING 0x0180
 #define LB_INSERTSTRING 0x0181
 #define LB_DELETESTRING 0x0182

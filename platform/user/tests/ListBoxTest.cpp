@@ -221,6 +221,22 @@ TEST_F(ListBoxTest, PaintingDrawsOnlyTheItemsShown) {
   EXPECT_EQ(send(l, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 200)), MAKELONG(14, 1));
 }
 
+TEST_F(ListBoxTest, AListShowsWholeItemsUnlessToldOtherwise) {
+  // 19-pixel rows in a bordered list of 100: five rows and the border.
+  HWND whole = list(LBS_OWNERDRAWFIXED | WS_BORDER, {10, 10, 150, 110});
+  HWND exact = list(LBS_OWNERDRAWFIXED | WS_BORDER | LBS_NOINTEGRALHEIGHT, {160, 10, 300, 110});
+  RECT r;
+  GetClientRect(whole, &r);
+  EXPECT_EQ(r.bottom, 95);
+  GetWindowRect(whole, &r);
+  EXPECT_EQ(r.bottom - r.top, 97);
+  GetWindowRect(exact, &r);
+  EXPECT_EQ(r.bottom - r.top, 100);
+  MoveWindow(whole, 10, 10, 140, 60, TRUE);  // and when sized again
+  GetClientRect(whole, &r);
+  EXPECT_EQ(r.bottom, 57);
+}
+
 TEST_F(ListBoxTest, AClickSelectsDrawsAtOnceAndTellsTheParentWhenLetGo) {
   HWND l = list(LBS_NOTIFY | LBS_OWNERDRAWFIXED, {10, 10, 150, 105}, 7);
   for (const char* n : kNames) add(l, n);

@@ -31,6 +31,7 @@ struct ListBox {
   bool focused = false;
   bool wantsVScroll = false, wantsHScroll = false;
   bool updatingScroll = false;
+  bool fitting = false;          // sizing itself to whole items
   bool pressed = false;          // the left button went down on an item
   bool changedWhilePressed = false;
   bool trackingBar = false;      // a combo's list follows its scroll bar
@@ -301,6 +302,23 @@ void hscroll(HWND hwnd, ListBox& lb, int code, int pos) {
   lb.hpos = x;
   updateScroll(hwnd, lb);
   InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// A list without LBS_NOINTEGRALHEIGHT shows whole items only: its height
+// shrinks to the rows that fit (a list lower than one row stays as it is).
+// True when it was sized again.
+bool fitWholeItems(HWND hwnd, ListBox& lb) {
+  if (styleOf(hwnd) & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) return false;
+  int height = clientOf(hwnd).bottom;
+  int fit = height / lb.itemHeight * lb.itemHeight;
+  if (fit == 0 || fit == height || lb.fitting) return false;
+  RECT w;
+  GetWindowRect(hwnd, &w);
+  lb.fitting = true;
+  SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top - height + fit,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  lb.fitting = false;
+  return true;
 }
 
 // ---- items ----
@@ -641,6 +659,7 @@ LRESULT listMessage(HWND hwnd, ListBox& lb, UINT msg, WPARAM wParam, LPARAM lPar
       int h = LOWORD(lParam);
       if (h <= 0 || h > kMaxItemHeight) return LB_ERR;
       lb.itemHeight = h;
+      fitWholeItems(hwnd, lb);
       changed(hwnd, lb, 0);
       return LB_OKAY;
     }
@@ -724,12 +743,14 @@ LRESULT CALLBACK listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_PAINT: paint(hwnd, *lb); return 0;
     case WM_ERASEBKGND: return 1;  // the paint fills every row
     case WM_SIZE:
+      if (fitWholeItems(hwnd, *lb)) return 0;  // sized again
       updateScroll(hwnd, *lb);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_SETFONT:
       lb->font = reinterpret_cast<HFONT>(wParam);
       if (!ownerDrawn(hwnd)) lb->itemHeight = fontHeight(hwnd, lb->font);
+      fitWholeItems(hwnd, *lb);
       updateScroll(hwnd, *lb);
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
