@@ -1,6 +1,7 @@
 #include "controls/ListItems.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "kernel/asciicase.h"
 
@@ -28,21 +29,64 @@ void ListItems::shiftAfterErase(int at) {
   if (top >= count()) top = count() > 0 ? count() - 1 : 0;
 }
 
+namespace {
+
+constexpr size_t kBlockItems = 256;  // a full block is split in two
+
+}  // namespace
+
+size_t ListItems::blockOf(int i) const {
+  auto it = std::upper_bound(starts_.begin(), starts_.end(), i);
+  return static_cast<size_t>(it - starts_.begin()) - 1;
+}
+
+const ListItem& ListItems::at(int i) const {
+  size_t b = blockOf(i);
+  return blocks_[b][static_cast<size_t>(i - starts_[b])];
+}
+
+void ListItems::renumber(size_t fromBlock) {
+  starts_.resize(blocks_.size());
+  for (size_t b = fromBlock; b < blocks_.size(); ++b)
+    starts_[b] = b == 0 ? 0 : starts_[b - 1] + static_cast<int>(blocks_[b - 1].size());
+}
+
 int ListItems::insert(int at, ListItem item) {
   if (at < 0 || at > count()) at = count();
-  items_.insert(items_.begin() + at, std::move(item));
+  if (blocks_.empty()) {
+    blocks_.emplace_back();
+    starts_.push_back(0);
+  }
+  size_t b = at == count() ? blocks_.size() - 1 : blockOf(at);
+  auto& block = blocks_[b];
+  block.insert(block.begin() + (at - starts_[b]), std::move(item));
+  if (block.size() >= 2 * kBlockItems) {
+    std::vector<ListItem> upper(std::make_move_iterator(block.begin() + kBlockItems),
+                                std::make_move_iterator(block.end()));
+    block.resize(kBlockItems);
+    blocks_.insert(blocks_.begin() + static_cast<long>(b) + 1, std::move(upper));
+  }
+  ++count_;
+  renumber(b + 1);
   shiftAfterInsert(at);
   return at;
 }
 
 void ListItems::erase(int i) {
   if (!valid(i)) return;
-  items_.erase(items_.begin() + i);
+  size_t b = blockOf(i);
+  auto& block = blocks_[b];
+  block.erase(block.begin() + (i - starts_[b]));
+  if (block.empty()) blocks_.erase(blocks_.begin() + static_cast<long>(b));
+  --count_;
+  renumber(b);
   shiftAfterErase(i);
 }
 
 void ListItems::clear() {
-  items_.clear();
+  blocks_.clear();
+  starts_.clear();
+  count_ = 0;
   caret = anchor = current_ = -1;
   top = 0;
 }
@@ -77,7 +121,8 @@ void ListItems::setCurrent(int i) {
 
 int ListItems::selectedCount() const {
   int n = 0;
-  for (const auto& item : items_) n += item.selected ? 1 : 0;
+  for (const auto& block : blocks_)
+    for (const auto& item : block) n += item.selected ? 1 : 0;
   return n;
 }
 

@@ -17,12 +17,14 @@ struct ListItem {
   bool selected = false;
 };
 
+// The items are kept in blocks of a few hundred, so that putting one in the
+// middle of a long sorted list moves a block's items, not the list's.
 class ListItems {
  public:
-  int count() const { return static_cast<int>(items_.size()); }
+  int count() const { return count_; }
   bool valid(int i) const { return i >= 0 && i < count(); }
-  const ListItem& at(int i) const { return items_[static_cast<size_t>(i)]; }
-  ListItem& at(int i) { return items_[static_cast<size_t>(i)]; }
+  const ListItem& at(int i) const;
+  ListItem& at(int i) { return const_cast<ListItem&>(static_cast<const ListItems*>(this)->at(i)); }
 
   // Inserts before `at` (at the end for -1); the index it got. The caret,
   // the single selection and the anchor keep their items.
@@ -62,7 +64,12 @@ class ListItems {
  private:
   void shiftAfterInsert(int at);
   void shiftAfterErase(int at);
-  std::vector<ListItem> items_;
+  // The block holding item i.
+  size_t blockOf(int i) const;
+  void renumber(size_t fromBlock);
+  std::vector<std::vector<ListItem>> blocks_;
+  std::vector<int> starts_;  // the index of each block's first item
+  int count_ = 0;
   int current_ = -1;
 };
 
