@@ -1123,3 +1123,5 @@ typedef struct tagCOMPAREITEMSTRUCT {
 // A global window handle as a number, and back (command lines, parameters).
 #define VLM_HWND_TO_ULONG(h) ((ULONG)(ULONG_PTR)(h))
 #define VLM_ULONG_TO_HWND(n) ((HWND)(ULONG_PTR)(ULONG)(n))
+
+#include "user/windlg.h"  // dialogs and the standard controls

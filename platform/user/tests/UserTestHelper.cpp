@@ -6,6 +6,11 @@
 //       a button "OK" (id 1), a recorder (id 2) that notes its mouse and key
 //       messages, and a log (id 3, hidden) whose text is what happened:
 //       events separated by blanks; prints "HWND <window> <ok> <recorder> <log>"
+//   user_test_helper dialog LIBRARY ID    the window shown, owning the modal
+//       dialog ID of the language library LIBRARY; its edits are writable;
+//       a hidden static (id 999) logs the dialog's notifications
+//       ("<id>:<code>", "owner:disabled" first); prints "HWND <dialog> <log>",
+//       and "RESULT <n>" when IDOK or IDCANCEL has ended it
 //
 // Messages of its window:
 //   WM_USER+1  answers wParam * 2 (+1000 while its modal loop runs)
@@ -182,13 +187,60 @@ void addControls(HWND hwnd) {
               static_cast<unsigned long>(VLM_HWND_TO_ULONG(logWindow)));
 }
 
+HWND dialogOwner = nullptr;
+
+INT_PTR CALLBACK dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        char cls[16] = "";
+        GetClassNameA(h, cls, sizeof cls);
+        if (std::strcmp(cls, "Edit") == 0) SendMessageA(h, EM_SETREADONLY, FALSE, 0);
+      }
+      logWindow = CreateWindowA("Static", "", WS_CHILD, 0, 0, 1, 1, dlg, reinterpret_cast<HMENU>(999), nullptr, nullptr);
+      std::printf("HWND %lu %lu\n", static_cast<unsigned long>(VLM_HWND_TO_ULONG(dlg)),
+                  static_cast<unsigned long>(VLM_HWND_TO_ULONG(logWindow)));
+      std::fflush(stdout);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      if (commands++ == 0 && !IsWindowEnabled(dialogOwner)) note("owner:disabled");
+      note(std::to_string(LOWORD(wParam)) + ":" + std::to_string(HIWORD(wParam)));
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dlg, LOWORD(wParam));
+      return TRUE;
+    }
+    default: return FALSE;
+  }
+}
+
+int runDialog(HWND owner, const char* library, const char* id) {
+  HMODULE module = LoadLibraryA(library);
+  if (!module) return 5;
+  dialogOwner = owner;
+  INT_PTR result = DialogBoxParamA(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCE(std::atoi(id)), owner,
+                                   dialogProc, 0);
+  std::printf("RESULT %ld\n", static_cast<long>(result));
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool controls = argc == 4 && std::strcmp(argv[1], "controls") == 0;
-  if (argc != 4 || (!controls && std::strcmp(argv[1], "window") != 0)) {
-    std::fprintf(stderr, "usage: user_test_helper window|controls CLASS TITLE\n");
+  bool dialog = argc == 4 && std::strcmp(argv[1], "dialog") == 0;
+  if (argc != 4 || (!controls && !dialog && std::strcmp(argv[1], "window") != 0)) {
+    std::fprintf(stderr, "usage: user_test_helper window|controls CLASS TITLE | dialog LIBRARY ID\n");
     return 2;
+  }
+  if (dialog) {
+    WNDCLASSA oc{};
+    oc.lpfnWndProc = DefWindowProcA;
+    oc.lpszClassName = "DialogOwner";
+    RegisterClassA(&oc);
+    HWND owner = CreateWindowA("DialogOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+    return runDialog(owner, argv[2], argv[3]);
   }
   WNDCLASSA wc{};
   wc.lpfnWndProc = proc;

@@ -15,5 +15,21 @@ WNDCLASSEXA comboBoxClass();
 
 // The drop-down list of a combo box of this thread; null for any other window.
 HWND comboListOf(HWND combo);
+WNDCLASSEXA staticClass();
+WNDCLASSEXA editClass();
+WNDCLASSEXA scrollBarClass();
+WNDCLASSEXA dialogClass();
+
+// What the controls share (ControlSupport.cpp).
+// The brush a control paints its background with, and the colours set in
+// `dc`: its parent's answer to WM_CTLCOLOR* (msg), else the default one.
+HBRUSH controlBrush(HWND ctl, UINT msg, HDC dc);
+// The font a control draws with: the one WM_SETFONT gave it, else the
+// system's.
+HGDIOBJ controlFont(HGDIOBJ given);
+// The control's id and WM_COMMAND with a notification to its parent.
+void notifyParent(HWND ctl, WORD code);
+// An owner-drawn control's WM_DRAWITEM to its parent.
+void ownerDraw(HWND ctl, UINT type, HDC dc, UINT action, UINT state);
 
 }  // namespace vlm::user

@@ -105,6 +105,12 @@ bool MsgBoxPolicy::isButtonOf(int id, UINT type) {
   return std::find(b.begin(), b.end(), id) != b.end();
 }
 
+bool MsgBoxPolicy::hasRuleFor(const std::string& text) const {
+  for (const auto& rule : rules_)
+    if (matches(rule.pattern, text)) return true;
+  return false;
+}
+
 void MsgBoxPolicy::answer(MsgBoxRecord& r, const MsgBoxHistory& history) const {
   r.answer = defaultButton(r.type);
   r.scripted = false;

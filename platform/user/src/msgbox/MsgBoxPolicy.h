@@ -25,6 +25,9 @@ class MsgBoxPolicy {
   // Fills r.answer and r.scripted for the box r describes.
   void answer(MsgBoxRecord& r, const MsgBoxHistory& history) const;
 
+  // Whether a rule answers boxes with this text.
+  bool hasRuleFor(const std::string& text) const;
+
   static bool matches(const std::string& pattern, const std::string& text);
   static int defaultButton(UINT type);
   static bool isButtonOf(int id, UINT type);

@@ -12,6 +12,10 @@ const std::vector<BuiltinClass>& builtinClasses() {
       {listBoxClass},
       {comboListClass},
       {comboBoxClass},
+      {staticClass},
+      {editClass},
+      {scrollBarClass},
+      {dialogClass},
   };
   return table;
 }

@@ -1,0 +1,223 @@
+// The standard controls on their own: the edit (selection, limit,
+// read-only, clipboard keys, undo, lines, notifications), the static
+// (pictures, clicks let through or told), the scroll bar control and the
+// owner-drawn button.
+#include "WmFixture.h"
+
+namespace {
+
+namespace drive = vlm::user::drive;
+
+class ControlsTest : public WmTest {
+ protected:
+  void SetUp() override {
+    WmTest::SetUp();
+    parent_ = top("parent", {100, 100, 500, 400});
+    handler() = [this](HWND h, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+      if (h != parent_) return std::nullopt;
+      if (m == WM_COMMAND) notes_.add(std::to_string(LOWORD(w)) + ":" + std::to_string(HIWORD(w)));
+      if (m == WM_VSCROLL || m == WM_HSCROLL)
+        notes_.add(std::string(m == WM_VSCROLL ? "v" : "h") + std::to_string(LOWORD(w)) +
+                   (reinterpret_cast<HWND>(l) == bar_ ? "" : "?"));
+      if (m == WM_DRAWITEM) {
+        auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+        notes_.add("draw " + std::to_string(d->CtlType) + " " + std::to_string(d->CtlID) + " " +
+                   std::to_string(d->itemState));
+        return TRUE;
+      }
+      return std::nullopt;
+    };
+  }
+  HWND control(const char* cls, const char* text, DWORD style, RECT r, int id) {
+    HWND h = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                             r.bottom - r.top, parent_, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(id)), nullptr, nullptr);
+    EXPECT_NE(h, nullptr) << cls;
+    return h;
+  }
+  static std::pair<DWORD, DWORD> selection(HWND edit) {
+    DWORD a = 0, b = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return {a, b};
+  }
+  static std::string textOf(HWND h) {
+    char t[256] = "";
+    GetWindowTextA(h, t, sizeof t);
+    return t;
+  }
+  void keys(HWND h, std::vector<std::string> names) {
+    ASSERT_TRUE(drive::keys(h, names));
+    pump();
+  }
+
+  HWND parent_ = nullptr;
+  HWND bar_ = nullptr;
+  Notes notes_;
+};
+
+TEST_F(ControlsTest, EditSelectionIsClampedAndSwapped) {
+  HWND e = control("Edit", "Hello", WS_BORDER, {10, 10, 200, 30}, 5);
+  struct Case {
+    long start, end;
+    DWORD from, to;
+  } cases[] = {
+      {0, -1, 0, 5}, {0xFFFF, 0, 0, 5}, {3, 1, 1, 3}, {2, 99, 2, 5}, {-5, 2, 2, 5}, {4, 4, 4, 4},
+  };
+  for (const auto& c : cases) {
+    SendMessageA(e, EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    EXPECT_EQ(selection(e), std::make_pair(c.from, c.to)) << c.start << "," << c.end;
+  }
+  SendMessageA(e, EM_SETSEL, 1, 3);
+  SendMessageA(e, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(selection(e), std::make_pair(DWORD{3}, DWORD{3})) << "-1 keeps the caret, drops the selection";
+  EXPECT_EQ(SendMessageA(e, EM_GETSEL, 0, 0), MAKELONG(3, 3));
+  // What replaces the selection tells the parent.
+  SendMessageA(e, EM_SETSEL, 0, 1);
+  SendMessageA(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("J"));
+  EXPECT_EQ(textOf(e), "Jello");
+  SetWindowTextA(e, "Yo");
+  EXPECT_EQ(notes_.take(), "5:1024 5:768 5:1024 5:768");
+  EXPECT_EQ(selection(e), std::make_pair(DWORD{0}, DWORD{0}));
+  EXPECT_FALSE(SendMessageA(e, EM_GETMODIFY, 0, 0)) << "set by the program";
+}
+
+TEST_F(ControlsTest, EditLimitReadOnlyClipboardKeysAndUndo) {
+  HWND e = control("Edit", "", WS_BORDER | ES_AUTOHSCROLL, {10, 10, 200, 30}, 6);
+  SendMessageA(e, EM_LIMITTEXT, 5, 0);
+  EXPECT_EQ(SendMessageA(e, EM_GETLIMITTEXT, 0, 0), 5);
+  ASSERT_TRUE(drive::type(e, "abcdefg"));
+  pump();
+  EXPECT_EQ(textOf(e), "abcde");
+  EXPECT_EQ(notes_.take(), "6:256 6:1024 6:768 6:1024 6:768 6:1024 6:768 6:1024 6:768 6:1024 6:768 6:1281 6:1281")
+      << "focus, five changes, then EN_MAXTEXT for each key past the limit";
+  // Select all, copy, go to the end of "ab" and paste.
+  SendMessageA(e, EM_LIMITTEXT, 0, 0);
+  keys(e, {"ctrl+A", "ctrl+C", "BACK"});
+  EXPECT_EQ(textOf(e), "");
+  keys(e, {"ctrl+V", "ctrl+V", "HOME", "shift+RIGHT", "shift+RIGHT", "ctrl+X", "END", "ctrl+V"});
+  EXPECT_EQ(textOf(e), "cdeabcdeab");
+  keys(e, {"ctrl+Z"});
+  EXPECT_EQ(textOf(e), "cdeabcde");
+  EXPECT_EQ(selection(e), std::make_pair(DWORD{8}, DWORD{8}));
+  keys(e, {"LEFT", "DELETE", "shift+HOME"});
+  EXPECT_EQ(textOf(e), "cdeabcd");
+  EXPECT_EQ(selection(e), std::make_pair(DWORD{0}, DWORD{7}));
+  notes_.take();
+  // Read-only: the keys that change nothing still work.
+  SendMessageA(e, EM_SETREADONLY, TRUE, 0);
+  EXPECT_TRUE(GetWindowLongA(e, GWL_STYLE) & ES_READONLY);
+  keys(e, {"X", "BACK", "ctrl+X", "ctrl+V", "DELETE"});
+  EXPECT_EQ(textOf(e), "cdeabcd");
+  EXPECT_EQ(notes_.take(), "");
+  keys(e, {"ctrl+C"});
+  SendMessageA(e, EM_SETREADONLY, FALSE, 0);
+  keys(e, {"END", "ctrl+V"});
+  EXPECT_EQ(textOf(e), "cdeabcdcdeabcd");
+  // A password edit shows stars and copies nothing; the desktop never
+  // sees its text.
+  HWND pw = control("Edit", "", ES_PASSWORD, {10, 40, 200, 60}, 7);
+  ASSERT_TRUE(drive::type(pw, "secret"));
+  pump();
+  EXPECT_EQ(textOf(pw), "secret");
+  EXPECT_EQ(SendMessageA(pw, EM_GETPASSWORDCHAR, 0, 0), '*');
+  keys(pw, {"ctrl+A", "ctrl+C"});
+  SetFocus(e);
+  keys(e, {"ctrl+V"});
+  EXPECT_EQ(textOf(e), "cdeabcdcdeabcdcdeabcd");
+  auto nodes = drive::tree(pw);
+  ASSERT_TRUE(nodes && !nodes->empty());
+  EXPECT_EQ(nodes->front().text, "");
+}
+
+TEST_F(ControlsTest, MultiLineEditsBreakLinesAtReturn) {
+  HWND e = control("Edit", "one", ES_MULTILINE | ES_WANTRETURN | WS_BORDER, {10, 10, 200, 100}, 8);
+  ASSERT_TRUE(drive::type(e, ""));
+  keys(e, {"END", "RETURN"});
+  ASSERT_TRUE(drive::type(e, "TWO"));
+  keys(e, {"UP", "LEFT"});
+  EXPECT_EQ(textOf(e), "one\r\nTWO");
+  EXPECT_EQ(SendMessageA(e, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(e, EM_LINEINDEX, 1, 0), 5);
+  EXPECT_EQ(SendMessageA(e, EM_LINELENGTH, 6, 0), 3);
+  EXPECT_EQ(SendMessageA(e, EM_LINEFROMCHAR, 6, 0), 1);
+  EXPECT_EQ(selection(e), std::make_pair(DWORD{2}, DWORD{2})) << "up to the same place of the first line, then left";
+  char line[8] = {};
+  *reinterpret_cast<WORD*>(line) = sizeof line;
+  EXPECT_EQ(SendMessageA(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(line)), 3);
+  EXPECT_EQ(std::string(line, 3), "TWO");
+  // The caret follows, a line lower on the second line.
+  POINT first, second;
+  GetCaretPos(&first);
+  keys(e, {"DOWN"});
+  GetCaretPos(&second);
+  EXPECT_GT(second.y, first.y);
+  // A backspace at a line's start joins the lines again.
+  keys(e, {"HOME", "BACK"});
+  EXPECT_EQ(textOf(e), "oneTWO");
+  EXPECT_EQ(SendMessageA(e, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0);
+  MSG ret{e, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_NE(SendMessageA(e, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&ret)) & DLGC_WANTALLKEYS, 0);
+}
+
+TEST_F(ControlsTest, StaticsShowPicturesAndTellClicksOnlyWhenAsked) {
+  HWND icon = control("Static", "", SS_ICON, {10, 10, 60, 60}, 10);
+  HICON i = LoadIconA(nullptr, IDI_HAND);
+  SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(i), 0);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0)), i);
+  HWND text = control("Static", "plain", SS_LEFT, {70, 10, 150, 30}, 11);
+  EXPECT_EQ(SendMessageA(text, STM_GETICON, 0, 0), 0);
+  HWND told = control("Static", "told", SS_LEFT | SS_NOTIFY, {70, 40, 150, 60}, 12);
+  Notes clicks;
+  ASSERT_TRUE(drive::click(text, std::nullopt));
+  ASSERT_TRUE(drive::click(told, std::nullopt));
+  pump();
+  EXPECT_EQ(notes_.take(), "12:0") << "the plain static lets the click through";
+}
+
+TEST_F(ControlsTest, TheScrollBarControlKeepsItsRangeAndTellsItsParent) {
+  bar_ = control("ScrollBar", "", SBS_VERT, {10, 10, 27, 210}, 20);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(bar_, SB_CTL, &si));
+  EXPECT_EQ(si.nMax, 0) << "an empty range at first";
+  SendMessageA(bar_, SBM_SETRANGE, 0, 50);
+  EXPECT_EQ(SendMessageA(bar_, SBM_SETPOS, 80, TRUE), 0);
+  EXPECT_EQ(SendMessageA(bar_, SBM_GETPOS, 0, 0), 50) << "clamped to the range";
+  si = SCROLLINFO{sizeof si, SIF_PAGE | SIF_POS, 0, 0, 11, 45, 0};
+  EXPECT_EQ(SetScrollInfo(bar_, SB_CTL, &si, TRUE), 40) << "a page of 11 leaves 40 as the highest";
+  int lo = 0, hi = 0;
+  SendMessageA(bar_, SBM_GETRANGE, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+  EXPECT_EQ(hi, 50);
+  // The lower arrow, then the keys.
+  ASSERT_TRUE(drive::click(bar_, POINT{8, 195}));
+  pump();
+  EXPECT_EQ(notes_.take(), "v1 v8");
+  SetFocus(bar_);
+  keys(bar_, {"DOWN", "PRIOR", "HOME"});
+  EXPECT_EQ(notes_.take(), "v1 v8 v2 v8 v6 v8");
+  HWND flat = control("ScrollBar", "", SBS_HORZ, {40, 10, 240, 27}, 21);
+  SetFocus(flat);
+  keys(flat, {"RIGHT"});
+  EXPECT_EQ(notes_.take(), "h1? h8?");
+}
+
+TEST_F(ControlsTest, AnOwnerDrawnButtonIsDrawnByItsParentWithItsState) {
+  HWND b = control("Button", "AB", BS_OWNERDRAW, {10, 10, 60, 40}, 30);
+  UpdateWindow(b);
+  EXPECT_EQ(notes_.take(), "draw 4 30 0");
+  SetFocus(b);
+  SendMessageA(b, BM_SETSTATE, TRUE, 0);
+  UpdateWindow(b);
+  EXPECT_EQ(notes_.take(), "draw 4 30 17") << "ODS_SELECTED | ODS_FOCUS";
+  EXPECT_EQ(SendMessageA(b, BM_GETSTATE, 0, 0), BST_PUSHED | BST_FOCUS);
+  SendMessageA(b, BM_SETSTATE, FALSE, 0);
+  ASSERT_TRUE(drive::click(b, std::nullopt));
+  pump();
+  EXPECT_EQ(notes_.take(), "30:0 draw 4 30 16") << "pressed and let go before the next paint";
+  // BM_SETSTYLE changes the kind of a button: the default look goes.
+  HWND def = control("Button", "Go", BS_DEFPUSHBUTTON, {70, 10, 130, 40}, 31);
+  EXPECT_EQ(SendMessageA(def, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+  SendMessageA(def, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  EXPECT_EQ(SendMessageA(def, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+  EXPECT_TRUE(GetWindowLongA(def, GWL_STYLE) & WS_VISIBLE);
+}
+
+}  // namespace
