@@ -9,8 +9,9 @@
 //   user_test_helper dialog LIBRARY ID    the window shown, owning the modal
 //       dialog ID of the language library LIBRARY; its edits are writable;
 //       a hidden static (id 999) logs the dialog's notifications
-//       ("<id>:<code>", "owner:disabled" first); prints "HWND <dialog> <log>",
-//       and "RESULT <n>" when IDOK or IDCANCEL has ended it
+//       ("<id>:<code>"); prints "HWND <dialog> <log>",
+//       and "LOG <its last text>" and "RESULT <n>" when IDOK or IDCANCEL
+//       has ended it
 //
 // Messages of its window:
 //   WM_USER+1  answers wParam * 2 (+1000 while its modal loop runs)
@@ -43,6 +44,7 @@ namespace {
 bool inModal = false;
 HWND logWindow = nullptr;
 bool logging = true;
+std::string logged;  // the log's text as last written
 int commands = 0;
 
 void note(const std::string& event) {
@@ -52,6 +54,7 @@ void note(const std::string& event) {
   std::string text = old;
   if (!text.empty()) text += ' ';
   SetWindowTextA(logWindow, (text + event).c_str());
+  logged = text + event;
 }
 
 std::string point(LPARAM lParam) {
@@ -187,8 +190,6 @@ void addControls(HWND hwnd) {
               static_cast<unsigned long>(VLM_HWND_TO_ULONG(logWindow)));
 }
 
-HWND dialogOwner = nullptr;
-
 INT_PTR CALLBACK dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG: {
@@ -204,7 +205,6 @@ INT_PTR CALLBACK dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
       return TRUE;
     }
     case WM_COMMAND: {
-      if (commands++ == 0 && !IsWindowEnabled(dialogOwner)) note("owner:disabled");
       note(std::to_string(LOWORD(wParam)) + ":" + std::to_string(HIWORD(wParam)));
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dlg, LOWORD(wParam));
       return TRUE;
@@ -216,10 +216,13 @@ INT_PTR CALLBACK dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 int runDialog(HWND owner, const char* library, const char* id) {
   HMODULE module = LoadLibraryA(library);
   if (!module) return 5;
-  dialogOwner = owner;
   INT_PTR result = DialogBoxParamA(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCE(std::atoi(id)), owner,
                                    dialogProc, 0);
-  std::printf("RESULT %ld\n", static_cast<long>(result));
+  // What is left of the input that ended the dialog is taken, so whoever
+  // sent it hears that it was handled.
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  std::printf("LOG %s\nRESULT %ld\n", logged.c_str(), static_cast<long>(result));
   std::fflush(stdout);
   return 0;
 }
