@@ -13,6 +13,7 @@
 
 #include "gdi/devicetarget.h"
 #include "testsupport/tempdesktop.h"
+#include "user/msgboxlog.h"
 #include "user/vlmdrive.h"
 #include "user/winuser.h"
 
@@ -85,7 +86,7 @@ class X11Test : public ::testing::Test {
     desktop_.reset();
   }
 
-  // The X window named like the helper's window.
+  // The X window named like the helper's window (or as given).
   Window xwindow(const std::string& title = "On X") {
     for (int i = 0; i < 250; ++i) {
       Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
@@ -121,7 +122,7 @@ class X11Test : public ::testing::Test {
 
   // Pixels differing between the X server's picture and the headless one.
   int differencesFromScreen(HWND top = nullptr) {
-    top = top ? top : top_;
+    if (!top) top = top_;
     auto png = vlm::user::drive::shot(top);
     if (!png) return -1;
     auto headless = vlm::gdi::Image::fromPng(*png);
@@ -202,6 +203,67 @@ TEST_F(X11Test, TheOwnerDrawnListsOnTheScreenAreTheirHeadlessPicture) {
     if (differences) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(differences, 0);
+}
+
+// A dialog of the base language library on the X server: its picture there
+// is its headless one, and X keys drive it.
+TEST_F(X11Test, ADialogOnTheScreenIsItsHeadlessPicture) {
+  vlm::test::ChildProcess dialog({binPath("user_test_helper"), "dialog", binPath("USFC32.DLL"), "9720"});
+  std::string line;
+  ASSERT_TRUE(dialog.readLine(line));
+  HWND dlg = VLM_ULONG_TO_HWND(std::stoul(line.substr(5)));
+  Window w = xwindow("User Workflow Properties");
+  ASSERT_NE(w, 0u);
+  int differences = -1;
+  for (int i = 0; i < 100 && differences != 0; ++i) {
+    differences = differencesFromScreen(dlg);
+    if (differences) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(differences, 0);
+  key(w, KeyPress, XK_Escape);
+  key(w, KeyRelease, XK_Escape);
+  ASSERT_TRUE(dialog.readLine(line));
+  EXPECT_EQ(line.rfind("LOG", 0), 0u);
+  ASSERT_TRUE(dialog.readLine(line));
+  EXPECT_EQ(line, "RESULT 2");
+}
+
+// With a display, a message box no rule answers is a real dialog: its
+// buttons take the keys, and the log has what the user chose.
+TEST_F(X11Test, AMessageBoxOnTheScreenIsARealDialog) {
+  static std::string seen;
+  static int ticks;
+  seen.clear();
+  ticks = 0;
+  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = GetActiveWindow();
+    if (++ticks > 400) {  // never hang the tests
+      KillTimer(nullptr, id);
+      if (box) PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    if (!box) return;
+    KillTimer(nullptr, id);
+    char text[64] = "";
+    GetClassNameA(box, text, sizeof text);
+    seen = text;
+    for (HWND h = GetWindow(box, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      GetWindowTextA(h, text, sizeof text);
+      seen += std::string("|") + text;
+    }
+    vlm::user::drive::keys(box, {"TAB", "RETURN"});
+  });
+  int answer = MessageBoxA(nullptr, "Remove the step?", "Designer", MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(answer, IDNO) << "Tab from Yes to No, then Return";
+  EXPECT_EQ(seen, "#32770||Remove the step?|&Yes|&No");
+  auto log = vlm::user::readMsgBoxLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().answer, IDNO);
+  EXPECT_FALSE(log.back().scripted);
+  // A box the policy has a rule for is answered without being shown.
+  ::setenv("VELMORA_MSGBOX", "YES Remove*", 1);
+  EXPECT_EQ(MessageBoxA(nullptr, "Remove the step?", "Designer", MB_YESNO), IDYES);
+  ::unsetenv("VELMORA_MSGBOX");
 }
 
 TEST_F(X11Test, TheServersInputReachesTheWindows) {

@@ -347,7 +347,7 @@ class X11Display : public Display {
       case FocusOut:
         if (ev.xfocus.mode != NotifyNormal && ev.xfocus.mode != NotifyWhileGrabbed) return;
         e.kind = InputEvent::kActivate;
-        if (ev.type == FocusOut) e.hwnd = 0;
+        if (ev.type == FocusOut) e.button = 1;
         break;
       case ClientMessage:
         if (ev.xclient.message_type != wmProtocols_ || static_cast<Atom>(ev.xclient.data.l[0]) != wmDelete_) return;

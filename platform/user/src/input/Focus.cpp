@@ -70,9 +70,20 @@ void windowHidden(const Window& w) {
   if (!w.destroying) windowGoing(w);
 }
 
+WindowPtr enabledPopupOf(const Window& top) {
+  for (const WindowPtr& w : WindowTree::ofThread(currentThreadId()))
+    if (w->owner == top.handle && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) return w;
+  return nullptr;
+}
+
 void activateByInput(HWND top, bool click) {
   WindowPtr w = liveOwn(handleOf(top));
   if (!w || w->isChild()) return;
+  if (w->style & WS_DISABLED) {
+    w = enabledPopupOf(*w);
+    if (!w) return;
+    top = w->hwnd();
+  }
   if (threadState().active != w->handle) {
     CBTACTIVATESTRUCT cbt{click, GetActiveWindow()};
     if (callHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(top), reinterpret_cast<LPARAM>(&cbt))) return;
@@ -81,8 +92,9 @@ void activateByInput(HWND top, bool click) {
   }
 }
 
-void deactivateByInput() {
+void deactivateByInput(HWND from) {
   ThreadState& s = threadState();
+  if (from && s.active != handleOf(from)) return;
   WindowPtr old = liveOwn(s.active);
   if (!old) return;
   s.active = 0;

@@ -11,9 +11,14 @@ namespace vlm::user {
 void windowGoing(const Window& w);
 // A window was hidden: the same, for what it held.
 void windowHidden(const Window& w);
-// A press or the display activated a top-level window of the thread.
+// A press or the display activated a top-level window of the thread; a
+// window disabled for its modal dialog brings the dialog up instead.
 void activateByInput(HWND top, bool click);
-// The display took its input away from the thread's windows.
-void deactivateByInput();
+// The display took its input away from a window (null: from whichever is
+// active); a window that is no longer the active one keeps what it has.
+void deactivateByInput(HWND from = nullptr);
+// A window owned by `top` that takes input while `top` is disabled (its
+// modal dialog), if any.
+WindowPtr enabledPopupOf(const Window& top);
 
 }  // namespace vlm::user

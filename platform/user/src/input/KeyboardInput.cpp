@@ -55,10 +55,10 @@ void messagesOfInput(const InputEvent& e, std::vector<MSG>& out) {
     case InputEvent::kKeyDown:
     case InputEvent::kKeyUp: keyMessages(e, out); return;
     case InputEvent::kActivate:
-      if (e.hwnd)
-        activateByInput(hwndOf(e.hwnd), false);
+      if (e.button == 1)
+        deactivateByInput(hwndOf(e.hwnd));
       else
-        deactivateByInput();
+        activateByInput(hwndOf(e.hwnd), false);
       return;
     case InputEvent::kFocus: {
       WindowPtr w = WindowTree::get(e.hwnd);

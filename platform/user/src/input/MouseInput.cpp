@@ -55,14 +55,6 @@ WindowPtr topLevelAt(const InputEvent& e) {
   return nullptr;
 }
 
-// A window owned by `top` that takes input while `top` is disabled (its
-// modal dialog), if any.
-WindowPtr enabledPopupOf(const Window& top) {
-  for (const WindowPtr& w : WindowTree::ofThread(currentThreadId()))
-    if (w->owner == top.handle && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) return w;
-  return nullptr;
-}
-
 BYTE& async(UINT vk) { return threadState().async[vk & 0xFF]; }
 
 WPARAM keyFlags() {

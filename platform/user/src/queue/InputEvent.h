@@ -14,7 +14,7 @@ struct InputEvent {
     kRelease = 3,   // a button went up at (x, y)
     kKeyDown = 4,   // key `vk` went down, typing `ch` (0: nothing)
     kKeyUp = 5,
-    kActivate = 6,  // the display gave window `hwnd` the focus (0: took it away)
+    kActivate = 6,  // the display gave window `hwnd` the focus (button 1: took it from `hwnd`)
     kClose = 7,     // the display asks window `hwnd` to close
     kFocus = 8,     // the test driver puts the focus on window `hwnd`, as a click would
   };
