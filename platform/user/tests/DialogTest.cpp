@@ -4,6 +4,8 @@
 // order, arrows in a radio group, Return to the default button, Escape),
 // typing into an edit, check boxes, modal loops with the owner disabled,
 // and a golden picture of a dialog.
+#include <algorithm>
+
 #include "Pictures.h"
 #include "WmFixture.h"
 #include "postres/postres.h"
@@ -371,6 +373,67 @@ TEST_F(DialogTest, ATemplateInMemoryAndAControlThatCannotBeMade) {
   dialogs_.push_back(partly);
   EXPECT_EQ(GetDlgItem(partly, IDC_ACCEPT_SHOW_AGAIN), nullptr);
   EXPECT_NE(GetDlgItem(partly, IDOK), nullptr);
+}
+
+// The dialog and its controls ask the dialog procedure for their colours:
+// a brush it answers is what they paint their background with.
+TEST_F(DialogTest, ControlsAskTheDialogForTheirColours) {
+  static std::vector<UINT> asked;
+  static HBRUSH yellow;
+  asked.clear();
+  yellow = CreateSolidBrush(RGB(255, 255, 0));
+  struct Colours {
+    static INT_PTR CALLBACK proc(HWND, UINT m, WPARAM, LPARAM) {
+      if (m >= WM_CTLCOLORMSGBOX && m <= WM_CTLCOLORSTATIC) {
+        if (std::find(asked.begin(), asked.end(), m) == asked.end()) asked.push_back(m);
+        if (m == WM_CTLCOLORSTATIC) return reinterpret_cast<INT_PTR>(yellow);
+      }
+      return m == WM_INITDIALOG;
+    }
+  };
+  HWND d = CreateDialogParamA(module_, MAKEINTRESOURCE(IDD_ACCEPT_WORKFLOW), nullptr, Colours::proc, 0);
+  ASSERT_NE(d, nullptr);
+  dialogs_.push_back(d);
+  ShowWindow(d, SW_SHOW);
+  pumpDialog(d);
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<UINT>{WM_CTLCOLORBTN, WM_CTLCOLORDLG, WM_CTLCOLORSTATIC}));
+  // A corner of the static text is yellow, the dialog around it is not.
+  auto picture = pictureOf(d);
+  ASSERT_TRUE(picture);
+  RECT text = rectIn(d, GetDlgItem(d, IDC_ACCEPT_MESSAGE)), frame;
+  GetWindowRect(d, &frame);
+  POINT client{0, 0};
+  ClientToScreen(d, &client);
+  int dx = client.x - frame.left, dy = client.y - frame.top;
+  EXPECT_EQ(picture->pixel(dx + text.right - 1, dy + text.bottom - 1), 0xFFFF00u);
+  EXPECT_NE(picture->pixel(dx + 2, dy + 2), 0xFFFF00u);
+  DestroyWindow(d);
+  DeleteObject(yellow);
+}
+
+// A static or a button shows a picture of the library: an SS_ICON static
+// takes the icon's size.
+TEST_F(DialogTest, PicturesInStaticsAndButtons) {
+  HWND parent = top("parent");
+  HWND icon = CreateWindowExA(0, "Static", "WORKFLOW", WS_CHILD | WS_VISIBLE | SS_ICON, 5, 5, 100, 100, parent, nullptr,
+                              module_, nullptr);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_NE(SendMessageA(icon, STM_GETICON, 0, 0), 0);
+  RECT r;
+  GetClientRect(icon, &r);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXICON)) << "LoadIcon's size";
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYICON));
+  HBITMAP bitmap = LoadBitmapA(module_, MAKEINTRESOURCE(IDB_STEP));
+  ASSERT_NE(bitmap, nullptr);
+  HWND button = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_BITMAP, 120, 5, 60, 60,
+                                parent, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)), 0);
+  EXPECT_EQ(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(bitmap));
+  UpdateWindow(parent);
+  pump();
+  DestroyWindow(parent);
+  DeleteObject(bitmap);
 }
 
 TEST_F(DialogTest, APictureOfTheDialogMatchesItsGoldenOne) {

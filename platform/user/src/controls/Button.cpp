@@ -37,7 +37,6 @@ bool keepsCheck(DWORD kind) {
   }
 }
 bool isRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
-bool isPush(DWORD kind) { return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON; }
 
 bool isAutoRadio(HWND hwnd) {
   char name[16];
@@ -157,32 +156,9 @@ void paintPush(HWND hwnd, HDC dc, RECT r, bool down) {
   if (down) OffsetRect(&content, 1, 1);
   HANDLE image = reinterpret_cast<HANDLE>(GetWindowLongPtrA(hwnd, kImageOffset));
   if ((style & (BS_BITMAP | BS_ICON)) && image) {
-    int cx = 0, cy = 0;
-    if (style & BS_ICON) {
-      cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
-      ICONINFO ii{};
-      if (GetIconInfo(static_cast<HICON>(image), &ii)) {
-        BITMAP bm{};
-        GetObjectA(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof bm, &bm);
-        cx = bm.bmWidth, cy = ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
-        if (ii.hbmColor) DeleteObject(ii.hbmColor);
-        if (ii.hbmMask) DeleteObject(ii.hbmMask);
-      }
-    } else {
-      BITMAP bm{};
-      GetObjectA(image, sizeof bm, &bm);
-      cx = bm.bmWidth, cy = bm.bmHeight;
-    }
-    int x = (content.left + content.right - cx) / 2, y = (content.top + content.bottom - cy) / 2;
-    if (style & BS_ICON) {
-      DrawIconEx(dc, x, y, static_cast<HICON>(image), cx, cy, 0, nullptr, DI_NORMAL);
-    } else {
-      HDC mem = CreateCompatibleDC(dc);
-      HGDIOBJ old = SelectObject(mem, image);
-      BitBlt(dc, x, y, cx, cy, mem, 0, 0, SRCCOPY);
-      SelectObject(mem, old);
-      DeleteDC(mem);
-    }
+    SIZE s = pictureSize(image, style & BS_ICON);
+    drawPicture(dc, (content.left + content.right - s.cx) / 2, (content.top + content.bottom - s.cy) / 2, image,
+                style & BS_ICON);
   } else {
     std::string text = textOf(hwnd);
     SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
@@ -372,14 +348,7 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 WNDCLASSEXA buttonClass() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_VREDRAW | CS_HREDRAW | CS_GLOBALCLASS;
-  wc.lpfnWndProc = buttonProc;
-  wc.cbWndExtra = 4 * static_cast<int>(sizeof(LONG_PTR));
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = "Button";
-  return wc;
+  return controlClass("Button", buttonProc, CS_DBLCLKS | CS_VREDRAW | CS_HREDRAW, 4 * static_cast<int>(sizeof(LONG_PTR)));
 }
 
 }  // namespace vlm::user

@@ -31,5 +31,12 @@ HGDIOBJ controlFont(HGDIOBJ given);
 void notifyParent(HWND ctl, WORD code);
 // An owner-drawn control's WM_DRAWITEM to its parent.
 void ownerDraw(HWND ctl, UINT type, HDC dc, UINT action, UINT state);
+// A control class's description: a global class with the arrow cursor
+// unless another is named.
+WNDCLASSEXA controlClass(LPCSTR name, WNDPROC proc, UINT style, int extraBytes, LPCSTR cursor = IDC_ARROW);
+// The size of a bitmap or an icon, and drawing it with its top-left corner
+// at x, y.
+SIZE pictureSize(HANDLE picture, bool icon);
+void drawPicture(HDC dc, int x, int y, HANDLE picture, bool icon);
 
 }  // namespace vlm::user

@@ -531,14 +531,6 @@ LRESULT CALLBACK editProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-WNDCLASSEXA editClass() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = editProc;
-  wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
-  wc.lpszClassName = "Edit";
-  return wc;
-}
+WNDCLASSEXA editClass() { return controlClass("Edit", editProc, CS_DBLCLKS, 0, IDC_IBEAM); }
 
 }  // namespace vlm::user

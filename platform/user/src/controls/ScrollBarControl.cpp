@@ -152,14 +152,6 @@ LRESULT CALLBACK scrollBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-WNDCLASSEXA scrollBarClass() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_VREDRAW | CS_HREDRAW | CS_GLOBALCLASS;
-  wc.lpfnWndProc = scrollBarProc;
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = "ScrollBar";
-  return wc;
-}
+WNDCLASSEXA scrollBarClass() { return controlClass("ScrollBar", scrollBarProc, CS_DBLCLKS | CS_VREDRAW | CS_HREDRAW, 0); }
 
 }  // namespace vlm::user

@@ -27,23 +27,7 @@ HANDLE setImage(HWND h, HANDLE image) {
   return old;
 }
 
-SIZE imageSize(HWND h) {
-  HANDLE image = imageOf(h);
-  if (!image) return {0, 0};
-  if (kindOf(h) == SS_BITMAP) {
-    BITMAP bm{};
-    GetObjectA(image, sizeof bm, &bm);
-    return {bm.bmWidth, bm.bmHeight};
-  }
-  ICONINFO ii{};
-  if (!GetIconInfo(static_cast<HICON>(image), &ii)) return {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
-  BITMAP bm{};
-  GetObjectA(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof bm, &bm);
-  SIZE s{bm.bmWidth, ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2};
-  if (ii.hbmColor) DeleteObject(ii.hbmColor);
-  if (ii.hbmMask) DeleteObject(ii.hbmMask);
-  return s;
-}
+SIZE imageSize(HWND h) { return pictureSize(imageOf(h), kindOf(h) == SS_ICON); }
 
 // An icon or bitmap named by the template's title, from the dialog's
 // module; the static takes the picture's size.
@@ -108,15 +92,7 @@ void drawImage(HWND h, HDC dc, RECT r) {
     x += (r.right - r.left - s.cx) / 2;
     y += (r.bottom - r.top - s.cy) / 2;
   }
-  if (kindOf(h) == SS_ICON) {
-    DrawIconEx(dc, x, y, static_cast<HICON>(image), s.cx, s.cy, 0, nullptr, DI_NORMAL);
-    return;
-  }
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, image);
-  BitBlt(dc, x, y, s.cx, s.cy, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
+  drawPicture(dc, x, y, image, kindOf(h) == SS_ICON);
 }
 
 void paint(HWND h) {
@@ -176,15 +152,6 @@ LRESULT CALLBACK staticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-WNDCLASSEXA staticClass() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = staticProc;
-  wc.cbWndExtra = 2 * static_cast<int>(sizeof(LONG_PTR));
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = "Static";
-  return wc;
-}
+WNDCLASSEXA staticClass() { return controlClass("Static", staticProc, CS_DBLCLKS, 2 * static_cast<int>(sizeof(LONG_PTR))); }
 
 }  // namespace vlm::user

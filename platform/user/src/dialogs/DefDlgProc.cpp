@@ -5,7 +5,7 @@
 // DefWindowProc's.
 #include "dialogs/DialogCreation.h"
 #include "dialogs/DialogState.h"
-#include "windows/WindowClasses.h"
+#include "controls/Controls.h"
 
 using namespace vlm::user;
 
@@ -15,18 +15,9 @@ DLGPROC procOf(HWND dlg) { return reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dl
 
 // Messages whose answer is the dialog procedure's own return value.
 bool answersDirectly(UINT msg) {
-  switch (msg) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_COMPAREITEM:
-    case WM_INITDIALOG: return true;
-    default: return false;
-  }
+  // The WM_CTLCOLOR* messages are one run of numbers.
+  if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) return true;
+  return msg == WM_COMPAREITEM || msg == WM_INITDIALOG;
 }
 
 bool ownsFocus(HWND dlg, HWND focus) { return focus && IsChild(dlg, focus); }
@@ -122,15 +113,6 @@ LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
 
 namespace vlm::user {
 
-WNDCLASSEXA dialogClass() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_SAVEBITS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = DefDlgProcA;
-  wc.cbWndExtra = DLGWINDOWEXTRA;
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = "#32770";
-  return wc;
-}
+WNDCLASSEXA dialogClass() { return controlClass(WC_DIALOG, DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, DLGWINDOWEXTRA); }
 
 }  // namespace vlm::user
