@@ -2,6 +2,7 @@
 // read-only, clipboard keys, undo, lines, notifications), the static
 // (pictures, clicks let through or told), the scroll bar control and the
 // owner-drawn button.
+#include "Pictures.h"
 #include "WmFixture.h"
 
 namespace {
@@ -218,6 +219,49 @@ TEST_F(ControlsTest, AnOwnerDrawnButtonIsDrawnByItsParentWithItsState) {
   SendMessageA(def, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   EXPECT_EQ(SendMessageA(def, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
   EXPECT_TRUE(GetWindowLongA(def, GWL_STYLE) & WS_VISIBLE);
+}
+
+// Every kind of control in its looks, compared with a golden picture:
+// check boxes in their three states and disabled, radio buttons, a group
+// box, frames and rectangles, sunken text, an edit with its selection,
+// a multi-line edit, scroll bars, a disabled and a default push button.
+TEST_F(ControlsTest, ThePictureOfEveryKindOfControl) {
+  DestroyWindow(parent_);
+  parent_ = top("gallery", {60, 60, 420, 300}, WS_POPUP | WS_BORDER);
+  SetClassLongPtrA(parent_, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(GetSysColorBrush(COLOR_BTNFACE)));
+  InvalidateRect(parent_, nullptr, TRUE);
+  HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+  auto make = [&](const char* cls, const char* text, DWORD style, RECT r, DWORD ex = 0) {
+    HWND h = CreateWindowExA(ex, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                             r.bottom - r.top, parent_, nullptr, nullptr, nullptr);
+    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return h;
+  };
+  make("Button", "Options", BS_GROUPBOX, {8, 4, 170, 130});
+  make("Button", "Unchecked", BS_AUTOCHECKBOX, {16, 22, 160, 38});
+  SendMessageA(make("Button", "Checked", BS_AUTOCHECKBOX, {16, 40, 160, 56}), BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageA(make("Button", "Neither", BS_AUTO3STATE, {16, 58, 160, 74}), BM_SETCHECK, BST_INDETERMINATE, 0);
+  SendMessageA(make("Button", "Disabled", BS_AUTOCHECKBOX | WS_DISABLED, {16, 76, 160, 92}), BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageA(make("Button", "Chosen", BS_AUTORADIOBUTTON | WS_GROUP, {16, 94, 90, 110}), BM_SETCHECK, BST_CHECKED, 0);
+  make("Button", "Other", BS_AUTORADIOBUTTON, {92, 94, 160, 110});
+  make("Static", "", SS_BLACKFRAME, {180, 8, 220, 30});
+  make("Static", "", SS_GRAYRECT, {226, 8, 266, 30});
+  make("Static", "", SS_ETCHEDFRAME, {272, 8, 312, 30});
+  make("Static", "Sunken, centred", SS_CENTER | SS_SUNKEN, {180, 36, 340, 54});
+  HWND edit = make("Edit", "Selected text", ES_AUTOHSCROLL, {180, 60, 340, 80}, WS_EX_CLIENTEDGE);
+  make("Edit", "First line\r\nSecond line", ES_MULTILINE, {180, 86, 340, 124}, WS_EX_CLIENTEDGE);
+  make("ScrollBar", "", SBS_HORZ, {8, 140, 170, 157});
+  HWND vbar = make("ScrollBar", "", SBS_VERT, {344, 8, 361, 124});
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 99, 20, 40, 0};
+  SetScrollInfo(vbar, SB_CTL, &si, FALSE);
+  make("Button", "Default", BS_DEFPUSHBUTTON, {180, 134, 255, 157});
+  make("Button", "Disabled", BS_PUSHBUTTON | WS_DISABLED, {265, 134, 340, 157});
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 0, 8);
+  UpdateWindow(parent_);
+  EXPECT_EQ(differencesFromGolden(parent_, "controls.png"), 0);
+  DestroyWindow(parent_);
+  DeleteObject(font);
 }
 
 }  // namespace
