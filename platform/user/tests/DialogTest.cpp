@@ -436,6 +436,36 @@ TEST_F(DialogTest, PicturesInStaticsAndButtons) {
   DeleteObject(bitmap);
 }
 
+// A page made from a template as a child of a dialog (DS_CONTROL): its
+// controls take its place in the dialog's tab order.
+TEST_F(DialogTest, APageInsideADialogJoinsItsTabOrder) {
+  HWND host = shown(IDD_USER_PROPERTIES);
+  HRSRC found = FindResourceA(reinterpret_cast<HMODULE>(module_), MAKEINTRESOURCE(IDD_ACCEPT_WORKFLOW), RT_DIALOG);
+  auto t = vlm::res::decodeDialog(LockResource(LoadResource(reinterpret_cast<HMODULE>(module_), found)),
+                                  SizeofResource(reinterpret_cast<HMODULE>(module_), found));
+  ASSERT_TRUE(t);
+  t->style = WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT;
+  t->y = 100;
+  auto bytes = vlm::res::encodeDialog(*t);
+  HWND page = CreateDialogIndirectParamA(module_, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), host, dialogProc, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(GetParent(page), host);
+  EXPECT_TRUE(GetWindowLongA(page, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+  HWND cancel = GetDlgItem(host, IDCANCEL), box = GetDlgItem(page, IDC_ACCEPT_SHOW_AGAIN),
+       pageOk = GetDlgItem(page, IDOK), edit = GetDlgItem(host, IDC_PROPERTIES_USER);
+  EXPECT_EQ(GetNextDlgTabItem(host, cancel, FALSE), box);
+  EXPECT_EQ(GetNextDlgTabItem(host, box, FALSE), pageOk);
+  EXPECT_EQ(GetNextDlgTabItem(host, pageOk, FALSE), edit);
+  EXPECT_EQ(GetNextDlgTabItem(host, edit, TRUE), pageOk);
+  SetFocus(cancel);
+  press(host, {"TAB", "SPACE"});
+  EXPECT_EQ(GetFocus(), box);
+  EXPECT_EQ(IsDlgButtonChecked(page, IDC_ACCEPT_SHOW_AGAIN), BST_CHECKED);
+  // A hidden page is left out.
+  ShowWindow(page, SW_HIDE);
+  EXPECT_EQ(GetNextDlgTabItem(host, cancel, FALSE), edit);
+}
+
 TEST_F(DialogTest, APictureOfTheDialogMatchesItsGoldenOne) {
   onInit() = [](HWND d) {
     SetDlgItemTextA(d, IDC_PROPERTIES_USER, "Ann Smith");

@@ -144,6 +144,8 @@ HWND createDialog(HINSTANCE instance, const res::DialogTemplate& t, HWND owner, 
   DWORD style = t.style & ~(WS_VISIBLE | DS_SETFONT);
   DWORD exStyle = t.exStyle | ((t.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
   if (t.style & DS_CONTEXTHELP) exStyle |= WS_EX_CONTEXTHELP;
+  // A dialog inside a dialog (a page): its controls join the outer tab order.
+  if (t.style & DS_CONTROL) exStyle |= WS_EX_CONTROLPARENT;
   RECT frame{0, 0, unitsX(t.cx, base), unitsY(t.cy, base)};
   AdjustWindowRectEx(&frame, style, t.menu.kind != res::NameOrOrdinal::None, exStyle);
   SIZE frameSize{frame.right - frame.left, frame.bottom - frame.top};

@@ -1,6 +1,7 @@
 // The dialog keyboard: IsDialogMessage and the walks through the tab order
 // and through a group that Tab, Shift-Tab and the arrow keys follow. The
-// tab order is the children's z-order.
+// tab order is the children's z-order; the controls of a child with
+// WS_EX_CONTROLPARENT (a page of a property sheet) take its place in it.
 #include <vector>
 
 #include "dialogs/DialogState.h"
@@ -20,11 +21,25 @@ DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
 // may not be shown yet).
 bool reachable(HWND h) { return (styleOf(h) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
-// The direct child of the dialog that holds `ctl` (a control inside a
+// The controls the tab order goes through, in order, with those of the
+// shown and enabled control parents in their place.
+void addTabControls(HWND parent, std::vector<HWND>& out, int depth = 0) {
+  for (HWND h : childrenOf(parent)) {
+    bool container = (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && depth < 16;
+    if (!container)
+      out.push_back(h);
+    else if (reachable(h))
+      addTabControls(h, out, depth + 1);
+  }
+}
+
+// The entry of `list` that is `ctl` or holds it (a control inside a
 // control steps as its outer control).
-HWND outerControl(HWND dlg, HWND ctl) {
-  while (ctl && GetParent(ctl) != dlg && (styleOf(ctl) & WS_CHILD)) ctl = GetParent(ctl);
-  return ctl && GetParent(ctl) == dlg ? ctl : nullptr;
+HWND entryOf(const std::vector<HWND>& list, HWND dlg, HWND ctl) {
+  for (; ctl && ctl != dlg && (styleOf(ctl) & WS_CHILD); ctl = GetParent(ctl))
+    for (HWND h : list)
+      if (h == ctl) return h;
+  return nullptr;
 }
 
 // The first candidate after `from` (or before it), wrapping round; `from`
@@ -105,16 +120,21 @@ bool keyDown(HWND dlg, MSG* m) {
 }  // namespace
 
 HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
-  auto list = childrenOf(hDlg);
-  HWND from = hCtl ? outerControl(hDlg, hCtl) : nullptr;
+  std::vector<HWND> list;
+  addTabControls(hDlg, list);
+  HWND from = hCtl ? entryOf(list, hDlg, hCtl) : nullptr;
   HWND found = step(list, from, bPrevious != FALSE, [](HWND h) { return (styleOf(h) & WS_TABSTOP) && reachable(h); });
   return found ? found : from;
 }
 
 HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
-  auto all = childrenOf(hDlg);
-  HWND from = hCtl ? outerControl(hDlg, hCtl) : nullptr;
+  // The group is among the control's siblings, in the dialog or in the
+  // control parent that holds it.
+  std::vector<HWND> list;
+  addTabControls(hDlg, list);
+  HWND from = hCtl ? entryOf(list, hDlg, hCtl) : nullptr;
   if (!from) return nullptr;
+  auto all = childrenOf(GetParent(from));
   size_t at = 0;
   while (at < all.size() && all[at] != from) ++at;
   if (at == all.size()) return nullptr;
