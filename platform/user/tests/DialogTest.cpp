@@ -348,6 +348,44 @@ TEST_F(DialogTest, AModalDialogDisablesItsOwnerUntilItEnds) {
   EXPECT_EQ(notes().take(), "init 0 9711 setfocus 2 clicked 9711 killfocus");
 }
 
+// Windows destroyed inside their own handlers: a modal dialog destroying
+// itself ends its loop, an edit destroyed by its parent on EN_UPDATE stops
+// there.
+TEST_F(DialogTest, WindowsDestroyedInTheirOwnHandlers) {
+  HWND owner = top("owner", {100, 100, 500, 400}, WS_OVERLAPPEDWINDOW);
+  struct Gone {
+    static INT_PTR CALLBACK proc(HWND d, UINT m, WPARAM w, LPARAM) {
+      if (m == WM_INITDIALOG) {
+        drive::keys(d, {"ESCAPE"});
+        return TRUE;
+      }
+      if (m == WM_COMMAND && LOWORD(w) == IDCANCEL) DestroyWindow(d);
+      return m == WM_COMMAND;
+    }
+  };
+  EXPECT_EQ(DialogBoxParamA(module_, MAKEINTRESOURCE(IDD_USER_PROPERTIES), owner, Gone::proc, 0), -1);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+
+  struct Drop {
+    static INT_PTR CALLBACK proc(HWND d, UINT m, WPARAM w, LPARAM l) {
+      if (m == WM_COMMAND && HIWORD(w) == EN_UPDATE) {
+        notes().add("update");
+        DestroyWindow(reinterpret_cast<HWND>(l));
+      }
+      return m == WM_INITDIALOG || (m == WM_COMMAND && d);
+    }
+  };
+  HWND d = CreateDialogParamA(module_, MAKEINTRESOURCE(IDD_USER_PROPERTIES), nullptr, Drop::proc, 0);
+  ASSERT_NE(d, nullptr);
+  dialogs_.push_back(d);
+  HWND edit = GetDlgItem(d, IDC_PROPERTIES_USER);
+  SendMessageA(edit, EM_SETREADONLY, FALSE, 0);
+  SetWindowTextA(edit, "gone");
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_EQ(notes().take(), "update");
+  EXPECT_TRUE(IsWindow(d));
+}
+
 TEST_F(DialogTest, ATemplateInMemoryAndAControlThatCannotBeMade) {
   HRSRC found = FindResourceA(reinterpret_cast<HMODULE>(module_), MAKEINTRESOURCE(IDD_ACCEPT_WORKFLOW), RT_DIALOG);
   ASSERT_NE(found, nullptr);
