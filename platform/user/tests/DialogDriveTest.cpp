@@ -60,6 +60,8 @@ TEST_F(DialogDriveTest, VlmctlDrivesAModalDialogOfAnotherProcess) {
   ASSERT_TRUE(d.dlg && d.log);
   HWND owner = GetParent(d.dlg);
   ASSERT_NE(owner, nullptr);
+  // The owner is disabled once the dialog is made, before its loop runs.
+  for (int i = 0; i < 500 && IsWindowEnabled(owner); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(IsWindowEnabled(owner)) << "its owner is disabled while it runs";
   EXPECT_EQ(focusId(d.dlg), "9721") << "the edit, the first tab stop";
 

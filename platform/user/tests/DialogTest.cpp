@@ -504,6 +504,47 @@ TEST_F(DialogTest, APageInsideADialogJoinsItsTabOrder) {
   EXPECT_EQ(GetNextDlgTabItem(host, cancel, FALSE), edit);
 }
 
+// Mnemonics: Alt and the letter after '&', or the letter alone where the
+// focus takes no characters. A label hands the focus on; a button is
+// pressed.
+TEST_F(DialogTest, MnemonicsPressButtonsAndFollowLabels) {
+  vlm::res::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
+  t.cx = 150, t.cy = 60;
+  t.pointSize = 8;
+  t.faceName = u"MS Sans Serif";
+  auto add = [&](uint16_t atom, uint32_t style, int id, const char16_t* text, int x) {
+    vlm::res::DialogControl c;
+    c.style = WS_CHILD | WS_VISIBLE | style;
+    c.x = static_cast<int16_t>(x), c.y = 5, c.cx = 30, c.cy = 12;
+    c.id = static_cast<uint32_t>(id);
+    c.windowClass = vlm::res::NameOrOrdinal::ofOrdinal(atom);
+    c.title = vlm::res::NameOrOrdinal::ofName(text);
+    t.controls.push_back(c);
+  };
+  add(vlm::res::kStaticAtom, SS_LEFT, 20, u"&Name:", 5);
+  add(vlm::res::kEditAtom, WS_TABSTOP | WS_BORDER, 21, u"", 35);
+  add(vlm::res::kButtonAtom, BS_PUSHBUTTON | WS_TABSTOP, 22, u"&Go", 70);
+  add(vlm::res::kButtonAtom, BS_AUTOCHECKBOX | WS_TABSTOP, 23, u"&Loud && clear", 105);
+  auto bytes = vlm::res::encodeDialog(t);
+  HWND d = CreateDialogIndirectParamA(module_, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), nullptr, dialogProc, 0);
+  ASSERT_NE(d, nullptr);
+  dialogs_.push_back(d);
+  ShowWindow(d, SW_SHOW);
+  pumpDialog(d);
+  SetFocus(GetDlgItem(d, 22));
+  notes().take();
+  press(d, {"alt+N"});
+  EXPECT_EQ(GetFocus(), GetDlgItem(d, 21)) << "the label hands the focus to the edit";
+  press(d, {"G", "alt+G"});
+  EXPECT_EQ(GetFocus(), GetDlgItem(d, 22));
+  EXPECT_EQ(notes().take(), "21 setfocus 21 update 21 change 21 killfocus 22 clicked")
+      << "the edit takes the letter; Alt+G presses Go";
+  press(d, {"L", "C"});
+  EXPECT_EQ(IsDlgButtonChecked(d, 23), BST_CHECKED) << "the letter alone on a button; && is no mnemonic";
+  EXPECT_EQ(notes().take(), "23 clicked");
+}
+
 TEST_F(DialogTest, APictureOfTheDialogMatchesItsGoldenOne) {
   onInit() = [](HWND d) {
     SetDlgItemTextA(d, IDC_PROPERTIES_USER, "Ann Smith");

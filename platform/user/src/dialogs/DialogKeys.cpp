@@ -2,6 +2,7 @@
 // and through a group that Tab, Shift-Tab and the arrow keys follow. The
 // tab order is the children's z-order; the controls of a child with
 // WS_EX_CONTROLPARENT (a page of a property sheet) take its place in it.
+#include <cctype>
 #include <vector>
 
 #include "dialogs/DialogState.h"
@@ -94,6 +95,43 @@ void arrowInGroup(HWND dlg, HWND focus, bool previous) {
     SendMessageA(to, BM_CLICK, 0, 0);
 }
 
+// The character after a lone '&' of a control's text: its mnemonic.
+char mnemonicOf(HWND h) {
+  char text[256] = "";
+  GetWindowTextA(h, text, sizeof text);
+  for (const char* p = text; *p; ++p) {
+    if (*p != '&') continue;
+    if (p[1] == '&') {
+      ++p;
+      continue;
+    }
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])));
+  }
+  return 0;
+}
+
+// A mnemonic typed (Alt and a letter, or the letter alone where the focus
+// takes no characters): the control it marks after the focus, in tab
+// order. A button is pressed; a label gives the focus to the control after
+// it.
+bool mnemonic(HWND dlg, HWND focus, char typed) {
+  std::vector<HWND> list;
+  addTabControls(dlg, list);
+  char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(typed)));
+  HWND from = focus ? entryOf(list, dlg, focus) : nullptr;
+  HWND found = step(list, from, false, [&](HWND h) { return reachable(h) && mnemonicOf(h) == ch; });
+  if (!found) return false;
+  UINT code = dlgCode(found, nullptr);
+  if (code & DLGC_STATIC) {
+    HWND next = step(list, found, false, [](HWND h) { return (styleOf(h) & WS_TABSTOP) && reachable(h); });
+    if (next) focusDialogControl(dlg, next);
+    return true;
+  }
+  focusDialogControl(dlg, found);
+  if (code & DLGC_BUTTON) SendMessageA(found, BM_CLICK, 0, 0);
+  return true;
+}
+
 bool keyDown(HWND dlg, MSG* m) {
   HWND focus = m->hwnd;
   UINT code = dlgCode(focus, m);
@@ -153,6 +191,14 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
   switch (lpMsg->message) {
     case WM_KEYDOWN:
       if (keyDown(hDlg, lpMsg)) return TRUE;
+      break;
+    case WM_SYSCHAR:
+      if (mnemonic(hDlg, lpMsg->hwnd, static_cast<char>(lpMsg->wParam))) return TRUE;
+      break;
+    case WM_CHAR:
+      if (lpMsg->wParam > ' ' && !(dlgCode(lpMsg->hwnd, lpMsg) & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) &&
+          mnemonic(hDlg, lpMsg->hwnd, static_cast<char>(lpMsg->wParam)))
+        return TRUE;
       break;
     default: break;
   }

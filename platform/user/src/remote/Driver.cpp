@@ -122,8 +122,9 @@ bool keyOfName(const std::string& name, Events& events) {
     ctrl = ctrl || h == VK_CONTROL;
     events.push_back(key(InputEvent::kKeyDown, h));
   }
-  bool alt = std::find(held.begin(), held.end(), VK_MENU) != held.end();
-  events.push_back(key(InputEvent::kKeyDown, vk, alt ? 0 : charOfKey(vk, shift, ctrl)));
+  // With Alt held the key's character comes as a system character
+  // (WM_SYSCHAR, a dialog's mnemonics), as the X server's keys do.
+  events.push_back(key(InputEvent::kKeyDown, vk, charOfKey(vk, shift, ctrl)));
   events.push_back(key(InputEvent::kKeyUp, vk));
   for (auto it = held.rbegin(); it != held.rend(); ++it) events.push_back(key(InputEvent::kKeyUp, *it));
   return true;
