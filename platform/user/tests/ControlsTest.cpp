@@ -159,6 +159,33 @@ TEST_F(ControlsTest, MultiLineEditsBreakLinesAtReturn) {
   EXPECT_NE(SendMessageA(e, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&ret)) & DLGC_WANTALLKEYS, 0);
 }
 
+// A multi-line edit with its own scroll bar: the bar shows its lines, and
+// moving it scrolls them (EN_VSCROLL).
+TEST_F(ControlsTest, AMultiLineEditScrollsWithItsScrollBar) {
+  HWND e = control("Edit", "", ES_MULTILINE | WS_VSCROLL, {10, 10, 200, 60}, 9);
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + "\r\n";
+  SetWindowTextA(e, text.c_str());
+  SendMessageA(e, EM_SETSEL, 0, 0);
+  SendMessageA(e, EM_SCROLLCARET, 0, 0);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 20);
+  EXPECT_GT(si.nPage, 0u);
+  notes_.take();
+  SendMessageA(e, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(si.nPage));
+  EXPECT_EQ(notes_.take(), "9:1538");
+  SendMessageA(e, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(21 - si.nPage));
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, &si));
+  EXPECT_EQ(si.nPos, static_cast<int>(21 - si.nPage));
+  // Typing at the start brings the caret's line back into view.
+  ASSERT_TRUE(drive::type(e, "x"));
+  pump();
+  EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
 TEST_F(ControlsTest, StaticsShowPicturesAndTellClicksOnlyWhenAsked) {
   HWND icon = control("Static", "", SS_ICON, {10, 10, 60, 60}, 10);
   HICON i = LoadIconA(nullptr, IDI_HAND);

@@ -140,6 +140,15 @@ size_t positionAt(HWND h, const EditState& s, const Measure& m, POINT p) {
   return end;
 }
 
+// A multi-line edit's own vertical scroll bar shows its lines (greyed, not
+// gone, while they all fit).
+void showLines(HWND h, const EditState& s, const Measure& m) {
+  if (!(styleOf(h) & WS_VSCROLL)) return;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, static_cast<int>(s.text.lineCount()) - 1,
+                static_cast<UINT>(visibleLines(h, m)), static_cast<int>(s.firstLine), 0};
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
 // Scrolls so the caret is in view; answers whether anything moved.
 bool scrollToCaret(HWND h, EditState& s) {
   Measure m(h, s);
@@ -151,6 +160,7 @@ bool scrollToCaret(HWND h, EditState& s) {
     if (line < first) first = line;
     if (line >= first + shownLines) first = line - shownLines + 1;
     std::swap(first, s.firstLine);
+    showLines(h, s, m);
     return first != s.firstLine;
   }
   int x = m.width(shown(s, 0, s.text.caret()));
@@ -172,6 +182,34 @@ void redraw(HWND h, EditState& s) {
   scrollToCaret(h, s);
   InvalidateRect(h, nullptr, TRUE);
   placeCaret(h, s);
+}
+
+// A multi-line edit shows its lines from `first` on.
+void scrollLines(HWND h, EditState& s, long first) {
+  if (!multiLine(h)) return;
+  s.firstLine = static_cast<size_t>(std::clamp(first, 0L, static_cast<long>(s.text.lineCount()) - 1));
+  InvalidateRect(h, nullptr, TRUE);
+  placeCaret(h, s);
+  Measure m(h, s);
+  showLines(h, s, m);
+}
+
+void scrollBarMoved(HWND h, EditState& s, WPARAM wParam) {
+  Measure m(h, s);
+  long first = static_cast<long>(s.firstLine), page = visibleLines(h, m);
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: first -= 1; break;
+    case SB_LINEDOWN: first += 1; break;
+    case SB_PAGEUP: first -= page; break;
+    case SB_PAGEDOWN: first += page; break;
+    case SB_TOP: first = 0; break;
+    case SB_BOTTOM: first = static_cast<long>(s.text.lineCount()) - page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: first = static_cast<short>(HIWORD(wParam)); break;
+    default: return;
+  }
+  scrollLines(h, s, std::min(first, std::max(0L, static_cast<long>(s.text.lineCount()) - page)));
+  notifyParent(h, EN_VSCROLL);
 }
 
 void publish(HWND h, const EditState& s) {
@@ -411,13 +449,9 @@ LRESULT editMessage(HWND h, const StatePtr& s, UINT msg, WPARAM wParam, LPARAM l
     case EM_GETLINE: return getLine(*s, wParam, lParam);
     case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(s->firstLine);
     case EM_LINESCROLL:
-      if (multiLine(h)) {
-        long first = static_cast<long>(s->firstLine) + static_cast<long>(static_cast<int>(lParam));
-        s->firstLine = static_cast<size_t>(std::clamp(first, 0L, static_cast<long>(t.lineCount()) - 1));
-        InvalidateRect(h, nullptr, TRUE);
-        placeCaret(h, *s);
-      }
+      scrollLines(h, *s, static_cast<long>(s->firstLine) + static_cast<long>(static_cast<int>(lParam)));
       return TRUE;
+    case WM_VSCROLL: scrollBarMoved(h, *s, wParam); return 0;
     case EM_CANUNDO: return t.canUndo();
     case EM_UNDO:
     case WM_UNDO: undo(h, s); return TRUE;
