@@ -5,7 +5,6 @@
 // DefWindowProc's.
 #include "dialogs/DialogCreation.h"
 #include "dialogs/DialogState.h"
-#include "controls/Controls.h"
 
 using namespace vlm::user;
 
@@ -110,9 +109,3 @@ LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
   }
   return defaultHandling(hDlg, Msg, wParam, lParam);
 }
-
-namespace vlm::user {
-
-WNDCLASSEXA dialogClass() { return controlClass(WC_DIALOG, DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, DLGWINDOWEXTRA); }
-
-}  // namespace vlm::user
