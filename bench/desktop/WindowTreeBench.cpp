@@ -52,7 +52,7 @@ void BM_TabOrderWalk(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(stops);
 }
-BENCHMARK(BM_TabOrderWalk)->Args({40, 0})->Args({40, 1000})->Args({300, 0})
+BENCHMARK(BM_TabOrderWalk)->Args({40, 0})->Args({40, 1000})->Args({300, 0})->Args({300, 1000})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_EnumChildWindows(benchmark::State& state) {
@@ -66,7 +66,7 @@ void BM_EnumChildWindows(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(seen);
 }
-BENCHMARK(BM_EnumChildWindows)->Args({40, 0})->Args({40, 1000})->Args({300, 0})
+BENCHMARK(BM_EnumChildWindows)->Args({40, 0})->Args({40, 1000})->Args({300, 0})->Args({300, 1000})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

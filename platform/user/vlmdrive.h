@@ -65,6 +65,17 @@ bool keys(HWND hwnd, const std::vector<std::string>& names, int timeoutMs = kDef
 // combo box dropped for it is closed again).
 bool select(HWND hwnd, const std::string& text, int index = -1, unsigned modifiers = 0,
             int timeoutMs = kDefaultTimeoutMs);
+
+// Opens the menus of the window's top-level window as a user would (a
+// press on the menu bar, or Alt+Space for the system menu, then a press on
+// each item of the path) and chooses the last item of `path`: item names
+// as shown, '&' and the accelerator's text left out, case folded, "..."
+// optional. When the window's thread has its menus open (TrackPopupMenu)
+// the path starts in them. Returns once the command has been handled.
+enum class MenuResult { Chosen, Unreachable, NoMenu, NotFound, Grayed, Closed };
+MenuResult menu(HWND hwnd, const std::vector<std::string>& path, bool system = false,
+                int timeoutMs = kDefaultTimeoutMs);
+
 // A PNG picture of the window with its children.
 std::optional<std::string> shot(HWND hwnd, int timeoutMs = kDefaultTimeoutMs);
 

@@ -945,6 +945,8 @@ extern "C" {
 int WINAPI GetSystemMetrics(int nIndex);
 }
 
+#include "user/winmenu.h"  // menus and accelerator tables
+
 // ---- buttons (class "Button"; styles BS_* in resources/styles.h) -----------
 
 // Check boxes and radio buttons keep their check state; a click (BM_CLICK)

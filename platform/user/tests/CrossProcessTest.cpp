@@ -194,7 +194,9 @@ TEST_F(CrossProcessTest, SendTimesOutOnABusyReceiver) {
   ::kill(helpers_[0]->pid(), SIGSTOP);  // now it cannot answer at all
   DWORD_PTR r = 0;
   auto start = std::chrono::steady_clock::now();
+  SetLastError(0);
   EXPECT_FALSE(SendMessageTimeoutA(h, WM_USER + 1, 1, 0, SMTO_NORMAL, 200, &r));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(190));
   ::kill(helpers_[0]->pid(), SIGCONT);
   // The late answer to the abandoned send does not confuse the next one.

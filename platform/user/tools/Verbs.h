@@ -21,6 +21,7 @@ const std::vector<Verb>& windowVerbs();
 const std::vector<Verb>& inputVerbs();
 const std::vector<Verb>& boxVerbs();
 const std::vector<Verb>& controlVerbs();
+const std::vector<Verb>& menuVerbs();
 
 // Exit status 1 with a line saying the desktop server does not answer.
 int unreachable();

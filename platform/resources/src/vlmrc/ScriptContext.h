@@ -38,6 +38,7 @@ uint16_t parseResourceOptions(ScriptContext& ctx);
 // Resource statements, each called after its type keyword.
 void parseDialog(ScriptContext& ctx, const ResourceKey& name, SourcePos pos, bool extended);
 void parseMenu(ScriptContext& ctx, const ResourceKey& name, SourcePos pos);
+void parseAccelerators(ScriptContext& ctx, const ResourceKey& name, SourcePos pos);
 void parseVersionInfo(ScriptContext& ctx, const ResourceKey& name, SourcePos pos);
 void parseStringTable(ScriptContext& ctx);
 // ICON and BITMAP, from a file or drawn in the script.

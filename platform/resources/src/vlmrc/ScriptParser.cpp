@@ -31,12 +31,13 @@ void parseResource(ScriptContext& ctx) {
   if (in.acceptKeyword("DIALOG")) return parseDialog(ctx, name, pos, false);
   if (in.acceptKeyword("DIALOGEX")) return parseDialog(ctx, name, pos, true);
   if (in.acceptKeyword("MENU")) return parseMenu(ctx, name, pos);
+  if (in.acceptKeyword("ACCELERATORS")) return parseAccelerators(ctx, name, pos);
   if (in.acceptKeyword("VERSIONINFO")) return parseVersionInfo(ctx, name, pos);
   if (in.acceptKeyword("ICON")) return parseIcon(ctx, name, pos);
   if (in.acceptKeyword("BITMAP")) return parseBitmap(ctx, name, pos);
   if (in.acceptKeyword("CURSOR")) return parseCursor(ctx, name, pos);
   if (in.acceptKeyword("RCDATA")) return parseRawData(ctx, ResourceKey::of(kRcDataType), name, pos);
-  for (const char* unsupported : {"MENUEX", "ACCELERATORS", "FONT", "MESSAGETABLE", "TOOLBAR"})
+  for (const char* unsupported : {"MENUEX", "FONT", "MESSAGETABLE", "TOOLBAR"})
     if (in.isKeyword(unsupported)) in.fail(std::string(unsupported) + " resources are not supported");
   if (in.atEnd() || in.isBegin()) in.expected("a resource type after the name " + name.describe());
   ResourceKey type = parseKey(in, "resource type");

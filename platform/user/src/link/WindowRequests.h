@@ -148,10 +148,24 @@ struct Item {
   template <class V> void fields(V& v) { v(hwnd, index, text); }
 };
 
-using Requests = wire::List<Show, Enable, Activate, Geometry, Tree, Input, Shot, Item>;
+// Opens the window's menus as a user would and chooses the item at the end
+// of `path` (item names; '&' and the accelerator's text left out): through
+// the menu bar, the system menu, or the menus open now. Answered once the
+// command has been handled: value is the command, or for kRefused the
+// reason (drive::MenuResult).
+struct Menu {
+  static constexpr uint32_t op = 9;
+  using Answer = Result;
+  uint32_t hwnd = 0;
+  uint8_t system = 0;
+  std::vector<std::string> path;
+  template <class V> void fields(V& v) { v(hwnd, system, path); }
+};
+
+using Requests = wire::List<Show, Enable, Activate, Geometry, Tree, Input, Shot, Item, Menu>;
 static_assert(wire::uniqueOps(Requests{}));
 using AllMessages = wire::List<Result, Show, Enable, Activate, GeometryReply, Geometry, Node,
-                               TreeReply, Tree, Input, ShotReply, Shot, ItemReply, Item>;
+                               TreeReply, Tree, Input, ShotReply, Shot, ItemReply, Item, Menu>;
 
 }  // namespace vlm::user::remote
 

@@ -94,6 +94,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     WindowPtr given = WindowTree::get(hWndParent);
     WindowPtr top = given ? WindowTree::topLevelOf(given) : nullptr;
     w->owner = top ? top->handle : handleOf(hWndParent);
+    // Without a menu of its own, a window has its class's.
+    if (!hMenu && cls->info.lpszMenuName && !(dwStyle & WS_POPUP)) hMenu = LoadMenuA(hInstance, cls->info.lpszMenuName);
     w->id = reinterpret_cast<LONG_PTR>(hMenu);
   }
   bool overlapped = !child && !(dwStyle & WS_POPUP);
@@ -192,7 +194,12 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     if (other->owner == w->handle && !other->destroying) DestroyWindow(other->hwnd());
   windowGoing(*w);
   sendDestroy(w);
+  // A top-level window's menu bar and system menu go with it.
+  bool topLevel = !w->isChild() && w->parent != proto::kMessageOnlyParent;
+  HMENU bar = topLevel ? reinterpret_cast<HMENU>(w->id) : nullptr;
+  if (topLevel) GetSystemMenu(hWnd, TRUE);
   finishDestroy(w);
+  if (bar && IsMenu(bar)) DestroyMenu(bar);
   Display::current().destroyed(*w);
   publishDestroyed(w->handle);
   return TRUE;

@@ -92,7 +92,7 @@ void trackClose(const WindowPtr& w) {
     DispatchMessageA(&m);
   }
   if (GetCapture() == w->hwnd()) ReleaseCapture();
-  if (!w->destroyed && hitTestFrame(*w, last) == HTCLOSE && !(w->cls->info.style & CS_NOCLOSE))
+  if (!w->destroyed && hitTestFrame(*w, last) == HTCLOSE && frameMayClose(*w))
     SendMessageA(w->hwnd(), WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(last.x, last.y));
 }
 
@@ -190,7 +190,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       }
       return TRUE;
     case WM_NCLBUTTONDOWN: return nonClientPress(w, wParam, lParam);
-    case WM_NCLBUTTONDBLCLK: return wParam == HTVSCROLL || wParam == HTHSCROLL ? nonClientPress(w, wParam, lParam) : 0;
+    case WM_NCLBUTTONDBLCLK: return wParam == HTVSCROLL || wParam == HTHSCROLL || wParam == HTMENU ? nonClientPress(w, wParam, lParam) : 0;
     case WM_ERASEBKGND: return eraseBackground(w, reinterpret_cast<HDC>(wParam));
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -212,8 +212,16 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND: return sysCommand(w, wParam);
     case WM_SYSKEYDOWN:
       // Alt+F4 closes the top-level window of whichever window has the focus.
-      if (wParam == VK_F4 && (lParam & (1 << 29)))
-        SendMessageA(GetAncestor(hWnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (wParam == VK_F4 && (lParam & (1 << 29))) {
+        HWND top = GetAncestor(hWnd, GA_ROOT);
+        if (WindowPtr t = WindowTree::get(top); t && frameMayClose(*t)) SendMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      // Alt and a letter opens the bar's menu of that mnemonic, Alt+Space
+      // the system menu (of the top-level window).
+      if (menuBarHooks().key && (lParam & (1 << 29)))
+        menuBarHooks().key(GetAncestor(hWnd, GA_ROOT), static_cast<char>(wParam));
       return 0;
     case WM_SETTEXT: return setText(w, lParam);
     case WM_GETTEXT: {

@@ -54,6 +54,11 @@ void drawClose(HDC dc, RECT r, bool enabled) {
 void setMenuBarHooks(const MenuBarHooks& h) { hooks() = h; }
 const MenuBarHooks& menuBarHooks() { return hooks(); }
 
+bool frameMayClose(const Window& w) {
+  if (w.cls->info.style & CS_NOCLOSE) return false;
+  return !hooks().closable || hooks().closable(w.hwnd());
+}
+
 RECT frameInsets(DWORD style, DWORD exStyle) {
   int edge = 0;
   if (style & WS_THICKFRAME)
@@ -164,7 +169,7 @@ void paintFrame(const WindowPtr& w) {
     DrawTextA(dc, w->title.c_str(), static_cast<int>(w->title.size()), &text,
               DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, oldFont);
-    if (close.right > close.left) drawClose(dc, close, !(w->cls->info.style & CS_NOCLOSE));
+    if (close.right > close.left) drawClose(dc, close, frameMayClose(*w));
   }
   RECT bar = menuBarRect(*w);
   if (bar.right > bar.left) hooks().paint(w->hwnd(), dc, bar);

@@ -21,12 +21,18 @@ RECT captionRect(const Window& w);
 RECT closeButtonRect(const Window& w);
 
 // The menu bar of a top-level window is the menus' (they register these):
-// its height for the window's width, its drawing, a press on it.
+// its height for the window's width, its drawing, a press on it, Alt and a
+// letter (' ': the system menu), and whether the system menu lets the
+// frame close the window.
 struct MenuBarHooks {
   int (*height)(HWND hwnd, int width) = nullptr;
   void (*paint)(HWND hwnd, HDC dc, const RECT& bar) = nullptr;
   void (*press)(HWND hwnd, POINT screen) = nullptr;
+  bool (*key)(HWND hwnd, char key) = nullptr;
+  bool (*closable)(HWND hwnd) = nullptr;
 };
+// Whether the frame may close the window (the close button, Alt+F4).
+bool frameMayClose(const Window& w);
 void setMenuBarHooks(const MenuBarHooks& hooks);
 const MenuBarHooks& menuBarHooks();
 // The menu bar's rectangle in the window's coordinates (empty: none).

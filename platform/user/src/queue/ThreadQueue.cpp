@@ -89,6 +89,14 @@ void ThreadQueue::postQuit(int exitCode) {
   wake();
 }
 
+void ThreadQueue::postCall(std::function<void()> call) {
+  {
+    std::lock_guard lock(mu_);
+    posted_.push_back(Posted{MSG{}, 0, std::move(call)});
+  }
+  wake();
+}
+
 void ThreadQueue::postInput(std::vector<InputEvent> events, std::function<void()> done) {
   {
     std::lock_guard lock(mu_);
@@ -106,17 +114,36 @@ DWORD ThreadQueue::senderOf(const MSG& m) const {
 }
 
 bool ThreadQueue::takePosted(MSG* out, const Accept& accept, bool remove) {
-  std::lock_guard lock(mu_);
-  for (auto it = posted_.begin(); it != posted_.end(); ++it) {
-    if (!accept(it->msg)) continue;
-    *out = it->msg;
-    if (remove) {
-      lastTaken_ = *it;
-      posted_.erase(it);
+  std::vector<std::function<void()>> calls;
+  bool found = false;
+  {
+    std::lock_guard lock(mu_);
+    for (auto it = posted_.begin(); it != posted_.end();) {
+      if (it->call) {
+        // Reached only once everything posted before it was taken.
+        if (remove && it == posted_.begin()) {
+          calls.push_back(std::move(it->call));
+          it = posted_.erase(it);
+        } else {
+          ++it;
+        }
+        continue;
+      }
+      if (!accept(it->msg)) {
+        ++it;
+        continue;
+      }
+      *out = it->msg;
+      if (remove) {
+        lastTaken_ = *it;
+        posted_.erase(it);
+      }
+      found = true;
+      break;
     }
-    return true;
   }
-  return false;
+  for (auto& c : calls) c();
+  return found;
 }
 
 bool ThreadQueue::takeInputMessage(MSG* out, const Accept& accept, bool remove) {

@@ -67,6 +67,10 @@ class ThreadQueue {
   // is another (from the server's delivery), else 0 for this one.
   void post(const MSG& m, DWORD sender = 0);
   void postQuit(int exitCode);
+  // Runs `call` in the owner thread once it takes from its posted messages
+  // past this point: after what was posted before has been taken and
+  // handled (the test driver's answer after a command it caused).
+  void postCall(std::function<void()> call);
   void wake();
   // Thread-safe: input for the thread's windows. `done` runs once the
   // thread has taken it and handled the messages it made (when the thread
@@ -111,6 +115,7 @@ class ThreadQueue {
   struct Posted {
     MSG msg;
     DWORD sender;
+    std::function<void()> call;  // postCall's, instead of a message
   };
   struct InputBatch {
     std::deque<InputEvent> events;

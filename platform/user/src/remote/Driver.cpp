@@ -230,6 +230,22 @@ bool keys(HWND hwnd, const std::vector<std::string>& names, int timeoutMs) {
   return send(target, std::move(events), timeoutMs);
 }
 
+MenuResult menu(HWND hwnd, const std::vector<std::string>& path, bool system, int timeoutMs) {
+  remote::Menu req;
+  req.hwnd = handleOf(hwnd);
+  req.system = system ? 1 : 0;
+  req.path = path;
+  auto r = askWindow(hwnd, std::move(req), timeoutMs);
+  if (!r || r->status == remote::kNoWindow) return MenuResult::Unreachable;
+  if (r->status == remote::kOk) return MenuResult::Chosen;
+  switch (r->value) {  // the window thread's MenuChoice
+    case 1: return MenuResult::NoMenu;
+    case 2: return MenuResult::NotFound;
+    case 3: return MenuResult::Grayed;
+    default: return MenuResult::Closed;
+  }
+}
+
 std::optional<std::string> shot(HWND hwnd, int timeoutMs) {
   auto r = askWindow(hwnd, remote::Shot{handleOf(hwnd)}, timeoutMs);
   if (!r || r->status != remote::kOk) return std::nullopt;

@@ -11,6 +11,7 @@
 #include "windows/Geometry.h"
 #include "windows/WindowClasses.h"
 #include "manager/WindowState.h"
+#include "menus/MenuLoop.h"
 
 namespace vlm::user {
 
@@ -115,6 +116,31 @@ std::optional<ShotReply> serve(Shot& m, Deferral&) {
   if (!picture) return ShotReply{kNoWindow, {}};
   auto png = picture->png();
   return ShotReply{kOk, std::string(png.begin(), png.end())};
+}
+
+std::optional<Result> serve(Menu& m, Deferral& later) {
+  WindowPtr w = mine(m.hwnd);
+  if (!w) return Result{kNoWindow, 0};
+  // Answered when the choice is done: the command handled, or the reason
+  // it could not be made (at once when the menus cannot even open).
+  struct Pending {
+    bool serving = true;
+    std::optional<Result> early;
+    Deferral::Answer answer;
+  };
+  auto state = std::make_shared<Pending>();
+  auto script = std::make_shared<MenuScript>();
+  script->path = std::move(m.path);
+  script->finish = [state](MenuChoice how, UINT command) {
+    Result r = how == MenuChoice::Chosen ? Result{kOk, command} : Result{kRefused, static_cast<int64_t>(how)};
+    if (state->serving) state->early = r;
+    else if (state->answer) state->answer(1, wire::encode(r));
+  };
+  driveMenu(WindowTree::topLevelOf(w)->hwnd(), m.system != 0, std::move(script));
+  state->serving = false;
+  if (state->early) return state->early;
+  state->answer = later.take();
+  return std::nullopt;
 }
 
 }  // namespace

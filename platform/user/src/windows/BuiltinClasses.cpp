@@ -2,6 +2,7 @@
 // Each control's procedure and description live in its own file under
 // controls/.
 #include "controls/Controls.h"
+#include "menus/MenuPopup.h"
 #include "windows/WindowClasses.h"
 
 namespace vlm::user {
@@ -16,6 +17,7 @@ const std::vector<BuiltinClass>& builtinClasses() {
       {editClass},
       {scrollBarClass},
       {dialogClass},
+      {menuPopupClass},
   };
   return table;
 }

@@ -1,0 +1,100 @@
+// vlmctl chooses commands of another process's menus by their path, as a
+// user opens them: through the menu bar, the system menu and a context
+// menu the program tracks; each choice is handled before vlmctl returns,
+// and what cannot be chosen is reported. Accelerators pressed from outside
+// reach the program's loop.
+#include <sstream>
+
+#include "CrossProcessFixture.h"
+#include "kernel/desktop.h"
+#include "user/vlmdrive.h"
+
+namespace {
+
+class MenuDriveTest : public CrossProcessTest {
+ protected:
+  void start() {
+    helpers_.push_back(std::make_unique<vlm::test::ChildProcess>(
+        std::vector<std::string>{binPath("menu_test_helper"), vlm::windowsPath(binPath("usertestmenus.so"))}));
+    std::string line;
+    ASSERT_TRUE(helpers_.back()->readLine(line)) << "the helper did not start";
+    ASSERT_EQ(line.rfind("HWND ", 0), 0u) << line;
+    std::istringstream in(line.substr(5));
+    unsigned long h[2] = {};
+    in >> h[0] >> h[1];
+    top_ = VLM_ULONG_TO_HWND(h[0]);
+    log_ = VLM_ULONG_TO_HWND(h[1]);
+  }
+  std::pair<int, std::string> ctl(std::vector<std::string> args) {
+    args.insert(args.begin(), binPath("vlmctl"));
+    auto r = vlm::test::runProgram(args);
+    return {r.exitCode, r.output};
+  }
+  std::string id() const { return std::to_string(VLM_HWND_TO_ULONG(top_)); }
+  // What the helper noted since the last call.
+  std::string events() {
+    char text[4096] = "";
+    GetWindowTextA(log_, text, sizeof text);
+    SendMessageA(top_, WM_USER + 11, 0, 0);
+    return text;
+  }
+  HWND top_ = nullptr, log_ = nullptr;
+};
+
+TEST_F(MenuDriveTest, VlmctlChoosesThroughTheMenuBarAndReportsWhatItCannot) {
+  start();
+  events();
+  auto [status, out] = ctl({"menu", id(), "File", "Open"});
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(events(), "enter:0 init select:0:8090 popup:201:0:0 select:202:8080 select:end exit command:202:0");
+  EXPECT_EQ(ctl({"menu", id(), "&Edit", "&Grid"}).first, 0);
+  EXPECT_NE(events().find("command:303:0"), std::string::npos);
+
+  // A grayed item, one the owner grays as its menu opens, a name that is
+  // none: nothing is chosen and the menus close.
+  EXPECT_EQ(vlm::user::drive::menu(top_, {"File", "Recent", "2 second.flow"}), vlm::user::drive::MenuResult::Grayed);
+  std::string n = events();
+  EXPECT_NE(n.find("popup:211:3:0"), std::string::npos) << n;
+  EXPECT_EQ(n.find("command"), std::string::npos) << n;
+  SendMessageA(top_, WM_USER + 20, 1, 0);
+  EXPECT_EQ(vlm::user::drive::menu(top_, {"Help", "About"}), vlm::user::drive::MenuResult::Grayed);
+  SendMessageA(top_, WM_USER + 20, 0, 0);
+  EXPECT_EQ(vlm::user::drive::menu(top_, {"Help", "About"}), vlm::user::drive::MenuResult::Chosen);
+  events();
+  EXPECT_EQ(vlm::user::drive::menu(top_, {"File", "Nothing"}), vlm::user::drive::MenuResult::NotFound);
+  EXPECT_EQ(vlm::user::drive::menu(top_, {"Nothing"}), vlm::user::drive::MenuResult::NotFound);
+  EXPECT_EQ(vlm::user::drive::menu(top_, {"File"}), vlm::user::drive::MenuResult::NotFound) << "a pop-up is no command";
+  EXPECT_EQ(events().find("command"), std::string::npos);
+  auto failed = ctl({"menu", id(), "Edit", "Undo"});
+  EXPECT_EQ(failed.first, 1);
+  EXPECT_NE(failed.second.find("grayed"), std::string::npos) << failed.second;
+  EXPECT_EQ(ctl({"menu", id()}).first, 2);
+  // The menus are closed after every choice: the next one opens them again.
+  EXPECT_EQ(ctl({"menu", id(), "Help", "About"}).first, 0);
+  EXPECT_NE(events().find("enter:0 init"), std::string::npos);
+}
+
+TEST_F(MenuDriveTest, ContextMenusTheSystemMenuAndAccelerators) {
+  start();
+  events();
+  // A right click opens the program's context menu; vlmctl chooses in it.
+  ASSERT_EQ(ctl({"rclick", id(), "30,30"}).first, 0);
+  EXPECT_EQ(ctl({"menu", id(), "Delete"}).first, 0);
+  EXPECT_EQ(events(), "enter:1 init popup:501:0:0 select:502:8080 select:end exit command:502:0");
+  // The system menu; with its Close grayed the frame cannot close.
+  SendMessageA(top_, WM_USER + 21, 1, 0);
+  EXPECT_EQ(ctl({"menu", id(), "--system", "Close"}).first, 1);
+  EXPECT_EQ(ctl({"key", id(), "alt+F4"}).first, 0);
+  EXPECT_TRUE(IsWindow(top_));
+  // Accelerators pressed from outside: the loop translates them.
+  events();
+  EXPECT_EQ(ctl({"key", id(), "ctrl+X"}).first, 0);
+  EXPECT_EQ(events(), "init popup:301:1:0 command:302:1");
+  // Close enabled again: chosen from the system menu, it closes the window.
+  SendMessageA(top_, WM_USER + 21, 0, 0);
+  EXPECT_EQ(ctl({"menu", id(), "--system", "Close"}).first, 0);
+  for (int i = 0; i < 500 && IsWindow(top_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(IsWindow(top_));
+}
+
+}  // namespace
