@@ -1,8 +1,8 @@
 #include "menus/MenuLayout.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "paint/NonClient.h"
 #include "windows/Geometry.h"
 
 namespace vlm::user {
@@ -15,16 +15,7 @@ constexpr int kArrowColumn = 18;   // a pop-up's arrow, right of the text
 constexpr int kShortcutGap = 16;   // between the text and the accelerator's
 constexpr int kBarPadding = 7;     // each side of a bar item's text
 
-HFONT menuFont() {
-  static HFONT font = [] {
-    LOGFONTA lf{};
-    lf.lfHeight = -11;
-    lf.lfWeight = FW_NORMAL;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "MS Sans Serif");
-    return CreateFontIndirectA(&lf);
-  }();
-  return font;
-}
+HFONT menuFont() { return frameFont(false); }
 
 int textWidth(HDC dc, const std::string& text) {
   if (text.empty()) return 0;

@@ -22,17 +22,6 @@ bool hasMenuBar(const Window& w) {
   return !w.isChild() && w.id != 0 && hooks().height && w.parent != proto::kMessageOnlyParent;
 }
 
-// The caption's font: the dialog font, bold.
-HFONT captionFont() {
-  static HFONT font = [] {
-    LOGFONTA lf{};
-    lf.lfHeight = -11;
-    lf.lfWeight = FW_BOLD;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "MS Sans Serif");
-    return CreateFontIndirectA(&lf);
-  }();
-  return font;
-}
 
 void drawClose(HDC dc, RECT r, bool enabled) {
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -50,6 +39,18 @@ void drawClose(HDC dc, RECT r, bool enabled) {
 }
 
 }  // namespace
+
+HFONT frameFont(bool bold) {
+  auto make = [](LONG weight) {
+    LOGFONTA lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = weight;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "MS Sans Serif");
+    return CreateFontIndirectA(&lf);
+  };
+  static const HFONT normal = make(FW_NORMAL), heavy = make(FW_BOLD);
+  return bold ? heavy : normal;
+}
 
 void setMenuBarHooks(const MenuBarHooks& h) { hooks() = h; }
 const MenuBarHooks& menuBarHooks() { return hooks(); }
@@ -163,7 +164,7 @@ void paintFrame(const WindowPtr& w) {
     text.left += 4;
     RECT close = closeButtonRect(*w);
     if (close.right > close.left) text.right = close.left - 2;
-    HGDIOBJ oldFont = SelectObject(dc, captionFont());
+    HGDIOBJ oldFont = SelectObject(dc, frameFont(true));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     DrawTextA(dc, w->title.c_str(), static_cast<int>(w->title.size()), &text,

@@ -20,6 +20,10 @@ void paintFrame(const WindowPtr& w);
 RECT captionRect(const Window& w);
 RECT closeButtonRect(const Window& w);
 
+// The frame's font (the dialog font, MS Sans Serif 8 pt): bold for the
+// caption, normal for the menus.
+HFONT frameFont(bool bold);
+
 // The menu bar of a top-level window is the menus' (they register these):
 // its height for the window's width, its drawing, a press on it, Alt and a
 // letter (' ': the system menu), and whether the system menu lets the
