@@ -146,6 +146,25 @@ TEST_F(Compiler, MenuBytes) {
                         }));
 }
 
+// Entries of 8 bytes (flags, key, command, padding), the last one marked;
+// a letter with VIRTKEY is its upper case key, "^C" is Ctrl+C's character.
+TEST_F(Compiler, AcceleratorBytes) {
+  write("s.rc",
+        "7 ACCELERATORS BEGIN\n"
+        "  \"n\", 10, VIRTKEY, CONTROL, SHIFT\n"
+        "  \"^C\", 11\n"
+        "  46, 12, VIRTKEY, ALT, NOINVERT\n"
+        "END\n");
+  CompileResult r = compile("s.rc");
+  const Resource* table = find(r, 9, 7);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->data, (std::vector<uint8_t>{
+                             0x0D, 0, 'N', 0, 10, 0, 0, 0,   // FVIRTKEY | FSHIFT | FCONTROL
+                             0x00, 0, 3, 0, 11, 0, 0, 0,     // Ctrl+C's character
+                             0x93, 0, 46, 0, 12, 0, 0, 0,    // last: 0x80 | FALT | FNOINVERT | FVIRTKEY
+                         }));
+}
+
 // Also: a byte order mark before the first line.
 TEST_F(Compiler, KeywordsIgnoreCaseAndNamesAreUpperCase) {
   write("s.rc",
@@ -197,7 +216,12 @@ TEST_F(Compiler, ErrorsNameFileAndLine) {
       {"1 RCDATA { 1 . 2 }\n", "s.rc:1: error: expected a number or a string, found '.'"},
       {"#define F(x) x\n1 RCDATA { F(1) }\n", "s.rc:2: error: function-like macro 'F' cannot be used in a resource script"},
       {"1\n", "s.rc:1: error: expected a resource type after the name 1 at the end of the input"},
-      {"1 ACCELERATORS BEGIN END\n", "s.rc:1: error: ACCELERATORS resources are not supported"},
+      {"1 MENUEX BEGIN END\n", "s.rc:1: error: MENUEX resources are not supported"},
+      {"1 ACCELERATORS BEGIN END\n", "s.rc:1: error: an accelerator table needs at least one entry"},
+      {"1 ACCELERATORS BEGIN\n\"a\", 1, SHIFT\nEND\n", "s.rc:2: error: SHIFT and ALT need VIRTKEY"},
+      {"1 ACCELERATORS BEGIN\n\"ab\", 1\nEND\n", "s.rc:2: error: an accelerator's key is one character or ^ and a letter"},
+      {"1 ACCELERATORS BEGIN\n\"a\", 1, CTRL\nEND\n",
+       "s.rc:2: error: expected VIRTKEY, ASCII, NOINVERT, SHIFT, CONTROL or ALT, found 'CTRL'"},
       {"1 CURSOR BEGIN\nHOTSPOT 2, 0\nCOLOR \"a\", 0\n\"aa\"\nEND\n", "s.rc:1: error: the hot spot lies outside the cursor"},
       {"1 CURSOR\n\"blob.bin\"\n", "s.rc:2: error: 'blob.bin' is not a cursor file"},
       {"1 ICON BEGIN\nHOTSPOT 0, 0\nEND\n", "s.rc:2: error: expected COLOR, a row of pixels in quotes or END, found 'HOTSPOT'"},
