@@ -39,4 +39,9 @@ WNDCLASSEXA controlClass(LPCSTR name, WNDPROC proc, UINT style, int extraBytes, 
 SIZE pictureSize(HANDLE picture, bool icon);
 void drawPicture(HDC dc, int x, int y, HANDLE picture, bool icon);
 
+// Pop-up menus' windows; their painter is in the extra bytes at index 0.
+constexpr const char* kMenuPopupClass = "#32768";
+using MenuPopupPainter = void (*)(HWND popup, HDC dc, const RECT& client);
+WNDCLASSEXA menuPopupClass();
+
 }  // namespace vlm::user

@@ -7,7 +7,7 @@
 #include "input/ThreadState.h"
 #include "link/Errors.h"
 #include "menus/MenuLayout.h"
-#include "menus/MenuPopup.h"
+#include "controls/Controls.h"
 #include "menus/MenuTable.h"
 #include "menus/WindowMenus.h"
 #include "queue/ThreadQueue.h"
@@ -51,6 +51,20 @@ bool sysMenu(HMENU m) { return isSystemMenu(m); }
 
 void send(Loop& l, UINT msg, WPARAM w, LPARAM p) {
   if (!(l.trackFlags & TPM_NONOTIFY) && IsWindow(l.owner)) SendMessageA(l.owner, msg, w, p);
+}
+
+// Paints a pop-up window of the open menus.
+void paintMenuPopup(HWND popup, HDC dc, const RECT& client) {
+  if (!active) return;
+  for (auto& p : active->stack)
+    if (p->window == popup) return drawPopup(dc, p->items, p->rects, client, p->selected);
+}
+
+HWND createMenuPopup(HWND owner, const RECT& r) {
+  HWND popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME, kMenuPopupClass, "", WS_POPUP,
+                               r.left, r.top, r.right - r.left, r.bottom - r.top, owner, nullptr, nullptr, nullptr);
+  if (popup) SetWindowLongPtrA(popup, 0, reinterpret_cast<LONG_PTR>(static_cast<MenuPopupPainter>(paintMenuPopup)));
+  return popup;
 }
 
 void menuSelect(Loop& l, HMENU menu, int index, const MenuEntry& e, bool mouse) {
@@ -542,13 +556,3 @@ BOOL WINAPI EndMenu(void) {
   active->done = true;
   return TRUE;
 }
-
-namespace vlm::user {
-
-void paintMenuPopup(HWND popup, HDC dc, const RECT& client) {
-  if (!active) return;
-  for (auto& p : active->stack)
-    if (p->window == popup) return drawPopup(dc, p->items, p->rects, client, p->selected);
-}
-
-}  // namespace vlm::user

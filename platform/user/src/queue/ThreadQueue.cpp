@@ -75,7 +75,7 @@ void ThreadQueue::wake() {
 void ThreadQueue::post(const MSG& m, DWORD sender) {
   {
     std::lock_guard lock(mu_);
-    posted_.push_back(Posted{m, sender});
+    posted_.push_back(Posted{m, sender, {}});
   }
   wake();
 }

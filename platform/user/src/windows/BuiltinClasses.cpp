@@ -2,7 +2,6 @@
 // Each control's procedure and description live in its own file under
 // controls/.
 #include "controls/Controls.h"
-#include "menus/MenuPopup.h"
 #include "windows/WindowClasses.h"
 
 namespace vlm::user {

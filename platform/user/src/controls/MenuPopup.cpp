@@ -1,21 +1,22 @@
-#include "menus/MenuPopup.h"
+// The window a pop-up menu is shown in (class "#32768"): a top-level window
+// owned by the menu's owner, never activated by a click. Whoever shows a
+// menu in it puts its painter in the window's extra bytes (index 0).
+#include "controls/Controls.h"
 
 namespace vlm::user {
 
 namespace {
 
-constexpr const char* kClass = "#32768";
-
 LRESULT CALLBACK popupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_ERASEBKGND: return TRUE;  // the paint fills it
+    case WM_ERASEBKGND: return TRUE;  // the painter fills it
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
       RECT client;
       GetClientRect(hwnd, &client);
-      paintMenuPopup(hwnd, dc, client);
+      if (auto paint = reinterpret_cast<MenuPopupPainter>(GetWindowLongPtrA(hwnd, 0))) paint(hwnd, dc, client);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -30,15 +31,11 @@ WNDCLASSEXA menuPopupClass() {
   wc.cbSize = sizeof(wc);
   wc.style = CS_SAVEBITS | CS_DBLCLKS | CS_GLOBALCLASS;
   wc.lpfnWndProc = popupProc;
+  wc.cbWndExtra = sizeof(LONG_PTR);
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
-  wc.lpszClassName = kClass;
+  wc.lpszClassName = kMenuPopupClass;
   return wc;
-}
-
-HWND createMenuPopup(HWND owner, const RECT& r) {
-  return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME, kClass, "", WS_POPUP, r.left,
-                         r.top, r.right - r.left, r.bottom - r.top, owner, nullptr, nullptr, nullptr);
 }
 
 }  // namespace vlm::user
