@@ -135,6 +135,17 @@ class X11Test : public ::testing::Test {
     return differences;
   }
 
+  // The differences once the X server has drawn what it was given, in its
+  // own time: asked again until none are left or ten seconds have passed
+  // (a loaded machine draws late).
+  int differencesOnceDrawn(HWND top = nullptr) {
+    int differences = -1;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((differences = differencesFromScreen(top)) != 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return differences;
+  }
+
   void send(Window w, XEvent ev) {
     ev.xany.window = w;
     ev.xany.display = dpy_;
@@ -179,13 +190,7 @@ class X11Test : public ::testing::Test {
 
 TEST_F(X11Test, TheScreenShowsTheWindowsHeadlessPicture) {
   ASSERT_NE(xwindow(), 0u);
-  int differences = -1;
-  // The X server draws what it was given in its own time.
-  for (int i = 0; i < 100 && differences != 0; ++i) {
-    differences = differencesFromScreen();
-    if (differences) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_EQ(differences, 0);
+  EXPECT_EQ(differencesOnceDrawn(), 0);
 }
 
 // The owner-drawn lists of the list helper (its golden picture is checked
@@ -197,12 +202,7 @@ TEST_F(X11Test, TheOwnerDrawnListsOnTheScreenAreTheirHeadlessPicture) {
   ASSERT_EQ(line.rfind("HWND ", 0), 0u) << line;
   HWND top = VLM_ULONG_TO_HWND(std::stoul(line.substr(5)));
   ASSERT_NE(xwindow("Lists on X"), 0u);
-  int differences = -1;
-  for (int i = 0; i < 100 && differences != 0; ++i) {
-    differences = differencesFromScreen(top);
-    if (differences) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_EQ(differences, 0);
+  EXPECT_EQ(differencesOnceDrawn(top), 0);
 }
 
 // A dialog of the base language library on the X server: its picture there
@@ -214,12 +214,7 @@ TEST_F(X11Test, ADialogOnTheScreenIsItsHeadlessPicture) {
   HWND dlg = VLM_ULONG_TO_HWND(std::stoul(line.substr(5)));
   Window w = xwindow("User Workflow Properties");
   ASSERT_NE(w, 0u);
-  int differences = -1;
-  for (int i = 0; i < 100 && differences != 0; ++i) {
-    differences = differencesFromScreen(dlg);
-    if (differences) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_EQ(differences, 0);
+  EXPECT_EQ(differencesOnceDrawn(dlg), 0);
   key(w, KeyPress, XK_Escape);
   key(w, KeyRelease, XK_Escape);
   ASSERT_TRUE(dialog.readLine(line));
