@@ -52,6 +52,19 @@ ULONG KvMailMgr::addresses(CObArray& users, const char* caption, HWND window, BO
   return mailSystem() ? m_mailSystem->addresses(users, caption, window, cancelled) : KV_MAIL_E_NOSYSTEM;
 }
 
+ULONG KvMailMgr::messageSender(const char* messageId, CString& address) {
+  address.Empty();
+  lpMapiMessage message = nullptr;
+  ULONG code = XEMAPIReadMail(0, const_cast<LPSTR>(messageId ? messageId : ""),
+                              MAPI_ENVELOPE_ONLY | MAPI_PEEK, 0, &message);
+  if (code == 0 && message && message->lpOriginator && message->lpOriginator->lpszAddress)
+    address = message->lpOriginator->lpszAddress;
+  else if (code == 0)
+    code = KV_MAIL_E_NOSYSTEM;
+  if (message) XEMAPIFreeBuffer(message);
+  return code;
+}
+
 BOOL KvMailMgr::isSameUser(BOOL warn) {
   if (!mailSystem()) return FALSE;
   BOOL same = m_mailSystem->isSameUser();

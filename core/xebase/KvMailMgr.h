@@ -40,6 +40,9 @@ class KvMailMgr {
   ULONG processCustomMessages(const char* messageId, WORD command, WORD* kind, char* path, WORD size,
                               time_t* received, char* classBuffer);
   BOOL acceptTask(const char* messageId);
+  // The mail address of a received message's sender, as the mail system
+  // records it; 0 when it was read.
+  ULONG messageSender(const char* messageId, CString& address);
 
   KvMessage& message() { return m_message; }
 

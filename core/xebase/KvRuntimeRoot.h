@@ -63,6 +63,7 @@ class KvRuntimeRoot : public KvRoot {
   CTime getReceivedTimeStamp() const { return m_received; }
   void setReceivedTimeStamp(CTime time) { m_received = time; }
   CTime getCompletedTime() const { return m_completedTime; }
+  void setCompletedTime(CTime time) { m_completedTime = time; }
 
   // ---- the current copy
   KvStepData* getCurStepData();
@@ -146,6 +147,7 @@ class KvRuntimeRoot : public KvRoot {
  protected:
   friend class KvRuntimeControl;
   friend class KvFileRepository;
+  friend class KvGraphDictionary;
 
   // A locked load (the file stays locked by the instance).
   static KvRuntimeRoot* loadFromFile(const char* path, BOOL lock);

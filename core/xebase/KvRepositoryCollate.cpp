@@ -1,0 +1,576 @@
+// Collating received workflow files into the store: a work item becomes a
+// stored instance built from its graph, a further copy of a stored instance
+// is merged into it, a status report updates a status object. Items this
+// user already finished with are refused through their grave markers.
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "support/xecommon.h"
+#include "xebase/KvAgentItem.h"
+#include "xebase/KvArchVersion.h"
+#include "xebase/KvAttachmentRecord.h"
+#include "xebase/KvException.h"
+#include "xebase/KvFileRecord.h"
+#include "xebase/KvFileRepository.h"
+#include "xebase/KvGraphDictionary.h"
+#include "xebase/KvMailMgr.h"
+#include "xebase/KvMsgMarks.h"
+#include "xebase/KvOdmaRecord.h"
+#include "xebase/KvOrgStepProperties.h"
+#include "xebase/KvRTUserProperties.h"
+#include "xebase/KvRuntimeRoot.h"
+#include "xebase/KvRuntimeRootKey.h"
+#include "xebase/KvSnapShot.h"
+#include "xebase/KvStepData.h"
+#include "xebase/KvUserStepData.h"
+#include "xebase/KvUtil.h"
+
+namespace {
+
+constexpr int kArchiveBuffer = 4096;
+// A key stored meanwhile by another program is collated again, a few times.
+constexpr int kCollateRounds = 3;
+
+CString keyTextOf(const KvRuntimeRootKey& key) {
+  CString text;
+  key.getKeyString(text);
+  return text;
+}
+
+bool isReportStep(KvStepData* step) {
+  return step && (step->getStepDataType() == KvStepData::REPORT_STEP ||
+                  step->getStepDataType() == KvStepData::VISIBLE_REPORT_STEP);
+}
+
+void throwRefusal(LONG code) {
+  KvTwayGraveMarkerException::shared().throwError("Filerpos", __LINE__, code, TRUE, nullptr);
+}
+
+// The ODMA documents of an arriving instance are not open here.
+void arrived(KvRuntimeRoot& instance) {
+  KvObjArray snapshots;
+  instance.getAllSnapShots(snapshots);
+  for (int i = 0; i < snapshots.GetSize(); ++i)
+    KvOdmaRecord::arrived(static_cast<KvSnapShot*>(snapshots[i])->getAttachments());
+}
+
+void removeCopies(CObArray& copied) {
+  for (int i = 0; i < copied.GetSize(); ++i) static_cast<KvFileRecord*>(copied[i])->removeFile();
+  copied.RemoveAll();
+}
+
+void runDeliveryAgents(KvRuntimeRoot& instance) {
+  if (KvStepData* step = instance.getCurStepData())
+    step->getAgentItem().run(&instance, KvAgentItem::EVENT_DELIVERY);
+}
+
+bool sameAddress(const KvUserKey* user, const CString& address) {
+  return user && user->isSameEmailAddress(address);
+}
+
+}  // namespace
+
+// ---- entry points
+
+KvRuntimeRoot* KvFileRepository::collateObjectFromEmailMsg(CString messageId) {
+  LONG received = static_cast<LONG>(std::time(nullptr));
+  if (KvRuntimeRoot* collated = getObjectFromMsgId(messageId)) return collated;  // delivered before
+  char path[256] = "";
+  time_t when = received;
+  KvMailMgr mail;
+  if (mail.getEmailAttachment(messageId, path, 255, &when) != 0) return nullptr;
+  KvRuntimeRoot* result = nullptr;
+  try {
+    result = getObjectFromFile(path, messageId, static_cast<LONG>(when));
+  } catch (...) {
+    DeleteFileA(path);
+    throw;
+  }
+  DeleteFileA(path);
+  return result;
+}
+
+KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString messageId, LONG receivedTime) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return nullptr;
+  std::unique_ptr<KvArchVersion> stamp;
+  std::unique_ptr<KvRuntimeRoot> received;
+  std::unique_ptr<KvRuntimeRootKey> oldKey;
+  try {
+    TaskwayFile type;
+    {
+      CArchive ar(&file, CArchive::load, kArchiveBuffer);
+      try {
+        type = KvWorkflowFile::loadHead(ar, stamp);
+        if (type == KvWorkflowFile::RT_REASSIGN_NOTICE || type == KvWorkflowFile::MON_REASSIGN_NOTICE) {
+          KvRuntimeRoot* result = type == KvWorkflowFile::RT_REASSIGN_NOTICE
+                                      ? handleRTReassignNotification(ar, messageId)
+                                      : handleMonReassignNotification(ar, messageId);
+          ar.Close();
+          file.Close();
+          return result;
+        }
+        if (type > KvWorkflowFile::LAST_TYPE) {
+          ar.Close();
+          file.Close();
+          return nullptr;
+        }
+        received.reset(KvWorkflowFile::loadInstance(ar));
+        // The attached files start where the archive ends.
+        ar.Close();
+      } catch (...) {
+        ar.Abort();
+        throw;
+      }
+    }
+    arrived(*received);
+    KvRuntimeRoot* result = nullptr;
+    if (m_type == MONITOR_REPOSITORY) {
+      if (type == KvWorkflowFile::STATUS || type == KvWorkflowFile::REASSIGNED_STATUS)
+        result = collateMonitor(*received, type, file, messageId, receivedTime);
+    } else {
+      KvRuntimeRootKey* fixed = nullptr;
+      CString userName;
+      if (received->fixKeyOfDeliveredTway(fixed, userName)) {
+        oldKey.reset(fixed);
+        if (type == KvWorkflowFile::WORK_ITEM)
+          result = collateTaskway(*received, fixed, userName, file, messageId, receivedTime);
+        else if (type == KvWorkflowFile::REASSIGNED_WORK_ITEM)
+          result = addReassignTaskway(*received, fixed, userName, file, messageId, receivedTime);
+        else if (type == KvWorkflowFile::RESENT_WORK_ITEM)
+          result = collateResendTaskway(*received, fixed, userName, file, messageId, receivedTime);
+      }
+    }
+    file.Close();
+    return result;
+  } catch (CException* e) {
+    writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::getObjectFromFile() : [%s]",
+                  e->GetRuntimeClass()->m_lpszClassName);
+    file.Abort();
+    if (e->IsKindOf(RUNTIME_CLASS(CArchiveException)) || e->IsKindOf(RUNTIME_CLASS(CFileException))) {
+      e->Delete();
+      KvArchVersionException::shared().throwError("Filerpos", __LINE__, READ_FAILED, TRUE, nullptr);
+    }
+    throw;
+  }
+}
+
+// ---- refusals and senders
+
+void KvFileRepository::refuse(KvRuntimeRoot& received, GraveMarkerType state) {
+  bool report = isReportStep(received.getCurStepData());
+  switch (state) {
+    case GRAVE_LIVE: throwRefusal(REFUSE_NO_ROUTING_INFO); break;
+    case GRAVE_NOT_DONE: throwRefusal(report ? REFUSE_REPORT_REMOVED : REFUSE_REMOVED); break;
+    case GRAVE_DONE: throwRefusal(report ? REFUSE_REPORT_COMPLETED : REFUSE_COMPLETED); break;
+    case GRAVE_REASSIGNED: throwRefusal(report ? REFUSE_REPORT_REASSIGNED : REFUSE_REASSIGNED); break;
+    case GRAVE_DELEGATED: throwRefusal(report ? REFUSE_REPORT_DELEGATED : REFUSE_DELEGATED); break;
+    default: break;
+  }
+}
+
+bool KvFileRepository::senderMayChange(KvRuntimeRoot& stored, const CString& messageId,
+                                       bool participants) {
+  if (messageId.IsEmpty()) return true;  // a file this desktop handed over itself
+  CString sender;
+  KvMailMgr mail;
+  if (mail.messageSender(messageId, sender) != 0 || sender.IsEmpty()) return false;
+  if (sameAddress(stored.getOrgUser(), sender)) return true;
+  if (KvOrgStepProperties* properties = stored.getOrgStepProp()) {
+    KvOwningList<KvObjArray>& monitors = properties->getMonitors();
+    for (int i = 0; i < monitors.GetSize(); ++i)
+      if (sameAddress(static_cast<KvUserKey*>(monitors[i]), sender)) return true;
+  }
+  if (!participants) return false;
+  std::unique_ptr<KvObjArray> all(stored.getAllParticipants());
+  for (int i = 0; i < all->GetSize(); ++i)
+    if (sameAddress(static_cast<KvUserKey*>(all->GetAt(i)), sender)) return true;
+  KvObjArray steps;
+  stored.getAllUserStepData(steps);
+  for (int s = 0; s < steps.GetSize(); ++s) {
+    KvOwningList<KvObjArray>& users = static_cast<KvUserStepData*>(steps[s])->getProperties().getUsers();
+    for (int i = 0; i < users.GetSize(); ++i)
+      if (sameAddress(static_cast<KvUserKey*>(users[i]), sender)) return true;
+  }
+  return false;
+}
+
+// ---- storing what was collated
+
+int KvFileRepository::storeNewInstance(KvRuntimeRoot& instance, KvGraphDictionary* graphs,
+                                       const CString& messageId) {
+  KvRuntimeRootKey& key = *instance.getDatabaseKey();
+  NewEntry entry;
+  if (!saveNewObject(instance, FALSE, &entry)) return entry.alreadyStored ? -1 : 0;
+  // The instance consumed its graph entry; the graph file goes only once
+  // everything is recorded.
+  CString graphPath, unusedGraph;
+  bool hadGraph = graphs && graphs->getGraphFileWithKey(key, graphPath);
+  if (graphs) {
+    graphs->removeKey(key, &unusedGraph);
+    if (!graphs->saveAndUnlockObject()) {
+      undoNewObject(instance, entry);
+      return 0;
+    }
+  }
+  if (!addToMsgDatabase(messageId, key)) {
+    if (hadGraph) {
+      std::unique_ptr<KvGraphDictionary> again(KvGraphDictionary::loadFromFile(TRUE));
+      if (again) {
+        again->assocGraphFileWithKey(key, graphPath);
+        again->saveAndUnlockObject();
+      }
+    }
+    undoNewObject(instance, entry);
+    return 0;
+  }
+  if (!unusedGraph.IsEmpty()) DeleteFileA(unusedGraph);
+  return 1;
+}
+
+int KvFileRepository::saveMerged(KvRuntimeRoot& stored, const KvRuntimeRoot& previous,
+                                 const CString& path, const CString& messageId) {
+  if (!saveAndUnlockObject(stored)) return 0;
+  if (addToMsgDatabase(messageId, *stored.getDatabaseKey())) return 1;
+  // The message is not recorded: the stored copy goes back to what it was,
+  // so the delivery can be done again.
+  const_cast<KvRuntimeRoot&>(previous).saveObject(path);
+  return 0;
+}
+
+// ---- work items
+
+KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
+                                                const CString& userName, CFile& file,
+                                                const CString& messageId, LONG receivedTime) {
+  ULONGLONG filesStart = file.GetPosition();
+  for (int round = 0; round < kCollateRounds; ++round) {
+    file.Seek(static_cast<LONG>(filesStart), CFile::begin);
+    KvRuntimeRoot* found = nullptr;
+    GraveMarkerType answer = GRAVE_UNKNOWN;
+    CString path;
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return nullptr;
+    std::unique_ptr<KvRuntimeRoot> stored(found);
+    CObArray copied;
+    if (stored) {
+      writeDebugLog(DBG_ERROR, "[FILERPOS] Collate to existing workflow.");
+      writeDebugLog(DBG_ERROR, "[FILERPOS] Collate previous snapshot.");
+      std::unique_ptr<KvRuntimeRoot> previous(static_cast<KvRuntimeRoot*>(deepCopy(stored.get())));
+      stored->setPrevSnapShotKey(received.getPrevSnapShotKey());
+      stored->copyAllRuntimeData(received);
+      if (!saveRuntimeAttachments(*stored, file, copied)) return nullptr;
+      if (!saveMerged(*stored, *previous, path, messageId)) {
+        removeCopies(copied);
+        return nullptr;
+      }
+      runDeliveryAgents(*stored);
+      return stored.release();
+    }
+    if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE) {
+      refuse(received, answer);
+      return nullptr;
+    }
+    KvGraphDictionary* graphs = nullptr;
+    bool again = false;
+    std::unique_ptr<KvRuntimeRoot> made(
+        createTaskwayObject(received, oldKey, userName, receivedTime, graphs, again));
+    std::unique_ptr<KvGraphDictionary> graphsHeld(graphs);
+    if (again) continue;
+    if (!made) return nullptr;
+    if (answer == GRAVE_NOT_DONE) {
+      // This user removed an earlier copy without finishing it.
+      if (KvSnapShot* snapshot = made->getCurSnapShot()) snapshot->setState(KvSnapShot::OPEN);
+      made->orphan(TRUE);
+    }
+    if (!saveRuntimeAttachments(*made, file, copied)) return nullptr;
+    int stored2 = storeNewInstance(*made, graphsHeld.get(), messageId);
+    if (stored2 <= 0) removeCopies(copied);
+    if (stored2 < 0) continue;
+    if (stored2 == 0) return nullptr;
+    runDeliveryAgents(*made);
+    return made.release();
+  }
+  return nullptr;
+}
+
+KvRuntimeRoot* KvFileRepository::addReassignTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
+                                                    const CString& userName, CFile& file,
+                                                    const CString& messageId, LONG receivedTime) {
+  ULONGLONG filesStart = file.GetPosition();
+  for (int round = 0; round < kCollateRounds; ++round) {
+    file.Seek(static_cast<LONG>(filesStart), CFile::begin);
+    KvRuntimeRoot* found = nullptr;
+    GraveMarkerType answer = GRAVE_UNKNOWN;
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer)) return nullptr;
+    std::unique_ptr<KvRuntimeRoot> stored(found);
+    if (stored) {
+      // The item is here already: only the message is recorded.
+      stored->unlockObject();
+      if (!addToMsgDatabase(messageId, *stored->getDatabaseKey())) return nullptr;
+      return stored.release();
+    }
+    if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE) {
+      refuse(received, answer);
+      return nullptr;
+    }
+    KvGraphDictionary* graphs = nullptr;
+    bool again = false;
+    std::unique_ptr<KvRuntimeRoot> made(
+        createTaskwayObject(received, oldKey, userName, receivedTime, graphs, again));
+    std::unique_ptr<KvGraphDictionary> graphsHeld(graphs);
+    if (again) continue;
+    if (!made) return nullptr;
+    CObArray copied;
+    if (!saveReassignAttachments(*made, file, copied)) return nullptr;
+    int stored2 = storeNewInstance(*made, graphsHeld.get(), messageId);
+    if (stored2 <= 0) removeCopies(copied);
+    if (stored2 < 0) continue;
+    if (stored2 == 0) return nullptr;
+    return made.release();
+  }
+  return nullptr;
+}
+
+KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
+                                                      const CString& userName, CFile& file,
+                                                      const CString& messageId, LONG receivedTime) {
+  ULONGLONG filesStart = file.GetPosition();
+  auto leavesBefore = [](KvRuntimeRoot& instance, KvObjArray& users) {
+    KvStepData* step = instance.getCurStepData();
+    if (!step) return;
+    std::unique_ptr<KvObjArray> sources(step->prevSteps());
+    for (int s = 0; s < sources->GetSize(); ++s) {
+      auto* source = static_cast<KvBaseStepData*>(sources->GetAt(s));
+      if (source->IsKindOf(RUNTIME_CLASS(KvStepData)))
+        static_cast<KvStepData*>(source)->getAllLeafRTUsers(users, 0);
+    }
+  };
+  for (int round = 0; round < kCollateRounds; ++round) {
+    file.Seek(static_cast<LONG>(filesStart), CFile::begin);
+    KvRuntimeRoot* found = nullptr;
+    GraveMarkerType answer = GRAVE_UNKNOWN;
+    CString path;
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return nullptr;
+    std::unique_ptr<KvRuntimeRoot> stored(found);
+    CObArray copied;
+    if (stored) {
+      KvRTUserProperties* current = stored->getCurRuntimeUser();
+      if (current && current->isReassignedUser()) {
+        stored->unlockObject();
+        if (!addToMsgDatabase(messageId, *stored->getDatabaseKey())) return nullptr;
+        return stored.release();
+      }
+      std::unique_ptr<KvRuntimeRoot> previous(static_cast<KvRuntimeRoot*>(deepCopy(stored.get())));
+      KvObjArray before, after, fresh;
+      leavesBefore(*stored, before);
+      stored->copyAllRuntimeData(received);
+      leavesBefore(*stored, after);
+      for (int i = 0; i < after.GetSize(); ++i)
+        if (!before.find(after[i])) fresh.Add(after[i]);
+      if (!saveResendRuntimeAttachments(*stored, fresh, file, copied)) return nullptr;
+      if (!saveMerged(*stored, *previous, path, messageId)) {
+        removeCopies(copied);
+        return nullptr;
+      }
+      return stored.release();
+    }
+    if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE) {
+      refuse(received, answer);
+      return nullptr;
+    }
+    KvGraphDictionary* graphs = nullptr;
+    bool again = false;
+    std::unique_ptr<KvRuntimeRoot> made(
+        createTaskwayObject(received, oldKey, userName, receivedTime, graphs, again));
+    std::unique_ptr<KvGraphDictionary> graphsHeld(graphs);
+    if (again) continue;
+    if (!made) return nullptr;
+    if (KvSnapShot* snapshot = made->getCurSnapShot()) snapshot->setState(KvSnapShot::OPEN);
+    made->orphan(TRUE);
+    KvObjArray users;
+    leavesBefore(*made, users);
+    if (!saveResendRuntimeAttachments(*made, users, file, copied)) return nullptr;
+    int stored2 = storeNewInstance(*made, graphsHeld.get(), messageId);
+    if (stored2 <= 0) removeCopies(copied);
+    if (stored2 < 0) continue;
+    if (stored2 == 0) return nullptr;
+    return made.release();
+  }
+  return nullptr;
+}
+
+KvRuntimeRoot* KvFileRepository::createTaskwayObject(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
+                                                     const CString& userName, LONG receivedTime,
+                                                     KvGraphDictionary*& graphs, bool& again) {
+  again = false;
+  graphs = KvGraphDictionary::loadFromFile(TRUE);
+  if (!graphs) return nullptr;
+  KvRuntimeRoot* graph = nullptr;
+  try {
+    graph = graphs->getGraphWithKey(*received.getDatabaseKey());
+    // Without graphs travelling apart, each work item carries the whole
+    // graph: the received copy is the graph.
+    if (!graph && !useSeparateGraph()) {
+      graph = static_cast<KvRuntimeRoot*>(deepCopy(&received));
+      graph->removeAllRuntimeData();
+    }
+    if (graph) {
+      writeDebugLog(DBG_ERROR, "[FILERPOS] Got workflow graph.");
+      graph->setPrevSnapShotKey(received.getPrevSnapShotKey());
+      graph->setCurSnapShotKey(received.getCurSnapShotKey());
+      graph->copyAllRuntimeData(received);
+      graph->createCurRuntimeData(oldKey ? &oldKey->getUserKey() : nullptr, userName,
+                                  CTime(static_cast<time_t>(receivedTime)));
+      return graph;
+    }
+    writeDebugLog(DBG_ERROR, "[FILERPOS] Don't have workflow graph.");
+    delete graphs;
+    graphs = nullptr;
+    GraveMarkerType state = getGraveMarker(*received.getDatabaseKey());
+    if (state == GRAVE_UNKNOWN) return nullptr;
+    if (state == GRAVE_LIVE) {
+      int exists = 0;
+      // Another program stored the item since it was looked up.
+      if (objectExist(*received.getDatabaseKey(), exists) && exists) {
+        again = true;
+        return nullptr;
+      }
+    }
+    refuse(received, state);
+    return nullptr;
+  } catch (CException* e) {
+    writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::createTaskwayObject() : [%s]",
+                  e->GetRuntimeClass()->m_lpszClassName);
+    delete graphs;
+    graphs = nullptr;
+    delete graph;
+    throw;
+  }
+}
+
+// ---- status objects
+
+KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, TaskwayFile type, CFile& file,
+                                                const CString& messageId, LONG receivedTime) {
+  ULONGLONG filesStart = file.GetPosition();
+  for (int round = 0; round < kCollateRounds; ++round) {
+    file.Seek(static_cast<LONG>(filesStart), CFile::begin);
+    KvRuntimeRoot* found = nullptr;
+    GraveMarkerType answer = GRAVE_UNKNOWN;
+    CString path;
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return nullptr;
+    std::unique_ptr<KvRuntimeRoot> stored(found);
+    CObArray copied;
+    if (stored) {
+      if (!senderMayChange(*stored, messageId, true)) {
+        writeDebugLog(DBG_ERROR, "[FILERPOS] A status report from a sender the workflow does not know is ignored.");
+        stored->unlockObject();
+        return nullptr;
+      }
+      KvSnapShot* reported = stored->getSnapShot(received.getPrevSnapShotKey());
+      if (reported && reported->getState() != KvSnapShot::OPEN) {
+        stored->unlockObject();
+        return stored.release();  // reported before
+      }
+      std::unique_ptr<KvRuntimeRoot> previous(static_cast<KvRuntimeRoot*>(deepCopy(stored.get())));
+      // An open snapshot reported again is replaced; its files go once the
+      // new report is stored.
+      std::vector<CString> replacedFiles;
+      if (reported) {
+        for (int i = 0; i < reported->getAttachments().GetSize(); ++i) {
+          KvAttachmentRecord* record = reported->getAttachment(i);
+          if (record->isFileRecord() && static_cast<KvFileRecord*>(record)->isDbFile())
+            replacedFiles.push_back(static_cast<KvFileRecord*>(record)->getDbFileName());
+        }
+        if (KvRTUserProperties* user = stored->getRuntimeUser(received.getPrevSnapShotKey()))
+          user->setSnapShot(nullptr);
+      }
+      stored->copyAllRuntimeData(received);
+      bool completes = stored->isCompleted() || received.isCompleted();
+      if (completes) stored->completed(TRUE);
+      if (KvSnapShot* done = received.getPrevSnapShot()) stored->setCompletedTime(done->getDoneTime());
+      KvSnapShotKey prevKey = received.getPrevSnapShotKey();
+      if (type == KvWorkflowFile::REASSIGNED_STATUS) prevKey.getUserKey().setReassignPlaceHolder(TRUE);
+      stored->setPrevSnapShotKey(prevKey);
+      if (!saveMonitorAttachments(*stored, file, copied)) return nullptr;
+      if (!saveMerged(*stored, *previous, path, messageId)) {
+        removeCopies(copied);
+        return nullptr;
+      }
+      for (const CString& gone : replacedFiles) {
+        SetFileAttributesA(gone, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(gone);
+      }
+      if (completes) kvMarkMsgAsComplete(keyTextOf(*stored->getDatabaseKey()));
+      return stored.release();
+    }
+    if (answer == GRAVE_DONE) throwRefusal(REFUSE_STATUS_COMPLETED);
+    if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE) return nullptr;
+    KvGraphDictionary* graphs = nullptr;
+    bool again = false;
+    std::unique_ptr<KvRuntimeRoot> made(createMonitorObject(received, receivedTime, graphs, again));
+    std::unique_ptr<KvGraphDictionary> graphsHeld(graphs);
+    if (again) continue;
+    if (!made) return nullptr;
+    if (!senderMayChange(*made, messageId, true)) {
+      writeDebugLog(DBG_ERROR, "[FILERPOS] A status report from a sender the workflow does not know is ignored.");
+      return nullptr;
+    }
+    if (answer == GRAVE_NOT_DONE) {
+      made->completed(FALSE);
+      made->orphan(TRUE);
+    }
+    if (!saveMonitorAttachments(*made, file, copied)) return nullptr;
+    int stored2 = storeNewInstance(*made, graphsHeld.get(), messageId);
+    if (stored2 <= 0) removeCopies(copied);
+    if (stored2 < 0) continue;
+    if (stored2 == 0) return nullptr;
+    return made.release();
+  }
+  return nullptr;
+}
+
+KvRuntimeRoot* KvFileRepository::createMonitorObject(KvRuntimeRoot& received, LONG receivedTime,
+                                                     KvGraphDictionary*& graphs, bool& again) {
+  again = false;
+  graphs = KvGraphDictionary::loadFromFile(TRUE);
+  if (!graphs) return nullptr;
+  KvRuntimeRoot* graph = nullptr;
+  try {
+    graph = graphs->getGraphWithKey(*received.getDatabaseKey());
+    if (!graph && !useSeparateGraph()) {
+      graph = static_cast<KvRuntimeRoot*>(deepCopy(&received));
+      graph->removeAllRuntimeData();
+    }
+    if (graph) {
+      writeDebugLog(DBG_ERROR, "[FILERPOS] Got monitor graph.");
+      graph->setReceivedTimeStamp(CTime(static_cast<time_t>(receivedTime)));
+      graph->copyAllRuntimeData(received);
+      graph->setPrevSnapShotKey(received.getPrevSnapShotKey());
+      return graph;
+    }
+    writeDebugLog(DBG_ERROR, "[FILERPOS] Don't have monitor graph.");
+    delete graphs;
+    graphs = nullptr;
+    GraveMarkerType state = getGraveMarker(*received.getDatabaseKey());
+    if (state == GRAVE_LIVE) {
+      int exists = 0;
+      if (objectExist(*received.getDatabaseKey(), exists) && exists) {
+        again = true;
+        return nullptr;
+      }
+      throwRefusal(REFUSE_NO_ROUTING_INFO);
+    }
+    if (state == GRAVE_NOT_DONE) throwRefusal(REFUSE_STATUS_REMOVED);
+    if (state == GRAVE_DONE) throwRefusal(REFUSE_STATUS_COMPLETED);
+    return nullptr;
+  } catch (CException* e) {
+    writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::createMonitorObject() : [%s]",
+                  e->GetRuntimeClass()->m_lpszClassName);
+    delete graphs;
+    graphs = nullptr;
+    delete graph;
+    throw;
+  }
+}

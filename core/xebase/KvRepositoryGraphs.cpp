@@ -1,0 +1,143 @@
+// Graphs, reassign and resend graphs and routing information: what a
+// desktop keeps of a workflow before its work items arrive.
+#include <memory>
+
+#include "support/xecommon.h"
+#include "xebase/KvArchVersion.h"
+#include "xebase/KvDbDictionaries.h"
+#include "xebase/KvEMailUserInfo.h"
+#include "xebase/KvException.h"
+#include "xebase/KvFileRepository.h"
+#include "xebase/KvGraphDictionary.h"
+#include "xebase/KvModelMail.h"
+#include "xebase/KvRTUserProperties.h"
+#include "xebase/KvRuntimeRoot.h"
+#include "xebase/KvRuntimeRootKey.h"
+#include "xebase/KvUserDBDictionary.h"
+
+namespace {
+
+constexpr int kArchiveBuffer = 4096;
+
+}  // namespace
+
+int KvFileRepository::collateGraphFromFile(CString path) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) {
+    writeDebugLog(DBG_ERROR, "KvFileRepository::collateGraphFromFile() ERROR - Unable to open graph file.");
+    return 0;
+  }
+  std::unique_ptr<KvArchVersion> stamp;
+  std::unique_ptr<KvRuntimeRoot> graph;
+  CArchive ar(&file, CArchive::load, kArchiveBuffer);
+  try {
+    TaskwayFile type = KvWorkflowFile::loadHead(ar, stamp);
+    int result = 0;
+    if (type == KvWorkflowFile::ROUTING_INFO) {
+      KvWorkflowFile::RoutingInfo routing;
+      routing.load(ar);
+      std::unique_ptr<KvFileRepository> runtime(getRuntimeRepository());
+      result = runtime->addRoutingInfo(*routing.key, *routing.tree);
+    } else if (type == KvWorkflowFile::GRAPH || type == KvWorkflowFile::REASSIGN_GRAPH ||
+               type == KvWorkflowFile::RESEND_GRAPH) {
+      graph.reset(KvWorkflowFile::loadInstance(ar));
+      if (type == KvWorkflowFile::GRAPH) {
+        CString recipient;
+        ar >> recipient;
+        result = collateGraphObject(*graph, recipient);
+      } else if (type == KvWorkflowFile::REASSIGN_GRAPH) {
+        result = collateReassignGraphObject(*graph);
+      } else {
+        result = collateResendGraphObject(*graph);
+      }
+    }
+    ar.Close();
+    file.Close();
+    return result;
+  } catch (CException* e) {
+    writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::collateGraphFromFile() : [%s]",
+                  e->GetRuntimeClass()->m_lpszClassName);
+    ar.Abort();
+    file.Abort();
+    if (e->IsKindOf(RUNTIME_CLASS(KvArchVersionException))) return 0;
+    e->Delete();
+    KvArchVersionException::shared().throwError("Filerpos", __LINE__, READ_FAILED, TRUE, nullptr);
+    return 0;
+  }
+}
+
+int KvFileRepository::collateGraphObject(KvRuntimeRoot& graph, const char* recipient) {
+  std::unique_ptr<KvGraphDictionary> graphs(KvGraphDictionary::loadFromFile(TRUE));
+  if (!graphs) {
+    writeDebugLog(DBG_ERROR, "KvFileRepository::collateGraphObject() ERROR - Unable to lock the graph dictionary.");
+    return 0;
+  }
+  if (!graphs->addTaskwayGraph(graph, recipient)) return 0;
+  int saved = graphs->saveAndUnlockObject();
+  writeDebugLog(DBG_ERROR, "[FILERPOS] Save workflow graph.");
+  return saved;
+}
+
+int KvFileRepository::collateReassignGraphObject(KvRuntimeRoot& graph) {
+  std::unique_ptr<KvGraphDictionary> graphs(KvGraphDictionary::loadFromFile(TRUE));
+  if (!graphs || !graphs->addReassignGraph(graph)) return 0;
+  int saved = graphs->saveAndUnlockObject();
+  writeDebugLog(DBG_ERROR, "[FILERPOS] Save reassigned workflow graph.");
+  return saved;
+}
+
+int KvFileRepository::collateResendGraphObject(KvRuntimeRoot& graph) {
+  KvRuntimeRootKey* key = graph.getDatabaseKey();
+  KvEMailUserInfo me;
+  if (!key || !kvMailCurrentUser(me, nullptr, TRUE)) return 0;
+  key->getUserKey().setEmailAddress(me.getEmailAddress());
+  std::unique_ptr<KvFileRepository> runtime(getRuntimeRepository());
+  GraveMarkerType state = runtime->getGraveMarker(*key);
+  if (state != GRAVE_LIVE && state != GRAVE_NOT_DONE) return state == GRAVE_UNKNOWN ? 0 : 1;
+  // The graph is wanted: not storing it is a failure, not a success.
+  std::unique_ptr<KvGraphDictionary> graphs(KvGraphDictionary::loadFromFile(TRUE));
+  if (!graphs || !graphs->addResendGraph(graph)) return 0;
+  int saved = graphs->saveAndUnlockObject();
+  writeDebugLog(DBG_ERROR, "[FILERPOS] Save resent workflow graph.");
+  return saved;
+}
+
+int KvFileRepository::addRoutingInfo(KvRuntimeRootKey& key, KvRTUserProperties& tree) {
+  std::unique_ptr<KvGraphDictionary> graphs(KvGraphDictionary::loadFromFile(TRUE));
+  if (!graphs) {
+    writeDebugLog(DBG_ERROR, "KvFileRepository::addRoutingInfo() ERROR - Unable to lock the graph dictionary.");
+    return 0;
+  }
+  if (graphs->addRoutingInfo(key, tree)) {
+    if (!graphs->saveAndUnlockObject()) return 0;
+    writeDebugLog(DBG_ERROR, "[FILERPOS] Save routing information in workflow graph.");
+  }
+  graphs.reset();
+  // Items of the workflow stored here already learn it too, also when no
+  // graph of the workflow is kept any more (each item consumed its graph).
+  if (m_type != RUNTIME_REPOSITORY) return 1;
+  return addRoutingInfoToRepos(key, tree);
+}
+
+int KvFileRepository::addRoutingInfoToRepos(KvRuntimeRootKey& key, KvRTUserProperties& tree) {
+  CString user;
+  getCurUserID(user);
+  if (user.IsEmpty()) return 0;
+  std::unique_ptr<KvDbDictionaries> store(loadDictionaries(FALSE));
+  if (!store) return 0;
+  KvUserDBDictionary* dictionary = store->getDictionary(user);
+  for (POSITION p = dictionary->getStartPosition(); p;) {
+    CString text, name;
+    dictionary->getNext(p, text, name);
+    std::unique_ptr<KvRuntimeRootKey> entry(KvRuntimeRootKey::getKeyFromKeyStr(text));
+    if (!entry || !entry->isFromSameTwayProcess(key)) continue;
+    std::unique_ptr<KvRuntimeRoot> instance(KvRuntimeRoot::loadFromFile(getDBPath() + name, TRUE));
+    if (!instance) {
+      writeDebugLog(DBG_ERROR, "KvFileRepository::addRoutingInfoToRepos() ERROR - Unable to lock the workflow.");
+      return 0;
+    }
+    instance->addRoutingInfo(key.getStepIndex(), tree);
+    if (!instance->saveAndUnlockObject()) return 0;
+  }
+  return 1;
+}
