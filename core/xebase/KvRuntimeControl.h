@@ -1,0 +1,99 @@
+// The one object through which the programs handle running workflows: the
+// delivery programs hand it received workflow, status and graph files; the
+// work item processor and the status tracker open, save and finish items
+// through it; the in-box lists and removes them; the designer sends a new
+// workflow through it. A program makes one for one task. It holds a runtime
+// store (work items) and a monitor store (status objects) and adds the
+// mailbox side: messages marked read or completed, and the workflow mail
+// that moves a workflow on.
+#pragma once
+
+#include <memory>
+
+#include "afx/afx.h"
+
+class KvFileRepository;
+class KvOrgStepProperties;
+class KvRTUserProperties;
+class KvRoot;
+class KvRuntimeRoot;
+class KvRuntimeRootKey;
+class KvSnapShotKey;
+class KvTwayRecordSet;
+class KvUserStepData;
+
+class KvRuntimeControl {
+ public:
+  KvRuntimeControl();
+  virtual ~KvRuntimeControl();
+  // A control owns its stores: it is not copied.
+  KvRuntimeControl(const KvRuntimeControl&) = delete;
+  KvRuntimeControl& operator=(const KvRuntimeControl&) = delete;
+
+  // Deletes both stores at once (the delivery programs' exception path);
+  // afterwards only destruction remains.
+  void abort();
+  void setMarkMessageReadFlag(int flag) { m_markMessageRead = flag; }
+
+  // ---- the stores
+  virtual int getAllMonitorObjects(KvTwayRecordSet& set);
+  virtual int getAllTaskwayObjects(KvTwayRecordSet& set);
+  int taskwayObjectExist(CString messageId, int& exists, KvRuntimeRootKey** key);
+  int monitorObjectExist(CString messageId, int& exists, KvRuntimeRootKey** key);
+  KvRuntimeRoot* deliverTaskwayFile(CString path, CString messageId, LONG receivedTime);
+  KvRuntimeRoot* deliverMonitorFile(CString path, CString messageId, LONG receivedTime);
+  int deliverGraphFile(CString path);
+  KvRuntimeRoot* collateTaskwayFromEmailMsg(CString messageId);
+  KvRuntimeRoot* collateMonitorFromEmailMsg(CString messageId);
+  KvRuntimeRoot* openTaskwayFromKey(KvRuntimeRootKey& key);
+  KvRuntimeRoot* openMonitorFromKey(KvRuntimeRootKey& key);
+  // Parses the key; with the mark-read flag, the messages of an opened item
+  // are marked read.
+  KvRuntimeRoot* openTaskwayFromKey(const char* key);
+  KvRuntimeRoot* openMonitorFromKey(const char* key);
+  int saveTaskway(KvRuntimeRoot& instance);
+  int saveMonitor(KvRuntimeRoot& instance);
+  int removeTaskway(KvRuntimeRootKey& key);
+  int removeMonitor(KvRuntimeRootKey& key);
+  int removeTaskway(const char* key);
+  int removeMonitor(const char* key);
+
+  // ---- moving a workflow on (1 when every message went out)
+  int executeTaskway(KvRoot& definition);
+  int routeTaskway(KvRuntimeRoot& instance);
+  // The participant's step is done: the instance is routed on by the routes
+  // its response selects, then marked completed or removed. When routing
+  // fails the item stays stored and the answer is 0.
+  int completeTaskway(KvRuntimeRoot& instance);
+  void suspendTaskway(KvRuntimeRoot& instance);
+  int sendTaskwayProgress(KvRuntimeRoot& instance);
+  int reassignTaskway(CString newName, CString newAddress, CString comment, KvRuntimeRoot& instance);
+  int resendWorkItemFromMonitorObject(KvUserStepData& step, KvRTUserProperties& user);
+  int reassignWorkItemFromMonitorObject(KvUserStepData& step, KvRTUserProperties& holder,
+                                        CString newName, CString newAddress, CString comment);
+
+  // ---- the workflow mail (1 sent, 0 failed)
+  int routeTaskwayGraphMsg(KvRuntimeRoot& instance);
+  int routeTaskwayDataMsg(KvRuntimeRoot& instance);
+  int routeMonitorDataMsg(KvRuntimeRoot& instance);
+  int sendRoutingInfoMsg(KvRuntimeRoot& instance);
+  int routeReassignGraphMsg(KvRuntimeRoot& instance, CString newName, CString newAddress);
+  int routeReassignTaskwayMsg(KvRuntimeRoot& instance, CString newName, CString newAddress);
+  int routeReassignMonitorMsg(KvRuntimeRoot& instance);
+  int routeRemoteResendGraphMsg(KvUserStepData& step, KvRTUserProperties& user);
+  int routeRemoteResendWorkItem(KvUserStepData& step, KvRTUserProperties& user);
+  int routeRTReassignmentNotification(CString reassigner, KvRuntimeRootKey& key, CString subject,
+                                      KvRTUserProperties& newUser, CString comment);
+  int routeMonReassignmentNotification(CString reassigner, KvRuntimeRootKey& key,
+                                       KvOrgStepProperties& properties, CString subject,
+                                       KvSnapShotKey& snapshot, KvRTUserProperties& newUser,
+                                       CString comment);
+
+ private:
+  KvRuntimeRoot* openFromKey(KvFileRepository* store, const char* key);
+  int removeFromKey(KvFileRepository* store, const char* key);
+
+  KvFileRepository* m_runtime;
+  KvFileRepository* m_monitor;
+  int m_markMessageRead = 1;
+};

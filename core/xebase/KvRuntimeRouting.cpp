@@ -1,0 +1,138 @@
+// Moving a workflow on: sending a new workflow, completing, suspending,
+// reporting progress and reassigning the current user's step, and the status
+// tracker's resend and reassign of another participant's work item.
+#include <memory>
+
+#include "support/xecommon.h"
+#include "xebase/KvEMailUserInfo.h"
+#include "xebase/KvFileRepository.h"
+#include "xebase/KvModelMail.h"
+#include "xebase/KvMsgMarks.h"
+#include "xebase/KvOrgStepProperties.h"
+#include "xebase/KvRTUserProperties.h"
+#include "xebase/KvRoot.h"
+#include "xebase/KvRuntimeControl.h"
+#include "xebase/KvRuntimeRoot.h"
+#include "xebase/KvRuntimeRootKey.h"
+#include "xebase/KvSnapShot.h"
+#include "xebase/KvSnapShotKey.h"
+#include "xebase/KvUserStepData.h"
+#include "xebase/KvUtil.h"
+
+namespace {
+
+CString keyTextOf(KvRuntimeRoot& instance) {
+  CString text;
+  if (KvRuntimeRootKey* key = instance.getDatabaseKey()) key->getKeyString(text);
+  return text;
+}
+
+CString subjectOf(KvRuntimeRoot& instance) {
+  KvOrgStepProperties* properties = instance.getOrgStepProp();
+  return properties ? properties->getSubject() : CString();
+}
+
+// The current mail user's name; empty when it cannot be had.
+CString currentUserName() {
+  KvEMailUserInfo me;
+  return kvMailCurrentUser(me, nullptr, TRUE) ? me.getName() : CString();
+}
+
+}  // namespace
+
+int KvRuntimeControl::routeTaskway(KvRuntimeRoot& instance) {
+  int sent = routeTaskwayGraphMsg(instance) && routeTaskwayDataMsg(instance) &&
+             routeMonitorDataMsg(instance) && sendRoutingInfoMsg(instance);
+  instance.removeCurRoutingInfo();
+  return sent ? 1 : 0;
+}
+
+int KvRuntimeControl::executeTaskway(KvRoot& definition) {
+  KvEMailUserInfo me;
+  if (!kvMailCurrentUser(me, nullptr, TRUE)) return 0;
+  std::unique_ptr<KvRuntimeRoot> instance(definition.asRuntimeObject(me.getName(), me.getEmailAddress()));
+  if (!instance) return 0;
+  return routeTaskway(*instance);
+}
+
+int KvRuntimeControl::completeTaskway(KvRuntimeRoot& instance) {
+  if (KvSnapShot* snapshot = instance.getCurSnapShot()) snapshot->setDoneTime(CTime::GetCurrentTime());
+  if (!saveTaskway(instance)) return 0;
+  if (!routeTaskway(instance)) {
+    // Nothing is finished while the next participants have not all got
+    // their work: the item stays, so the user can complete it again.
+    writeDebugLog(DBG_ERROR, "[RUNCNTRL] Error: Couldn't route the work item on; it stays.\r\n");
+    return 0;
+  }
+  if (instance.keepInDatabase()) {
+    kvMarkMsgAsComplete(keyTextOf(instance));
+    return 1;
+  }
+  KvRuntimeRootKey* key = instance.getDatabaseKey();
+  return key ? m_runtime->removeObject(*key) : 0;
+}
+
+void KvRuntimeControl::suspendTaskway(KvRuntimeRoot& instance) {
+  KvSnapShot* snapshot = instance.getCurSnapShot();
+  KvRuntimeRootKey* key = instance.getDatabaseKey();
+  if (snapshot && snapshot->getState() == KvSnapShot::COMPLETED && !instance.keepInDatabase() && key)
+    m_runtime->removeObject(*key);
+  else
+    saveTaskway(instance);
+}
+
+int KvRuntimeControl::sendTaskwayProgress(KvRuntimeRoot& instance) {
+  if (KvSnapShot* snapshot = instance.getCurSnapShot()) snapshot->setDoneTime(CTime::GetCurrentTime());
+  saveTaskway(instance);
+  return routeMonitorDataMsg(instance);
+}
+
+int KvRuntimeControl::reassignTaskway(CString newName, CString newAddress, CString comment,
+                                      KvRuntimeRoot& instance) {
+  instance.reassignTway(currentUserName(), 0, newName, newAddress, 0, comment);
+  kvMarkMsgAsComplete(keyTextOf(instance));
+  saveTaskway(instance);
+  int sent = routeReassignGraphMsg(instance, newName, newAddress) &&
+             routeReassignTaskwayMsg(instance, newName, newAddress) && routeReassignMonitorMsg(instance);
+  return sent ? 1 : 0;
+}
+
+int KvRuntimeControl::resendWorkItemFromMonitorObject(KvUserStepData& step, KvRTUserProperties& user) {
+  LONG state = step.getStepTwayState();
+  KvSnapShot* snapshot = user.getSnapShot();
+  bool resendable = (state == KvStepData::STATE_ROUTED_HERE || state == KvStepData::STATE_SOME_DONE) &&
+                    !user.isUserGroup() && (!snapshot || snapshot->getState() == KvSnapShot::OPEN);
+  if (resendable) return routeRemoteResendGraphMsg(step, user) && routeRemoteResendWorkItem(step, user) ? 1 : 0;
+  writeDebugLog(DBG_ERROR, "[RUNCNTRL] Warning: Didn't resend work item to [%s] in step [%d]\r\n",
+                static_cast<const char*>(user.getAuthoredName()), static_cast<int>(step.getIndex()));
+  // Nothing was sent: the caller is told so.
+  return 0;
+}
+
+int KvRuntimeControl::reassignWorkItemFromMonitorObject(KvUserStepData& step, KvRTUserProperties& holder,
+                                                        CString newName, CString newAddress, CString comment) {
+  KvRuntimeRoot* root = step.getRoot();
+  if (!root) return 0;
+  KvSnapShotKey key(step.getIndex(), holder);
+  CString reassigner = currentUserName();
+  std::unique_ptr<KvRuntimeRoot> status(root->reassignFromMonitorObject(reassigner, key, newName, newAddress, comment));
+  int result = 0;
+  if (status && status->getDatabaseKey()) {
+    std::unique_ptr<KvRuntimeRootKey> holderKey(
+        static_cast<KvRuntimeRootKey*>(deepCopy(status->getDatabaseKey())));
+    holderKey->setStepIndex(key.getStepIndex());
+    holderKey->getUserKey() = key.getUserKey();
+    KvRTUserProperties* newHolder = status->getCurRuntimeUser();
+    KvUserStepData* newStep = status->getCurUserStepData();
+    KvSnapShotKey previous = status->getPrevSnapShotKey();
+    result = newHolder && newStep &&
+             routeRTReassignmentNotification(reassigner, *holderKey, subjectOf(*status), *newHolder, comment) &&
+             resendWorkItemFromMonitorObject(*newStep, *newHolder) &&
+             routeMonReassignmentNotification(reassigner, *status->getDatabaseKey(), *status->getOrgStepProp(),
+                                              subjectOf(*status), previous, *newHolder, comment) &&
+             saveMonitor(*status);
+    if (result) root->updateMonitorData(*status);
+  }
+  if (!result) writeDebugLog(DBG_ERROR, "[RUNCNTRL] Error: Couldn't reassign work item from status tracker.\r\n");
+  return result ? 1 : 0;
+}
