@@ -1,0 +1,80 @@
+// Received workflow files that are not what they claim: empty, not an
+// archive, cut short anywhere. Delivering one reports the failure and leaves
+// the store's files (dictionaries and instances) exactly as they were.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <memory>
+
+#include "ModelTest.h"
+#include "xebase/KvFileRepository.h"
+#include "xebase/KvRuntimeControl.h"
+
+namespace {
+
+// Every file of a directory with its bytes.
+std::map<std::string, std::string> filesOf(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') files[e->d_name] = vlm::test::readFile(dir + "/" + e->d_name);
+    closedir(d);
+  }
+  return files;
+}
+
+}  // namespace
+
+class StoreInputTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ASSERT_EQ(mkdir((workDir() + "/db").c_str(), 0755), 0);
+    setSetting("Velmora1.0\\Path\\DB", workWin("db"));
+    setSetting("Velmora1.0\\Workflow\\UseGraph", "0");
+    KvFileRepository::resetCachedSettings();
+  }
+  // Delivers the bytes as a received work item and a status object; true
+  // when both were refused (null or an exception of the class library).
+  bool refused(const std::string& bytes) {
+    writeFile(workDir() + "/in.wfl", bytes);
+    bool both = true;
+    KvRuntimeControl control;
+    CString path = workWin("in.wfl").c_str();
+    for (int monitor = 0; monitor < 2; ++monitor) {
+      try {
+        std::unique_ptr<KvRuntimeRoot> got(monitor ? control.deliverMonitorFile(path, "m1", 0)
+                                                   : control.deliverTaskwayFile(path, "m1", 0));
+        both = both && !got;
+      } catch (CException* e) {
+        e->Delete();
+      }
+    }
+    return both;
+  }
+};
+
+TEST_F(StoreInputTest, BadWorkflowFilesAreRefusedAndTheStoreStaysAsItWas) {
+  // A real work item file, packed for sending.
+  std::unique_ptr<KvRuntimeRoot> item = atAnn();
+  std::unique_ptr<KvFileRepository> store(KvFileRepository::getRuntimeRepository());
+  CString packed;
+  ASSERT_TRUE(store->pack(packed, *item, KvWorkflowFile::WORK_ITEM, nullptr));
+  CFile file;
+  ASSERT_TRUE(file.Open(packed, CFile::modeRead));
+  std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  file.Close();
+  DeleteFileA(packed);
+  ASSERT_GT(bytes.size(), 64u);
+
+  auto before = filesOf(workDir() + "/db");
+  std::vector<std::string> cases = {"", "not an archive at all", std::string(4096, '\xff')};
+  for (size_t cut : {size_t(1), size_t(8), bytes.size() / 4, bytes.size() / 2, bytes.size() - 1})
+    cases.push_back(bytes.substr(0, cut));
+  for (const std::string& bad : cases) {
+    EXPECT_TRUE(refused(bad)) << bad.size() << " bytes";
+    EXPECT_EQ(filesOf(workDir() + "/db"), before) << bad.size() << " bytes";
+  }
+}
