@@ -105,8 +105,8 @@ int KvRuntimeControl::resendWorkItemFromMonitorObject(KvUserStepData& step, KvRT
   if (resendable) return routeRemoteResendGraphMsg(step, user) && routeRemoteResendWorkItem(step, user) ? 1 : 0;
   writeDebugLog(DBG_ERROR, "[RUNCNTRL] Warning: Didn't resend work item to [%s] in step [%d]\r\n",
                 static_cast<const char*>(user.getAuthoredName()), static_cast<int>(step.getIndex()));
-  // Nothing was sent: the caller is told so.
-  return 0;
+  // Nothing was due to be sent: nothing failed.
+  return 1;
 }
 
 int KvRuntimeControl::reassignWorkItemFromMonitorObject(KvUserStepData& step, KvRTUserProperties& holder,
