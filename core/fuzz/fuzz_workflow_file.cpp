@@ -14,6 +14,7 @@
 
 #include "afx/afx.h"
 #include "kernel/desktop.h"
+#include "registry/winreg.h"
 #include "xebase/KvRuntimeControl.h"
 #include "xebase/KvRuntimeRoot.h"
 
@@ -34,8 +35,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_desktop = desktop;
   std::atexit(removeDesktop);
   setenv("VELMORA_DESKTOP", desktop, 1);
-  // The database directory is the working directory when no setting names one.
-  if (chdir(desktop) != 0) std::abort();
+  // The store's files go to the throw-away desktop.
+  std::string db = vlm::windowsPath(desktop);
+  RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Path\\DB", REG_SZ, db.c_str(), 0);
   return 0;
 }
 
