@@ -56,8 +56,12 @@ TEST_F(WorkflowRoadTest, SentDeliveredCompletedByRouteAndCollatedAtTheOriginator
 
   std::string completed = drive(bob_, {"complete", "approve"});
   EXPECT_NE(completed.find("completed Review with \"approve\": routed on"), std::string::npos) << completed;
-  // Nothing is left to complete on bob's desktop.
+  // Nothing is left to complete on bob's desktop, and the finished item's
+  // mail, delivered again, is refused by its tombstone.
   EXPECT_EQ(drive(bob_, {"complete", "approve"}), "");
+  std::string again = drive(bob_, {"deliver"});
+  EXPECT_EQ(again.find("work item delivered"), std::string::npos) << again;
+  EXPECT_NE(again.find("refused"), std::string::npos) << again;
   EXPECT_EQ(traffic("carol").back(), "IPM.KORVANE VLM.READER|Work Item: Budget 2027");
 
   // Carol's desktop takes the work item before its graph, in delivery order
