@@ -117,6 +117,9 @@ KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString message
           return nullptr;
         }
         received.reset(KvWorkflowFile::loadInstance(ar));
+        // An instance without its key names no stored object: the file is
+        // not a workflow file.
+        if (!received->getDatabaseKey()) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
         // The attached files start where the archive ends.
         ar.Close();
       } catch (...) {
