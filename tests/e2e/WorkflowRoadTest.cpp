@@ -31,6 +31,29 @@ class WorkflowRoadTest : public MailDesktops {
     for (auto& [id, m] : mailOf(user)) seen.push_back(m.messageClass + "|" + m.subject);
     return seen;
   }
+  // The attachment names of each message of a user, in delivery order.
+  std::vector<std::vector<std::string>> attachmentNames(const std::string& user) {
+    std::vector<std::vector<std::string>> names;
+    for (auto& [id, m] : mailOf(user)) {
+      names.emplace_back();
+      for (const auto& a : m.attachments) names.back().push_back(a.name);
+    }
+    return names;
+  }
+  // True when each message carries exactly one attachment and it is the
+  // workflow file under its temporary name, "XE", a number and the kind's
+  // extension (the senders attach the file by its path, titles unused).
+  static bool travelsAs(const std::vector<std::vector<std::string>>& names, const std::vector<std::string>& kinds) {
+    if (names.size() != kinds.size()) return false;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i].size() != 1) return false;
+      const std::string& n = names[i][0];
+      std::string ext = "." + kinds[i];
+      if (n.rfind("XE", 0) != 0 || n.size() <= 2 + ext.size() || n.compare(n.size() - ext.size(), ext.size(), ext) != 0)
+        return false;
+    }
+    return true;
+  }
   std::string alice_, bob_, carol_;
 };
 
@@ -47,6 +70,11 @@ TEST_F(WorkflowRoadTest, SentDeliveredCompletedByRouteAndCollatedAtTheOriginator
                                    "IPM.KORVANE VLM.READER|Work Item: Budget 2027"}));
   EXPECT_EQ(traffic("carol"), (Lines{"IPM.KORVANE VLM.GRAPH|Graph: Budget 2027"}));
   EXPECT_EQ(traffic("alice"), (Lines{"IPM.KORVANE VLM.MONITOR|Status: Budget 2027"}));
+  // Each travels as one workflow file named by its kind: graph, work item,
+  // status.
+  EXPECT_TRUE(travelsAs(attachmentNames("bob"), {"ymg", "ymr"})) << ::testing::PrintToString(attachmentNames("bob"));
+  EXPECT_TRUE(travelsAs(attachmentNames("carol"), {"ymg"})) << ::testing::PrintToString(attachmentNames("carol"));
+  EXPECT_TRUE(travelsAs(attachmentNames("alice"), {"yms"})) << ::testing::PrintToString(attachmentNames("alice"));
 
   std::string delivered = drive(bob_, {"deliver"});
   EXPECT_NE(delivered.find("graph stored: yes"), std::string::npos) << delivered;
