@@ -1,0 +1,122 @@
+// Collating a received work item into the local store of a desktop whose
+// store already holds N work items (N = 100, 1,000, 10,000), each recorded
+// with its file and its message. The store is filled once per N directly
+// through its dictionaries (one save each), so the large case builds
+// quickly; each iteration then packs a new work item for the desktop's user
+// (not timed) and times its delivery, the way a delivery program hands the
+// attachment to the run-time control.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "afx/afx.h"
+#include "kernel/desktop.h"
+#include "mailbind/xemapi.h"
+#include "postoffice/testpostoffice.h"
+#include "registry/winreg.h"
+#include "xebase/KvAuthorControl.h"
+#include "xebase/KvDbDictionaries.h"
+#include "xebase/KvEMailUserInfo.h"
+#include "xebase/KvFileRepository.h"
+#include "xebase/KvModelMail.h"
+#include "xebase/KvMsgIdDictionary.h"
+#include "xebase/KvOrgStepData.h"
+#include "xebase/KvRuntimeControl.h"
+#include "xebase/KvRuntimeRoot.h"
+#include "xebase/KvRuntimeRootKey.h"
+#include "xebase/KvTwayRouteData.h"
+#include "xebase/KvUserDBDictionary.h"
+#include "xebase/KvUserStepData.h"
+
+namespace {
+
+// A throw-away desktop and post office whose user is bob, with the store in
+// the desktop's own directory.
+struct StoreDesk {
+  vlm::test::TempDesktop desktop;
+  vlm::test::TempPostOffice office{{{"bob", "Bob Baker"}}};
+  vlm::test::MailInstallation installation;
+  std::unique_ptr<KvRuntimeRoot> definition;
+  CString address;
+  StoreDesk() {
+    office.useAs("bob");
+    installation.install();
+    RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Messaging\\MailActive", REG_SZ, "1", 0);
+    RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Path\\DB", REG_SZ, vlm::windowsPath(desktop.path()).c_str(), 0);
+    RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Workflow\\UseGraph", REG_SZ, "0", 0);
+    KvFileRepository::resetCachedSettings();
+    KvEMailUserInfo me;
+    if (kvMailCurrentUser(me, nullptr, FALSE)) address = me.getEmailAddress();
+    CString name = "Budget", org = "Olga", orgAddress = "olga@x";
+    definition.reset(KvAuthorControl().createTaskway(name, KvRoot::OWNER_LOCAL_STORE, org, orgAddress,
+                                                     KvRoot::TYPE_NEW));
+    definition->getOrgStepProp()->setSubject("Budget");
+    KvUserStepData* review = definition->newUserStepData("Review", KvStepData::ORDINARY_STEP);
+    review->getProperties().getUsers().Add(new KvUserProperties("Bob Baker", address, 0L));
+    review->getProperties().getResponses().Add("approve");
+    definition->newKvTwayRouteData("", definition->getOrgStepData(), review);
+  }
+  // A new instance at its Review step, as bob's work item.
+  std::unique_ptr<KvRuntimeRoot> workItem() {
+    std::unique_ptr<KvRuntimeRoot> item(definition->asRuntimeObject("Olga", "olga@x"));
+    item->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey(address)));
+    item->createCurRuntimeData(nullptr, "", CTime(1700000000));
+    return item;
+  }
+  // Stores n work items with their files and messages; true when saved.
+  bool fill(int n) {
+    std::unique_ptr<KvDbDictionaries> store(KvDbDictionaries::loadRuntime(TRUE));
+    std::unique_ptr<KvMsgIdDictionary> messages(KvMsgIdDictionary::loadFromFile(TRUE));
+    if (!store || !messages) return false;
+    KvUserDBDictionary* dictionary = store->getDictionary(address);
+    for (int i = 0; i < n; ++i) {
+      std::unique_ptr<KvRuntimeRoot> item = workItem();
+      CString name, path, key, id;
+      name.Format("b%07x.yfr", i);
+      KvFileRepository::createDbFile(name, path);
+      if (!item->saveObject(path)) return false;
+      item->getDatabaseKey()->getKeyString(key);
+      dictionary->setAt(key, path);
+      id.Format("filled-%d", i);
+      messages->addMsgId(id, *item->getDatabaseKey());
+    }
+    return store->saveAndUnlockObject() && messages->saveAndUnlockObject();
+  }
+};
+
+void CollateWorkItem(benchmark::State& state) {
+  StoreDesk desk;
+  if (!XEMAPIIsMailRunning(0) || desk.address.IsEmpty()) {
+    state.SkipWithError("mail does not run");
+    return;
+  }
+  if (!desk.fill(int(state.range(0)))) {
+    state.SkipWithError("the store could not be filled");
+    return;
+  }
+  std::unique_ptr<KvFileRepository> repository(KvFileRepository::getRuntimeRepository());
+  KvRuntimeControl control;
+  int delivered = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<KvRuntimeRoot> item = desk.workItem();
+    CString packed, id;
+    if (!repository->pack(packed, *item, KvWorkflowFile::WORK_ITEM, nullptr)) state.SkipWithError("pack");
+    id.Format("received-%d", delivered++);
+    state.ResumeTiming();
+    std::unique_ptr<KvRuntimeRoot> stored(control.deliverTaskwayFile(packed, id, 0));
+    state.PauseTiming();
+    if (!stored) state.SkipWithError("the work item was not delivered");
+    DeleteFileA(packed);
+    state.ResumeTiming();
+  }
+  state.counters["instances"] = double(state.range(0));
+}
+// A few dozen deliveries per N, so the store stays at about its size.
+BENCHMARK(CollateWorkItem)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
