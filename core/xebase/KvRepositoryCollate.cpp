@@ -69,6 +69,18 @@ bool sameAddress(const KvUserKey* user, const CString& address) {
   return user && user->isSameEmailAddress(address);
 }
 
+// The stored graph of a received instance; without graphs travelling apart,
+// each instance carries the whole graph, so a copy of it without its run-time
+// data stands in. Null when neither is at hand.
+KvRuntimeRoot* graphOf(KvGraphDictionary& graphs, KvRuntimeRoot& received) {
+  KvRuntimeRoot* graph = graphs.getGraphWithKey(*received.getDatabaseKey());
+  if (!graph && !KvFileRepository::useSeparateGraph()) {
+    graph = static_cast<KvRuntimeRoot*>(deepCopy(&received));
+    graph->removeAllRuntimeData();
+  }
+  return graph;
+}
+
 }  // namespace
 
 // ---- entry points
@@ -411,13 +423,7 @@ KvRuntimeRoot* KvFileRepository::createTaskwayObject(KvRuntimeRoot& received, Kv
   if (!graphs) return nullptr;
   KvRuntimeRoot* graph = nullptr;
   try {
-    graph = graphs->getGraphWithKey(*received.getDatabaseKey());
-    // Without graphs travelling apart, each work item carries the whole
-    // graph: the received copy is the graph.
-    if (!graph && !useSeparateGraph()) {
-      graph = static_cast<KvRuntimeRoot*>(deepCopy(&received));
-      graph->removeAllRuntimeData();
-    }
+    graph = graphOf(*graphs, received);
     if (graph) {
       writeDebugLog(DBG_ERROR, "[FILERPOS] Got workflow graph.");
       graph->setPrevSnapShotKey(received.getPrevSnapShotKey());
@@ -541,11 +547,7 @@ KvRuntimeRoot* KvFileRepository::createMonitorObject(KvRuntimeRoot& received, LO
   if (!graphs) return nullptr;
   KvRuntimeRoot* graph = nullptr;
   try {
-    graph = graphs->getGraphWithKey(*received.getDatabaseKey());
-    if (!graph && !useSeparateGraph()) {
-      graph = static_cast<KvRuntimeRoot*>(deepCopy(&received));
-      graph->removeAllRuntimeData();
-    }
+    graph = graphOf(*graphs, received);
     if (graph) {
       writeDebugLog(DBG_ERROR, "[FILERPOS] Got monitor graph.");
       graph->setReceivedTimeStamp(CTime(static_cast<time_t>(receivedTime)));
