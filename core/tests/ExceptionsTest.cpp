@@ -156,6 +156,29 @@ TEST_F(KvExceptionTexts, Exception32TupleAndStringForm) {
   }
 }
 
+class KvExceptionMessages : public LanguageLibraryTest {};
+
+// What a catch site shows of a library exception is the text of its code
+// (a grave-marker refusal says why the item is refused), then the extra
+// text; a buffer too small gets what fits.
+TEST_F(KvExceptionMessages, GetErrorMessageGivesTheCodesText) {
+  char text[256] = "x";
+  try {
+    KvTwayGraveMarkerException::shared().throwError("Filerpos", 1, 5712, TRUE, nullptr);
+  } catch (CException* e) {
+    EXPECT_TRUE(e->GetErrorMessage(text, sizeof text));
+    e->Delete();
+  }
+  EXPECT_STREQ(text, "You already sent the work item, so it cannot be opened.");
+  KvArchVersionException version;
+  version.KvException::throwError("Filerpos", 2, 5709, TRUE, "TASKWAY.WFL");
+  char small[12] = "";
+  EXPECT_TRUE(version.GetErrorMessage(small, sizeof small));
+  EXPECT_STREQ(small, "The workflo");
+  EXPECT_TRUE(version.GetErrorMessage(text, sizeof text));
+  EXPECT_STREQ(text, "The workflow was made by a newer version of QuillPost Velmora.\nTASKWAY.WFL");
+}
+
 TEST(OdmaErrors, NamesAndTexts) {
   EXPECT_EQ(odmaErrorName(1), "ODM_E_FAIL");
   EXPECT_EQ(odmaErrorName(16), "ODM_E_NOT_LOADED");

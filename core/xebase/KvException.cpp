@@ -54,6 +54,19 @@ BYTE KvException::getErrorClassID() { return KVCLASS_EXCEPTION; }
 CString KvException::getErrorClass() { return kvErrorClassText(getErrorClassID()); }
 CString KvException::getFileAndLine() { return kvFileAndLine(m_sourceFile, m_line); }
 
+BOOL KvException::GetErrorMessage(LPTSTR error, UINT maxError, UINT* helpContext) {
+  if (helpContext) *helpContext = 0;
+  if (!error || maxError == 0) return FALSE;
+  CString message = kvErrorMessage(getErrorCode());
+  CString extra = getExtraMsg();
+  if (!extra.IsEmpty()) {
+    message += "\n";
+    message += extra;
+  }
+  std::snprintf(error, maxError, "%s", static_cast<const char*>(message));
+  return TRUE;
+}
+
 // ---- KvGenericException
 
 KvGenericException::KvGenericException(LONG code, BOOL showToUser)

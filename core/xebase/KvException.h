@@ -40,6 +40,10 @@ class KvException : public CException {
   // "Thrown in file %s on line %d.\n", or empty when no file is known.
   virtual CString getFileAndLine();
 
+  // The code's text, then the extra message on a line of its own when there
+  // is one: what a catch site shows or logs for the failure.
+  BOOL GetErrorMessage(LPTSTR error, UINT maxError, UINT* helpContext = nullptr) override;
+
  protected:
   void fill(const char* file, int line, LONG code, BOOL showToUser, const char* extra);
 
