@@ -9,6 +9,7 @@
 // before returning. One object per use; the caller deletes it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -179,6 +180,26 @@ class KvFileRepository : public CObject {
   // stored meanwhile by another program (collate again).
   int storeNewInstance(KvRuntimeRoot& instance, KvGraphDictionary* graphs,
                        const CString& messageId);
+  // A new object for a received one: `build` makes it from the graph (and
+  // hands over the locked graph dictionary), `readFiles` sets it up and
+  // reads its attached files out of the workflow file, then it is stored;
+  // what was copied goes again when it is not. Null when nothing was
+  // stored; `again` when another program stored the key meanwhile.
+  using Build = std::function<KvRuntimeRoot*(KvGraphDictionary*& graphs, bool& again)>;
+  using ReadFiles = std::function<bool(KvRuntimeRoot& made, CObArray& copied)>;
+  KvRuntimeRoot* storeBuilt(const Build& build, const ReadFiles& readFiles, const CString& messageId,
+                            bool& again);
+  // What createTaskwayObject and createMonitorObject share: the graph
+  // dictionary loaded locked (handed to the caller) and the graph made into
+  // the new object by `make`. Without a graph the key's grave marker
+  // decides: `again` when another program stored the key meanwhile, else
+  // `refusal` throws what the marker says (or nothing comes back). `caller`
+  // and `graphName` name them in the traces.
+  using MakeFromGraph = std::function<void(KvRuntimeRoot& graph)>;
+  using Refusal = std::function<void(GraveMarkerType state)>;
+  KvRuntimeRoot* fromGraph(KvRuntimeRoot& received, const char* caller, const char* graphName,
+                           KvGraphDictionary*& graphs, bool& again, const MakeFromGraph& make,
+                           const Refusal& refusal);
   // Saves a stored copy that took a received one in and records the
   // message; when the record fails the copy's file gets back `previous`.
   int saveMerged(KvRuntimeRoot& stored, const KvRuntimeRoot& previous, const CString& path,

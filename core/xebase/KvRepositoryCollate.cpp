@@ -81,6 +81,21 @@ KvRuntimeRoot* graphOf(KvGraphDictionary& graphs, KvRuntimeRoot& received) {
   return graph;
 }
 
+// A collate runs in rounds, each reading the attached files again from where
+// they start: a round that found the key stored meanwhile by another program
+// (`again`) is run again, a few times.
+template <class Round>
+KvRuntimeRoot* inRounds(CFile& file, Round round) {
+  ULONGLONG filesStart = file.GetPosition();
+  for (int n = 0; n < kCollateRounds; ++n) {
+    file.Seek(static_cast<LONG>(filesStart), CFile::begin);
+    bool again = false;
+    KvRuntimeRoot* result = round(again);
+    if (!again) return result;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- entry points
@@ -254,26 +269,74 @@ int KvFileRepository::saveMerged(KvRuntimeRoot& stored, const KvRuntimeRoot& pre
   return 0;
 }
 
+KvRuntimeRoot* KvFileRepository::storeBuilt(const Build& build, const ReadFiles& readFiles,
+                                            const CString& messageId, bool& again) {
+  KvGraphDictionary* graphs = nullptr;
+  std::unique_ptr<KvRuntimeRoot> made(build(graphs, again));
+  std::unique_ptr<KvGraphDictionary> graphsHeld(graphs);
+  if (!made) return nullptr;
+  CObArray copied;
+  if (!readFiles(*made, copied)) return nullptr;
+  int stored = storeNewInstance(*made, graphsHeld.get(), messageId);
+  if (stored <= 0) removeCopies(copied);
+  again = stored < 0;
+  return stored > 0 ? made.release() : nullptr;
+}
+
+KvRuntimeRoot* KvFileRepository::fromGraph(KvRuntimeRoot& received, const char* caller, const char* graphName,
+                                           KvGraphDictionary*& graphs, bool& again, const MakeFromGraph& make,
+                                           const Refusal& refusal) {
+  again = false;
+  graphs = KvGraphDictionary::loadFromFile(TRUE);
+  if (!graphs) return nullptr;
+  KvRuntimeRoot* graph = nullptr;
+  try {
+    graph = graphOf(*graphs, received);
+    if (graph) {
+      writeDebugLog(DBG_ERROR, "[FILERPOS] Got %s graph.", graphName);
+      make(*graph);
+      return graph;
+    }
+    writeDebugLog(DBG_ERROR, "[FILERPOS] Don't have %s graph.", graphName);
+    delete graphs;
+    graphs = nullptr;
+    GraveMarkerType state = getGraveMarker(*received.getDatabaseKey());
+    int exists = 0;
+    // Another program stored the item since it was looked up.
+    if (state == GRAVE_LIVE && objectExist(*received.getDatabaseKey(), exists) && exists) {
+      again = true;
+      return nullptr;
+    }
+    refusal(state);
+    return nullptr;
+  } catch (CException* e) {
+    writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::%s() : [%s]", caller,
+                  e->GetRuntimeClass()->m_lpszClassName);
+    delete graphs;
+    graphs = nullptr;
+    delete graph;
+    throw;
+  }
+}
+
 // ---- work items
 
 KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
                                                 const CString& userName, CFile& file,
                                                 const CString& messageId, LONG receivedTime) {
-  ULONGLONG filesStart = file.GetPosition();
-  for (int round = 0; round < kCollateRounds; ++round) {
-    file.Seek(static_cast<LONG>(filesStart), CFile::begin);
+  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;
     if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return nullptr;
     std::unique_ptr<KvRuntimeRoot> stored(found);
-    CObArray copied;
     if (stored) {
       writeDebugLog(DBG_ERROR, "[FILERPOS] Collate to existing workflow.");
       writeDebugLog(DBG_ERROR, "[FILERPOS] Collate previous snapshot.");
       std::unique_ptr<KvRuntimeRoot> previous(static_cast<KvRuntimeRoot*>(deepCopy(stored.get())));
       stored->setPrevSnapShotKey(received.getPrevSnapShotKey());
       stored->copyAllRuntimeData(received);
+      CObArray copied;
       if (!saveRuntimeAttachments(*stored, file, copied)) return nullptr;
       if (!saveMerged(*stored, *previous, path, messageId)) {
         removeCopies(copied);
@@ -286,35 +349,28 @@ KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRunti
       refuse(received, answer);
       return nullptr;
     }
-    KvGraphDictionary* graphs = nullptr;
-    bool again = false;
-    std::unique_ptr<KvRuntimeRoot> made(
-        createTaskwayObject(received, oldKey, userName, receivedTime, graphs, again));
-    std::unique_ptr<KvGraphDictionary> graphsHeld(graphs);
-    if (again) continue;
-    if (!made) return nullptr;
-    if (answer == GRAVE_NOT_DONE) {
-      // This user removed an earlier copy without finishing it.
-      if (KvSnapShot* snapshot = made->getCurSnapShot()) snapshot->setState(KvSnapShot::OPEN);
-      made->orphan(TRUE);
-    }
-    if (!saveRuntimeAttachments(*made, file, copied)) return nullptr;
-    int stored2 = storeNewInstance(*made, graphsHeld.get(), messageId);
-    if (stored2 <= 0) removeCopies(copied);
-    if (stored2 < 0) continue;
-    if (stored2 == 0) return nullptr;
-    runDeliveryAgents(*made);
-    return made.release();
-  }
-  return nullptr;
+    KvRuntimeRoot* made = storeBuilt(
+        [&](KvGraphDictionary*& graphs, bool& storedMeanwhile) {
+          return createTaskwayObject(received, oldKey, userName, receivedTime, graphs, storedMeanwhile);
+        },
+        [&](KvRuntimeRoot& item, CObArray& copied) {
+          if (answer == GRAVE_NOT_DONE) {
+            // This user removed an earlier copy without finishing it.
+            if (KvSnapShot* snapshot = item.getCurSnapShot()) snapshot->setState(KvSnapShot::OPEN);
+            item.orphan(TRUE);
+          }
+          return saveRuntimeAttachments(item, file, copied) != 0;
+        },
+        messageId, again);
+    if (made) runDeliveryAgents(*made);
+    return made;
+  });
 }
 
 KvRuntimeRoot* KvFileRepository::addReassignTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
                                                     const CString& userName, CFile& file,
                                                     const CString& messageId, LONG receivedTime) {
-  ULONGLONG filesStart = file.GetPosition();
-  for (int round = 0; round < kCollateRounds; ++round) {
-    file.Seek(static_cast<LONG>(filesStart), CFile::begin);
+  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     if (!getObject(*received.getDatabaseKey(), found, TRUE, answer)) return nullptr;
@@ -329,28 +385,18 @@ KvRuntimeRoot* KvFileRepository::addReassignTaskway(KvRuntimeRoot& received, KvR
       refuse(received, answer);
       return nullptr;
     }
-    KvGraphDictionary* graphs = nullptr;
-    bool again = false;
-    std::unique_ptr<KvRuntimeRoot> made(
-        createTaskwayObject(received, oldKey, userName, receivedTime, graphs, again));
-    std::unique_ptr<KvGraphDictionary> graphsHeld(graphs);
-    if (again) continue;
-    if (!made) return nullptr;
-    CObArray copied;
-    if (!saveReassignAttachments(*made, file, copied)) return nullptr;
-    int stored2 = storeNewInstance(*made, graphsHeld.get(), messageId);
-    if (stored2 <= 0) removeCopies(copied);
-    if (stored2 < 0) continue;
-    if (stored2 == 0) return nullptr;
-    return made.release();
-  }
-  return nullptr;
+    return storeBuilt(
+        [&](KvGraphDictionary*& graphs, bool& storedMeanwhile) {
+          return createTaskwayObject(received, oldKey, userName, receivedTime, graphs, storedMeanwhile);
+        },
+        [&](KvRuntimeRoot& item, CObArray& copied) { return saveReassignAttachments(item, file, copied) != 0; },
+        messageId, again);
+  });
 }
 
 KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
                                                       const CString& userName, CFile& file,
                                                       const CString& messageId, LONG receivedTime) {
-  ULONGLONG filesStart = file.GetPosition();
   auto leavesBefore = [](KvRuntimeRoot& instance, KvObjArray& users) {
     KvStepData* step = instance.getCurStepData();
     if (!step) return;
@@ -361,14 +407,12 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
         static_cast<KvStepData*>(source)->getAllLeafRTUsers(users, 0);
     }
   };
-  for (int round = 0; round < kCollateRounds; ++round) {
-    file.Seek(static_cast<LONG>(filesStart), CFile::begin);
+  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;
     if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return nullptr;
     std::unique_ptr<KvRuntimeRoot> stored(found);
-    CObArray copied;
     if (stored) {
       KvRTUserProperties* current = stored->getCurRuntimeUser();
       if (current && current->isReassignedUser()) {
@@ -383,6 +427,7 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
       leavesBefore(*stored, after);
       for (int i = 0; i < after.GetSize(); ++i)
         if (!before.find(after[i])) fresh.Add(after[i]);
+      CObArray copied;
       if (!saveResendRuntimeAttachments(*stored, fresh, file, copied)) return nullptr;
       if (!saveMerged(*stored, *previous, path, messageId)) {
         removeCopies(copied);
@@ -394,83 +439,46 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
       refuse(received, answer);
       return nullptr;
     }
-    KvGraphDictionary* graphs = nullptr;
-    bool again = false;
-    std::unique_ptr<KvRuntimeRoot> made(
-        createTaskwayObject(received, oldKey, userName, receivedTime, graphs, again));
-    std::unique_ptr<KvGraphDictionary> graphsHeld(graphs);
-    if (again) continue;
-    if (!made) return nullptr;
-    if (KvSnapShot* snapshot = made->getCurSnapShot()) snapshot->setState(KvSnapShot::OPEN);
-    made->orphan(TRUE);
-    KvObjArray users;
-    leavesBefore(*made, users);
-    if (!saveResendRuntimeAttachments(*made, users, file, copied)) return nullptr;
-    int stored2 = storeNewInstance(*made, graphsHeld.get(), messageId);
-    if (stored2 <= 0) removeCopies(copied);
-    if (stored2 < 0) continue;
-    if (stored2 == 0) return nullptr;
-    return made.release();
-  }
-  return nullptr;
+    return storeBuilt(
+        [&](KvGraphDictionary*& graphs, bool& storedMeanwhile) {
+          return createTaskwayObject(received, oldKey, userName, receivedTime, graphs, storedMeanwhile);
+        },
+        [&](KvRuntimeRoot& item, CObArray& copied) {
+          if (KvSnapShot* snapshot = item.getCurSnapShot()) snapshot->setState(KvSnapShot::OPEN);
+          item.orphan(TRUE);
+          KvObjArray users;
+          leavesBefore(item, users);
+          return saveResendRuntimeAttachments(item, users, file, copied) != 0;
+        },
+        messageId, again);
+  });
 }
 
 KvRuntimeRoot* KvFileRepository::createTaskwayObject(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
                                                      const CString& userName, LONG receivedTime,
                                                      KvGraphDictionary*& graphs, bool& again) {
-  again = false;
-  graphs = KvGraphDictionary::loadFromFile(TRUE);
-  if (!graphs) return nullptr;
-  KvRuntimeRoot* graph = nullptr;
-  try {
-    graph = graphOf(*graphs, received);
-    if (graph) {
-      writeDebugLog(DBG_ERROR, "[FILERPOS] Got workflow graph.");
-      graph->setPrevSnapShotKey(received.getPrevSnapShotKey());
-      graph->setCurSnapShotKey(received.getCurSnapShotKey());
-      graph->copyAllRuntimeData(received);
-      graph->createCurRuntimeData(oldKey ? &oldKey->getUserKey() : nullptr, userName,
-                                  CTime(static_cast<time_t>(receivedTime)));
-      return graph;
-    }
-    writeDebugLog(DBG_ERROR, "[FILERPOS] Don't have workflow graph.");
-    delete graphs;
-    graphs = nullptr;
-    GraveMarkerType state = getGraveMarker(*received.getDatabaseKey());
-    if (state == GRAVE_UNKNOWN) return nullptr;
-    if (state == GRAVE_LIVE) {
-      int exists = 0;
-      // Another program stored the item since it was looked up.
-      if (objectExist(*received.getDatabaseKey(), exists) && exists) {
-        again = true;
-        return nullptr;
-      }
-    }
-    refuse(received, state);
-    return nullptr;
-  } catch (CException* e) {
-    writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::createTaskwayObject() : [%s]",
-                  e->GetRuntimeClass()->m_lpszClassName);
-    delete graphs;
-    graphs = nullptr;
-    delete graph;
-    throw;
-  }
+  return fromGraph(
+      received, "createTaskwayObject", "workflow", graphs, again,
+      [&](KvRuntimeRoot& graph) {
+        graph.setPrevSnapShotKey(received.getPrevSnapShotKey());
+        graph.setCurSnapShotKey(received.getCurSnapShotKey());
+        graph.copyAllRuntimeData(received);
+        graph.createCurRuntimeData(oldKey ? &oldKey->getUserKey() : nullptr, userName,
+                                   CTime(static_cast<time_t>(receivedTime)));
+      },
+      [&](GraveMarkerType state) { refuse(received, state); });
 }
 
 // ---- status objects
 
 KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, TaskwayFile type, CFile& file,
                                                 const CString& messageId, LONG receivedTime) {
-  ULONGLONG filesStart = file.GetPosition();
-  for (int round = 0; round < kCollateRounds; ++round) {
-    file.Seek(static_cast<LONG>(filesStart), CFile::begin);
+  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;
     if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return nullptr;
     std::unique_ptr<KvRuntimeRoot> stored(found);
-    CObArray copied;
     if (stored) {
       if (!senderMayChange(*stored, messageId, true)) {
         writeDebugLog(DBG_ERROR, "[FILERPOS] A status report from a sender the workflow does not know is ignored.");
@@ -502,6 +510,7 @@ KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, Taskway
       KvSnapShotKey prevKey = received.getPrevSnapShotKey();
       if (type == KvWorkflowFile::REASSIGNED_STATUS) prevKey.getUserKey().setReassignPlaceHolder(TRUE);
       stored->setPrevSnapShotKey(prevKey);
+      CObArray copied;
       if (!saveMonitorAttachments(*stored, file, copied)) return nullptr;
       if (!saveMerged(*stored, *previous, path, messageId)) {
         removeCopies(copied);
@@ -516,66 +525,38 @@ KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, Taskway
     }
     if (answer == GRAVE_DONE) throwRefusal(REFUSE_STATUS_COMPLETED);
     if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE) return nullptr;
-    KvGraphDictionary* graphs = nullptr;
-    bool again = false;
-    std::unique_ptr<KvRuntimeRoot> made(createMonitorObject(received, receivedTime, graphs, again));
-    std::unique_ptr<KvGraphDictionary> graphsHeld(graphs);
-    if (again) continue;
-    if (!made) return nullptr;
-    if (!senderMayChange(*made, messageId, true)) {
-      writeDebugLog(DBG_ERROR, "[FILERPOS] A status report from a sender the workflow does not know is ignored.");
-      return nullptr;
-    }
-    if (answer == GRAVE_NOT_DONE) {
-      made->completed(FALSE);
-      made->orphan(TRUE);
-    }
-    if (!saveMonitorAttachments(*made, file, copied)) return nullptr;
-    int stored2 = storeNewInstance(*made, graphsHeld.get(), messageId);
-    if (stored2 <= 0) removeCopies(copied);
-    if (stored2 < 0) continue;
-    if (stored2 == 0) return nullptr;
-    return made.release();
-  }
-  return nullptr;
+    return storeBuilt(
+        [&](KvGraphDictionary*& graphs, bool& storedMeanwhile) {
+          return createMonitorObject(received, receivedTime, graphs, storedMeanwhile);
+        },
+        [&](KvRuntimeRoot& status, CObArray& copied) {
+          if (!senderMayChange(status, messageId, true)) {
+            writeDebugLog(DBG_ERROR,
+                          "[FILERPOS] A status report from a sender the workflow does not know is ignored.");
+            return false;
+          }
+          if (answer == GRAVE_NOT_DONE) {
+            status.completed(FALSE);
+            status.orphan(TRUE);
+          }
+          return saveMonitorAttachments(status, file, copied) != 0;
+        },
+        messageId, again);
+  });
 }
 
 KvRuntimeRoot* KvFileRepository::createMonitorObject(KvRuntimeRoot& received, LONG receivedTime,
                                                      KvGraphDictionary*& graphs, bool& again) {
-  again = false;
-  graphs = KvGraphDictionary::loadFromFile(TRUE);
-  if (!graphs) return nullptr;
-  KvRuntimeRoot* graph = nullptr;
-  try {
-    graph = graphOf(*graphs, received);
-    if (graph) {
-      writeDebugLog(DBG_ERROR, "[FILERPOS] Got monitor graph.");
-      graph->setReceivedTimeStamp(CTime(static_cast<time_t>(receivedTime)));
-      graph->copyAllRuntimeData(received);
-      graph->setPrevSnapShotKey(received.getPrevSnapShotKey());
-      return graph;
-    }
-    writeDebugLog(DBG_ERROR, "[FILERPOS] Don't have monitor graph.");
-    delete graphs;
-    graphs = nullptr;
-    GraveMarkerType state = getGraveMarker(*received.getDatabaseKey());
-    if (state == GRAVE_LIVE) {
-      int exists = 0;
-      if (objectExist(*received.getDatabaseKey(), exists) && exists) {
-        again = true;
-        return nullptr;
-      }
-      throwRefusal(REFUSE_NO_ROUTING_INFO);
-    }
-    if (state == GRAVE_NOT_DONE) throwRefusal(REFUSE_STATUS_REMOVED);
-    if (state == GRAVE_DONE) throwRefusal(REFUSE_STATUS_COMPLETED);
-    return nullptr;
-  } catch (CException* e) {
-    writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::createMonitorObject() : [%s]",
-                  e->GetRuntimeClass()->m_lpszClassName);
-    delete graphs;
-    graphs = nullptr;
-    delete graph;
-    throw;
-  }
+  return fromGraph(
+      received, "createMonitorObject", "monitor", graphs, again,
+      [&](KvRuntimeRoot& graph) {
+        graph.setReceivedTimeStamp(CTime(static_cast<time_t>(receivedTime)));
+        graph.copyAllRuntimeData(received);
+        graph.setPrevSnapShotKey(received.getPrevSnapShotKey());
+      },
+      [&](GraveMarkerType state) {
+        if (state == GRAVE_LIVE) throwRefusal(REFUSE_NO_ROUTING_INFO);
+        if (state == GRAVE_NOT_DONE) throwRefusal(REFUSE_STATUS_REMOVED);
+        if (state == GRAVE_DONE) throwRefusal(REFUSE_STATUS_COMPLETED);
+      });
 }
