@@ -1,0 +1,30 @@
+// The commands of the workflow driver (tests/e2e/FlowDriver.cpp), each run
+// on the desktop of the process; each prints what it did and answers the
+// driver's exit code (0 done, 2 something failed).
+#pragma once
+
+#include <string>
+
+#include "afx/afx.h"
+
+class KvRuntimeRoot;
+
+namespace flow {
+
+// The originator's and tracker's side.
+int send(const char* file, char** monitors, int monitorCount);
+int status();
+int reassign(const char* stepName, const char* address);
+int resend(const char* stepName);
+// The delivery program's side.
+int deliver(const std::string& only);
+// The participant's side.
+int open();
+int complete(const char* response);
+int handoff(const char* address);
+
+// The text of a refusal or failure the store raised.
+std::string why(CException* e);
+inline const char* text(const CString& s) { return static_cast<const char*>(s); }
+
+}  // namespace flow

@@ -1,0 +1,72 @@
+// The workflow driver's participant: opening, completing and handing on the
+// open work items of the store, as the in-box and the work item processor
+// do.
+#include <cstdio>
+#include <memory>
+
+#include "FlowDriver.h"
+#include "xebase/KvRuntimeControl.h"
+#include "xebase/KvRuntimeRoot.h"
+#include "xebase/KvSnapShot.h"
+#include "xebase/KvStepData.h"
+#include "xebase/KvTwayRecordSet.h"
+
+namespace {
+
+using flow::text;
+
+// Each open work item of the store, in turn.
+template <class Work>
+int eachOpenItem(KvRuntimeControl& control, Work work) {
+  KvTwayRecordSet set;
+  control.getAllTaskwayObjects(set);
+  int failures = 0;
+  while (std::unique_ptr<KvRuntimeRoot> item{set.getNext()}) {
+    KvSnapShot* snapshot = item->getCurSnapShot();
+    if (snapshot && snapshot->getState() == KvSnapShot::OPEN) failures += !work(*item, *snapshot);
+  }
+  return failures ? 2 : 0;
+}
+
+}  // namespace
+
+int flow::open() {
+  KvRuntimeControl control;
+  return eachOpenItem(control, [&](KvRuntimeRoot& item, KvSnapShot&) {
+    CString key;
+    item.getKeyString(key);
+    try {
+      std::unique_ptr<KvRuntimeRoot> opened(control.openTaskwayFromKey(static_cast<const char*>(key)));
+      std::printf("  opened %s by its key: %s\n", text(item.getCurStepData()->getName()),
+                  opened ? "its mail is marked read" : "FAILED");
+      return opened != nullptr;
+    } catch (CException* e) {
+      std::printf("  refused: %s\n", why(e).c_str());
+      e->Delete();
+      return false;
+    }
+  });
+}
+
+int flow::complete(const char* response) {
+  KvRuntimeControl control;
+  return eachOpenItem(control, [&](KvRuntimeRoot& item, KvSnapShot& snapshot) {
+    snapshot.setResponse(response);
+    snapshot.setState(KvSnapShot::COMPLETED);
+    CString step = item.getCurStepData()->getName();
+    int done = control.completeTaskway(item);
+    std::printf("  completed %s with \"%s\": %s\n", text(step), response,
+                done ? "routed on, the item leaves the store" : "routing FAILED, the item stays");
+    return done != 0;
+  });
+}
+
+int flow::handoff(const char* address) {
+  KvRuntimeControl control;
+  return eachOpenItem(control, [&](KvRuntimeRoot& item, KvSnapShot&) {
+    CString step = item.getCurStepData()->getName();
+    int sent = control.reassignTaskway(address, address, "over to you", item);
+    std::printf("  handed %s on to %s: %s\n", text(step), address, sent ? "every message went out" : "FAILED");
+    return sent != 0;
+  });
+}
