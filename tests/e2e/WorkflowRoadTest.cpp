@@ -64,10 +64,18 @@ TEST_F(WorkflowRoadTest, SentDeliveredCompletedByRouteReportedAndCollatedAtTheOr
   std::string status = drive(alice_, {"status"});
   EXPECT_TRUE(has(status, "Review done; Sign done;")) << status;
   EXPECT_FALSE(has(status, "(finished)")) << status;
-  // Completing the report finishes the workflow: its status says so.
+  // Completing the report finishes the workflow: its status says so. The
+  // report's mail, delivered again, is refused as a completed report.
+  std::string reportMail;
+  for (auto& [mailId, m] : mailOf("alice"))
+    if (m.subject == "Report: Budget 2027") po().mailbox("alice").read(mailId, reportMail);
+  ASSERT_FALSE(reportMail.empty());
   drive(alice_, {"complete", "seen"});
+  ASSERT_EQ(po().mailbox("alice").deliver(reportMail, id), vlm::po::Status::Ok);
   delivered = drive(alice_, {"deliver"});
   EXPECT_TRUE(has(delivered, "status collated")) << delivered;
+  EXPECT_TRUE(has(delivered, "refused: You already completed the workflow report, so it cannot be opened."))
+      << delivered;
   status = drive(alice_, {"status"});
   EXPECT_TRUE(has(status, "\"Budget 2027\" (finished): Review done; Sign done;")) << status;
 }
