@@ -23,6 +23,10 @@ namespace {
 
 using flow::text;
 
+bool isReport(KvStepData& step) {
+  return step.getStepDataType() == KvStepData::REPORT_STEP || step.getStepDataType() == KvStepData::VISIBLE_REPORT_STEP;
+}
+
 // ", attached: NAME (N bytes)" for each attached file the item holds.
 std::string attachments(KvRuntimeRoot& item) {
   std::string said;
@@ -92,7 +96,8 @@ void report(const std::string& kind, KvRuntimeRoot* item) {
   KvStepData* at = item ? item->getCurStepData() : nullptr;
   const char* subject = item ? text(item->getOrgStepProp()->getSubject()) : "?";
   if (kind == "item")
-    std::printf("  work item delivered: step %s of \"%s\"%s\n", at ? text(at->getName()) : "?", subject,
+    std::printf("  work item delivered: %s%s of \"%s\"%s\n", at && !isReport(*at) ? "step " : "",
+                at ? flow::stepOf(*item).c_str() : "?", subject,
                 item ? attachments(*item).c_str() : "");
   else if (kind == "status")
     std::printf("  status collated for \"%s\"\n", subject);
@@ -148,4 +153,11 @@ std::string flow::why(CException* e) {
   char text[512] = "";
   e->GetErrorMessage(text, sizeof text);
   return text;
+}
+
+std::string flow::stepOf(KvRuntimeRoot& item) {
+  KvStepData* step = item.getCurStepData();
+  if (!step) return "?";
+  if (isReport(*step)) return "the report";
+  return text(step->getName());
 }

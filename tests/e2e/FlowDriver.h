@@ -26,5 +26,8 @@ int handoff(const char* address);
 // The text of a refusal or failure the store raised.
 std::string why(CException* e);
 inline const char* text(const CString& s) { return static_cast<const char*>(s); }
+// The name of the item's step, or "the report" for the step that brings
+// the report.
+std::string stepOf(KvRuntimeRoot& item);
 
 }  // namespace flow

@@ -37,7 +37,7 @@ int flow::open() {
     item.getKeyString(key);
     try {
       std::unique_ptr<KvRuntimeRoot> opened(control.openTaskwayFromKey(static_cast<const char*>(key)));
-      std::printf("  opened %s by its key: %s\n", text(item.getCurStepData()->getName()),
+      std::printf("  opened %s by its key: %s\n", flow::stepOf(item).c_str(),
                   opened ? "its mail is marked read" : "FAILED");
       return opened != nullptr;
     } catch (CException* e) {
@@ -53,9 +53,9 @@ int flow::complete(const char* response) {
   return eachOpenItem(control, [&](KvRuntimeRoot& item, KvSnapShot& snapshot) {
     snapshot.setResponse(response);
     snapshot.setState(KvSnapShot::COMPLETED);
-    CString step = item.getCurStepData()->getName();
+    std::string step = stepOf(item);
     int done = control.completeTaskway(item);
-    std::printf("  completed %s with \"%s\": %s\n", text(step), response,
+    std::printf("  completed %s with \"%s\": %s\n", step.c_str(), response,
                 done ? "routed on, the item leaves the store" : "routing FAILED, the item stays");
     return done != 0;
   });
@@ -64,9 +64,9 @@ int flow::complete(const char* response) {
 int flow::handoff(const char* address) {
   KvRuntimeControl control;
   return eachOpenItem(control, [&](KvRuntimeRoot& item, KvSnapShot&) {
-    CString step = item.getCurStepData()->getName();
+    std::string step = stepOf(item);
     int sent = control.reassignTaskway(address, address, "over to you", item);
-    std::printf("  handed %s on to %s: %s\n", text(step), address, sent ? "every message went out" : "FAILED");
+    std::printf("  handed %s on to %s: %s\n", step.c_str(), address, sent ? "every message went out" : "FAILED");
     return sent != 0;
   });
 }

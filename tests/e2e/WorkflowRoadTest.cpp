@@ -60,7 +60,7 @@ TEST_F(WorkflowRoadTest, SentDeliveredCompletedByRouteReportedAndCollatedAtTheOr
       << ::testing::PrintToString(traffic("alice"));
   delivered = drive(alice_, {"deliver"});
   EXPECT_EQ(count(delivered, "status collated"), 3u) << delivered;
-  EXPECT_TRUE(has(delivered, "work item delivered: step Alice Able")) << delivered;
+  EXPECT_TRUE(has(delivered, "work item delivered: the report of \"Budget 2027\"")) << delivered;
   std::string status = drive(alice_, {"status"});
   EXPECT_TRUE(has(status, "Review done; Sign done;")) << status;
   EXPECT_FALSE(has(status, "(finished)")) << status;
