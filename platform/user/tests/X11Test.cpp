@@ -205,6 +205,34 @@ TEST_F(X11Test, TheOwnerDrawnListsOnTheScreenAreTheirHeadlessPicture) {
   EXPECT_EQ(differencesOnceDrawn(top), 0);
 }
 
+// gdi's MM_LOENGLISH golden drawing (every pen style, wide pens, R2_NOT)
+// painted by a window: the X server shows the window's headless picture,
+// and the client area it shows is the golden file, pixel for pixel.
+TEST_F(X11Test, TheLoEnglishDrawingOnTheScreenIsItsGoldenPicture) {
+  vlm::test::ChildProcess drawing({binPath("user_test_helper"), "drawing", "XDrawing", "Drawing on X"});
+  std::string line;
+  ASSERT_TRUE(drawing.readLine(line));
+  ASSERT_EQ(line.rfind("HWND ", 0), 0u) << line;
+  HWND top = VLM_ULONG_TO_HWND(std::stoul(line.substr(5)));
+  ASSERT_NE(xwindow("Drawing on X"), 0u);
+  EXPECT_EQ(differencesOnceDrawn(top), 0);
+
+  // The client area of that picture (so of the X server's) is the golden file.
+  auto golden = vlm::gdi::Image::readPng(VLM_GDI_TEST_DATA "/loenglish_pens.png");
+  ASSERT_TRUE(golden);
+  auto png = vlm::user::drive::shot(top);
+  ASSERT_TRUE(png);
+  auto picture = vlm::gdi::Image::fromPng(*png);
+  ASSERT_TRUE(picture);
+  RECT window, client;
+  ASSERT_TRUE(GetWindowRect(top, &window) && GetClientRect(top, &client));
+  MapWindowPoints(top, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  OffsetRect(&client, -window.left, -window.top);
+  auto shown = picture->crop(client);
+  EXPECT_EQ(shown->differences(*golden), 0) << "the client area against loenglish_pens.png";
+  if (shown->differences(*golden) != 0) shown->writePng(::testing::TempDir() + "loenglish_pens.x11.png");
+}
+
 // A dialog of the base language library on the X server: its picture there
 // is its headless one, and X keys drive it.
 TEST_F(X11Test, ADialogOnTheScreenIsItsHeadlessPicture) {

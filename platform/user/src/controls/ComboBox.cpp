@@ -375,7 +375,13 @@ LRESULT CALLBACK comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_CHAR: typed(hwnd, *c, static_cast<char>(wParam)); return 0;
-    case WM_GETDLGCODE: return kWantArrows | kWantChars | (c->dropped ? kWantMessage : 0);
+    case WM_GETDLGCODE: {
+      // A dropped list takes Return and Escape (a pick, a cancel); Tab
+      // still moves on, closing it as the focus leaves.
+      auto* m = reinterpret_cast<const MSG*>(lParam);
+      bool closeKey = m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+      return kWantArrows | kWantChars | (c->dropped && closeKey ? kWantMessage : 0);
+    }
     case WM_SETFOCUS:
       c->focused = true;
       InvalidateRect(hwnd, nullptr, TRUE);
