@@ -2,6 +2,8 @@
 // the system's base language library, as a user would: Tab, arrows in the
 // radio group, typing into the edit, a click, Escape; the dialog procedure
 // hears each in order, and the owner stays disabled until the dialog ends.
+// The same for owner-drawn lists and a combo box of a test library's dialog:
+// keys, a typed letter, entries selected, with what the owner was asked.
 #include <sstream>
 
 #include "CrossProcessFixture.h"
@@ -15,9 +17,9 @@ class DialogDriveTest : public CrossProcessTest {
   struct Dialog {
     HWND dlg = nullptr, log = nullptr;
   };
-  Dialog start(int id) {
+  Dialog start(int id, const std::string& library = "USFC32.DLL") {
     helpers_.push_back(std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{
-        binPath("user_test_helper"), "dialog", binPath("USFC32.DLL"), std::to_string(id)}));
+        binPath("user_test_helper"), "dialog", binPath(library), std::to_string(id)}));
     std::string line;
     Dialog d;
     if (!helpers_.back()->readLine(line) || line.rfind("HWND ", 0) != 0) return d;
@@ -105,6 +107,53 @@ TEST_F(DialogDriveTest, ReturnIsTheDefaultButtonsAndASpaceTogglesACheckBox) {
   std::string line;
   ASSERT_TRUE(helpers_.back()->readLine(line));
   EXPECT_EQ(line, "LOG 9701:0 9701:0 9701:0 1:0");
+  ASSERT_TRUE(helpers_.back()->readLine(line));
+  EXPECT_EQ(line, "RESULT 1");
+}
+
+// The owner-drawn dialog of usertestdialogs.so (its in-process twin is
+// OwnerDrawnDialogTest): the helper's procedure measures, compares and
+// draws the colours and logs it, with the notifications.
+TEST_F(DialogDriveTest, VlmctlDrivesOwnerDrawnListsAndAComboOfAnotherProcess) {
+  Dialog d = start(200, "usertestdialogs.so");
+  ASSERT_TRUE(d.dlg && d.log);
+  HWND colours = control(d.dlg, 201), pick = control(d.dlg, 203);
+  ASSERT_TRUE(colours && pick);
+  // Measured as they were made, sorted through the procedure, then the
+  // first tab stop took the focus (draw:ID:ITEM:ACTION:STATE; ODA_SELECT 2,
+  // ODA_FOCUS 4, ODS_SELECTED 1, ODS_FOCUS 16).
+  EXPECT_EQ(titleOf(d.log), "measure:201:0 measure:202:0 measure:203:-1 measure:203:0 compare:201 compare:203 201:4");
+  EXPECT_EQ(focusId(d.dlg), "201");
+  auto fresh = [&] { SendMessageA(d.log, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("")); };
+
+  // An arrow, Tab into the list of names, a letter typed there.
+  fresh();
+  ASSERT_EQ(ctl({"key", id(d.dlg), "DOWN", "TAB", "p"}), 0);
+  EXPECT_EQ(focusId(d.dlg), "202");
+  EXPECT_EQ(titleOf(d.log),
+            "draw:201:0:4:0 draw:201:1:2:17 201:1 draw:201:1:4:1 201:5 draw:202:0:4:16 202:4 "
+            "draw:202:0:4:0 draw:202:4:2:17 202:1");
+
+  // An entry of the owner-drawn list clicked: the focus comes first.
+  fresh();
+  ASSERT_EQ(ctl({"select", id(colours), "--index", "5"}), 0);
+  EXPECT_EQ(focusId(d.dlg), "201");
+  EXPECT_EQ(titleOf(d.log), "draw:202:4:4:1 202:5 draw:201:1:4:17 201:4 draw:201:1:2:0 draw:201:5:2:17 201:1");
+
+  // An entry of the owner-drawn combo: dropped, drawn, picked, closed.
+  fresh();
+  ASSERT_EQ(ctl({"select", id(pick), "--index", "2"}), 0);
+  EXPECT_EQ(focusId(d.dlg), "203");
+  EXPECT_EQ(titleOf(d.log), "draw:201:5:4:1 201:5 203:3 203:7 draw:203:2:2:17 203:9 203:8 203:1");
+  EXPECT_EQ(ctl({"select", id(pick), "Grey"}), 1) << "items without strings are chosen by index";
+  EXPECT_EQ(SendMessageA(pick, CB_GETDROPPEDSTATE, 0, 0), 0) << "the list dropped to look for it is closed again";
+
+  // Return is OK (the combo is closed), which ends the dialog.
+  fresh();
+  ASSERT_EQ(ctl({"key", id(d.dlg), "RETURN"}), 0);
+  std::string line;
+  ASSERT_TRUE(helpers_.back()->readLine(line));
+  EXPECT_EQ(line, "LOG 1:0 203:4");
   ASSERT_TRUE(helpers_.back()->readLine(line));
   EXPECT_EQ(line, "RESULT 1");
 }

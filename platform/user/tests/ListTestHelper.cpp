@@ -14,12 +14,14 @@
 // WM_USER+11 clears the log. Its window is shown with item 3 of the
 // owner-drawn list selected, for pictures.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "ColourItems.h"
 #include "user/winuser.h"
 
 namespace {
+
+using namespace vlm::user::test;
 
 HWND logWindow = nullptr;
 
@@ -32,39 +34,6 @@ void note(const std::string& event) {
   SetWindowTextA(logWindow, (text + event).c_str());
 }
 
-// The owner-drawn items are colours: their data is a COLORREF and a name.
-struct Colour {
-  const char* name;
-  COLORREF rgb;
-};
-const Colour kColours[] = {
-    {"Red", RGB(200, 0, 0)},     {"Green", RGB(0, 160, 0)},   {"Blue", RGB(0, 0, 200)},
-    {"Yellow", RGB(230, 220, 0)}, {"Teal", RGB(0, 128, 128)}, {"Orange", RGB(240, 140, 0)},
-    {"Grey", RGB(128, 128, 128)}, {"Purple", RGB(128, 0, 128)},
-};
-
-std::string nameOf(ULONG_PTR data) { return data ? reinterpret_cast<const Colour*>(data)->name : ""; }
-
-void drawColour(const DRAWITEMSTRUCT& d) {
-  if (d.itemID == static_cast<UINT>(-1)) {
-    if (d.itemAction & ODA_FOCUS) DrawFocusRect(d.hDC, &d.rcItem);
-    return;
-  }
-  auto* c = reinterpret_cast<const Colour*>(d.itemData);
-  bool selected = d.itemState & ODS_SELECTED;
-  FillRect(d.hDC, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  RECT swatch{d.rcItem.left + 2, d.rcItem.top + 2, d.rcItem.left + 17, d.rcItem.bottom - 2};
-  HBRUSH brush = CreateSolidBrush(c ? c->rgb : 0);
-  FillRect(d.hDC, &swatch, brush);
-  DeleteObject(brush);
-  FrameRect(d.hDC, &swatch, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  SetBkMode(d.hDC, TRANSPARENT);
-  SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  std::string name = nameOf(d.itemData);
-  TextOutA(d.hDC, d.rcItem.left + 21, d.rcItem.top + 3, name.c_str(), static_cast<int>(name.size()));
-  if (d.itemState & ODS_FOCUS) DrawFocusRect(d.hDC, &d.rcItem);
-}
-
 std::string id(WPARAM w) { return std::to_string(LOWORD(w)); }
 
 LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -72,11 +41,7 @@ LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MEASUREITEM:
       reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 19;
       return TRUE;
-    case WM_COMPAREITEM: {
-      auto* c = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam);
-      int r = std::strcmp(nameOf(c->itemData1).c_str(), nameOf(c->itemData2).c_str());
-      return r < 0 ? -1 : r > 0 ? 1 : 0;
-    }
+    case WM_COMPAREITEM: return compareColours(*reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam));
     case WM_DRAWITEM: {
       auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (d->itemAction != ODA_DRAWENTIRE)

@@ -9,9 +9,14 @@
 //   user_test_helper dialog LIBRARY ID    the window shown, owning the modal
 //       dialog ID of the language library LIBRARY; its edits are writable;
 //       a hidden static (id 999) logs the dialog's notifications
-//       ("<id>:<code>"); prints "HWND <dialog> <log>",
+//       ("<id>:<code>"), and its owner-drawn lists and combo boxes are
+//       filled with colours (ColourItems.h, which logs their owner's
+//       messages from the first WM_MEASUREITEM on); prints "HWND <dialog> <log>",
 //       and "LOG <its last text>" and "RESULT <n>" when IDOK or IDCANCEL
 //       has ended it
+//   user_test_helper drawing CLASS TITLE  a window whose client area (320 x
+//       240) paints the drawing of gdi's MM_LOENGLISH golden picture;
+//       prints "HWND <n>"
 //
 // Messages of its window:
 //   WM_USER+1  answers wParam * 2 (+1000 while its modal loop runs)
@@ -37,9 +42,13 @@
 #include <cstring>
 #include <string>
 
+#include "ColourItems.h"
+#include "LoEnglishDrawing.h"
 #include "user/winuser.h"
 
 namespace {
+
+using vlm::user::test::ColourOwner;
 
 bool inModal = false;
 HWND logWindow = nullptr;
@@ -48,7 +57,11 @@ std::string logged;  // the log's text as last written
 int commands = 0;
 
 void note(const std::string& event) {
-  if (!logWindow || !logging) return;
+  if (!logging) return;
+  if (!logWindow) {  // a dialog's messages before WM_INITDIALOG: the log starts with them
+    logged += (logged.empty() ? "" : " ") + event;
+    return;
+  }
   char old[4096] = "";
   GetWindowTextA(logWindow, old, sizeof old);
   std::string text = old;
@@ -190,7 +203,9 @@ void addControls(HWND hwnd) {
               static_cast<unsigned long>(VLM_HWND_TO_ULONG(logWindow)));
 }
 
-INT_PTR CALLBACK dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  static ColourOwner colours(note);
+  if (auto answer = colours.message(msg, wParam, lParam)) return *answer;
   switch (msg) {
     case WM_INITDIALOG: {
       for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
@@ -198,7 +213,9 @@ INT_PTR CALLBACK dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         GetClassNameA(h, cls, sizeof cls);
         if (std::strcmp(cls, "Edit") == 0) SendMessageA(h, EM_SETREADONLY, FALSE, 0);
       }
-      logWindow = CreateWindowA("Static", "", WS_CHILD, 0, 0, 1, 1, dlg, reinterpret_cast<HMENU>(999), nullptr, nullptr);
+      ColourOwner::fill(dlg);
+      logWindow = CreateWindowA("Static", logged.c_str(), WS_CHILD, 0, 0, 1, 1, dlg, reinterpret_cast<HMENU>(999),
+                                nullptr, nullptr);
       std::printf("HWND %lu %lu\n", static_cast<unsigned long>(VLM_HWND_TO_ULONG(dlg)),
                   static_cast<unsigned long>(VLM_HWND_TO_ULONG(logWindow)));
       std::fflush(stdout);
@@ -211,6 +228,32 @@ INT_PTR CALLBACK dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     }
     default: return FALSE;
   }
+}
+
+LRESULT CALLBACK drawingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      vlm::gdi::test::drawLoEnglishPens(dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+// The window of the drawing mode, its client area the drawing's size.
+HWND drawingWindow(const char* cls, const char* title) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = drawingProc;
+  wc.lpszClassName = cls;
+  if (!RegisterClassA(&wc)) return nullptr;
+  RECT r{0, 0, vlm::gdi::test::kLoEnglishWidth, vlm::gdi::test::kLoEnglishHeight};
+  AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+  return CreateWindowA(cls, title, WS_OVERLAPPEDWINDOW, 60, 60, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                       nullptr, nullptr);
 }
 
 int runDialog(HWND owner, const char* library, const char* id) {
@@ -227,13 +270,23 @@ int runDialog(HWND owner, const char* library, const char* id) {
   return 0;
 }
 
+int loop() {
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool controls = argc == 4 && std::strcmp(argv[1], "controls") == 0;
   bool dialog = argc == 4 && std::strcmp(argv[1], "dialog") == 0;
-  if (argc != 4 || (!controls && !dialog && std::strcmp(argv[1], "window") != 0)) {
-    std::fprintf(stderr, "usage: user_test_helper window|controls CLASS TITLE | dialog LIBRARY ID\n");
+  bool drawing = argc == 4 && std::strcmp(argv[1], "drawing") == 0;
+  if (argc != 4 || (!controls && !dialog && !drawing && std::strcmp(argv[1], "window") != 0)) {
+    std::fprintf(stderr, "usage: user_test_helper window|controls|drawing CLASS TITLE | dialog LIBRARY ID\n");
     return 2;
   }
   if (dialog) {
@@ -245,13 +298,21 @@ int main(int argc, char** argv) {
                                nullptr, nullptr, nullptr);
     return runDialog(owner, argv[2], argv[3]);
   }
+  HWND hwnd = nullptr;
+  if (drawing) {
+    if (!(hwnd = drawingWindow(argv[2], argv[3]))) return 4;
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+    std::printf("HWND %lu\n", static_cast<unsigned long>(VLM_HWND_TO_ULONG(hwnd)));
+    std::fflush(stdout);
+    return loop();
+  }
   WNDCLASSA wc{};
   wc.lpfnWndProc = proc;
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = argv[2];
   if (!RegisterClassA(&wc)) return 3;
-  HWND hwnd = CreateWindowA(argv[2], argv[3], WS_OVERLAPPEDWINDOW, 40, 40, 300, 200, nullptr,
-                            nullptr, nullptr, nullptr);
+  hwnd = CreateWindowA(argv[2], argv[3], WS_OVERLAPPEDWINDOW, 40, 40, 300, 200, nullptr, nullptr, nullptr, nullptr);
   if (!hwnd) return 4;
   if (controls) {
     addControls(hwnd);
@@ -261,10 +322,5 @@ int main(int argc, char** argv) {
     std::printf("HWND %lu\n", static_cast<unsigned long>(VLM_HWND_TO_ULONG(hwnd)));
   }
   std::fflush(stdout);
-  MSG m;
-  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-  return 0;
+  return loop();
 }
