@@ -159,6 +159,68 @@ TEST_F(ControlsTest, MultiLineEditsBreakLinesAtReturn) {
   EXPECT_NE(SendMessageA(e, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&ret)) & DLGC_WANTALLKEYS, 0);
 }
 
+// A multi-line edit that does not scroll sideways (a comment field) wraps
+// its words at its width: the line messages count the wrapped lines, each
+// fits the edit and ends with its blank, the text keeps no break of its
+// own; a word wider than the edit is broken; a wider edit wraps later.
+// With ES_AUTOHSCROLL a line stays whole.
+TEST_F(ControlsTest, AMultiLineEditWrapsItsWordsAtItsWidth) {
+  const std::string text = "short\r\nThe reviewer asked for the budget figures of every department before Friday";
+  HWND wrapped = control("Edit", text.c_str(), ES_MULTILINE | WS_BORDER, {10, 10, 150, 100}, 10);
+  HWND whole = control("Edit", text.c_str(), ES_MULTILINE | ES_AUTOHSCROLL | WS_BORDER, {10, 110, 150, 200}, 11);
+  EXPECT_EQ(SendMessageA(whole, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(textOf(wrapped), text);
+  auto linesOf = [](HWND e) {
+    std::vector<std::string> lines;
+    for (LRESULT i = 0, n = SendMessageA(e, EM_GETLINECOUNT, 0, 0); i < n; ++i) {
+      char buf[128] = {};
+      *reinterpret_cast<WORD*>(buf) = sizeof buf;
+      lines.emplace_back(buf, static_cast<size_t>(SendMessageA(e, EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf))));
+    }
+    return lines;
+  };
+  // Each line's text (less its trailing blanks) fits the edit's format
+  // rectangle in its font.
+  auto check = [&](HWND e, const std::string& all, bool blankEnds) {
+    RECT fr;
+    SendMessageA(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fr));
+    HDC dc = GetDC(e);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    auto lines = linesOf(e);
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string trimmed = lines[i].substr(0, lines[i].find_last_not_of(' ') + 1);
+      SIZE size{};
+      GetTextExtentPoint32A(dc, trimmed.data(), static_cast<int>(trimmed.size()), &size);
+      EXPECT_LE(size.cx, fr.right - fr.left) << lines[i];
+      if (blankEnds && i > 0 && i + 1 < lines.size()) EXPECT_EQ(lines[i].back(), ' ') << "broken after a blank: " << lines[i];
+      joined += lines[i] + (i == 0 && all.rfind("short", 0) == 0 ? "\r\n" : "");
+    }
+    SelectObject(dc, old);
+    ReleaseDC(e, dc);
+    EXPECT_EQ(joined, all);
+    return lines.size();
+  };
+  size_t narrow = check(wrapped, text, true);
+  EXPECT_GT(narrow, 3u);
+  EXPECT_EQ(SendMessageA(wrapped, EM_LINEINDEX, 1, 0), 7) << "the hard break first";
+  EXPECT_EQ(linesOf(wrapped)[1].rfind("The ", 0), 0u);
+
+  // Wider, fewer lines; the caret at the end is on the last line.
+  MoveWindow(wrapped, 10, 10, 300, 90, TRUE);
+  size_t wide = check(wrapped, text, true);
+  EXPECT_LT(wide, narrow);
+  SendMessageA(wrapped, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+  SendMessageA(wrapped, EM_SETSEL, text.size(), text.size());
+  EXPECT_EQ(SendMessageA(wrapped, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), static_cast<LRESULT>(wide - 1));
+
+  // A word wider than the edit breaks where it must.
+  const std::string word = "Supercalifragilisticexpialidocious-and-then-some-more";
+  MoveWindow(wrapped, 10, 10, 140, 90, TRUE);
+  SetWindowTextA(wrapped, word.c_str());
+  EXPECT_GT(check(wrapped, word, false), 1u);
+}
+
 // A multi-line edit with its own scroll bar: the bar shows its lines, and
 // moving it scrolls them (EN_VSCROLL).
 TEST_F(ControlsTest, AMultiLineEditScrollsWithItsScrollBar) {

@@ -1,5 +1,6 @@
 // The edit control: single-line (scrolled sideways to keep the caret in
-// view) or multi-line (lines at "\r\n", scrolled by lines), selection with
+// view) or multi-line (lines at "\r\n", and wrapped at the control's width
+// unless it scrolls sideways; scrolled by lines), selection with
 // the keyboard and the mouse, a caret while it has the focus, read-only,
 // a text limit, password characters, the copy, cut, paste and undo keys.
 // Every change tells the parent EN_UPDATE before the control is drawn
@@ -33,6 +34,7 @@ struct EditState {
   HGDIOBJ font = nullptr;
   int scrollX = 0;       // pixels, a single-line edit
   size_t firstLine = 0;  // a multi-line edit
+  HDC measureDc = nullptr;  // the font's widths for word wrap
 };
 using StatePtr = std::shared_ptr<EditState>;
 
@@ -91,6 +93,25 @@ RECT formatRect(HWND h) {
   InflateRect(&r, -kMargin, 0);
   if (multiLine(h)) r.top += 1;
   return r;
+}
+
+// A multi-line edit that does not scroll sideways (no ES_AUTOHSCROLL, no
+// horizontal scroll bar) wraps its words at its width.
+void fitWrap(HWND h, EditState& s) {
+  DWORD style = styleOf(h);
+  if (!(style & ES_MULTILINE) || (style & (ES_AUTOHSCROLL | WS_HSCROLL))) {
+    s.text.wrapAt(0, nullptr);
+    return;
+  }
+  if (!s.measureDc) s.measureDc = CreateCompatibleDC(nullptr);
+  HDC dc = s.measureDc;
+  SelectObject(dc, controlFont(s.font));
+  RECT r = formatRect(h);
+  s.text.wrapAt(std::max(1, static_cast<int>(r.right - r.left)), [dc](const char* text, size_t length) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(length), &size);
+    return static_cast<int>(size.cx);
+  });
 }
 
 int visibleLines(HWND h, const Measure& m) {
@@ -521,9 +542,14 @@ LRESULT editMessage(HWND h, const StatePtr& s, UINT msg, WPARAM wParam, LPARAM l
       return 0;
     case WM_PAINT: paint(h, *s); return 0;
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_SIZE: redraw(h, *s); return 0;
+    case WM_CREATE: fitWrap(h, *s); return 0;
+    case WM_SIZE:
+      fitWrap(h, *s);
+      redraw(h, *s);
+      return 0;
     case WM_SETFONT:
       s->font = reinterpret_cast<HGDIOBJ>(wParam);
+      fitWrap(h, *s);
       if (GetFocus() == h) {
         Measure m(h, *s);
         CreateCaret(h, nullptr, 1, m.lineHeight);
@@ -555,6 +581,8 @@ LRESULT CALLBACK editProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (msg == WM_NCDESTROY) {
     std::lock_guard<std::mutex> g(statesLock());
+    auto it = states().find(h);
+    if (it != states().end() && it->second->measureDc) DeleteDC(it->second->measureDc);
     states().erase(h);
     return 0;
   }

@@ -29,6 +29,7 @@ std::string fitBreaks(const std::string& s, bool multiLine) {
 
 void EditText::assign(std::string text) {
   text_ = std::move(text);
+  changed();
   anchor_ = caret_ = 0;
   canUndo_ = false;
 }
@@ -63,6 +64,7 @@ bool EditText::replaceSelection(std::string insert, size_t limit) {
   remember();
   size_t at = selStart();
   text_.replace(at, selEnd() - at, insert);
+  changed();
   anchor_ = caret_ = at + insert.size();
   return all;
 }
@@ -77,6 +79,7 @@ void EditText::remember() {
 void EditText::undo() {
   if (!canUndo_) return;
   std::swap(text_, undoText_);
+  changed();
   std::swap(anchor_, undoAnchor_);
   std::swap(caret_, undoCaret_);
   anchor_ = std::min(anchor_, text_.size());
@@ -107,27 +110,69 @@ size_t EditText::wordEnd(size_t pos) const {
   return pos;
 }
 
-std::vector<size_t> EditText::starts() const {
-  std::vector<size_t> s{0};
-  if (!multiLine_) return s;
-  for (size_t i = text_.find("\r\n"); i != std::string::npos; i = text_.find("\r\n", i + 2)) s.push_back(i + 2);
-  return s;
+void EditText::wrapAt(int room, Width width) {
+  room_ = width ? room : 0;
+  width_ = std::move(width);
+  changed();
+}
+
+const std::vector<size_t>& EditText::starts() const {
+  if (startsKnown_) return starts_;
+  starts_.assign(1, 0);
+  if (multiLine_) {
+    size_t from = 0;
+    for (size_t i = text_.find("\r\n"); ; i = text_.find("\r\n", i + 2)) {
+      size_t end = i == std::string::npos ? text_.size() : i;
+      if (room_ > 0) wrapLine(from, end, starts_);
+      if (i == std::string::npos) break;
+      from = i + 2;
+      starts_.push_back(from);
+    }
+  }
+  startsKnown_ = true;
+  return starts_;
+}
+
+// The soft breaks of the line [from, end): the most of it that fits the
+// room, back to the start of the word that does not fit.
+void EditText::wrapLine(size_t from, size_t end, std::vector<size_t>& out) const {
+  auto fits = [&](size_t a, size_t b) { return width_(text_.data() + a, b - a) <= room_; };
+  while (from < end && !fits(from, end)) {
+    // The longest run from `from` that fits (widths grow with the run).
+    size_t lo = from, hi = end;
+    while (hi - lo > 1) {
+      size_t mid = lo + (hi - lo) / 2;
+      (fits(from, mid) ? lo : hi) = mid;
+    }
+    size_t at = lo;
+    if (text_[at] == ' ') {
+      // Blanks past the room hang at the end of the line.
+      while (at < end && text_[at] == ' ') ++at;
+    } else {
+      while (at > from && text_[at - 1] != ' ') --at;
+      if (at == from) at = std::max(lo, from + 1);  // a word wider than the room
+    }
+    if (at >= end) return;
+    out.push_back(at);
+    from = at;
+  }
 }
 
 size_t EditText::lineOf(size_t pos) const {
-  auto s = starts();
+  const auto& s = starts();
   return static_cast<size_t>(std::upper_bound(s.begin(), s.end(), pos) - s.begin()) - 1;
 }
 
 size_t EditText::lineStart(size_t line) const {
-  auto s = starts();
+  const auto& s = starts();
   return line < s.size() ? s[line] : text_.size();
 }
 
 size_t EditText::lineEnd(size_t line) const {
-  auto s = starts();
-  if (line + 1 < s.size()) return s[line + 1] - 2;
-  return text_.size();
+  const auto& s = starts();
+  if (line + 1 >= s.size()) return text_.size();
+  size_t next = s[line + 1];
+  return next >= 2 && text_.compare(next - 2, 2, "\r\n") == 0 ? next - 2 : next;
 }
 
 }  // namespace vlm::user

@@ -1,9 +1,11 @@
 // The text of an edit control and what is done to it: positions are byte
-// offsets; a multi-line text breaks its lines at "\r\n". No window here:
+// offsets; a multi-line text breaks its lines at "\r\n", and where it wraps
+// its words also where a line would pass the edit's width. No window here:
 // the control (Edit.cpp) draws, scrolls and tells its parent.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,11 +42,18 @@ class EditText {
   size_t wordStart(size_t pos) const;
   size_t wordEnd(size_t pos) const;
 
+  // Word wrap of a multi-line text: a line wider than `room` pixels (as
+  // `width` measures a run of text) breaks after the last blank that fits,
+  // the blanks staying at the end of the line, or inside a word wider than
+  // the room. A room of 0 or less wraps nothing.
+  using Width = std::function<int(const char* text, size_t length)>;
+  void wrapAt(int room, Width width);
+
   // Lines (one for a single-line edit).
   size_t lineCount() const { return starts().size(); }
   size_t lineOf(size_t pos) const;
   size_t lineStart(size_t line) const;
-  size_t lineEnd(size_t line) const;  // before its line break
+  size_t lineEnd(size_t line) const;  // before its line break, if it has one
 
   // The one-step undo: the text and selection before the last change.
   bool canUndo() const { return canUndo_; }
@@ -52,10 +61,16 @@ class EditText {
   void forgetUndo() { canUndo_ = false; }
 
  private:
-  std::vector<size_t> starts() const;
+  const std::vector<size_t>& starts() const;
+  void wrapLine(size_t from, size_t end, std::vector<size_t>& out) const;
+  void changed() { startsKnown_ = false; }
   void remember();
   bool multiLine_;
   std::string text_;
+  int room_ = 0;
+  Width width_;
+  mutable std::vector<size_t> starts_;  // the lines' starts, worked out when asked
+  mutable bool startsKnown_ = false;
   size_t anchor_ = 0, caret_ = 0;
   bool canUndo_ = false;
   std::string undoText_;
