@@ -148,6 +148,14 @@ TEST_F(DialogDriveTest, VlmctlDrivesOwnerDrawnListsAndAComboOfAnotherProcess) {
   EXPECT_EQ(ctl({"select", id(pick), "Grey"}), 1) << "items without strings are chosen by index";
   EXPECT_EQ(SendMessageA(pick, CB_GETDROPPEDSTATE, 0, 0), 0) << "the list dropped to look for it is closed again";
 
+  // A click drops the combo; Escape then closes its list, not the dialog.
+  fresh();
+  ASSERT_EQ(ctl({"click", id(pick)}), 0);
+  EXPECT_EQ(SendMessageA(pick, CB_GETDROPPEDSTATE, 0, 0), 1);
+  ASSERT_EQ(ctl({"key", id(d.dlg), "ESCAPE"}), 0);
+  EXPECT_EQ(SendMessageA(pick, CB_GETDROPPEDSTATE, 0, 0), 0);
+  EXPECT_EQ(titleOf(d.log), "203:7 203:10 203:8");
+
   // Return is OK (the combo is closed), which ends the dialog.
   fresh();
   ASSERT_EQ(ctl({"key", id(d.dlg), "RETURN"}), 0);
