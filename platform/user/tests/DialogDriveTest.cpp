@@ -54,6 +54,12 @@ class DialogDriveTest : public CrossProcessTest {
         if (n.depth == 1 && n.id == ctlId) return n.hwnd;
     return nullptr;
   }
+  // What the helper says once its dialog has ended: its log and result.
+  std::string ending() {
+    std::string log, result;
+    if (!helpers_.back()->readLine(log) || !helpers_.back()->readLine(result)) return "(nothing)";
+    return log + " / " + result;
+  }
   std::vector<std::string> args_;
 };
 
@@ -91,11 +97,7 @@ TEST_F(DialogDriveTest, VlmctlDrivesAModalDialogOfAnotherProcess) {
 
   // Escape is Cancel: the dialog ends.
   ASSERT_EQ(ctl({"key", id(d.dlg), "ESCAPE"}), 0);
-  std::string line;
-  ASSERT_TRUE(helpers_.back()->readLine(line));
-  EXPECT_EQ(line, "LOG 9722:0 2:0");
-  ASSERT_TRUE(helpers_.back()->readLine(line));
-  EXPECT_EQ(line, "RESULT 2");
+  EXPECT_EQ(ending(), "LOG 9722:0 2:0 / RESULT 2");
   EXPECT_FALSE(IsWindow(d.dlg));
 }
 
@@ -104,11 +106,7 @@ TEST_F(DialogDriveTest, ReturnIsTheDefaultButtonsAndASpaceTogglesACheckBox) {
   ASSERT_TRUE(d.dlg);
   EXPECT_EQ(focusId(d.dlg), "9701");
   ASSERT_EQ(ctl({"key", id(d.dlg), "SPACE", "SPACE", "SPACE", "RETURN"}), 0);
-  std::string line;
-  ASSERT_TRUE(helpers_.back()->readLine(line));
-  EXPECT_EQ(line, "LOG 9701:0 9701:0 9701:0 1:0");
-  ASSERT_TRUE(helpers_.back()->readLine(line));
-  EXPECT_EQ(line, "RESULT 1");
+  EXPECT_EQ(ending(), "LOG 9701:0 9701:0 9701:0 1:0 / RESULT 1");
 }
 
 // The owner-drawn dialog of usertestdialogs.so (its in-process twin is
@@ -159,11 +157,7 @@ TEST_F(DialogDriveTest, VlmctlDrivesOwnerDrawnListsAndAComboOfAnotherProcess) {
   // Return is OK (the combo is closed), which ends the dialog.
   fresh();
   ASSERT_EQ(ctl({"key", id(d.dlg), "RETURN"}), 0);
-  std::string line;
-  ASSERT_TRUE(helpers_.back()->readLine(line));
-  EXPECT_EQ(line, "LOG 1:0 203:4");
-  ASSERT_TRUE(helpers_.back()->readLine(line));
-  EXPECT_EQ(line, "RESULT 1");
+  EXPECT_EQ(ending(), "LOG 1:0 203:4 / RESULT 1");
 }
 
 }  // namespace

@@ -108,6 +108,18 @@ class X11Test : public ::testing::Test {
     return 0;
   }
 
+  // The top-level window a helper program prints ("HWND <n> ..."), once
+  // the X server shows it under `title`; null when it does not.
+  HWND shownOnX(vlm::test::ChildProcess& helper, const std::string& title) {
+    std::string line;
+    if (!helper.readLine(line) || line.rfind("HWND ", 0) != 0) {
+      ADD_FAILURE() << "the helper said \"" << line << "\"";
+      return nullptr;
+    }
+    HWND top = VLM_ULONG_TO_HWND(std::stoul(line.substr(5)));
+    return xwindow(title) ? top : nullptr;
+  }
+
   // The X server's picture of a part of the screen, as 0x00RRGGBB pixels.
   bool screenshot(const RECT& r) {
     XImage* xi = XGetImage(dpy_, DefaultRootWindow(dpy_), r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -197,11 +209,8 @@ TEST_F(X11Test, TheScreenShowsTheWindowsHeadlessPicture) {
 // headless by ListDriveTest): the X server shows the same pixels.
 TEST_F(X11Test, TheOwnerDrawnListsOnTheScreenAreTheirHeadlessPicture) {
   vlm::test::ChildProcess lists({binPath("list_test_helper"), "Lists on X"});
-  std::string line;
-  ASSERT_TRUE(lists.readLine(line));
-  ASSERT_EQ(line.rfind("HWND ", 0), 0u) << line;
-  HWND top = VLM_ULONG_TO_HWND(std::stoul(line.substr(5)));
-  ASSERT_NE(xwindow("Lists on X"), 0u);
+  HWND top = shownOnX(lists, "Lists on X");
+  ASSERT_NE(top, nullptr);
   EXPECT_EQ(differencesOnceDrawn(top), 0);
 }
 
@@ -210,11 +219,8 @@ TEST_F(X11Test, TheOwnerDrawnListsOnTheScreenAreTheirHeadlessPicture) {
 // and the client area it shows is the golden file, pixel for pixel.
 TEST_F(X11Test, TheLoEnglishDrawingOnTheScreenIsItsGoldenPicture) {
   vlm::test::ChildProcess drawing({binPath("user_test_helper"), "drawing", "XDrawing", "Drawing on X"});
-  std::string line;
-  ASSERT_TRUE(drawing.readLine(line));
-  ASSERT_EQ(line.rfind("HWND ", 0), 0u) << line;
-  HWND top = VLM_ULONG_TO_HWND(std::stoul(line.substr(5)));
-  ASSERT_NE(xwindow("Drawing on X"), 0u);
+  HWND top = shownOnX(drawing, "Drawing on X");
+  ASSERT_NE(top, nullptr);
   EXPECT_EQ(differencesOnceDrawn(top), 0);
 
   // The client area of that picture (so of the X server's) is the golden file.
