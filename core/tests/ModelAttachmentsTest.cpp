@@ -16,18 +16,6 @@
 
 namespace {
 
-// A file record with a copy of `bytes` in the database directory.
-KvFileRecord* copiedFile(const char* source, const std::string& bytes) {
-  auto* record = new KvFileRecord(source, "app");
-  CMemFile stream;
-  DWORD length = static_cast<DWORD>(bytes.size());
-  stream.Write(&length, sizeof(length));
-  stream.Write(bytes.data(), length);
-  stream.SeekToBegin();
-  EXPECT_TRUE(record->copyDataFromFile(stream));
-  return record;
-}
-
 KvURLRecord* url(const char* address, const char* label) {
   auto* record = new KvURLRecord(address, "app");
   record->setLabel(label);

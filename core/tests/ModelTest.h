@@ -11,6 +11,7 @@
 
 #include "PeopleTest.h"
 #include "xebase/KvAuthorControl.h"
+#include "xebase/KvFileRecord.h"
 #include "xebase/KvOrgStepData.h"
 #include "xebase/KvRuntimeRoot.h"
 #include "xebase/KvTwayRouteData.h"
@@ -77,6 +78,18 @@ inline std::unique_ptr<KvRuntimeRoot> atAnn() {
   instance->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("ann@x")));
   instance->createCurRuntimeData(nullptr, "", CTime(1700000000));
   return instance;
+}
+
+// A file record with a copy of `bytes` in the database directory.
+inline KvFileRecord* copiedFile(const char* source, const std::string& bytes) {
+  auto* record = new KvFileRecord(source, "app");
+  CMemFile stream;
+  DWORD length = static_cast<DWORD>(bytes.size());
+  stream.Write(&length, sizeof(length));
+  stream.Write(bytes.data(), length);
+  stream.SeekToBegin();
+  EXPECT_TRUE(record->copyDataFromFile(stream));
+  return record;
 }
 
 // org -> A -> B -> A: a graph with a cycle, which the designer would not

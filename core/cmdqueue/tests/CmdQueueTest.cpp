@@ -283,6 +283,10 @@ TEST_F(CmdQueueTest, AUsedUpOpenRequestDeletesItsSavedFileInTheDatabaseDirectory
       {vlm::windowsPath(elsewhere.path() + "/victim.txt"), elsewhere.path() + "/victim.txt", false},
       {"..\\" + std::string(strrchr(elsewhere.path().c_str(), '/') + 1) + "\\victim.txt",
        elsewhere.path() + "/victim.txt", false},
+      {"../" + std::string(strrchr(elsewhere.path().c_str(), '/') + 1) + "/victim.txt",
+       elsewhere.path() + "/victim.txt", false},
+      {elsewhere.path() + "/victim.txt", elsewhere.path() + "/victim.txt", false},
+      {"..", elsewhere.path() + "/victim.txt", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,6 +301,30 @@ TEST_F(CmdQueueTest, AUsedUpOpenRequestDeletesItsSavedFileInTheDatabaseDirectory
     EXPECT_EQ(access(c.file.c_str(), F_OK) != 0, c.deleted);
     EXPECT_EQ(readFile(q1()), "");
   }
+}
+
+TEST_F(CmdQueueTest, WithoutADatabaseSettingTheSavedFileIsLookedForInTheCurrentDirectory) {
+  // Not under C:, where the setting's old default pointed.
+  setRegistryString(XE_KEY_PATHDB, "");
+  forgetQueuePaths();
+  vlm::test::TempDirectory current;
+  char previous[4096];
+  ASSERT_TRUE(getcwd(previous, sizeof previous));
+  ASSERT_EQ(chdir(current.path().c_str()), 0);
+  std::string drive = vlm::hostPath("C:\\");
+  writeFile(drive + "/saved.twy", "keep");
+  writeFile(current.path() + "/saved.twy", "workflow");
+  KvEmailCommand stored = command(CMD_START_OPEN, CMD_KIND_READER, "M");
+  writeFile(current.path() + "/queue1.db", bytesOf({stored}));
+  KvEmailCommand worked = stored;
+  strncpy(worked.attachFile, "saved.twy", sizeof(worked.attachFile) - 1);
+  int count = 1;
+  updQueueCmd(&worked, count);
+  EXPECT_EQ(worked.status, CMD_STATUS_FAILED);
+  EXPECT_NE(access((current.path() + "/saved.twy").c_str(), F_OK), 0);
+  EXPECT_EQ(readFile(drive + "/saved.twy"), "keep");
+  EXPECT_EQ(readFile(current.path() + "/queue1.db"), "");
+  ASSERT_EQ(chdir(previous), 0);
 }
 
 TEST_F(CmdQueueTest, UpdatesReachBothFilesAndSeeTheFirstPassChanges) {

@@ -1,0 +1,411 @@
+// Faults of the local store and the run-time control that must stay mended:
+// operations that reported success when a save, a graph store or a send
+// failed; a completed item removed although routing it on failed; a reassign
+// notice that left no tombstone; temporary workflow files created over what
+// was there; long keys; and notices or status reports from senders the
+// workflow does not know. Alice is this desktop's mail user; her items come
+// from Bob's workflows.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <type_traits>
+
+#include "MailTest.h"
+#include "ModelTest.h"
+#include "kernel/desktop.h"
+#include "kernel/faults.h"
+#include "postoffice/mailmessage.h"
+#include "xebase/KvDbDictionaries.h"
+#include "xebase/KvException.h"
+#include "xebase/KvGraphDictionary.h"
+#include "xebase/KvRTUserProperties.h"
+#include "xebase/KvRuntimeControl.h"
+#include "xebase/KvRuntimeRootKey.h"
+#include "xebase/KvSnapShot.h"
+#include "xebase/KvUserDBDictionary.h"
+#include "xebase/KvUtil.h"
+
+// A control owns its two stores; a copy would delete them twice.
+static_assert(!std::is_copy_constructible_v<KvRuntimeControl>);
+static_assert(!std::is_copy_assignable_v<KvRuntimeControl>);
+
+namespace {
+
+std::string keyText(KvRuntimeRoot& instance) {
+  CString text;
+  instance.getDatabaseKey()->getKeyString(text);
+  return static_cast<const char*>(text);
+}
+
+}  // namespace
+
+class StoreFaultsTest : public MailTest {
+ protected:
+  void SetUp() override {
+    MailTest::SetUp();
+    ASSERT_EQ(mkdir(db().c_str(), 0755), 0);
+    setting("Velmora1.0\\Path\\DB", workWin("db"));
+    setting("Velmora1.0\\Workflow\\UseGraph", "0");
+    KvFileRepository::resetCachedSettings();
+    mailUp();
+  }
+  void TearDown() override {
+    vlm::setFaultPlan("");
+    MailTest::TearDown();
+  }
+  std::string db() const { return workDir() + "/db"; }
+
+  // Bob's workflow org -> A (Alice) -> B (Bob), at A: the work item Alice
+  // receives. The originator's name may be given.
+  static std::unique_ptr<KvRuntimeRoot> itemForAlice(const char* originator = "Bob Baker") {
+    Flow flow;
+    flow.step("A", {{"Alice Able", "alice"}}, {"ok"});
+    flow.step("B", {{"Bob Baker", "bob"}});
+    flow.route("org", "A");
+    flow.route("A", "B");
+    std::unique_ptr<KvRuntimeRoot> instance(flow.root().asRuntimeObject(originator, "bob"));
+    instance->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("alice")));
+    instance->createCurRuntimeData(nullptr, "", CTime(1700000000));
+    // Her copy's key: her step and her address.
+    instance->getDatabaseKey()->setStepIndex(1);
+    instance->getDatabaseKey()->getUserKey() = KvUserKey("alice");
+    return instance;
+  }
+
+  // The instance packed as a workflow file of the type; its path.
+  static CString packed(KvRuntimeRoot& instance, KvWorkflowFile::Type type) {
+    std::unique_ptr<KvFileRepository> store(type == KvWorkflowFile::STATUS ? KvFileRepository::getMonitorRepository()
+                                                                          : KvFileRepository::getRuntimeRepository());
+    CString path;
+    EXPECT_TRUE(store->pack(path, instance, type, nullptr));
+    return path;
+  }
+  // Delivers a file into a store: the stored object (null when refused)
+  // and the refusal's code (0 for none).
+  static std::unique_ptr<KvRuntimeRoot> deliver(const CString& path, const char* messageId, bool monitor,
+                                                LONG* refusal = nullptr) {
+    KvRuntimeControl control;
+    if (refusal) *refusal = 0;
+    try {
+      return std::unique_ptr<KvRuntimeRoot>(monitor ? control.deliverMonitorFile(path, messageId, 0)
+                                                    : control.deliverTaskwayFile(path, messageId, 0));
+    } catch (KvException* e) {
+      if (refusal) *refusal = e->getErrorCode();
+    } catch (CException* e) {
+      if (refusal) *refusal = -1;
+      e->Delete();
+    }
+    return nullptr;
+  }
+  // The state of a key in Alice's dictionary of a store: 4 live (or no
+  // entry), 0-3 a grave marker; -1 when the key is in neither map.
+  static int stateOf(const std::string& key, bool monitor = false) {
+    std::unique_ptr<KvDbDictionaries> store(monitor ? KvDbDictionaries::loadMonitor(FALSE)
+                                                    : KvDbDictionaries::loadRuntime(FALSE));
+    if (!store) return -2;
+    CString path;
+    GraveMarkerType state = GRAVE_UNKNOWN;
+    if (!store->getDictionary("alice")->lookup(key.c_str(), path, state, "")) return -1;
+    return state;
+  }
+  // A message in Alice's in-box from the user; its id, as the delivery
+  // programs hand it on.
+  std::string messageFrom(const char* user, const char* name) {
+    vlm::po::MailMessage m;
+    m.from = {user, name};
+    m.to = {{"alice", "Alice Able"}};
+    m.subject = "Work Item: Review";
+    m.messageClass = "IPM.KORVANE VLM.READER";
+    std::string id;
+    EXPECT_EQ(m_office.postOffice().mailbox("alice").deliver(vlm::po::writeMime(m), id), vlm::po::Status::Ok);
+    return id;
+  }
+  // The instance file of a live key of Alice's work items.
+  static std::string itemFile(const std::string& key) {
+    std::unique_ptr<KvDbDictionaries> store(KvDbDictionaries::loadRuntime(FALSE));
+    CString name;
+    CString upper = key.c_str();
+    upper.MakeUpper();
+    if (store) store->getDictionary("alice")->getDict().Lookup(upper, name);
+    return static_cast<const char*>(name);
+  }
+  // Every dictionary of the database directory with its bytes.
+  std::map<std::string, std::string> storeFiles() {
+    std::map<std::string, std::string> files;
+    for (const char* name : {"runtime.db", "monitor.db", "msg.db", "graph.db", "KEY2MID.DB"})
+      if (std::string path = vlm::hostPath(workWin("db\\") + name); exists(path)) files[name] = readFile(path);
+    return files;
+  }
+};
+
+TEST_F(StoreFaultsTest, ACompletionWhoseRoutingFailsKeepsTheItemAndSaysSo) {
+  std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
+  CString file = packed(*item, KvWorkflowFile::WORK_ITEM);
+  std::unique_ptr<KvRuntimeRoot> stored = deliver(file, "", false);
+  DeleteFileA(file);
+  ASSERT_TRUE(stored);
+  std::string key = keyText(*stored);
+  ASSERT_EQ(stateOf(key), GRAVE_LIVE);
+  stored->getCurSnapShot()->setResponse("ok");
+  stored->getCurSnapShot()->setState(KvSnapShot::COMPLETED);
+
+  // The work item for Bob cannot be written.
+  ASSERT_TRUE(vlm::setFaultPlan("create:1:112:.ymr"));
+  KvRuntimeControl control;
+  EXPECT_EQ(control.completeTaskway(*stored), 0);
+  EXPECT_TRUE(vlm::faultStruck());
+  vlm::setFaultPlan("");
+  EXPECT_EQ(stateOf(key), GRAVE_LIVE);
+  EXPECT_EQ(m_office.messagesOf("bob"), 0u);
+  std::unique_ptr<KvRuntimeRoot> again(control.openTaskwayFromKey(key.c_str()));
+  ASSERT_TRUE(again);
+
+  // Completed again with mail working, it goes on and leaves the store.
+  again->getCurSnapShot()->setResponse("ok");
+  again->getCurSnapShot()->setState(KvSnapShot::COMPLETED);
+  EXPECT_EQ(control.completeTaskway(*again), 1);
+  EXPECT_EQ(m_office.messagesOf("bob"), 1u);
+  EXPECT_EQ(stateOf(key), GRAVE_DONE);
+}
+
+TEST_F(StoreFaultsTest, FailedSavesStoresAndSendsAreReported) {
+  std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
+  CString file = packed(*item, KvWorkflowFile::WORK_ITEM);
+  std::unique_ptr<KvRuntimeRoot> stored = deliver(file, "", false);
+  DeleteFileA(file);
+  ASSERT_TRUE(stored);
+  std::string key = keyText(*stored);
+  KvRuntimeControl control;
+
+  // removeObject: runtime.db cannot be written; the item stays whole.
+  ASSERT_TRUE(vlm::setFaultPlan("rename:1:112:runtime.db"));
+  EXPECT_EQ(control.removeTaskway(key.c_str()), 0);
+  EXPECT_TRUE(vlm::faultStruck());
+  vlm::setFaultPlan("");
+  EXPECT_EQ(stateOf(key), GRAVE_LIVE);
+  EXPECT_TRUE(std::unique_ptr<KvRuntimeRoot>(control.openTaskwayFromKey(key.c_str())));
+
+  // A graph that cannot be stored: a graph message for Alice, a reassign
+  // graph and a resend graph.
+  setting("Velmora1.0\\Workflow\\UseGraph", "1");
+  KvFileRepository::resetCachedSettings();
+  std::unique_ptr<KvRuntimeRoot> graph = itemForAlice();
+  graph->getDatabaseKey()->setTaskwayID(graph->getDatabaseKey()->getTaskwayID() + 1);
+  struct Case {
+    const char* name;
+    const char* plan;
+    std::function<int(KvRuntimeRoot&)> store;
+  } cases[] = {
+      {"graph file", "rename:1:112:.yfg", [](KvRuntimeRoot& g) { return KvFileRepository::collateGraphObject(g, "alice"); }},
+      {"graph.db", "rename:1:112:graph.db", [](KvRuntimeRoot& g) { return KvFileRepository::collateGraphObject(g, "alice"); }},
+      {"resend graph file", "rename:1:112:.yfg", [](KvRuntimeRoot& g) { return KvFileRepository::collateResendGraphObject(g); }},
+      {"resend graph.db", "rename:1:112:graph.db", [](KvRuntimeRoot& g) { return KvFileRepository::collateResendGraphObject(g); }},
+      {"reassign graph.db", "rename:1:112:graph.db", [](KvRuntimeRoot& g) { return KvFileRepository::collateReassignGraphObject(g); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<KvRuntimeRoot> copy(static_cast<KvRuntimeRoot*>(deepCopy(graph.get())));
+    ASSERT_TRUE(vlm::setFaultPlan(c.plan));
+    EXPECT_EQ(c.store(*copy), 0);
+    EXPECT_TRUE(vlm::faultStruck());
+    vlm::setFaultPlan("");
+    std::unique_ptr<KvGraphDictionary> graphs(KvGraphDictionary::loadFromFile(FALSE));
+    ASSERT_TRUE(graphs);
+    EXPECT_EQ(graphs->getCount(), 0);
+  }
+  // Stored for real, the same graph is kept.
+  std::unique_ptr<KvRuntimeRoot> copy(static_cast<KvRuntimeRoot*>(deepCopy(graph.get())));
+  EXPECT_EQ(KvFileRepository::collateGraphObject(*copy, "alice"), 1);
+  EXPECT_EQ(std::unique_ptr<KvGraphDictionary>(KvGraphDictionary::loadFromFile(FALSE))->getCount(), 1);
+}
+
+TEST_F(StoreFaultsTest, TrackerSendsThatFailAreReported) {
+  // Alice tracks Bob's step of her own workflow: org -> A (Bob); she and
+  // "nobody" (no such mailbox) are its monitors.
+  Flow flow;
+  flow.step("A", {{"Bob Baker", "bob"}});
+  flow.route("org", "A");
+  flow.root().getOrgStepProp()->getMonitors().Add(new KvUserProperties("Alice Able", "alice", 0L));
+  std::unique_ptr<KvRuntimeRoot> status(flow.root().asRuntimeObject("Alice Able", "alice"));
+  status->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("bob")));
+  status->createCurRuntimeData(nullptr, "", CTime(1700000000));
+  KvUserStepData* step = status->getCurUserStepData();
+  KvRTUserProperties* bob = status->getCurRuntimeUser();
+  ASSERT_TRUE(step && bob);
+  KvRuntimeControl control;
+
+  // The resend's work item for Bob cannot be written.
+  ASSERT_TRUE(vlm::setFaultPlan("create:1:112:.ymr"));
+  EXPECT_EQ(control.resendWorkItemFromMonitorObject(*step, *bob), 0);
+  EXPECT_TRUE(vlm::faultStruck());
+  vlm::setFaultPlan("");
+  EXPECT_EQ(m_office.messagesOf("bob"), 0u);
+  // With mail working it goes out.
+  EXPECT_EQ(control.resendWorkItemFromMonitorObject(*step, *bob), 1);
+  EXPECT_EQ(m_office.messagesOf("bob"), 1u);
+
+  // The other monitors' reassign notice: a monitor without a mailbox, or a
+  // notice that cannot be written, fails the send.
+  // (The new participant hangs in Bob's tree, which owns it.)
+  KvRTUserProperties& cy = *new KvRTUserProperties("Cy", "bobby", 0, KvRTUserProperties::RT_REASSIGNED, FALSE, bob);
+  KvSnapShotKey at(1, *bob);
+  KvOrgStepProperties& properties = *status->getOrgStepProp();
+  EXPECT_EQ(control.routeMonReassignmentNotification("Alice Able", *status->getDatabaseKey(), properties,
+                                                     "Review", at, cy, "over to Cy"),
+            1);  // only Alice herself monitors: nobody else to tell
+  properties.getMonitors().Add(new KvUserProperties("Nobody", "nobody", 0L));
+  EXPECT_EQ(control.routeMonReassignmentNotification("Alice Able", *status->getDatabaseKey(), properties,
+                                                     "Review", at, cy, "over to Cy"),
+            0);
+  static_cast<KvUserProperties*>(properties.getMonitors()[1])->setEmailAddress("bobby");
+  ASSERT_TRUE(vlm::setFaultPlan("create:1:112:.yms"));
+  EXPECT_EQ(control.routeMonReassignmentNotification("Alice Able", *status->getDatabaseKey(), properties,
+                                                     "Review", at, cy, "over to Cy"),
+            0);
+  vlm::setFaultPlan("");
+  EXPECT_EQ(m_office.messagesOf("bobby"), 0u);
+  EXPECT_EQ(control.routeMonReassignmentNotification("Alice Able", *status->getDatabaseKey(), properties,
+                                                     "Review", at, cy, "over to Cy"),
+            1);
+  EXPECT_EQ(m_office.messagesOf("bobby"), 1u);
+}
+
+TEST_F(StoreFaultsTest, AReassignNoticeBeforeTheItemTombstonesItsKey) {
+  std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
+  KvRTUserProperties* alice = item->getCurRuntimeUser();
+  ASSERT_TRUE(alice);
+  KvRTUserProperties& cy = *new KvRTUserProperties("Cy", "bobby", 0, KvRTUserProperties::RT_REASSIGNED, FALSE, alice);
+  std::unique_ptr<KvFileRepository> runtime(KvFileRepository::getRuntimeRepository());
+  CString notice, comment = "over to Cy";
+  ASSERT_TRUE(runtime->packRTReassignNotificationMsg(notice, "Bob Baker", *item->getDatabaseKey(), cy, comment));
+  LONG refusal = 0;
+  EXPECT_FALSE(deliver(notice, "", false, &refusal));
+  DeleteFileA(notice);
+  std::string key = keyText(*item);
+  EXPECT_EQ(stateOf(key), GRAVE_REASSIGNED);
+
+  // The work item that arrives later is refused as reassigned.
+  CString file = packed(*item, KvWorkflowFile::WORK_ITEM);
+  EXPECT_FALSE(deliver(file, "", false, &refusal));
+  DeleteFileA(file);
+  EXPECT_EQ(refusal, KvFileRepository::REFUSE_REASSIGNED);
+  EXPECT_EQ(stateOf(key), GRAVE_REASSIGNED);
+}
+
+TEST_F(StoreFaultsTest, NoticesAndReportsFromStrangersChangeNothing) {
+  std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
+  CString file = packed(*item, KvWorkflowFile::WORK_ITEM);
+  std::unique_ptr<KvRuntimeRoot> stored = deliver(file, "", false);
+  DeleteFileA(file);
+  ASSERT_TRUE(stored);
+  std::string key = keyText(*stored);
+
+  // A reassign notice of Alice's item from Bobby, who neither started the
+  // workflow nor tracks it.
+  KvRTUserProperties& cy =
+      *new KvRTUserProperties("Cy", "bobby", 0, KvRTUserProperties::RT_REASSIGNED, FALSE, item->getCurRuntimeUser());
+  std::unique_ptr<KvFileRepository> runtime(KvFileRepository::getRuntimeRepository());
+  CString notice, comment = "mine now";
+  ASSERT_TRUE(runtime->packRTReassignNotificationMsg(notice, "Bobby Tables", *stored->getDatabaseKey(), cy, comment));
+  auto before = storeFiles();
+  std::string item0 = readFile(db() + "/" + itemFile(key));
+  std::string stranger = messageFrom("bobby", "Bobby Tables");
+  EXPECT_FALSE(deliver(notice, stranger.c_str(), false));
+  EXPECT_EQ(storeFiles(), before);
+  EXPECT_EQ(readFile(db() + "/" + itemFile(key)), item0);
+  // From Bob, the originator, it takes the item from Alice.
+  std::string originator = messageFrom("bob", "Bob Baker");
+  EXPECT_TRUE(deliver(notice, originator.c_str(), false));
+  DeleteFileA(notice);
+  EXPECT_NE(readFile(db() + "/" + itemFile(key)), item0);
+
+  // Status reports at Alice, who tracks her own workflow org -> A (Bob):
+  // one from Bobby is ignored, Bob's own (a participant's) is taken in.
+  Flow flow;
+  flow.step("A", {{"Bob Baker", "bob"}}, {"ok"});
+  flow.route("org", "A");
+  flow.root().getOrgStepProp()->getMonitors().Add(new KvUserProperties("Alice Able", "alice", 0L));
+  std::unique_ptr<KvRuntimeRoot> sent(flow.root().asRuntimeObject("Alice Able", "alice"));
+  std::unique_ptr<KvRuntimeRoot> first(sent->prepForRoutingToMonitor());
+  CString status = packed(*first, KvWorkflowFile::STATUS);
+  ASSERT_TRUE(deliver(status, "", true));
+  DeleteFileA(status);
+  sent->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("bob")));
+  sent->createCurRuntimeData(nullptr, "", CTime(1700000000));
+  sent->getCurSnapShot()->setResponse("ok");
+  sent->getCurSnapShot()->setComments("done by Bob");
+  sent->getCurSnapShot()->setState(KvSnapShot::COMPLETED);
+  std::unique_ptr<KvRuntimeRoot> report(sent->prepForRoutingToMonitor());
+  status = packed(*report, KvWorkflowFile::STATUS);
+  before = storeFiles();
+  stranger = messageFrom("bobby", "Bobby Tables");
+  deliver(status, stranger.c_str(), true);
+  EXPECT_EQ(storeFiles(), before);
+  std::string participant = messageFrom("bob", "Bob Baker");
+  std::unique_ptr<KvRuntimeRoot> tracked = deliver(status, participant.c_str(), true);
+  DeleteFileA(status);
+  ASSERT_TRUE(tracked);
+  KvSnapShot* bobs = tracked->getSnapShot(KvSnapShotKey(1, KvUserKey("bob")));
+  ASSERT_TRUE(bobs);
+  EXPECT_EQ(bobs->getComments(), "done by Bob");
+}
+
+TEST_F(StoreFaultsTest, KeysOfManyCharactersAreStoredFoundAndRemoved) {
+  for (size_t length : {size_t(250), size_t(256), size_t(300), size_t(1000)}) {
+    SCOPED_TRACE(length);
+    // The originator's name fills the key.
+    std::string name = "Bob" + std::string(length, 'x');
+    std::unique_ptr<KvRuntimeRoot> item = itemForAlice(name.c_str());
+    CString file = packed(*item, KvWorkflowFile::WORK_ITEM);
+    std::unique_ptr<KvRuntimeRoot> stored = deliver(file, "m-long", false);
+    DeleteFileA(file);
+    ASSERT_TRUE(stored);
+    std::string key = keyText(*stored);
+    EXPECT_GE(key.size(), length);
+    KvRuntimeControl control;
+    std::unique_ptr<KvRuntimeRoot> opened(control.openTaskwayFromKey(key.c_str()));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(keyText(*opened), key);
+    int exists = 0;
+    KvRuntimeRootKey* found = nullptr;
+    EXPECT_TRUE(control.taskwayObjectExist("m-long", exists, &found));
+    EXPECT_TRUE(exists);
+    std::unique_ptr<KvRuntimeRootKey> owned(found);
+    EXPECT_EQ(control.removeTaskway(key.c_str()), 1);
+    EXPECT_NE(stateOf(key), GRAVE_LIVE);
+  }
+}
+
+TEST_F(StoreFaultsTest, TemporaryWorkflowFilesNeverTakeOverWhatIsThere) {
+  // Every name a work item file could get is taken: half by files of
+  // someone else, half by links to a file elsewhere.
+  char directory[MAX_PATH] = "";
+  ASSERT_TRUE(GetTempPathA(sizeof directory, directory));
+  std::string temp = vlm::hostPath(directory);
+  mkdir(temp.c_str(), 0755);
+  std::string victim = workDir() + "/victim";
+  writeFile(victim, "keep");
+  for (unsigned n = 1; n <= 0xFFFF; ++n) {
+    char name[32];
+    snprintf(name, sizeof name, "/XE%X.ymr", n);
+    if (n % 2)
+      writeFile(temp + name, "theirs");
+    else
+      ASSERT_EQ(symlink(victim.c_str(), (temp + name).c_str()), 0);
+  }
+  std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
+  std::unique_ptr<KvFileRepository> store(KvFileRepository::getRuntimeRepository());
+  CString path;
+  EXPECT_EQ(store->pack(path, *item, KvWorkflowFile::WORK_ITEM, nullptr), 0);
+  EXPECT_EQ(readFile(victim), "keep");
+  int changed = 0;
+  for (unsigned n = 1; n <= 0xFFFF; n += 2) {
+    char name[32];
+    snprintf(name, sizeof name, "/XE%X.ymr", n);
+    changed += readFile(temp + name) != "theirs";
+  }
+  EXPECT_EQ(changed, 0);
+}
