@@ -214,6 +214,7 @@ TEST_F(CmdQueueTest, AFullFileRefusesAnEnqueueAndStaysAsItWas) {
   EXPECT_FALSE(enqueueCmd(refused));
   EXPECT_EQ(readFile(q1()), full);
   EXPECT_NE(log().find("cmdqueue:getAQueue OVERFLOW 65536"), std::string::npos);
+  EXPECT_NE(log().find("[CMDQUEUE] enqueueCmd FAILED!"), std::string::npos);
   EXPECT_EQ(all().size(), 128u);  // a full file is still read
 }
 
