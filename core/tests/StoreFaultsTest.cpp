@@ -100,6 +100,14 @@ class StoreFaultsTest : public MailTest {
     }
     return nullptr;
   }
+  // The item packed as a work item file and delivered into Alice's store.
+  static std::unique_ptr<KvRuntimeRoot> delivered(KvRuntimeRoot& item, const char* messageId = "",
+                                                  LONG* refusal = nullptr) {
+    CString file = packed(item, KvWorkflowFile::WORK_ITEM);
+    std::unique_ptr<KvRuntimeRoot> stored = deliver(file, messageId, false, refusal);
+    DeleteFileA(file);
+    return stored;
+  }
   // The state of a key in Alice's dictionary of a store: 4 live (or no
   // entry), 0-3 a grave marker; -1 when the key is in neither map.
   static int stateOf(const std::string& key, bool monitor = false) {
@@ -143,9 +151,7 @@ class StoreFaultsTest : public MailTest {
 
 TEST_F(StoreFaultsTest, ACompletionWhoseRoutingFailsKeepsTheItemAndSaysSo) {
   std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
-  CString file = packed(*item, KvWorkflowFile::WORK_ITEM);
-  std::unique_ptr<KvRuntimeRoot> stored = deliver(file, "", false);
-  DeleteFileA(file);
+  std::unique_ptr<KvRuntimeRoot> stored = delivered(*item);
   ASSERT_TRUE(stored);
   std::string key = keyText(*stored);
   ASSERT_EQ(stateOf(key), GRAVE_LIVE);
@@ -173,9 +179,7 @@ TEST_F(StoreFaultsTest, ACompletionWhoseRoutingFailsKeepsTheItemAndSaysSo) {
 
 TEST_F(StoreFaultsTest, FailedSavesStoresAndSendsAreReported) {
   std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
-  CString file = packed(*item, KvWorkflowFile::WORK_ITEM);
-  std::unique_ptr<KvRuntimeRoot> stored = deliver(file, "", false);
-  DeleteFileA(file);
+  std::unique_ptr<KvRuntimeRoot> stored = delivered(*item);
   ASSERT_TRUE(stored);
   std::string key = keyText(*stored);
   KvRuntimeControl control;
@@ -288,18 +292,14 @@ TEST_F(StoreFaultsTest, AReassignNoticeBeforeTheItemTombstonesItsKey) {
   EXPECT_EQ(stateOf(key), GRAVE_REASSIGNED);
 
   // The work item that arrives later is refused as reassigned.
-  CString file = packed(*item, KvWorkflowFile::WORK_ITEM);
-  EXPECT_FALSE(deliver(file, "", false, &refusal));
-  DeleteFileA(file);
+  EXPECT_FALSE(delivered(*item, "", &refusal));
   EXPECT_EQ(refusal, KvFileRepository::REFUSE_REASSIGNED);
   EXPECT_EQ(stateOf(key), GRAVE_REASSIGNED);
 }
 
 TEST_F(StoreFaultsTest, NoticesAndReportsFromStrangersChangeNothing) {
   std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
-  CString file = packed(*item, KvWorkflowFile::WORK_ITEM);
-  std::unique_ptr<KvRuntimeRoot> stored = deliver(file, "", false);
-  DeleteFileA(file);
+  std::unique_ptr<KvRuntimeRoot> stored = delivered(*item);
   ASSERT_TRUE(stored);
   std::string key = keyText(*stored);
 
@@ -359,9 +359,7 @@ TEST_F(StoreFaultsTest, KeysOfManyCharactersAreStoredFoundAndRemoved) {
     // The originator's name fills the key.
     std::string name = "Bob" + std::string(length, 'x');
     std::unique_ptr<KvRuntimeRoot> item = itemForAlice(name.c_str());
-    CString file = packed(*item, KvWorkflowFile::WORK_ITEM);
-    std::unique_ptr<KvRuntimeRoot> stored = deliver(file, "m-long", false);
-    DeleteFileA(file);
+    std::unique_ptr<KvRuntimeRoot> stored = delivered(*item, "m-long");
     ASSERT_TRUE(stored);
     std::string key = keyText(*stored);
     EXPECT_GE(key.size(), length);
