@@ -378,32 +378,36 @@ TEST_F(StoreFaultsTest, KeysOfManyCharactersAreStoredFoundAndRemoved) {
 }
 
 TEST_F(StoreFaultsTest, TemporaryWorkflowFilesNeverTakeOverWhatIsThere) {
-  // Every name a work item file could get is taken: half by files of
-  // someone else, half by links to a file elsewhere.
+  // Every name a work item file can get in the next seconds is taken: by
+  // files of someone else and by links to a file elsewhere. Temporary names
+  // start from the clock's tick and the process id, as GetTempFileName
+  // makes them; the window is wide enough for every attempt of the writer
+  // to meet a taken name, so it gives up.
   char directory[MAX_PATH] = "";
   ASSERT_TRUE(GetTempPathA(sizeof directory, directory));
   std::string temp = vlm::hostPath(directory);
   mkdir(temp.c_str(), 0755);
   std::string victim = workDir() + "/victim";
   writeFile(victim, "keep");
-  for (unsigned n = 1; n <= 0xFFFF; ++n) {
+  auto nameOf = [&temp](DWORD tick) {
     char name[32];
-    snprintf(name, sizeof name, "/XE%X.ymr", n);
-    if (n % 2)
-      writeFile(temp + name, "theirs");
+    snprintf(name, sizeof name, "/XE%X.ymr", ((tick ^ (GetCurrentProcessId() << 4)) & 0xFFFF) % 0xFFFF + 1);
+    return temp + name;
+  };
+  constexpr DWORD kWindow = 8000;
+  const DWORD now = GetTickCount();
+  for (DWORD t = now; t < now + kWindow; ++t) {
+    if (t % 2)
+      writeFile(nameOf(t), "theirs");
     else
-      ASSERT_EQ(symlink(victim.c_str(), (temp + name).c_str()), 0);
+      ASSERT_EQ(symlink(victim.c_str(), nameOf(t).c_str()), 0);
   }
   std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
   std::unique_ptr<KvFileRepository> store(KvFileRepository::getRuntimeRepository());
   CString path;
-  EXPECT_EQ(store->pack(path, *item, KvWorkflowFile::WORK_ITEM, nullptr), 0);
+  EXPECT_EQ(store->pack(path, *item, KvWorkflowFile::WORK_ITEM, nullptr), 0) << path;
   EXPECT_EQ(readFile(victim), "keep");
   int changed = 0;
-  for (unsigned n = 1; n <= 0xFFFF; n += 2) {
-    char name[32];
-    snprintf(name, sizeof name, "/XE%X.ymr", n);
-    changed += readFile(temp + name) != "theirs";
-  }
+  for (DWORD t = now; t < now + kWindow; ++t) changed += t % 2 && readFile(nameOf(t)) != "theirs";
   EXPECT_EQ(changed, 0);
 }
