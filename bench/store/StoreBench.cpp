@@ -33,7 +33,9 @@
 namespace {
 
 // A throw-away desktop and post office whose user is bob, with the store in
-// the desktop's own directory.
+// the database directory an installation has (C:\VELMORA\DB), so the path
+// is found as it is on a user's machine and not through the temporary
+// directory the desktop lives in.
 struct StoreDesk {
   vlm::test::TempDesktop desktop;
   vlm::test::TempPostOffice office{{{"bob", "Bob Baker"}}};
@@ -44,7 +46,8 @@ struct StoreDesk {
     office.useAs("bob");
     installation.install();
     RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Messaging\\MailActive", REG_SZ, "1", 0);
-    RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Path\\DB", REG_SZ, vlm::windowsPath(desktop.path()).c_str(), 0);
+    vlm::desktopSubdirectory("drive_c/VELMORA/DB");
+    RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Path\\DB", REG_SZ, "C:\\VELMORA\\DB", 0);
     RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Workflow\\UseGraph", REG_SZ, "0", 0);
     KvFileRepository::resetCachedSettings();
     KvEMailUserInfo me;
