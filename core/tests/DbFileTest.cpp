@@ -7,6 +7,7 @@
 
 #include "CoreTest.h"
 #include "TestItem.h"
+#include "kernel/faults.h"
 #include "kernel/winbase.h"
 #include "xebase/KvDbFile.h"
 #include "xebase/KvException.h"
@@ -286,6 +287,40 @@ TEST_F(KvDbFileTest, ASaveThatFailsBeforeItsCommitLeavesTheFileAsItWas) {
   EXPECT_EQ(readFile(workDir() + "/items.db"), before);
   EXPECT_FALSE(exists(workDir() + "/items.db.new"));
   EXPECT_EQ(load()->m_name, "kept");
+}
+
+// A save of what the file holds already writes nothing (a failing write or
+// flush would show it); a different object, or the same one while another
+// save is pending, is written.
+TEST_F(KvDbFileTest, AnUnchangedSaveWritesNothingUnlessASaveIsPending) {
+  save("same", 5);
+  std::string before = readFile(workDir() + "/items.db");
+  struct NoPlan {
+    ~NoPlan() { vlm::setFaultPlan(""); }
+  } noPlan;
+  ASSERT_TRUE(vlm::setFaultPlan("write:1:112:items.db,flush:1:112:items.db"));
+  {
+    KvDbFile file(workWin("items.db").c_str(), RUNTIME_CLASS(TestItem));
+    std::unique_ptr<CObject> item(file.getAndLockObject(FALSE));
+    file.saveAndUnlockObject(item.get());
+  }
+  EXPECT_FALSE(vlm::faultStruck());
+  EXPECT_EQ(readFile(workDir() + "/items.db"), before);
+  EXPECT_THROW(save("other", 6), CException*);
+  EXPECT_TRUE(vlm::faultStruck());
+  vlm::setFaultPlan("");
+  EXPECT_EQ(load()->m_name, "same");
+
+  // A pending save of another object would be read next: saving the object
+  // in place replaces it.
+  TestItem newer("pending", 7);
+  KvArchVersion stamp;
+  std::unique_ptr<CByteArray> image(storeToBytes(&stamp, &newer));
+  writeFile(workDir() + "/items.db.new",
+            std::string(reinterpret_cast<char*>(image->GetData()), image->GetSize()));
+  save("same", 5);
+  EXPECT_FALSE(exists(workDir() + "/items.db.new"));
+  EXPECT_EQ(load()->m_name, "same");
 }
 
 // The lock is waited for through all of its attempts (the test clock runs

@@ -192,6 +192,10 @@ void KvDbFile::saveObject(CObject* object) {
     throw;
   }
   std::vector<BYTE> bytes = readAll(image);
+  // An object saved unchanged (a dictionary loaded under lock and left as it
+  // was) is not written again: nothing would change but the time of two
+  // flushes.
+  if (holdsAlready(bytes)) return;
 
   // Commit the new content next to the file, then write it in place.
   CString pendingName = pendingPath(m_path);
@@ -209,6 +213,20 @@ void KvDbFile::saveObject(CObject* object) {
   }
   writeInPlace(bytes.data(), static_cast<UINT>(bytes.size()));
   DeleteFileA(pendingName);
+}
+
+bool KvDbFile::holdsAlready(const std::vector<BYTE>& bytes) {
+  // A pending save would replace the content on the next read: it must be
+  // overwritten by this one.
+  if (!(m_openFlags & CFile::modeReadWrite) || m_file.GetLength() != bytes.size() ||
+      exists(pendingPath(m_path)))
+    return false;
+  try {
+    return readAll(m_file) == bytes;
+  } catch (CFileException* e) {
+    e->Delete();
+    return false;  // what cannot be compared is written
+  }
 }
 
 void KvDbFile::saveAndUnlockObject(CObject* object) {

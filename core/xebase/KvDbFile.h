@@ -9,6 +9,8 @@
 // it), so after a failure part-way either the old or the new object survives.
 #pragma once
 
+#include <vector>
+
 #include "afx/afx.h"
 
 class KvDbFile {
@@ -60,6 +62,8 @@ class KvDbFile {
   bool recoverPendingSave(CMemFile& pending);
   CObject* readObject(CFile& source);
   void writeInPlace(const BYTE* data, UINT length);
+  // The file holds exactly these bytes and no save of it is pending.
+  bool holdsAlready(const std::vector<BYTE>& bytes);
 
   CString m_path;
   CFile m_file;
