@@ -89,11 +89,14 @@ void SendToStoreAcrossDesktops(benchmark::State& state) {
   std::string budget = road.dir.path() + "/budget.txt";
   vlm::test::writeFile(budget, "Budget 2027: 1,200,000\n");
   std::string budgetPath = vlm::windowsPath(budget);
-  // One journey first, not timed: it starts each desktop's server and says
-  // how many bytes reach bob (the graph's and the work item's files).
-  if (road.failure.empty() && road.run(road.alice, {"flow_driver", "send", budgetPath}))
+  // One journey first, not timed: it says how many bytes reach bob (the
+  // graph's and the work item's files, before the delivery takes the graph's
+  // message out) and starts each desktop's server.
+  size_t bytes = 0;
+  if (road.failure.empty() && road.run(road.alice, {"flow_driver", "send", budgetPath})) {
+    bytes = road.attachedBytes("bob");
     road.run(road.bob, {"flow_driver", "deliver"});
-  size_t bytes = road.attachedBytes("bob");
+  }
   if (!road.failure.empty() || bytes == 0) {
     state.SkipWithError(road.failure.empty() ? "nothing reached bob" : road.failure.c_str());
     return;
