@@ -4,6 +4,7 @@
 
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
+#include "support/xependingsave.h"
 #include "xebase/KvArchVersion.h"
 #include "xebase/KvArchiveUtil.h"
 #include "xebase/KvDbFile.h"
@@ -45,7 +46,9 @@ KvDbFile::KvDbFile(const CString& path, CRuntimeClass* objectClass)
 
 KvDbFile::~KvDbFile() { unlockFile(); }
 
-CString KvDbFile::pendingPath(const CString& path) { return path + ".new"; }
+CString KvDbFile::pendingPath(const CString& path) {
+  return pendingSavePath(static_cast<const char*>(path)).c_str();
+}
 
 BOOL KvDbFile::openFile(UINT flags) {
   writeDebugLog(DBG_TRACE, "[DBFILE] openFile [%s].\r\n", static_cast<const char*>(m_path));
@@ -61,7 +64,7 @@ BOOL KvDbFile::openFile(UINT flags) {
         // A save is only ever committed beside a file that exists: a pending
         // save found beside a new one was left by a file since deleted, and
         // must not become the new file's content.
-        DeleteFileA(pendingPath(m_path));
+        dropPendingSave(static_cast<const char*>(m_path));
         return TRUE;
       }
     } else if (m_file.Open(m_path, flags, &error)) {
@@ -110,25 +113,22 @@ CObject* KvDbFile::readObject(CFile& source) {
 }
 
 void KvDbFile::writeInPlace(const BYTE* data, UINT length) {
-  m_file.SeekToBegin();
-  m_file.Write(data, length);
-  // Cut the file so nothing of an older, longer content remains.
-  m_file.SetLength(length);
-  m_file.Flush();
+  if (!writeWholeFile(m_file.m_hFile, data, length))
+    CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_path);
 }
 
 bool KvDbFile::recoverPendingSave(CMemFile& pending) {
-  CString pendingName = pendingPath(m_path);
-  if (!exists(pendingName)) return false;
-  CFile in;
-  if (!in.Open(pendingName, CFile::modeRead | CFile::shareDenyNone)) return false;
-  std::vector<BYTE> bytes = readAll(in);
-  in.Close();
+  if (!exists(pendingPath(m_path))) return false;
+  // A pending save that cannot be read must not leave the file, which may
+  // be half written, to be read instead.
+  std::vector<BYTE> bytes;
+  if (!readPendingSave(static_cast<const char*>(m_path), bytes))
+    AfxThrowFileException(CFileException::accessDenied, -1, pendingPath(m_path));
   writeDebugLog(DBG_ERROR, "[DBFILE] completing an interrupted save [%s].\r\n",
                 static_cast<const char*>(m_path));
   if (hasWriteAccess(m_openFlags)) {
     writeInPlace(bytes.data(), static_cast<UINT>(bytes.size()));
-    DeleteFileA(pendingName);
+    dropPendingSave(static_cast<const char*>(m_path));
     return false;
   }
   pending.Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -198,21 +198,16 @@ void KvDbFile::saveObject(CObject* object) {
   if (holdsAlready(bytes)) return;
 
   // Commit the new content next to the file, then write it in place.
-  CString pendingName = pendingPath(m_path);
-  CString tempName = m_path + ".tmp";
-  try {
-    CFile out(tempName, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-    out.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    out.Flush();
-    out.Close();
-    if (!MoveFileExA(tempName, pendingName, MOVEFILE_REPLACE_EXISTING))
-      CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), pendingName);
-  } catch (CException*) {
-    DeleteFileA(tempName);
-    throw;
+  if (!commitPendingSave(static_cast<const char*>(m_path), bytes.data(), static_cast<DWORD>(bytes.size())))
+    CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_path);
+  // From here the save has happened: should the copy in place fail, the
+  // pending save stays, and whoever opens the file next completes it.
+  if (!writeWholeFile(m_file.m_hFile, bytes.data(), static_cast<DWORD>(bytes.size()))) {
+    writeDebugLog(DBG_ERROR, "[DBFILE] save of [%s] left pending (%lu).\r\n",
+                  static_cast<const char*>(m_path), static_cast<unsigned long>(GetLastError()));
+    return;
   }
-  writeInPlace(bytes.data(), static_cast<UINT>(bytes.size()));
-  DeleteFileA(pendingName);
+  dropPendingSave(static_cast<const char*>(m_path));
 }
 
 bool KvDbFile::holdsAlready(const std::vector<BYTE>& bytes) {

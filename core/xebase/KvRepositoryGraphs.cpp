@@ -1,6 +1,7 @@
 // Graphs, reassign and resend graphs and routing information: what a
 // desktop keeps of a workflow before its work items arrive.
 #include <memory>
+#include <set>
 
 #include "support/xecommon.h"
 #include "xebase/KvArchVersion.h"
@@ -18,6 +19,28 @@
 namespace {
 
 constexpr int kArchiveBuffer = 4096;
+
+// The graph files a dictionary names.
+std::set<CString> graphFiles(const KvGraphDictionary& graphs) {
+  CStringArray files;
+  graphs.getAllGraphFiles(files);
+  std::set<CString> named;
+  for (int i = 0; i < files.GetSize(); ++i) named.insert(files[i]);
+  return named;
+}
+
+// Saves the dictionary a graph was added to. When the save fails, a graph
+// file made for it goes again: no file stays that the dictionary does not
+// name.
+int saveAddedGraph(KvGraphDictionary& graphs, const std::set<CString>& before, const char* saved) {
+  std::set<CString> made = graphFiles(graphs);
+  int result = graphs.saveAndUnlockObject();
+  writeDebugLog(DBG_ERROR, "%s", saved);
+  if (result) return 1;
+  for (const CString& file : made)
+    if (!before.count(file)) DeleteFileA(file);
+  return 0;
+}
 
 }  // namespace
 
@@ -72,18 +95,17 @@ int KvFileRepository::collateGraphObject(KvRuntimeRoot& graph, const char* recip
     writeDebugLog(DBG_ERROR, "KvFileRepository::collateGraphObject() ERROR - Unable to lock the graph dictionary.");
     return 0;
   }
+  std::set<CString> before = graphFiles(*graphs);
   if (!graphs->addTaskwayGraph(graph, recipient)) return 0;
-  int saved = graphs->saveAndUnlockObject();
-  writeDebugLog(DBG_ERROR, "[FILERPOS] Save workflow graph.");
-  return saved;
+  return saveAddedGraph(*graphs, before, "[FILERPOS] Save workflow graph.");
 }
 
 int KvFileRepository::collateReassignGraphObject(KvRuntimeRoot& graph) {
   std::unique_ptr<KvGraphDictionary> graphs(KvGraphDictionary::loadFromFile(TRUE));
-  if (!graphs || !graphs->addReassignGraph(graph)) return 0;
-  int saved = graphs->saveAndUnlockObject();
-  writeDebugLog(DBG_ERROR, "[FILERPOS] Save reassigned workflow graph.");
-  return saved;
+  if (!graphs) return 0;
+  std::set<CString> before = graphFiles(*graphs);
+  if (!graphs->addReassignGraph(graph)) return 0;
+  return saveAddedGraph(*graphs, before, "[FILERPOS] Save reassigned workflow graph.");
 }
 
 int KvFileRepository::collateResendGraphObject(KvRuntimeRoot& graph) {
@@ -96,10 +118,10 @@ int KvFileRepository::collateResendGraphObject(KvRuntimeRoot& graph) {
   if (state != GRAVE_LIVE && state != GRAVE_NOT_DONE) return state == GRAVE_UNKNOWN ? 0 : 1;
   // The graph is wanted: not storing it is a failure, not a success.
   std::unique_ptr<KvGraphDictionary> graphs(KvGraphDictionary::loadFromFile(TRUE));
-  if (!graphs || !graphs->addResendGraph(graph)) return 0;
-  int saved = graphs->saveAndUnlockObject();
-  writeDebugLog(DBG_ERROR, "[FILERPOS] Save resent workflow graph.");
-  return saved;
+  if (!graphs) return 0;
+  std::set<CString> before = graphFiles(*graphs);
+  if (!graphs->addResendGraph(graph)) return 0;
+  return saveAddedGraph(*graphs, before, "[FILERPOS] Save resent workflow graph.");
 }
 
 int KvFileRepository::addRoutingInfo(KvRuntimeRootKey& key, KvRTUserProperties& tree) {

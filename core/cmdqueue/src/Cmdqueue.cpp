@@ -39,13 +39,17 @@ bool isPlainName(const char* name, int length) {
   return text.find_first_of("\\/:") == std::string::npos;
 }
 
-void deleteSavedAttachment(KvEmailCommand& cmd) {
+// The saved attachment of a command that failed for good: its name leaves
+// the command, and the file goes once the queue no longer names it. A saved
+// attachment is a plain file name inside the database directory; anything
+// that could reach elsewhere is refused.
+void forgetSavedAttachment(KvEmailCommand& cmd, std::vector<std::string>& doomed) {
   int length = fieldLength(cmd.attachFile, CMD_FILE_SIZE);
   if (length == 0) return;
   const std::string& dir = queuePaths().dbDir;
   writeDebugLog(0x40, "[CMDQUEUE] updQueue, dbPath %s.\r\n", dir.c_str());
   if (isPlainName(cmd.attachFile, length)) {
-    DeleteFileA((dir + std::string(cmd.attachFile, length)).c_str());
+    doomed.push_back(dir + std::string(cmd.attachFile, length));
   } else {
     writeDebugLog(DBG_ERROR, "[CMDQUEUE] updQueue, not a file of the database directory [%.*s]\r\n",
                   length, cmd.attachFile);
@@ -68,6 +72,7 @@ void updQueue(const std::string& path, KvEmailCommand* cmds, int count) {
   std::vector<KvEmailCommand> stored;
   if (!file.openWithTries(path, QUEUE_TRIES) || !file.readAll(stored)) return;
   std::vector<KvEmailCommand> kept;
+  std::vector<std::string> doomed;
   for (KvEmailCommand& record : stored) {
     for (int i = 0; i < count; ++i) {
       KvEmailCommand& cmd = cmds[i];
@@ -81,7 +86,7 @@ void updQueue(const std::string& path, KvEmailCommand* cmds, int count) {
         cmd.startMethod &= ~CMD_START_OPEN;
         if (!cmd.startMethod) {
           cmd.status = CMD_STATUS_FAILED;
-          deleteSavedAttachment(cmd);
+          forgetSavedAttachment(cmd, doomed);
         }
         record = cmd;
       } else if (cmd.status & CMD_STATUS_DONE) {
@@ -101,7 +106,11 @@ void updQueue(const std::string& path, KvEmailCommand* cmds, int count) {
                   fieldLength(record.msgId, CMD_MSGID_SIZE), record.msgId);
     kept.push_back(record);
   }
-  file.writeFrom(kept, 0);
+  // A rewrite that fails leaves the file as it was, and with it the files
+  // its records name.
+  if (!file.rewrite(kept)) return;
+  file.close();
+  for (const std::string& gone : doomed) DeleteFileA(gone.c_str());
 }
 
 }  // namespace
@@ -159,7 +168,10 @@ BOOL enqueueCmd(KvEmailCommand& cmd) {
     }
   }
   if (at == records.size()) records.push_back(cmd);
-  file.writeFrom(records, at);
+  if (!file.rewrite(records)) {
+    writeDebugLog(0x20 | DBG_ERROR, "[CMDQUEUE] enqueueCmd FAILED!\r\n");
+    return FALSE;
+  }
   file.close();
   writeDebugLog(0x20, "[CMDQUEUE] enqueueCmd SUCCESSFUL at[%d].\r\n", reported);
   return TRUE;

@@ -5,6 +5,7 @@
 
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
+#include "support/xependingsave.h"
 
 bool QueueFile::open(const std::string& path) {
   close();
@@ -13,6 +14,11 @@ bool QueueFile::open(const std::string& path) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
+  if (!completePendingSave(h, path, QUEUE_IO_PIECE)) {
+    writeDebugLog(DBG_ERROR, "cmdqueue: cannot complete the interrupted rewrite of %s\r\n", path.c_str());
+    CloseHandle(h);
+    return false;
+  }
   m_handle = h;
   m_path = path;
   return true;
@@ -56,20 +62,17 @@ bool QueueFile::readAll(std::vector<KvEmailCommand>& records) {
   return true;
 }
 
-void QueueFile::writeFrom(const std::vector<KvEmailCommand>& records, size_t from) {
-  const char* bytes = reinterpret_cast<const char*>(records.data());
-  DWORD start = static_cast<DWORD>(from * sizeof(KvEmailCommand));
-  DWORD end = static_cast<DWORD>(records.size() * sizeof(KvEmailCommand));
-  SetFilePointer(m_handle, static_cast<LONG>(start), nullptr, FILE_BEGIN);
-  for (DWORD done = start; done < end;) {
-    DWORD want = end - done < QUEUE_IO_PIECE ? end - done : QUEUE_IO_PIECE;
-    DWORD wrote = 0;
-    if (!WriteFile(m_handle, bytes + done, want, &wrote, nullptr) || wrote == 0) break;
-    done += wrote;
+bool QueueFile::rewrite(const std::vector<KvEmailCommand>& records) {
+  DWORD length = static_cast<DWORD>(records.size() * sizeof(KvEmailCommand));
+  if (!commitPendingSave(m_path, records.data(), length)) {
+    writeDebugLog(DBG_ERROR, "cmdqueue: FAILED writing %s (%lu)\r\n", m_path.c_str(),
+                  static_cast<unsigned long>(GetLastError()));
+    return false;
   }
-  // The cut fixes the length whatever the writes did.
-  SetFilePointer(m_handle, static_cast<LONG>(end), nullptr, FILE_BEGIN);
-  SetEndOfFile(m_handle);
+  // The new records are committed; a copy in place that fails stays pending
+  // and the next open completes it.
+  if (writeWholeFile(m_handle, records.data(), length, QUEUE_IO_PIECE)) dropPendingSave(m_path);
+  return true;
 }
 
 std::vector<KvEmailCommand> getQueueItems(const std::string& path) {

@@ -1,5 +1,8 @@
 // One queue file held open exclusively: the exclusive open is the queue's
-// only lock. Records are read whole and written back in pieces.
+// only lock. Records are read whole and written back whole by way of a
+// pending save beside the file, so a failed or interrupted rewrite leaves
+// the old records or the new ones; an open completes a rewrite that was
+// interrupted before anything is read.
 #pragma once
 
 #include <string>
@@ -15,7 +18,8 @@ class QueueFile {
   QueueFile& operator=(const QueueFile&) = delete;
 
   // Opens (or creates) the file for reading and writing, denying every other
-  // opener. One try; false while another open holds it.
+  // opener, and completes an interrupted rewrite. One try; false while
+  // another open holds it or an interrupted rewrite cannot be completed.
   bool open(const std::string& path);
   // open() with `tries` tries and one wait step after each failure.
   bool openWithTries(const std::string& path, int tries);
@@ -28,8 +32,9 @@ class QueueFile {
   // Reads every whole record (a trailing partial record is ignored); false
   // on a short read, traced with the path.
   bool readAll(std::vector<KvEmailCommand>& records);
-  // Writes records[from..] at their places and cuts the file after the last.
-  void writeFrom(const std::vector<KvEmailCommand>& records, size_t from);
+  // Replaces the file's records by `records`. False, with the file as it
+  // was, when the new records could not be committed.
+  bool rewrite(const std::vector<KvEmailCommand>& records);
 
  private:
   HANDLE m_handle = nullptr;

@@ -12,6 +12,7 @@
 #include "QueueFile.h"
 #include "cmdqueue/cmdqueue.h"
 #include "kernel/desktop.h"
+#include "kernel/faults.h"
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
 #include "testsupport/tempdesktop.h"
@@ -351,4 +352,99 @@ TEST(CmdQueueNames, StatusNames) {
       {1, "NEW"}, {2, "DELAYED"}, {4, "DONE"}, {8, "FAILED"}, {16, "WINEXEC"},
       {0, "UNKNOWN"}, {32, "UNKNOWN"}, {5, "UNKNOWN"}};
   for (auto [status, name] : names) EXPECT_STREQ(getQueueCmdStatusName(status), name);
+}
+
+namespace {
+
+// A queue file of many records (rewritten in several pieces), a new command
+// that goes in front of them all, and an update that drops some of them.
+struct QueueChange {
+  std::vector<KvEmailCommand> stored;
+  KvEmailCommand fresh = command(CMD_START_DELIVERY, CMD_KIND_GRAPH, "g");
+  std::vector<KvEmailCommand> processed;
+  QueueChange() {
+    for (int i = 0; i < 100; ++i) {
+      std::string id = "s" + std::to_string(i);
+      stored.push_back(command(CMD_START_DELIVERY, CMD_KIND_MONITOR, id.c_str()));
+      if (i % 10 == 0) processed.push_back(command(CMD_START_DELIVERY, CMD_KIND_MONITOR, id.c_str(), CMD_STATUS_DONE));
+    }
+  }
+  std::vector<KvEmailCommand> enqueued() const {
+    std::vector<KvEmailCommand> all = {fresh};
+    all.insert(all.end(), stored.begin(), stored.end());
+    return all;
+  }
+  std::vector<KvEmailCommand> updated() const {
+    std::vector<KvEmailCommand> kept;
+    for (size_t i = 0; i < stored.size(); ++i)
+      if (i % 10) kept.push_back(stored[i]);
+    return kept;
+  }
+  // Runs one operation; false when it reports a failure.
+  bool run(bool enqueue) {
+    if (enqueue) {
+      KvEmailCommand c = fresh;
+      return enqueueCmd(c);
+    }
+    std::vector<KvEmailCommand> cmds = processed;
+    int count = static_cast<int>(cmds.size());
+    updQueueCmd(cmds.data(), count);
+    return true;
+  }
+};
+
+}  // namespace
+
+// Each create, write, flush and rename of an enqueue and of an update fails
+// in turn, then kills the process there: the queue then holds the old
+// records or the new ones (an enqueue that says it failed: the old), and a
+// rewrite cut short is completed by the next read.
+TEST_F(CmdQueueTest, AFailureOrCrashAtAnyFileStepLeavesTheOldOrTheNewRecords) {
+  QueueChange change;
+  for (bool enqueue : {true, false}) {
+    std::string before = bytesOf(change.stored);
+    std::string after = bytesOf(enqueue ? change.enqueued() : change.updated());
+    for (bool crash : {false, true}) {
+      for (const char* call : {"create", "write", "flush", "rename"}) {
+        int struck = 0;
+        for (int n = 1; n < 40; ++n) {
+          writeFile(q1(), before);
+          for (const std::string& gone : {q2(), q1() + ".new", q1() + ".tmp"}) unlink(gone.c_str());
+          all();  // the paths are built before a child takes over
+          std::string plan = std::string(call) + ":" + std::to_string(n) + ":" + (crash ? "exit" : "112") + ":/queue";
+          bool ok = false, hit = false;
+          if (crash) {
+            pid_t child = fork();
+            if (child == 0) {
+              vlm::setFaultPlan(plan);
+              _exit(change.run(enqueue) ? 0 : 1);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            hit = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+          } else {
+            ASSERT_TRUE(vlm::setFaultPlan(plan));
+            ok = change.run(enqueue);
+            hit = vlm::faultStruck();
+            vlm::setFaultPlan("");
+          }
+          std::string now = bytesOf(all());
+          EXPECT_TRUE(now == before || now == after) << plan;
+          if (!crash && !ok) EXPECT_EQ(now, before) << plan << ": a reported failure changes nothing";
+          // A crash may leave the temporary file of a rewrite; the next
+          // rewrite writes over it.
+          EXPECT_NE(0, access((q1() + ".new").c_str(), F_OK)) << plan << ": a pending rewrite left behind";
+          if (!crash) EXPECT_NE(0, access((q1() + ".tmp").c_str(), F_OK)) << plan << ": a temporary file left behind";
+          if (!hit) {
+            EXPECT_TRUE(ok) << plan;
+            EXPECT_EQ(now, after) << plan;
+            break;
+          }
+          ++struck;
+        }
+        EXPECT_GE(struck, 1) << call << (crash ? " crash" : " failure");
+      }
+    }
+  }
 }
