@@ -120,6 +120,18 @@ class StoreFaultTest : public MailDesktops {
     auto done = step(desktop, {"deliver", r.kind, r.path, r.id});
     ASSERT_EQ(0, done.exitCode) << r.kind << done.output;
   }
+  // Bob delivers and completes; alice collates the status of the send and
+  // is left with bob's report.
+  Received statusReport() {
+    for (const Received& r : received("bob")) deliver(bob_, r);
+    auto done = step(bob_, {"complete", "approve"});
+    EXPECT_EQ(0, done.exitCode) << done.output;
+    auto mail = received("alice");
+    EXPECT_EQ(2u, mail.size());
+    if (mail.size() != 2) return {};
+    deliver(alice_, mail[0]);
+    return mail[1];
+  }
   // The store's check; its output, which must report no problem.
   std::string checked(const std::string& desktop, const std::string& plan) {
     auto c = step(desktop, {"check"});
@@ -175,11 +187,11 @@ class StoreFaultTest : public MailDesktops {
         // Killed: the store loads and agrees with its files, and nothing it
         // was left with keeps the step from running through.
         std::string at = plan + " (killed)";
-        checked(desktop, at);
-        std::vector<std::string> again = argv;
+        std::vector<std::string> again = {"check", "then"};
+        again.insert(again.end(), argv.begin(), argv.end());
         again.insert(again.end(), {"then", "check"});
         auto rerun = step(desktop, again);
-        EXPECT_EQ(0, rerun.exitCode) << at << " then again\n" << rerun.output;
+        EXPECT_EQ(0, rerun.exitCode) << at << ", checked, then again\n" << rerun.output;
         EXPECT_NE(rerun.output.find(after), std::string::npos) << at << " then again\n" << rerun.output;
       }
       EXPECT_GE(struck, 1) << call;
@@ -203,6 +215,16 @@ TEST_F(StoreFaultTest, AFailedWorkItemDeliveryLeavesTheStoreAsItWas) {
   walk(bob_, {"deliver", "reader", mail[1].path, mail[1].id}, "runtime live=1", false);
 }
 
+// A further copy of a stored item (another route into the step) is merged
+// into the stored copy.
+TEST_F(StoreFaultTest, AFailedMergeOfAFurtherCopyLeavesTheStoredItemAsItWas) {
+  auto mail = received("bob");
+  ASSERT_EQ(2u, mail.size());
+  deliver(bob_, mail[0]);
+  deliver(bob_, mail[1]);
+  walk(bob_, {"deliver", "reader", mail[1].path, "another-copy"}, "messages=2", false);
+}
+
 TEST_F(StoreFaultTest, ACrashedWorkItemDeliveryLeavesTheOldOrTheNewStore) {
   auto mail = received("bob");
   ASSERT_EQ(2u, mail.size());
@@ -222,15 +244,14 @@ TEST_F(StoreFaultTest, ACrashedCompletionKeepsTheItemOrFinishesIt) {
   walk(bob_, {"complete", "approve"}, "runtime live=0 markers=1", true);
 }
 
-TEST_F(StoreFaultTest, AFailedOrCrashedStatusDeliveryLeavesTheOldOrTheNewStatus) {
-  for (const Received& r : received("bob")) deliver(bob_, r);
-  auto done = step(bob_, {"complete", "approve"});
-  ASSERT_EQ(0, done.exitCode) << done.output;
-  auto mail = received("alice");
-  ASSERT_EQ(2u, mail.size());
-  deliver(alice_, mail[0]);
-  walk(alice_, {"deliver", "monitor", mail[1].path, mail[1].id}, "monitor live=1", false);
-  walk(alice_, {"deliver", "monitor", mail[1].path, mail[1].id}, "monitor live=1", true);
+TEST_F(StoreFaultTest, AFailedStatusDeliveryLeavesTheOldStatus) {
+  Received report = statusReport();
+  walk(alice_, {"deliver", "monitor", report.path, report.id}, "monitor live=1", false);
+}
+
+TEST_F(StoreFaultTest, ACrashedStatusDeliveryLeavesTheOldOrTheNewStatus) {
+  Received report = statusReport();
+  walk(alice_, {"deliver", "monitor", report.path, report.id}, "monitor live=1", true);
 }
 
 // Deliveries and completions on bob's desktop killed (SIGKILL) after a
