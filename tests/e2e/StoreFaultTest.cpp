@@ -76,11 +76,13 @@ void restore(const std::string& dir, const Files& files) {
 class StoreFaultTest : public MailDesktops {
  protected:
   void SetUp() override {
-    alice_ = other("alice", "Alice Able");
-    bob_ = other("bob", "Bob Baker");
-    carol_ = other("carol", "Carol Cole");
-    for (const std::string& desktop : {alice_, bob_, carol_})
-      setting(desktop, "Velmora1.0\\Messaging\\MailActive", "1");
+    // Mail runs on each desktop, as the delivery program finds it.
+    std::vector<std::pair<std::string*, std::string>> users = {
+        {&alice_, "alice"}, {&bob_, "bob"}, {&carol_, "carol"}};
+    for (auto& [desktop, user] : users) {
+      *desktop = other(user, user);
+      setting(*desktop, "Velmora1.0\\Messaging\\MailActive", "1");
+    }
     std::string file = dir_.path() + "/budget.txt";
     vlm::test::writeFile(file, "Budget 2027: 1,200,000\n");
     auto sent = run(alice_, {"flow_driver", "send", vlm::windowsPath(file)});
@@ -119,6 +121,16 @@ class StoreFaultTest : public MailDesktops {
   void deliver(const std::string& desktop, const Received& r) {
     auto done = step(desktop, {"deliver", r.kind, r.path, r.id});
     ASSERT_EQ(0, done.exitCode) << r.kind << done.output;
+  }
+  // Bob's work item mail, its graph delivered (and, when `stored`, the
+  // work item too).
+  Received workItem(bool stored) {
+    auto mail = received("bob");
+    EXPECT_EQ(2u, mail.size());
+    if (mail.size() != 2) return {};
+    deliver(bob_, mail[0]);
+    if (stored) deliver(bob_, mail[1]);
+    return mail[1];
   }
   // Bob delivers and completes; alice collates the status of the send and
   // is left with bob's report.
@@ -209,27 +221,20 @@ TEST_F(StoreFaultTest, AFailedGraphDeliveryLeavesTheStoreAsItWas) {
 }
 
 TEST_F(StoreFaultTest, AFailedWorkItemDeliveryLeavesTheStoreAsItWas) {
-  auto mail = received("bob");
-  ASSERT_EQ(2u, mail.size());
-  deliver(bob_, mail[0]);
-  walk(bob_, {"deliver", "reader", mail[1].path, mail[1].id}, "runtime live=1", false);
+  Received item = workItem(false);
+  walk(bob_, {"deliver", "reader", item.path, item.id}, "runtime live=1", false);
 }
 
 // A further copy of a stored item (another route into the step) is merged
 // into the stored copy.
 TEST_F(StoreFaultTest, AFailedMergeOfAFurtherCopyLeavesTheStoredItemAsItWas) {
-  auto mail = received("bob");
-  ASSERT_EQ(2u, mail.size());
-  deliver(bob_, mail[0]);
-  deliver(bob_, mail[1]);
-  walk(bob_, {"deliver", "reader", mail[1].path, "another-copy"}, "messages=2", false);
+  Received item = workItem(true);
+  walk(bob_, {"deliver", "reader", item.path, "another-copy"}, "messages=2", false);
 }
 
 TEST_F(StoreFaultTest, ACrashedWorkItemDeliveryLeavesTheOldOrTheNewStore) {
-  auto mail = received("bob");
-  ASSERT_EQ(2u, mail.size());
-  deliver(bob_, mail[0]);
-  walk(bob_, {"deliver", "reader", mail[1].path, mail[1].id}, "runtime live=1", true);
+  Received item = workItem(false);
+  walk(bob_, {"deliver", "reader", item.path, item.id}, "runtime live=1", true);
 }
 
 // A completion saves the item, routes it on and then removes it: a failure

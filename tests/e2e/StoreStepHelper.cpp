@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "CompleteItems.h"
 #include "afx/afx.h"
 #include "kernel/desktop.h"
 #include "kernel/faults.h"
@@ -56,23 +57,7 @@ int deliver(const std::string& kind, const char* path, const char* id) {
   return done ? 0 : 2;
 }
 
-int complete(const char* response) {
-  KvRuntimeControl control;
-  KvTwayRecordSet set;
-  control.getAllTaskwayObjects(set);
-  int failures = 0;
-  while (std::unique_ptr<KvRuntimeRoot> item{set.getNext()}) {
-    KvSnapShot* snapshot = item->getCurSnapShot();
-    // An item still here with its step completed is one whose completion
-    // was cut short (its save done, its routing or removal not): it is
-    // completed again.
-    if (!snapshot || snapshot->getState() == KvSnapShot::HANDED_ON) continue;
-    snapshot->setResponse(response);
-    snapshot->setState(KvSnapShot::COMPLETED);
-    failures += !control.completeTaskway(*item);
-  }
-  return failures ? 2 : 0;
-}
+int complete(const char* response) { return completeItems(response) ? 2 : 0; }
 
 // The state of a key in either store: live, a grave marker, or unknown.
 bool known(KvDbDictionaries& store, const CString& key) {
