@@ -357,17 +357,22 @@ TEST(CmdQueueNames, StatusNames) {
 namespace {
 
 // A queue file of many records (rewritten in several pieces), a new command
-// that goes in front of them all, and an update that drops some of them.
+// that goes in front of them all, and an update that drops some of them:
+// ten delivered, and one open request used up, whose saved attachment goes.
 struct QueueChange {
+  static constexpr int USED_UP = 5;
+  static constexpr const char* SAVED = "xe5.ymr";
   std::vector<KvEmailCommand> stored;
   KvEmailCommand fresh = command(CMD_START_DELIVERY, CMD_KIND_GRAPH, "g");
   std::vector<KvEmailCommand> processed;
   QueueChange() {
     for (int i = 0; i < 100; ++i) {
       std::string id = "s" + std::to_string(i);
-      stored.push_back(command(CMD_START_DELIVERY, CMD_KIND_MONITOR, id.c_str()));
+      stored.push_back(command(i == USED_UP ? CMD_START_OPEN : CMD_START_DELIVERY, CMD_KIND_MONITOR, id.c_str()));
       if (i % 10 == 0) processed.push_back(command(CMD_START_DELIVERY, CMD_KIND_MONITOR, id.c_str(), CMD_STATUS_DONE));
     }
+    strcpy(stored[USED_UP].attachFile, SAVED);
+    processed.push_back(stored[USED_UP]);
   }
   std::vector<KvEmailCommand> enqueued() const {
     std::vector<KvEmailCommand> all = {fresh};
@@ -377,7 +382,7 @@ struct QueueChange {
   std::vector<KvEmailCommand> updated() const {
     std::vector<KvEmailCommand> kept;
     for (size_t i = 0; i < stored.size(); ++i)
-      if (i % 10) kept.push_back(stored[i]);
+      if (i % 10 && i != USED_UP) kept.push_back(stored[i]);
     return kept;
   }
   // Runs one operation; false when it reports a failure.
@@ -397,8 +402,9 @@ struct QueueChange {
 
 // Each create, write, flush and rename of an enqueue and of an update fails
 // in turn, then kills the process there: the queue then holds the old
-// records or the new ones (an enqueue that says it failed: the old), and a
-// rewrite cut short is completed by the next read.
+// records or the new ones (an enqueue that says it failed: the old), a
+// rewrite cut short is completed by the next read, and a saved attachment
+// goes only with the last record that names it.
 TEST_F(CmdQueueTest, AFailureOrCrashAtAnyFileStepLeavesTheOldOrTheNewRecords) {
   QueueChange change;
   for (bool enqueue : {true, false}) {
@@ -409,6 +415,8 @@ TEST_F(CmdQueueTest, AFailureOrCrashAtAnyFileStepLeavesTheOldOrTheNewRecords) {
         int struck = 0;
         for (int n = 1; n < 40; ++n) {
           writeFile(q1(), before);
+          std::string saved = m_db.path() + "/" + QueueChange::SAVED;
+          writeFile(saved, "a saved attachment");
           for (const std::string& gone : {q2(), q1() + ".new", q1() + ".tmp"}) unlink(gone.c_str());
           all();  // the paths are built before a child takes over
           std::string plan = std::string(call) + ":" + std::to_string(n) + ":" + (crash ? "exit" : "112") + ":/queue";
@@ -432,6 +440,9 @@ TEST_F(CmdQueueTest, AFailureOrCrashAtAnyFileStepLeavesTheOldOrTheNewRecords) {
           std::string now = bytesOf(all());
           EXPECT_TRUE(now == before || now == after) << plan;
           if (!crash && !ok) EXPECT_EQ(now, before) << plan << ": a reported failure changes nothing";
+          // The records that name the saved attachment keep it.
+          if (now == before) EXPECT_EQ(0, access(saved.c_str(), F_OK)) << plan << ": a named file deleted";
+          if (!enqueue && !crash && now == after) EXPECT_NE(0, access(saved.c_str(), F_OK)) << plan;
           // A crash may leave the temporary file of a rewrite; the next
           // rewrite writes over it.
           EXPECT_NE(0, access((q1() + ".new").c_str(), F_OK)) << plan << ": a pending rewrite left behind";
