@@ -9,13 +9,13 @@
 #include "xebase/KvRuntimeControl.h"
 #include "xebase/KvRuntimeRoot.h"
 #include "xebase/KvSnapShot.h"
-#include "xebase/KvStepData.h"
 #include "xebase/KvTwayRecordSet.h"
 
-// Completes every work item of the store with the response; `said` hears
-// each step's name and whether its completion went through. Answers the
-// number that failed.
-inline int completeItems(const char* response, const std::function<void(const CString&, bool)>& said = {}) {
+// Completes every work item of the store with the response. `tell` (when
+// given) sees each item before its completion and answers what hears
+// whether the completion went through. Answers the number that failed.
+inline int completeItems(const char* response,
+                         const std::function<std::function<void(bool)>(KvRuntimeRoot&)>& tell = {}) {
   KvRuntimeControl control;
   KvTwayRecordSet set;
   control.getAllTaskwayObjects(set);
@@ -28,9 +28,9 @@ inline int completeItems(const char* response, const std::function<void(const CS
     if (!snapshot || snapshot->getState() == KvSnapShot::HANDED_ON) continue;
     snapshot->setResponse(response);
     snapshot->setState(KvSnapShot::COMPLETED);
-    CString step = item->getCurStepData()->getName();
+    std::function<void(bool)> said = tell ? tell(*item) : nullptr;
     bool done = control.completeTaskway(*item) != 0;
-    if (said) said(step, done);
+    if (said) said(done);
     failures += !done;
   }
   return failures;

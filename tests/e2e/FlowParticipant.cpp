@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "CompleteItems.h"
 #include "FlowDriver.h"
 #include "xebase/KvRuntimeControl.h"
 #include "xebase/KvRuntimeRoot.h"
@@ -49,16 +50,14 @@ int flow::open() {
 }
 
 int flow::complete(const char* response) {
-  KvRuntimeControl control;
-  return eachOpenItem(control, [&](KvRuntimeRoot& item, KvSnapShot& snapshot) {
-    snapshot.setResponse(response);
-    snapshot.setState(KvSnapShot::COMPLETED);
+  int failures = completeItems(response, [response](KvRuntimeRoot& item) {
     std::string step = stepOf(item);
-    int done = control.completeTaskway(item);
-    std::printf("  completed %s with \"%s\": %s\n", step.c_str(), response,
-                done ? "routed on, the item leaves the store" : "routing FAILED, the item stays");
-    return done != 0;
+    return std::function<void(bool)>([step, response](bool done) {
+      std::printf("  completed %s with \"%s\": %s\n", step.c_str(), response,
+                  done ? "routed on, the item leaves the store" : "routing FAILED, the item stays");
+    });
   });
+  return failures ? 2 : 0;
 }
 
 int flow::handoff(const char* address) {
