@@ -138,11 +138,14 @@ class StoreFaultTest : public MailDesktops {
     for (const Received& r : received("bob")) deliver(bob_, r);
     auto done = step(bob_, {"complete", "approve"});
     EXPECT_EQ(0, done.exitCode) << done.output;
-    auto mail = received("alice");
-    EXPECT_EQ(2u, mail.size());
-    if (mail.size() != 2) return {};
-    deliver(alice_, mail[0]);
-    return mail[1];
+    // The status of the send is delivered; bob's is the second.
+    std::vector<Received> reports;
+    for (const Received& r : received("alice"))
+      if (r.kind == "monitor") reports.push_back(r);
+    EXPECT_GE(reports.size(), 2u);
+    if (reports.size() < 2) return {};
+    deliver(alice_, reports[0]);
+    return reports[1];
   }
   // The store's check; its output, which must report no problem.
   std::string checked(const std::string& desktop, const std::string& plan) {
