@@ -48,7 +48,9 @@ TEST_F(KvDbFileFaultTest, EveryFailingStepLeavesTheOldOrTheNewObject) {
       // A step that fails before the new content is committed fails the
       // save and leaves the old object; one that fails after it (the copy in
       // place) leaves the save done, completed by the next open.
-      if (!hit) EXPECT_FALSE(failed) << call << " " << n;
+      if (!hit) {
+        EXPECT_FALSE(failed) << call << " " << n;
+      }
       std::string now = loaded();
       EXPECT_EQ(now, failed ? older : std::string("new")) << call << " " << n << ": " << now.substr(0, 20);
       if (!hit) break;

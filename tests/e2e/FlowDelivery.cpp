@@ -128,9 +128,10 @@ int flow::deliver(const std::string& only) {
     try {
       if (kind == "graph") {
         // The delivery program takes a graph's message out of the mailbox
-        // before it applies the graph.
-        mail.deleteMessage(id.c_str());
+        // once the graph is applied: killed in between, it applies the graph
+        // again rather than losing it.
         int ok = control.deliverGraphFile(path);
+        if (ok) mail.deleteMessage(id.c_str());
         std::printf("  graph stored: %s\n", ok ? "yes" : "FAILED");
         failures += !ok;
       } else if (!(control.taskwayObjectExist(id.c_str(), exists, nullptr) && exists)) {

@@ -439,14 +439,22 @@ TEST_F(CmdQueueTest, AFailureOrCrashAtAnyFileStepLeavesTheOldOrTheNewRecords) {
           }
           std::string now = bytesOf(all());
           EXPECT_TRUE(now == before || now == after) << plan;
-          if (!crash && !ok) EXPECT_EQ(now, before) << plan << ": a reported failure changes nothing";
+          if (!crash && !ok) {
+            EXPECT_EQ(now, before) << plan << ": a reported failure changes nothing";
+          }
           // The records that name the saved attachment keep it.
-          if (now == before) EXPECT_EQ(0, access(saved.c_str(), F_OK)) << plan << ": a named file deleted";
-          if (!enqueue && !crash && now == after) EXPECT_NE(0, access(saved.c_str(), F_OK)) << plan;
+          if (now == before) {
+            EXPECT_EQ(0, access(saved.c_str(), F_OK)) << plan << ": a named file deleted";
+          }
+          if (!enqueue && !crash && now == after) {
+            EXPECT_NE(0, access(saved.c_str(), F_OK)) << plan;
+          }
           // A crash may leave the temporary file of a rewrite; the next
           // rewrite writes over it.
           EXPECT_NE(0, access((q1() + ".new").c_str(), F_OK)) << plan << ": a pending rewrite left behind";
-          if (!crash) EXPECT_NE(0, access((q1() + ".tmp").c_str(), F_OK)) << plan << ": a temporary file left behind";
+          if (!crash) {
+            EXPECT_NE(0, access((q1() + ".tmp").c_str(), F_OK)) << plan << ": a temporary file left behind";
+          }
           if (!hit) {
             EXPECT_TRUE(ok) << plan;
             EXPECT_EQ(now, after) << plan;
