@@ -38,6 +38,18 @@ class MenuDriveTest : public CrossProcessTest {
     SendMessageA(top_, WM_USER + 11, 0, 0);
     return text;
   }
+  // What the helper noted, once its last event is `last` (the keys' answer
+  // comes when the program has taken them; the command follows).
+  std::string eventsEndingWith(const std::string& last) {
+    char text[4096] = "";
+    for (int i = 0; i < 500; ++i) {
+      GetWindowTextA(log_, text, sizeof text);
+      std::string s = text;
+      if (s.size() >= last.size() && s.compare(s.size() - last.size(), last.size(), last) == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return events();
+  }
   HWND top_ = nullptr, log_ = nullptr;
 };
 
@@ -95,6 +107,25 @@ TEST_F(MenuDriveTest, ContextMenusTheSystemMenuAndAccelerators) {
   EXPECT_EQ(ctl({"menu", id(), "--system", "Close"}).first, 0);
   for (int i = 0; i < 500 && IsWindow(top_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(IsWindow(top_));
+}
+
+// Alt or F10 pressed and let go alone from outside: the menu bar takes the
+// keys, with the owner's messages in order.
+TEST_F(MenuDriveTest, VlmctlKeysWorkTheMenuBarAfterAltOrF10Alone) {
+  start();
+  events();
+  auto [status, out] = ctl({"key", id(), "F10", "RIGHT", "DOWN", "DOWN", "RETURN"});
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(eventsEndingWith("command:302:0"), "sys:f100 enter:0 init select:0:90 select:1:90 popup:301:1:0 "
+                                               "select:301:81 select:302:80 select:end exit command:302:0");
+  EXPECT_EQ(ctl({"key", id(), "ALT", "ESCAPE"}).first, 0);
+  EXPECT_EQ(eventsEndingWith("exit"), "sys:f100 enter:0 init select:0:90 select:end exit");
+  // The system menu's Close grayed shows in the close button at once.
+  auto enabled = vlm::user::drive::shot(top_);
+  SendMessageA(top_, WM_USER + 21, 1, 0);
+  auto grayed = vlm::user::drive::shot(top_);
+  ASSERT_TRUE(enabled && grayed);
+  EXPECT_NE(*enabled, *grayed);
 }
 
 }  // namespace

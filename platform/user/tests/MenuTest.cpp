@@ -260,14 +260,55 @@ TEST_F(MenuTest, KeysOpenAndMoveInTheMenus) {
   HWND w = framed();
   // Alt+E opens Edit with its first item selected; Undo is grayed, Down
   // moves to Cut, Return chooses it.
+  // (Alt and a letter is the menu key with that letter: WM_SYSCOMMAND
+  // SC_KEYMENU comes first.)
   ASSERT_TRUE(drive::keys(w, {"alt+E", "DOWN", "RETURN"}));
   pump();
-  EXPECT_EQ(notes_.take(), "enter:0 init select:1:90 popup:301:1:0 select:301:81 select:302:80 select:end exit command:302:0");
-  // Right goes to the next bar menu, Escape closes.
-  ASSERT_TRUE(drive::keys(w, {"alt+F", "RIGHT", "ESCAPE"}));
+  EXPECT_EQ(notes_.take(),
+            "sys:f100 enter:0 init select:1:90 popup:301:1:0 select:301:81 select:302:80 select:end exit command:302:0");
+  // Right goes to the next bar menu; Escape closes it and leaves its bar
+  // item highlighted, a second Escape leaves the menus.
+  ASSERT_TRUE(drive::keys(w, {"alt+F", "RIGHT", "ESCAPE", "ESCAPE"}));
   pump();
-  EXPECT_EQ(notes_.take(), "enter:0 init select:0:90 popup:201:0:0 select:201:80 select:1:90 popup:301:1:0 select:301:81 "
+  EXPECT_EQ(notes_.take(), "sys:f100 enter:0 init select:0:90 popup:201:0:0 select:201:80 select:1:90 popup:301:1:0 "
+                           "select:301:81 select:1:90 select:end exit");
+}
+
+TEST_F(MenuTest, AltOrF10AloneGivesTheKeyboardTheMenuBar) {
+  HWND w = framed();
+  // Alt let go alone highlights File; Right moves along the bar without
+  // opening, Down opens Edit at its first item, Return chooses.
+  ASSERT_TRUE(drive::keys(w, {"ALT", "RIGHT", "DOWN", "DOWN", "RETURN"}));
+  pump();
+  EXPECT_EQ(notes_.take(), "sys:f100 enter:0 init select:0:90 select:1:90 popup:301:1:0 select:301:81 select:302:80 "
+                           "select:end exit command:302:0");
+  // F10 the same; Left wraps round to Help, Return opens it, Escape goes
+  // back to the bar and Escape again leaves.
+  ASSERT_TRUE(drive::keys(w, {"F10", "LEFT", "RETURN", "ESCAPE", "ESCAPE"}));
+  pump();
+  EXPECT_EQ(notes_.take(), "sys:f100 enter:0 init select:0:90 select:2:90 popup:401:2:0 select:401:80 select:2:90 "
                            "select:end exit");
+  // A letter on the bar opens its menu; Alt leaves, and letting it go
+  // does not enter the menus again.
+  ASSERT_TRUE(drive::keys(w, {"ALT", "H", "ALT"}));
+  pump();
+  EXPECT_EQ(notes_.take(), "sys:f100 enter:0 init select:0:90 select:2:90 popup:401:2:0 select:401:80 select:end exit");
+  // Alt or F10 with another key is no menu key; nor is a key held down.
+  ASSERT_TRUE(drive::keys(w, {"alt+SHIFT", "shift+F10", "ctrl+F10", "alt+F10"}));
+  pump();
+  EXPECT_EQ(notes_.take(), "");
+  // The bar item the keyboard is on is drawn raised, an open one pressed in.
+  std::shared_ptr<vlm::gdi::Image> raised, pressed;
+  onSelect_ = [&](UINT item) {
+    if (item == 0 && !raised) raised = pictureOf(w);
+    else if (item == 201) pressed = pictureOf(w);
+  };
+  ASSERT_TRUE(drive::keys(w, {"ALT", "DOWN", "ESCAPE", "ESCAPE"}));
+  pump();
+  auto plain = pictureOf(w);
+  ASSERT_TRUE(raised && pressed && plain);
+  EXPECT_GT(raised->differences(*plain), 0);
+  EXPECT_GT(pressed->differences(*raised), 0);
 }
 
 TEST_F(MenuTest, TheDriverChoosesByPathAfterTheOwnerSetsTheStates) {
@@ -352,14 +393,99 @@ TEST_F(MenuTest, TheSystemMenuOpensWithAltSpaceAndItsCloseGuardsTheFrame) {
   EXPECT_EQ(drive::menu(w, {"Close"}, true), drive::MenuResult::Chosen) << "in process the answer is queued";
   pump();
   std::string n = notes_.take();
-  EXPECT_EQ(n.find("sys:"), std::string::npos) << n;
+  EXPECT_EQ(n.find("sys:f060"), std::string::npos) << n;
   EnableMenuItem(sys, SC_CLOSE, MF_ENABLED);
   ASSERT_TRUE(drive::keys(w, {"alt+SPACE", "UP", "RETURN"}));
   pump();
   // Its pop-up says it is the system menu; the choice is WM_SYSCOMMAND.
-  EXPECT_EQ(notes_.take(), "enter:0 init popup:61728:0:1 select:61536:2080 select:end exit sys:f060 close");
+  EXPECT_EQ(notes_.take(), "sys:f100 enter:0 init popup:61728:0:1 select:61536:2080 select:end exit sys:f060 close");
   EXPECT_EQ(GetSystemMenu(w, TRUE), nullptr);
   EXPECT_NE(GetSystemMenu(w, FALSE), sys) << "a fresh copy after reverting";
+}
+
+// Close grayed or enabled shows in the close button as it changes (the
+// frame is drawn again), and nowhere else.
+TEST_F(MenuTest, TheSystemMenusCloseShowsInTheCloseButtonAtOnce) {
+  HWND w = framed();
+  HMENU sys = GetSystemMenu(w, FALSE);
+  auto enabled = pictureOf(w);
+  EnableMenuItem(sys, SC_CLOSE, MF_GRAYED);
+  auto grayed = pictureOf(w);
+  ASSERT_TRUE(enabled && grayed);
+  // What changed lies in the caption's right end, where the button is.
+  RECT changed{grayed->width(), grayed->height(), -1, -1};
+  for (int y = 0; y < grayed->height(); ++y)
+    for (int x = 0; x < grayed->width(); ++x)
+      if (grayed->pixel(x, y) != enabled->pixel(x, y))
+        changed = RECT{std::min<LONG>(changed.left, x), std::min<LONG>(changed.top, y),
+                       std::max<LONG>(changed.right, x), std::max<LONG>(changed.bottom, y)};
+  ASSERT_GE(changed.right, 0) << "the close button did not change";
+  EXPECT_GT(changed.left, grayed->width() - GetSystemMetrics(SM_CXSIZE) - GetSystemMetrics(SM_CXFRAME) - 2);
+  EXPECT_LT(changed.bottom, GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION));
+  // By position as well as by command; enabled again it is as it was.
+  EnableMenuItem(sys, 6, MF_BYPOSITION | MF_ENABLED);
+  auto again = pictureOf(w);
+  EXPECT_EQ(again->differences(*enabled), 0);
+  EXPECT_EQ(EnableMenuItem(sys, SC_CLOSE, MF_GRAYED), MF_ENABLED);
+  EXPECT_EQ(pictureOf(w)->differences(*grayed), 0);
+}
+
+// A window class's menu (WNDCLASS lpszMenuName) is the menu bar of a
+// window created without one: by number or by name, from the module the
+// window is made for or else the class's; each window has its own copy.
+TEST_F(MenuTest, AWindowClassGivesItsMenuByNumberOrByName) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = menuLibrary();
+  wc.lpszClassName = "MenuByNumber";
+  wc.lpszMenuName = MAKEINTRESOURCE(100);
+  ASSERT_TRUE(RegisterClassA(&wc));
+  wc.lpszClassName = "MenuByName";
+  wc.lpszMenuName = "ClassMenu";  // resource names fold case
+  ASSERT_TRUE(RegisterClassA(&wc));
+  struct Case {
+    const char* cls;
+    HINSTANCE module;
+    DWORD style;
+    int bar;      // items of the bar
+    UINT first;   // the first command of its first menu
+  } cases[] = {
+      {"MenuByNumber", menuLibrary(), WS_OVERLAPPEDWINDOW, 3, 201},
+      {"MenuByName", menuLibrary(), WS_OVERLAPPEDWINDOW, 1, 601},
+      {"MenuByName", nullptr, WS_OVERLAPPEDWINDOW, 1, 601},
+      {"MenuByNumber", nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU, 3, 201},
+  };
+  HMENU previous = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + (c.module ? " in the library" : " without a module"));
+    HWND h = CreateWindowA(c.cls, "class menu", c.style, 10, 10, 300, 200, nullptr, nullptr, c.module, nullptr);
+    ASSERT_NE(h, nullptr);
+    HMENU bar = GetMenu(h);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(bar, previous) << "a copy of its own";
+    EXPECT_EQ(GetMenuItemCount(bar), c.bar);
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(bar, 0), 0), c.first);
+    RECT client, frame{0, 0, 300, 200};
+    GetClientRect(h, &client);
+    AdjustWindowRect(&frame, c.style, FALSE);
+    EXPECT_EQ(client.bottom, 200 - (frame.bottom - frame.top - 200) - GetSystemMetrics(SM_CYMENU)) << "the bar's row";
+    DestroyWindow(h);
+    EXPECT_FALSE(IsMenu(bar)) << "the menu goes with its window";
+    previous = bar;
+  }
+  // A menu given at creation is the window's; a child's menu is its id.
+  HMENU own = CreateMenu();
+  AppendMenuA(own, MF_STRING, 9, "&Go");
+  HWND h = CreateWindowA("MenuByName", "own", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr, own, menuLibrary(),
+                         nullptr);
+  EXPECT_EQ(GetMenu(h), own);
+  HWND c = CreateWindowA("MenuByName", "child", WS_CHILD, 0, 0, 10, 10, h, reinterpret_cast<HMENU>(5), menuLibrary(),
+                         nullptr);
+  EXPECT_EQ(GetMenu(c), nullptr);
+  EXPECT_EQ(GetDlgCtrlID(c), 5);
+  DestroyWindow(h);
+  UnregisterClassA("MenuByNumber", menuLibrary());
+  UnregisterClassA("MenuByName", menuLibrary());
 }
 
 TEST_F(MenuTest, AnOpenMenuLooksAsItsGoldenPicture) {

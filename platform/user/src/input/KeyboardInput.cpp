@@ -28,7 +28,10 @@ void keyMessages(const InputEvent& e, std::vector<MSG>& out) {
     async(e.vk) &= ~0x80;
   }
   WindowPtr target = WindowTree::get(s.focus);
-  bool system = !target || ((async(VK_MENU) & 0x80) && !(async(VK_CONTROL) & 0x80));
+  // Keys with Alt held are system keys, Alt's own release and F10 too
+  // (both work the menu bar); with Ctrl held none is.
+  bool menuKey = e.vk == VK_MENU || e.vk == VK_F10;
+  bool system = !target || (((async(VK_MENU) & 0x80) || menuKey) && !(async(VK_CONTROL) & 0x80));
   if (!target) target = WindowTree::get(s.active);
   if (!target || target->destroyed || target->threadId != currentThreadId()) return;
   LPARAM lParam = 1 | (static_cast<LPARAM>(e.ch & 0xFF) << 16);
@@ -82,12 +85,28 @@ void messagesOfInput(const InputEvent& e, std::vector<MSG>& out) {
   }
 }
 
+// Alt or F10 going down with no other key held may become the menu key;
+// any other key or a button pressed meanwhile means it is not.
+void noteMenuKey(ThreadState& s, const MSG& m) {
+  UINT vk = m.wParam & 0xFF;
+  bool repeat = (m.lParam & (1 << 30)) != 0;
+  bool keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+  if (keyDown && repeat && vk == s.menuKeyAlone) return;
+  bool modifiers = (s.keys[VK_SHIFT] & 0x80) || (s.keys[VK_CONTROL] & 0x80) ||
+                   (vk == VK_F10 && (s.keys[VK_MENU] & 0x80));
+  s.menuKeyAlone = keyDown && (vk == VK_MENU || vk == VK_F10) && !modifiers ? vk : 0;
+}
+
 void noteInputTaken(const MSG& m) {
-  BYTE* keys = threadState().keys;
+  ThreadState& s = threadState();
+  BYTE* keys = s.keys;
   auto press = [&](UINT vk) {
     if (!(keys[vk] & 0x80)) keys[vk] ^= 0x01;
     keys[vk] |= 0x80;
   };
+  bool buttonDown = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN ||
+                    m.message == WM_NCLBUTTONDOWN || m.message == WM_NCRBUTTONDOWN;
+  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN || buttonDown) noteMenuKey(s, m);
   switch (m.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: press(m.wParam & 0xFF); break;

@@ -19,6 +19,9 @@ struct ThreadState {
   // 0x80 down, 0x01 toggled; and as the input came in (GetAsyncKeyState).
   BYTE keys[256] = {};
   BYTE async[256] = {};
+  // Alt or F10 while it is the only key pressed since it went down: let go,
+  // it puts the menu bar in keyboard mode (0: none).
+  UINT menuKeyAlone = 0;
   // The last press, for double clicks.
   struct Press {
     uint32_t hwnd = 0;

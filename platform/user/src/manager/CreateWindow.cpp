@@ -94,8 +94,13 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     WindowPtr given = WindowTree::get(hWndParent);
     WindowPtr top = given ? WindowTree::topLevelOf(given) : nullptr;
     w->owner = top ? top->handle : handleOf(hWndParent);
-    // Without a menu of its own, a window has its class's.
-    if (!hMenu && cls->info.lpszMenuName && !(dwStyle & WS_POPUP)) hMenu = LoadMenuA(hInstance, cls->info.lpszMenuName);
+    // Without a menu of its own, a window has its class's: from the module
+    // the window is created for, else from the class's own.
+    if (!hMenu && cls->info.lpszMenuName) {
+      hMenu = LoadMenuA(hInstance, cls->info.lpszMenuName);
+      if (!hMenu && cls->info.hInstance && cls->info.hInstance != hInstance)
+        hMenu = LoadMenuA(cls->info.hInstance, cls->info.lpszMenuName);
+    }
     w->id = reinterpret_cast<LONG_PTR>(hMenu);
   }
   bool overlapped = !child && !(dwStyle & WS_POPUP);

@@ -135,8 +135,13 @@ LRESULT nonClientPress(const WindowPtr& w, WPARAM hit, LPARAM lParam) {
   return 0;
 }
 
-LRESULT sysCommand(const WindowPtr& w, WPARAM wParam) {
+LRESULT sysCommand(const WindowPtr& w, WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
+    case SC_KEYMENU:
+      // The menu key: 0 puts the menu bar in keyboard mode, ' ' opens the
+      // system menu, a letter the bar's menu of that mnemonic.
+      if (menuBarHooks().key) menuBarHooks().key(w->hwnd(), static_cast<char>(lParam));
+      return 0;
     case SC_CLOSE:
       if (!(w->cls->info.style & CS_NOCLOSE)) SendMessageA(w->hwnd(), WM_CLOSE, 0, 0);
       return 0;
@@ -209,7 +214,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_WINDOWPOSCHANGED: positionChanged(w, reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
-    case WM_SYSCOMMAND: return sysCommand(w, wParam);
+    case WM_SYSCOMMAND: return sysCommand(w, wParam, lParam);
     case WM_SYSKEYDOWN:
       // Alt+F4 closes the top-level window of whichever window has the focus.
       if (wParam == VK_F4 && (lParam & (1 << 29))) {
@@ -217,11 +222,18 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         if (WindowPtr t = WindowTree::get(top); t && frameMayClose(*t)) SendMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return 0;
+    case WM_SYSKEYUP:
+      // Alt or F10 pressed and let go alone: the menu key of the top-level
+      // window.
+      if ((wParam == VK_MENU || wParam == VK_F10) && threadState().menuKeyAlone == wParam) {
+        threadState().menuKeyAlone = 0;
+        SendMessageA(GetAncestor(hWnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
+      return 0;
     case WM_SYSCHAR:
-      // Alt and a letter opens the bar's menu of that mnemonic, Alt+Space
-      // the system menu (of the top-level window).
-      if (menuBarHooks().key && (lParam & (1 << 29)))
-        menuBarHooks().key(GetAncestor(hWnd, GA_ROOT), static_cast<char>(wParam));
+      // Alt and a letter: the menu key with that letter, for the top-level
+      // window (Alt+Space its system menu).
+      if (lParam & (1 << 29)) SendMessageA(GetAncestor(hWnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, wParam & 0xFF);
       return 0;
     case WM_SETTEXT: return setText(w, lParam);
     case WM_GETTEXT: {

@@ -136,14 +136,16 @@ void drawPopup(HDC dc, const std::vector<MenuEntry>& items, const std::vector<RE
   SelectObject(dc, oldFont);
 }
 
-void drawBar(HDC dc, const std::vector<MenuEntry>& items, const std::vector<RECT>& rects, const RECT& bar, int open) {
+void drawBar(HDC dc, const std::vector<MenuEntry>& items, const std::vector<RECT>& rects, const RECT& bar,
+             int highlighted, bool open) {
   FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
   HGDIOBJ oldFont = SelectObject(dc, menuFont());
   for (size_t i = 0; i < items.size() && i < rects.size(); ++i) {
     RECT r = offsetRect(rects[i], bar.left, bar.top);
-    if (static_cast<int>(i) == open) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    bool lit = static_cast<int>(i) == highlighted;
+    if (lit) DrawEdge(dc, &r, open ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     RECT text = r;
-    if (static_cast<int>(i) == open) OffsetRect(&text, 1, 1);
+    if (lit && open) OffsetRect(&text, 1, 1);
     bool grayed = (items[i].flags & (MF_GRAYED | MF_DISABLED)) != 0;
     drawLabel(dc, itemLabel(items[i].text), text, DT_SINGLELINE | DT_VCENTER | DT_CENTER, grayed, false);
   }

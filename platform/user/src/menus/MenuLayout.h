@@ -17,8 +17,10 @@ std::vector<RECT> layoutBar(const std::vector<MenuEntry>& items, int width, int*
 // `selected` is the highlighted item (-1: none).
 void drawPopup(HDC dc, const std::vector<MenuEntry>& items, const std::vector<RECT>& rects, const RECT& client,
                int selected);
-// `open` is the bar item whose pop-up is open (-1: none).
-void drawBar(HDC dc, const std::vector<MenuEntry>& items, const std::vector<RECT>& rects, const RECT& bar, int open);
+// `highlighted` is the bar item highlighted (-1: none): pressed in while
+// its pop-up is `open`, raised while the keyboard is on the bar.
+void drawBar(HDC dc, const std::vector<MenuEntry>& items, const std::vector<RECT>& rects, const RECT& bar,
+             int highlighted, bool open);
 
 // The item under a point (in the rectangles' coordinates), separators
 // included; -1 for none.

@@ -178,6 +178,30 @@ void openBar(Loop& l, int index, bool selectFirst) {
   }
 }
 
+// Highlights bar item `index` with no pop-up open (the bar's keyboard mode).
+void highlightBar(Loop& l, int index) {
+  closeFrom(l, 0);
+  l.barItem = index;
+  repaintBar(l);
+  auto items = menuItems(l.bar);
+  if (items && index >= 0 && static_cast<size_t>(index) < items->size())
+    menuSelect(l, l.bar, index, (*items)[static_cast<size_t>(index)], false);
+}
+
+// Down or Return on the highlighted bar item: its pop-up opens with its
+// first item selected (a command on the bar is chosen).
+void enterBarItem(Loop& l) {
+  auto items = menuItems(l.bar);
+  std::vector<RECT> rects = barItemsOnScreen(l.owner);
+  size_t i = static_cast<size_t>(l.barItem);
+  if (!items || l.barItem < 0 || i >= items->size() || i >= rects.size()) return;
+  const MenuEntry& e = (*items)[i];
+  if (!e.popup()) return choose(l, l.bar, e);
+  if (!e.usable()) return;
+  repaintBar(l);  // pressed in, once its pop-up is open
+  openPopup(l, e.sub, l.barItem, POINT{rects[i].left, rects[i].bottom}, 0, true);
+}
+
 // The deepest open pop-up holding a screen point, or -1.
 int popupAt(Loop& l, POINT pt) {
   for (size_t i = l.stack.size(); i-- > 0;) {
@@ -237,26 +261,38 @@ int nextItem(const OpenPopup& p, int step) {
   return -1;
 }
 
+// Left or Right along the bar: the next item's pop-up opens when one was
+// open, else the next item is only highlighted.
 void barStep(Loop& l, int step) {
   auto items = menuItems(l.bar);
   if (!items || items->empty()) return;
   int n = static_cast<int>(items->size());
-  openBar(l, (l.barItem + step + n) % n, true);
+  int next = (l.barItem + step + n) % n;
+  if (l.stack.empty()) highlightBar(l, next);
+  else openBar(l, next, true);
 }
 
 void key(Loop& l, UINT vk) {
   OpenPopup* p = l.stack.empty() ? nullptr : l.stack.back().get();
   size_t level = l.stack.empty() ? 0 : l.stack.size() - 1;
+  bool onBar = l.bar && l.stack.empty();  // a bar item highlighted, nothing open
   switch (vk) {
     case VK_ESCAPE:
+      // A pop-up closes; the bar's own pop-up leaves its item highlighted.
       if (l.stack.size() > 1) closeFrom(l, l.stack.size() - 1);
+      else if (l.bar && !onBar) highlightBar(l, l.barItem);
       else l.done = true;
       return;
     case VK_MENU:
-    case VK_F10: l.done = true; return;
+    case VK_F10:
+      // The menu key leaves the menus; letting it go does not enter them again.
+      threadState().menuKeyAlone = 0;
+      l.done = true;
+      return;
     case VK_UP:
     case VK_DOWN:
-      if (p) select(l, level, nextItem(*p, vk == VK_DOWN ? 1 : -1), false, false);
+      if (onBar) enterBarItem(l);
+      else if (p) select(l, level, nextItem(*p, vk == VK_DOWN ? 1 : -1), false, false);
       return;
     case VK_RIGHT:
       if (p && p->selected >= 0 && p->items[static_cast<size_t>(p->selected)].popup())
@@ -268,7 +304,8 @@ void key(Loop& l, UINT vk) {
       else if (l.bar) barStep(l, -1);
       return;
     case VK_RETURN:
-      if (p && p->selected >= 0) {
+      if (onBar) enterBarItem(l);
+      else if (p && p->selected >= 0) {
         const MenuEntry& e = p->items[static_cast<size_t>(p->selected)];
         if (e.popup()) select(l, level, p->selected, false, true, true);
         else choose(l, p->menu, e);
@@ -280,9 +317,19 @@ void key(Loop& l, UINT vk) {
 
 // A letter chooses the item it is the mnemonic of (opens a pop-up).
 void mnemonic(Loop& l, char c) {
+  char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (l.bar && l.stack.empty()) {
+    // On the bar: the item of that mnemonic opens (or is chosen).
+    auto items = menuItems(l.bar);
+    for (size_t i = 0; items && i < items->size(); ++i)
+      if (itemMnemonic((*items)[i].text) == up) {
+        highlightBar(l, static_cast<int>(i));
+        return enterBarItem(l);
+      }
+    return;
+  }
   if (l.stack.empty()) return;
   OpenPopup& p = *l.stack.back();
-  char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (size_t i = 0; i < p.items.size(); ++i) {
     if (itemMnemonic(p.items[i].text) != up) continue;
     if (p.items[i].popup()) select(l, l.stack.size() - 1, static_cast<int>(i), false, true, true);
@@ -430,7 +477,11 @@ UINT run(Loop& l, HMENU initMenu, const std::function<void()>& open) {
 
 }  // namespace
 
-int openBarItem(HWND hwnd) { return active && active->owner == hwnd && active->bar ? active->barItem : -1; }
+int barHighlight(HWND hwnd, bool* open) {
+  if (!active || active->owner != hwnd || !active->bar) return -1;
+  *open = !active->stack.empty();
+  return active->barItem;
+}
 
 void pressMenuBar(HWND hwnd, POINT screen) {
   if (active) return;
@@ -450,6 +501,15 @@ bool menuKey(HWND hwnd, char c) {
   }
   HMENU bar = GetMenu(hwnd);
   auto items = menuItems(bar);
+  if (!c) {
+    // Keyboard mode: the first bar item highlighted, nothing open yet.
+    if (!items || items->empty()) return false;
+    Loop l;
+    l.owner = hwnd;
+    l.bar = bar;
+    run(l, bar, [&] { highlightBar(l, 0); });
+    return true;
+  }
   char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (size_t i = 0; items && i < items->size(); ++i) {
     if (itemMnemonic((*items)[i].text) != up) continue;

@@ -31,8 +31,9 @@ struct MenuScript {
 
 // Opens the bar item under the screen point (the menu bar's press hook).
 void pressMenuBar(HWND hwnd, POINT screen);
-// Alt and a letter: the bar item with that mnemonic, or with ' ' the
-// system menu. Whether a menu opened.
+// The menu key (WM_SYSCOMMAND SC_KEYMENU): with a letter the bar item of
+// that mnemonic, with ' ' the system menu, with 0 the bar's keyboard mode
+// (its first item highlighted). Whether the menus were entered.
 bool menuKey(HWND hwnd, char key);
 // Opens the window's system menu below its caption's left end.
 void openSystemMenu(HWND hwnd);
@@ -41,7 +42,8 @@ void openSystemMenu(HWND hwnd);
 // menu loop runs, else through the window's menu bar (or its system menu).
 void driveMenu(HWND hwnd, bool system, std::shared_ptr<MenuScript> script);
 
-// The bar item whose pop-up is open in the window, or -1.
-int openBarItem(HWND hwnd);
+// The bar item highlighted in the window (-1: none), and whether its
+// pop-up is open.
+int barHighlight(HWND hwnd, bool* open);
 
 }  // namespace vlm::user

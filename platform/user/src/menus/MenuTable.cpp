@@ -10,6 +10,7 @@
 
 #include "kernel/asciicase.h"
 #include "link/Errors.h"
+#include "menus/WindowMenus.h"
 
 namespace vlm::user {
 
@@ -291,7 +292,12 @@ DWORD WINAPI CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
 }
 
 BOOL WINAPI EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable) {
-  return static_cast<BOOL>(setState(hMenu, uIDEnableItem, uEnable, MF_GRAYED | MF_DISABLED, uEnable));
+  auto previous = setState(hMenu, uIDEnableItem, uEnable, MF_GRAYED | MF_DISABLED, uEnable);
+  // A system menu's Close shows in its window's close button.
+  UINT id = (uEnable & MF_BYPOSITION) ? GetMenuItemID(hMenu, static_cast<int>(uIDEnableItem)) : uIDEnableItem;
+  bool changed = static_cast<int>(previous) != -1 && ((previous ^ uEnable) & (MF_GRAYED | MF_DISABLED)) != 0;
+  if (changed && id == SC_CLOSE && isSystemMenu(hMenu)) systemMenuChanged(hMenu);
+  return static_cast<BOOL>(previous);
 }
 
 BOOL WINAPI CheckMenuRadioItem(HMENU hmenu, UINT first, UINT last, UINT check, UINT flags) {

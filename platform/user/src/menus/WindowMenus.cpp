@@ -57,7 +57,9 @@ int barHeight(HWND hwnd, int width) {
 void paintBar(HWND hwnd, HDC dc, const RECT& bar) {
   auto items = menuItems(barOf(hwnd));
   if (!items) return;
-  drawBar(dc, *items, layoutBar(*items, bar.right - bar.left, nullptr), bar, openBarItem(hwnd));
+  bool open = false;
+  int highlighted = barHighlight(hwnd, &open);
+  drawBar(dc, *items, layoutBar(*items, bar.right - bar.left, nullptr), bar, highlighted, open);
 }
 
 const bool hooksSet = [] {
@@ -87,6 +89,21 @@ bool closeEnabled(HWND hwnd) {
   if (!copy) return true;
   UINT state = GetMenuState(copy, SC_CLOSE, MF_BYCOMMAND);
   return state == static_cast<UINT>(-1) || !(state & (MF_GRAYED | MF_DISABLED));
+}
+
+void systemMenuChanged(HMENU menu) {
+  uint32_t owner = 0;
+  {
+    SystemMenus& s = systemMenus();
+    std::lock_guard lock(s.mu);
+    for (auto& [handle, copy] : s.copies)
+      if (copy == menu) owner = handle;
+  }
+  WindowPtr w = owner ? WindowTree::own(hwndOf(owner)) : nullptr;
+  if (!w || (w->style & WS_CAPTION) != WS_CAPTION) return;
+  // The frame alone is drawn again, now when the window is this thread's.
+  RECT none{0, 0, 0, 0};
+  RedrawWindow(w->hwnd(), &none, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
 }
 
 RECT menuBarOnScreen(HWND hwnd) {
