@@ -3,10 +3,8 @@
 // menu the program tracks; each choice is handled before vlmctl returns,
 // and what cannot be chosen is reported. Accelerators pressed from outside
 // reach the program's loop.
-#include <sstream>
-
 #include "CrossProcessFixture.h"
-#include "kernel/desktop.h"
+#include "MenuHelper.h"
 #include "user/vlmdrive.h"
 
 namespace {
@@ -14,16 +12,13 @@ namespace {
 class MenuDriveTest : public CrossProcessTest {
  protected:
   void start() {
-    helpers_.push_back(std::make_unique<vlm::test::ChildProcess>(
-        std::vector<std::string>{binPath("menu_test_helper"), vlm::windowsPath(binPath("usertestmenus.so"))}));
-    std::string line;
-    ASSERT_TRUE(helpers_.back()->readLine(line)) << "the helper did not start";
-    ASSERT_EQ(line.rfind("HWND ", 0), 0u) << line;
-    std::istringstream in(line.substr(5));
-    unsigned long h[2] = {};
-    in >> h[0] >> h[1];
-    top_ = VLM_ULONG_TO_HWND(h[0]);
-    log_ = VLM_ULONG_TO_HWND(h[1]);
+    ASSERT_TRUE(helper_.start());
+    top_ = helper_.top;
+    log_ = helper_.log;
+  }
+  void TearDown() override {
+    helper_.process.reset();
+    CrossProcessTest::TearDown();
   }
   std::pair<int, std::string> ctl(std::vector<std::string> args) {
     args.insert(args.begin(), binPath("vlmctl"));
@@ -31,25 +26,9 @@ class MenuDriveTest : public CrossProcessTest {
     return {r.exitCode, r.output};
   }
   std::string id() const { return std::to_string(VLM_HWND_TO_ULONG(top_)); }
-  // What the helper noted since the last call.
-  std::string events() {
-    char text[4096] = "";
-    GetWindowTextA(log_, text, sizeof text);
-    SendMessageA(top_, WM_USER + 11, 0, 0);
-    return text;
-  }
-  // What the helper noted, once its last event is `last` (the keys' answer
-  // comes when the program has taken them; the command follows).
-  std::string eventsEndingWith(const std::string& last) {
-    char text[4096] = "";
-    for (int i = 0; i < 500; ++i) {
-      GetWindowTextA(log_, text, sizeof text);
-      std::string s = text;
-      if (s.size() >= last.size() && s.compare(s.size() - last.size(), last.size(), last) == 0) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return events();
-  }
+  std::string events() { return helper_.events(); }
+  std::string eventsEndingWith(const std::string& last) { return helper_.eventsEndingWith(last); }
+  MenuHelper helper_;
   HWND top_ = nullptr, log_ = nullptr;
 };
 

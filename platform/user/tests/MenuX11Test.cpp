@@ -1,10 +1,8 @@
 // Menus on the X server: the menu bar's pop-up and a context menu the
 // program tracks are X windows showing their headless pictures, and X
 // clicks choose their commands, which reach the owner.
-#include <sstream>
-
+#include "MenuHelper.h"
 #include "X11Fixture.h"
-#include "kernel/desktop.h"
 
 namespace {
 
@@ -13,21 +11,13 @@ class MenuX11Test : public X11Fixture {
   void SetUp() override {
     X11Fixture::SetUp();
     if (IsSkipped()) return;
-    helper_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{
-        binPath("menu_test_helper"), vlm::windowsPath(binPath("usertestmenus.so"))});
-    std::string line;
-    ASSERT_TRUE(helper_->readLine(line)) << "the helper did not start";
-    ASSERT_EQ(line.rfind("HWND ", 0), 0u) << line;
-    std::istringstream in(line.substr(5));
-    unsigned long h[2] = {};
-    in >> h[0] >> h[1];
-    top_ = VLM_ULONG_TO_HWND(h[0]);
-    log_ = VLM_ULONG_TO_HWND(h[1]);
+    ASSERT_TRUE(helper_.start());
+    top_ = helper_.top;
     frame_ = xwindow("Menus");
     ASSERT_NE(frame_, 0u);
   }
   void TearDown() override {
-    helper_.reset();
+    helper_.process.reset();
     X11Fixture::TearDown();
   }
 
@@ -39,21 +29,8 @@ class MenuX11Test : public X11Fixture {
     }
     return nullptr;
   }
-  // Waits until the helper's log ends with `last`; what it says then.
-  std::string logEndingWith(const std::string& last) {
-    char text[4096] = "";
-    for (int i = 0; i < 500; ++i) {
-      GetWindowTextA(log_, text, sizeof text);
-      std::string s = text;
-      if (s.size() >= last.size() && s.compare(s.size() - last.size(), last.size(), last) == 0) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    SendMessageA(top_, WM_USER + 11, 0, 0);
-    return text;
-  }
-
-  std::unique_ptr<vlm::test::ChildProcess> helper_;
-  HWND top_ = nullptr, log_ = nullptr;
+  MenuHelper helper_;
+  HWND top_ = nullptr;
   Window frame_ = 0;
 };
 
@@ -76,7 +53,7 @@ TEST_F(MenuX11Test, TheBarsMenuOnTheScreenIsItsHeadlessPictureAndAClickChooses) 
   EXPECT_EQ(differencesOnceDrawn(top_, under), 0) << "the frame with File pressed in, beside the pop-up";
   // Open... chosen by a click in the pop-up's X window.
   click(shown, kItemX, itemY(1));
-  EXPECT_EQ(logEndingWith("command:202:0"),
+  EXPECT_EQ(helper_.eventsEndingWith("command:202:0"),
             "enter:0 init select:0:8090 popup:201:0:0 select:202:8080 select:end exit command:202:0");
   EXPECT_EQ(differencesOnceDrawn(top_), 0) << "the frame drawn again without the menu";
 }
@@ -100,7 +77,7 @@ TEST_F(MenuX11Test, AContextMenuOnTheScreenIsItsHeadlessPictureAndAClickChooses)
   ASSERT_NE(shown, 0u);
   EXPECT_EQ(differencesOnceDrawn(context), 0);
   click(shown, kItemX, itemY(1));
-  EXPECT_EQ(logEndingWith("command:502:0"), "enter:1 init popup:501:0:0 select:502:8080 select:end exit command:502:0");
+  EXPECT_EQ(helper_.eventsEndingWith("command:502:0"), "enter:1 init popup:501:0:0 select:502:8080 select:end exit command:502:0");
 }
 
 // The system menu's Close grayed shows in the close button on the screen
