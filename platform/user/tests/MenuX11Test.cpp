@@ -47,6 +47,11 @@ TEST_F(MenuX11Test, TheBarsMenuOnTheScreenIsItsHeadlessPictureAndAClickChooses) 
   ASSERT_NE(file, nullptr);
   Window shown = xwindowOf(file);
   ASSERT_NE(shown, 0u) << "the pop-up is an X window where it is on the screen";
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(dpy_, shown, &attributes));
+  EXPECT_TRUE(attributes.override_redirect) << "a window manager leaves a menu alone";
+  ASSERT_TRUE(XGetWindowAttributes(dpy_, frame_, &attributes));
+  EXPECT_FALSE(attributes.override_redirect);
   EXPECT_EQ(differencesOnceDrawn(file), 0);
   RECT under;
   GetWindowRect(file, &under);

@@ -203,9 +203,14 @@ class X11Display : public Display {
     a.background_pixmap = None;
     a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                    PointerMotionMask | FocusChangeMask | StructureNotifyMask;
+    // A pop-up tool window without a caption (a menu, a combo box's list)
+    // shows for a moment where it is put and never takes the focus: a
+    // window manager leaves it alone.
+    a.override_redirect = (top->style & WS_POPUP) && (top->style & WS_CAPTION) != WS_CAPTION &&
+                          (top->exStyle & WS_EX_TOOLWINDOW);
     ::Window xw = XCreateWindow(dpy_, root_, top->rect.left, top->rect.top, std::max(1, top->width()),
                                 std::max(1, top->height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWBackPixmap | CWEventMask, &a);
+                                CWBackPixmap | CWEventMask | CWOverrideRedirect, &a);
     XStoreName(dpy_, xw, top->title.c_str());
     XSetWMProtocols(dpy_, xw, &wmDelete_, 1);
     // The window draws its own frame and caption: no decoration.
