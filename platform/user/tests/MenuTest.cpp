@@ -309,6 +309,12 @@ TEST_F(MenuTest, AltOrF10AloneGivesTheKeyboardTheMenuBar) {
   ASSERT_TRUE(raised && pressed && plain);
   EXPECT_GT(raised->differences(*plain), 0);
   EXPECT_GT(pressed->differences(*raised), 0);
+  // Without a menu bar the menu key alone enters no menus.
+  notes_.take();
+  SetMenu(w, nullptr);
+  ASSERT_TRUE(drive::keys(w, {"ALT", "F10", "DOWN"}));
+  pump();
+  EXPECT_EQ(notes_.take(), "sys:f100 sys:f100");
 }
 
 TEST_F(MenuTest, TheDriverChoosesByPathAfterTheOwnerSetsTheStates) {
