@@ -138,6 +138,10 @@ class KvFileRepository : public CObject {
                 CString* path = nullptr);
   int getObject(CString messageId, KvRuntimeRoot*& out);
   KvRuntimeRoot* getObjectFromMsgId(CString messageId);
+  // Looks the key's text up in the current user's dictionary, read without
+  // the lock. 0 when there is no user or no dictionary to read; otherwise
+  // 1, with whether it has an entry, its file and its state.
+  int lookupKey(const CString& text, CString& user, BOOL& found, CString& path, GraveMarkerType& state);
   // What saveNewObject did: the key was stored already; the grave marker
   // the new entry replaced (GRAVE_LIVE for none); the instance file.
   struct NewEntry {
@@ -189,6 +193,14 @@ class KvFileRepository : public CObject {
   using ReadFiles = std::function<bool(KvRuntimeRoot& made, CObArray& copied)>;
   KvRuntimeRoot* storeBuilt(const Build& build, const ReadFiles& readFiles, const CString& messageId,
                             bool& again);
+  // A work item not stored yet: refused by the key's grave marker
+  // (`answer`), else built from its graph and stored as storeBuilt does.
+  KvRuntimeRoot* storeNewTaskway(KvRuntimeRoot& received, GraveMarkerType answer,
+                                 KvRuntimeRootKey* oldKey, const CString& userName, LONG receivedTime,
+                                 const ReadFiles& readFiles, const CString& messageId, bool& again);
+  // A received copy of an item stored already that changes nothing of it:
+  // the stored item is unlocked and only the message is recorded.
+  KvRuntimeRoot* keepWithMessage(std::unique_ptr<KvRuntimeRoot> stored, const CString& messageId);
   // What createTaskwayObject and createMonitorObject share: the graph
   // dictionary loaded locked (handed to the caller) and the graph made into
   // the new object by `make`. Without a graph the key's grave marker

@@ -345,14 +345,8 @@ KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRunti
       runDeliveryAgents(*stored);
       return stored.release();
     }
-    if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE) {
-      refuse(received, answer);
-      return nullptr;
-    }
-    KvRuntimeRoot* made = storeBuilt(
-        [&](KvGraphDictionary*& graphs, bool& storedMeanwhile) {
-          return createTaskwayObject(received, oldKey, userName, receivedTime, graphs, storedMeanwhile);
-        },
+    KvRuntimeRoot* made = storeNewTaskway(
+        received, answer, oldKey, userName, receivedTime,
         [&](KvRuntimeRoot& item, CObArray& copied) {
           if (answer == GRAVE_NOT_DONE) {
             // This user removed an earlier copy without finishing it.
@@ -377,18 +371,10 @@ KvRuntimeRoot* KvFileRepository::addReassignTaskway(KvRuntimeRoot& received, KvR
     std::unique_ptr<KvRuntimeRoot> stored(found);
     if (stored) {
       // The item is here already: only the message is recorded.
-      stored->unlockObject();
-      if (!addToMsgDatabase(messageId, *stored->getDatabaseKey())) return nullptr;
-      return stored.release();
+      return keepWithMessage(std::move(stored), messageId);
     }
-    if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE) {
-      refuse(received, answer);
-      return nullptr;
-    }
-    return storeBuilt(
-        [&](KvGraphDictionary*& graphs, bool& storedMeanwhile) {
-          return createTaskwayObject(received, oldKey, userName, receivedTime, graphs, storedMeanwhile);
-        },
+    return storeNewTaskway(
+        received, answer, oldKey, userName, receivedTime,
         [&](KvRuntimeRoot& item, CObArray& copied) { return saveReassignAttachments(item, file, copied) != 0; },
         messageId, again);
   });
@@ -416,9 +402,7 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
     if (stored) {
       KvRTUserProperties* current = stored->getCurRuntimeUser();
       if (current && current->isReassignedUser()) {
-        stored->unlockObject();
-        if (!addToMsgDatabase(messageId, *stored->getDatabaseKey())) return nullptr;
-        return stored.release();
+        return keepWithMessage(std::move(stored), messageId);
       }
       std::unique_ptr<KvRuntimeRoot> previous(static_cast<KvRuntimeRoot*>(deepCopy(stored.get())));
       KvObjArray before, after, fresh;
@@ -435,14 +419,8 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
       }
       return stored.release();
     }
-    if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE) {
-      refuse(received, answer);
-      return nullptr;
-    }
-    return storeBuilt(
-        [&](KvGraphDictionary*& graphs, bool& storedMeanwhile) {
-          return createTaskwayObject(received, oldKey, userName, receivedTime, graphs, storedMeanwhile);
-        },
+    return storeNewTaskway(
+        received, answer, oldKey, userName, receivedTime,
         [&](KvRuntimeRoot& item, CObArray& copied) {
           if (KvSnapShot* snapshot = item.getCurSnapShot()) snapshot->setState(KvSnapShot::OPEN);
           item.orphan(TRUE);
@@ -452,6 +430,28 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
         },
         messageId, again);
   });
+}
+
+KvRuntimeRoot* KvFileRepository::storeNewTaskway(KvRuntimeRoot& received, GraveMarkerType answer,
+                                                 KvRuntimeRootKey* oldKey, const CString& userName,
+                                                 LONG receivedTime, const ReadFiles& readFiles,
+                                                 const CString& messageId, bool& again) {
+  if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE) {
+    refuse(received, answer);
+    return nullptr;
+  }
+  return storeBuilt(
+      [&](KvGraphDictionary*& graphs, bool& storedMeanwhile) {
+        return createTaskwayObject(received, oldKey, userName, receivedTime, graphs, storedMeanwhile);
+      },
+      readFiles, messageId, again);
+}
+
+KvRuntimeRoot* KvFileRepository::keepWithMessage(std::unique_ptr<KvRuntimeRoot> stored,
+                                                 const CString& messageId) {
+  stored->unlockObject();
+  if (!addToMsgDatabase(messageId, *stored->getDatabaseKey())) return nullptr;
+  return stored.release();
 }
 
 KvRuntimeRoot* KvFileRepository::createTaskwayObject(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,

@@ -96,15 +96,10 @@ int KvFileRepository::getObject(KvRuntimeRootKey& key, KvRuntimeRoot*& out, int 
   if (filePath) filePath->Empty();
   answer = GRAVE_UNKNOWN;
   CString text = keyTextOf(key);
-  CString user;
-  getCurUserID(user);
-  if (user.IsEmpty()) return 0;
-  std::unique_ptr<KvDbDictionaries> store(loadDictionaries(FALSE));
-  if (!store) return 0;
-  CString path;
+  CString user, path;
+  BOOL found = FALSE;
   GraveMarkerType state = GRAVE_LIVE;
-  BOOL found = store->getDictionary(user)->lookup(text, path, state, getDBPath());
-  store.reset();
+  if (!lookupKey(text, user, found, path, state)) return 0;
   answer = state;
   if (!found || path.IsEmpty()) return 1;
   if (!fileExists(path)) {
@@ -148,28 +143,30 @@ KvRuntimeRoot* KvFileRepository::getObjectFromKey(KvRuntimeRootKey& key) {
 }
 
 GraveMarkerType KvFileRepository::getGraveMarker(KvRuntimeRootKey& key) {
-  CString user;
-  getCurUserID(user);
-  if (user.IsEmpty()) return GRAVE_UNKNOWN;
-  std::unique_ptr<KvDbDictionaries> store(loadDictionaries(FALSE));
-  if (!store) return GRAVE_UNKNOWN;
-  CString path;
+  CString user, path;
+  BOOL found = FALSE;
   GraveMarkerType state = GRAVE_LIVE;
-  store->getDictionary(user)->lookup(keyTextOf(key), path, state, getDBPath());
-  return state;
+  return lookupKey(keyTextOf(key), user, found, path, state) ? state : GRAVE_UNKNOWN;
 }
 
 int KvFileRepository::objectExist(KvRuntimeRootKey& key, int& exists) {
   exists = 0;
-  CString user;
+  CString user, path;
+  BOOL found = FALSE;
+  GraveMarkerType state = GRAVE_LIVE;
+  if (!lookupKey(keyTextOf(key), user, found, path, state)) return 0;
+  exists = found && !path.IsEmpty();
+  return 1;
+}
+
+int KvFileRepository::lookupKey(const CString& text, CString& user, BOOL& found, CString& path,
+                                GraveMarkerType& state) {
   getCurUserID(user);
   if (user.IsEmpty()) return 0;
   std::unique_ptr<KvDbDictionaries> store(loadDictionaries(FALSE));
   if (!store) return 0;
-  CString path;
-  GraveMarkerType state = GRAVE_LIVE;
-  exists = store->getDictionary(user)->lookup(keyTextOf(key), path, state, getDBPath()) &&
-           !path.IsEmpty();
+  state = GRAVE_LIVE;
+  found = store->getDictionary(user)->lookup(text, path, state, getDBPath());
   return 1;
 }
 
