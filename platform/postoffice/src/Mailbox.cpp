@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "MaildirName.h"
 #include "kernel/winbase.h"
+#include "postoffice/lockedfile.h"
 #include "postoffice/postoffice.h"
 
 namespace vlm::po {
@@ -24,36 +25,6 @@ constexpr DWORD kWriteChunk = 64 * 1024;
 Status statusOfLastError() {
   DWORD error = GetLastError();
   return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? Status::DiskFull : Status::Failure;
-}
-
-std::string hostLabel() {
-  char host[256] = "";
-  ::gethostname(host, sizeof host - 1);
-  std::string label;
-  for (const char* p = host; *p; ++p)
-    label += (isalnum(static_cast<unsigned char>(*p)) || *p == '-') ? *p : '-';
-  // Short enough that an id fits a 64-byte message-id buffer.
-  if (label.size() > 16) label.resize(16);
-  return label.empty() ? "localhost" : label;
-}
-
-// "<seconds>.M<microseconds>P<pid>Q<n>.<host>": unique on this machine.
-std::string uniqueName() {
-  static std::atomic<unsigned> sequence{0};
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  char text[128];
-  snprintf(text, sizeof text, "%lld.M%06ldP%dQ%u.", static_cast<long long>(now.tv_sec),
-           now.tv_nsec / 1000, int(::getpid()), ++sequence);
-  return text + hostLabel();
-}
-
-// Delivery seconds and microseconds from a unique name (0 when it has none).
-std::pair<long long, long> deliveryTime(const std::string& id) {
-  long long seconds = 0;
-  long micro = 0;
-  if (sscanf(id.c_str(), "%lld.M%ld", &seconds, &micro) < 1) return {0, 0};
-  return {seconds, micro};
 }
 
 std::string sortedFlags(std::string flags) {
@@ -88,6 +59,15 @@ Status writeNewFile(const std::string& path, const MessageWriter& write) {
   if (status != Status::Ok) DeleteFileA(path.c_str());
   return status;
 }
+
+// Held while a message's file is found and renamed: a rewrite, a flag
+// change, a removal or a move. Another process's rename of the same file
+// between the finding and the renaming would leave two files of one
+// message, or a rewrite replacing a name the file no longer has.
+class RenameLock : public FileLock {
+ public:
+  explicit RenameLock(const std::string& mailbox) : FileLock(mailbox + "/maildir") {}
+};
 
 }  // namespace
 
@@ -167,9 +147,15 @@ Status Mailbox::store(const std::string& bytes, const std::string& flags, std::s
 }
 
 Status Mailbox::store(const MessageWriter& write, const std::string& flags, std::string& id) const {
-  std::optional<MessageEntry> existing;
-  if (!id.empty() && !(existing = find(id))) return Status::InvalidMessage;
   if (!validFlags(flags)) return Status::InvalidArgument;
+  // A replacement takes the message's name as it is, under the lock until
+  // the new file has it.
+  std::optional<RenameLock> lock;
+  std::optional<MessageEntry> existing;
+  if (!id.empty()) {
+    lock.emplace(dir_);
+    if (!(existing = find(id))) return Status::InvalidMessage;
+  }
   StagedMessage staged;
   Status status = stage(write, staged);
   if (status != Status::Ok) return status;
@@ -240,6 +226,7 @@ Status Mailbox::read(const std::string& id, std::string& bytes) const {
 
 Status Mailbox::setFlags(const std::string& id, const std::string& add, const std::string& remove) const {
   if (!validFlags(add) || !validFlags(remove)) return Status::InvalidArgument;
+  RenameLock lock(dir_);
   for (int attempt = 0; attempt < 3; ++attempt) {
     auto entry = find(id);
     if (!entry) return Status::InvalidMessage;
@@ -257,6 +244,7 @@ Status Mailbox::setFlags(const std::string& id, const std::string& add, const st
 }
 
 Status Mailbox::remove(const std::string& id) const {
+  RenameLock lock(dir_);
   for (int attempt = 0; attempt < 3; ++attempt) {
     auto entry = find(id);
     if (!entry) return Status::InvalidMessage;
@@ -268,6 +256,7 @@ Status Mailbox::remove(const std::string& id) const {
 
 Status Mailbox::moveTo(const std::string& id, const Mailbox& target) const {
   if (!target.exists()) return Status::Failure;
+  RenameLock lock(dir_);
   for (int attempt = 0; attempt < 3; ++attempt) {
     auto entry = find(id);
     if (!entry) return Status::InvalidMessage;

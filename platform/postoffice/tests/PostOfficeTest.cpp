@@ -1,6 +1,7 @@
 // The post office's address book and Maildir mailboxes.
 #include <filesystem>
 
+#include "../src/MaildirName.h"
 #include "PoTest.h"
 #include "kernel/faults.h"
 
@@ -57,17 +58,25 @@ TEST_F(PoTest, MailboxDeliversListsFlagsAndRemoves) {
   EXPECT_TRUE(entries[0].isNew);
   EXPECT_EQ(0u, filesIn(box.directory() + "/tmp"));
 
-  ASSERT_EQ(Status::Ok, box.setFlags(first, "Sh", ""));
+  ASSERT_EQ(Status::Ok, box.setFlags(first, "hSSh", ""));
+  EXPECT_EQ("Sh", box.find(first)->flags) << "sorted, each flag once";
   ASSERT_EQ(Status::Ok, box.setFlags(first, "c", "h"));
   auto entry = box.find(first);
   ASSERT_TRUE(entry);
   EXPECT_FALSE(entry->isNew);
   EXPECT_EQ("Sc", entry->flags);
   EXPECT_TRUE(fs::exists(box.directory() + "/cur/" + first + ":2,Sc"));
+  // A flag call that changes nothing still takes a new message out of new/.
+  ASSERT_EQ(Status::Ok, box.setFlags(second, "", "S"));
+  EXPECT_TRUE(fs::exists(box.directory() + "/cur/" + second + ":2,"));
+  EXPECT_FALSE(box.find(second)->isNew);
 
   std::string bytes;
   EXPECT_EQ(Status::Ok, box.read(first, bytes));
-  EXPECT_EQ(vlm::po::writeMime(sample("bob")).size(), bytes.size());
+  vlm::po::MailMessage back;
+  std::string why;
+  ASSERT_TRUE(vlm::po::readMime(bytes, back, why)) << why;
+  EXPECT_EQ("Hello", back.subject);
   EXPECT_EQ(Status::Ok, box.remove(first));
   EXPECT_EQ(Status::InvalidMessage, box.remove(first));
   EXPECT_EQ(Status::InvalidMessage, box.read(first, bytes));
@@ -95,6 +104,37 @@ TEST_F(PoTest, DraftsAreStoredAndReplacedUnderTheirId) {
   EXPECT_EQ(1u, box.list().size());
   std::string unknown = "123.M1P1Q1.none";
   EXPECT_EQ(Status::InvalidMessage, box.store("x", "", unknown));
+}
+
+TEST_F(PoTest, NamesMadeWithinOneMicrosecondDiffer) {
+  struct timespec now = {1700000000, 123456789};
+  std::string first = vlm::po::uniqueName(now), second = vlm::po::uniqueName(now);
+  EXPECT_NE(first, second);
+  for (const std::string& name : {first, second}) {
+    EXPECT_TRUE(Mailbox::validId(name)) << name;
+    EXPECT_EQ((std::pair<long long, long>{1700000000, 123456}), vlm::po::deliveryTime(name)) << name;
+  }
+}
+
+TEST_F(PoTest, ARewriteAndFlagChangesOfOneMessageFromTwoProcessesLeaveOneFileWithTheLastBytes) {
+  Mailbox box = po().mailbox("bob");
+  std::string id;
+  ASSERT_EQ(Status::Ok, box.store(std::string(300000, '-'), "", id));
+  std::string helper = vlm::test::binDir() + "/../tests/po_testhelper";
+  vlm::test::ChildProcess rewriter({helper, "rewrite", poDir(), "bob", id, "200", "300000"});
+  vlm::test::ChildProcess toggler({helper, "toggle", poDir(), "bob", id, "400"});
+  for (auto* child : {&rewriter, &toggler}) {
+    std::string line;
+    EXPECT_TRUE(child->readLine(line, std::chrono::seconds(120)));
+    EXPECT_EQ("done", line);
+    EXPECT_EQ(0, child->wait());
+  }
+  size_t files = 0;
+  for (const auto& e : box.list()) files += e.id == id;
+  EXPECT_EQ(1u, files) << "one file of the message";
+  std::string bytes;
+  ASSERT_EQ(Status::Ok, box.read(id, bytes));
+  EXPECT_TRUE(bytes == std::string(300000, 'z')) << "the last rewrite";
 }
 
 TEST_F(PoTest, DeliveryToSeveralMailboxesIsAllOrNothingWhileWriting) {
