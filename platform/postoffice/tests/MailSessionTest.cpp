@@ -49,17 +49,19 @@ TEST_F(MailSessionTest, LogonNeedsTheDesktopsPostOfficeAndUser) {
 }
 
 TEST_F(MailSessionTest, NamesResolveExactlyOrByPart) {
+  ASSERT_EQ(Status::Ok, po().addUser({"robert", "Bob"}));  // named as another's address
   auto s = logon("alice");
   struct {
     const char* name;
     Status status;
     size_t matches;
   } cases[] = {
-      {"bob", Status::Ok, 1},             // an exact address beats the others it is part of
+      {"bob", Status::Ok, 1},             // an exact address beats a name and the others it is part of
       {"BOBBY", Status::Ok, 1},
       {"Bob Baker", Status::Ok, 1},
       {"tables", Status::Ok, 1},          // part of one name
-      {"b", Status::AmbiguousRecipient, 3},
+      {"rob", Status::Ok, 1},
+      {"b", Status::AmbiguousRecipient, 4},
       {"nobody", Status::UnknownRecipient, 0},
       {"  ", Status::UnknownRecipient, 0},
   };
@@ -68,10 +70,15 @@ TEST_F(MailSessionTest, NamesResolveExactlyOrByPart) {
     EXPECT_EQ(c.status, s->resolve(c.name, matches)) << c.name;
     EXPECT_EQ(c.matches, matches.size()) << c.name;
   }
+  std::vector<vlm::po::MailUser> matches;
+  s->resolve("bob", matches);
+  EXPECT_EQ("bob", matches.at(0).address);
+  s->resolve("Bob Baker", matches);
+  EXPECT_EQ("bob", matches.at(0).address);
   vlm::po::MailUser user;
   EXPECT_EQ(Status::Ok, s->resolveRecipient({"ignored", "VLM:Bob", 1}, user));
   EXPECT_EQ("bob", user.address);
-  EXPECT_EQ(Status::UnknownRecipient, s->resolveRecipient({"Bob Baker", "robert", 1}, user))
+  EXPECT_EQ(Status::UnknownRecipient, s->resolveRecipient({"Bob Baker", "roberta", 1}, user))
       << "a given address must be in the address book";
 }
 
