@@ -64,6 +64,8 @@ class MailSession {
 
   const MailUser& user() const { return user_; }
   const PostOffice& postOffice() const { return po_; }
+  // The post office's mail domain (read at log-on).
+  const std::string& domain() const { return domain_; }
   Mailbox inbox() const { return po_.mailbox(user_.address); }
   MailFolders folders() const { return MailFolders(inbox().directory()); }
 
@@ -99,6 +101,7 @@ class MailSession {
 
   PostOffice po_;
   MailUser user_;
+  std::string domain_;
 };
 
 // The temporary file a received attachment goes to: the plain part of its

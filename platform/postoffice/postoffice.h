@@ -4,6 +4,9 @@
 //   <post office>/addressbook.lock   taken while the address book changes
 //   <post office>/mail/<mailbox>/    one Maildir per mail user (tmp, new, cur)
 //   <post office>/postoffice.log     problems met by any reader or writer
+//   <post office>/domain             the mail domain of its users' addresses
+//                                    in mail files (kDefaultMailDomain when
+//                                    the file is missing)
 //
 // A message is an RFC 5322 MIME file (mailmessage.h). Delivery follows the
 // Maildir protocol: the file is written and flushed in tmp/ and renamed into
@@ -57,6 +60,10 @@ constexpr char kFlagSeen = 'S';
 constexpr char kFlagAccepted = 'a';   // a task the user accepted
 constexpr char kFlagCompleted = 'c';
 constexpr char kFlagHidden = 'h';
+
+// The mail domain of a post office without its own setting: its users'
+// addresses in mail files are "<address>@localhost".
+constexpr const char* kDefaultMailDomain = "localhost";
 
 // Messages and files larger than this are refused by writers and readers.
 constexpr size_t kMaxMessageBytes = size_t(64) << 20;
@@ -146,6 +153,14 @@ class PostOffice {
                  std::vector<std::string>* ids = nullptr, const std::string& messageClass = "") const;
   Status deliver(const std::string& bytes, const std::vector<std::string>& addresses,
                  std::vector<std::string>* ids = nullptr, const std::string& messageClass = "") const;
+
+  // The mail domain that mail files give its users' addresses.
+  std::string domain() const;
+  // Sets it: InvalidArgument for a text that is no domain name.
+  Status setDomain(const std::string& domain) const;
+  // Letters, digits and hyphens in dot-separated labels, at most 253
+  // characters.
+  static bool validDomain(const std::string& domain);
 
   // Appends a line to the post office's log.
   void log(const std::string& text) const;

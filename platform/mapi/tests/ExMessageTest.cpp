@@ -138,6 +138,10 @@ TEST_F(ExMessageTest, ASavedMessageComesBackWithItsValuesRecipientsAndAttachment
   ASSERT_EQ(S_OK, back->SaveChanges(0));
   EXPECT_EQ(std::vector<std::string>{id}, contents(drafts.get()));
   EXPECT_EQ("second", text(message(id).get(), PR_SUBJECT));
+  vlm::po::MailMessage again;
+  ASSERT_TRUE(vlm::po::readMime(fileOf(id), again, why));
+  EXPECT_FALSE(mime.messageId.empty());
+  EXPECT_EQ(mime.messageId, again.messageId) << "one message, saved twice";
 }
 
 TEST_F(ExMessageTest, NamedPropertiesHaveOneIdPerStoreAndTravelByName) {
@@ -202,6 +206,17 @@ TEST_F(ExMessageTest, ASubmittedMessageReachesItsRecipientsAndLeavesTheSendersCo
   Com<IMessage> copy = message(sent[0]);
   EXPECT_EQ(MSGFLAG_READ | MSGFLAG_HASATTACH | MSGFLAG_FROMME, number(copy.get(), PR_MESSAGE_FLAGS)) << "sent";
   EXPECT_TRUE(contents(special(PR_IPM_OUTBOX_ENTRYID).get()).empty());
+  // The copies of one message carry one id.
+  std::vector<std::string> ids;
+  for (std::string bytes : {fileOf(sent[0]), vlm::test::readFile(po().mailbox("bob").list().at(0).path),
+                            vlm::test::readFile(po().mailbox("bobby").list().at(0).path)}) {
+    vlm::po::MailMessage mime;
+    std::string why;
+    ASSERT_TRUE(vlm::po::readMime(bytes, mime, why)) << why;
+    ids.push_back(mime.messageId);
+  }
+  EXPECT_FALSE(ids[0].empty());
+  EXPECT_EQ((std::vector<std::string>{ids[0], ids[0], ids[0]}), ids);
   // Bob reads it through Simple MAPI, with its attachment.
   be("bob");
   char id[MAPI_LONG_MSGID_SIZE] = "";

@@ -55,7 +55,7 @@ Status MailSession::logon(const std::string& profile, std::unique_ptr<MailSessio
 }
 
 MailSession::MailSession(PostOffice postOffice, MailUser user)
-    : po_(std::move(postOffice)), user_(std::move(user)) {}
+    : po_(std::move(postOffice)), user_(std::move(user)), domain_(po_.domain()) {}
 
 Status MailSession::resolve(const std::string& name, std::vector<MailUser>& matches) const {
   matches.clear();
@@ -94,6 +94,8 @@ Status MailSession::resolveRecipient(const Recipient& recipient, MailUser& user)
 Status MailSession::compose(const OutgoingMail& mail, MailMessage& message,
                             std::vector<std::string>* deliverTo) const {
   message = MailMessage{};
+  // One id for the copies of one message, whoever receives them.
+  message.messageId = newMessageId(domain_);
   message.from = user_;
   message.subject = mail.subject;
   message.body = mail.body;
@@ -124,7 +126,7 @@ Status MailSession::send(const OutgoingMail& mail) const {
   Status status = compose(mail, message, &deliverTo);
   if (status != Status::Ok) return status;
   if (deliverTo.empty()) return Status::NoRecipients;
-  return po_.deliver([&message](HANDLE file) { return writeMime(message, file); }, deliverTo, nullptr,
+  return po_.deliver([&](HANDLE file) { return writeMime(message, file, domain_); }, deliverTo, nullptr,
                      mail.messageClass);
 }
 
@@ -132,8 +134,16 @@ Status MailSession::save(const OutgoingMail& mail, std::string& id) const {
   MailMessage message;
   Status status = compose(mail, message, nullptr);
   if (status != Status::Ok) return status;
+  // A draft saved again stays the same message.
+  if (!id.empty()) {
+    auto entry = inbox().find(id);
+    MimeFile old;
+    if (!entry) return Status::InvalidMessage;
+    if (parse(*entry, old) == Status::Ok && !old.message().messageId.empty())
+      message.messageId = old.message().messageId;
+  }
   std::string flags{kFlagDraft, kFlagSeen};
-  return inbox().store([&message](HANDLE file) { return writeMime(message, file); }, flags, id);
+  return inbox().store([&](HANDLE file) { return writeMime(message, file, domain_); }, flags, id);
 }
 
 Status MailSession::parse(const MessageEntry& entry, MimeFile& file) const {
@@ -142,7 +152,7 @@ Status MailSession::parse(const MessageEntry& entry, MimeFile& file) const {
   std::string path = entry.path;
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::string why;
-    if (file.open(path, why)) return Status::Ok;
+    if (file.open(path, why, domain_)) return Status::Ok;
     auto moved = folders().find(entry.id);
     if (!moved) return Status::InvalidMessage;
     if (moved->second.path == path) {

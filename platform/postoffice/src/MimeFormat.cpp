@@ -50,11 +50,27 @@ void setContent(GMimePart* part, GMimeStream* source, GMimeContentEncoding encod
   g_object_unref(content);
 }
 
-void addUsers(GMimeMessage* m, GMimeAddressType type, const std::vector<MailUser>& list) {
-  for (const MailUser& u : list) g_mime_message_add_mailbox(m, type, u.name.c_str(), u.address.c_str());
+// A post-office address in a file: with the domain unless it has one.
+std::string fileAddress(const std::string& address, const std::string& domain) {
+  if (address.empty() || domain.empty() || address.find('@') != std::string::npos) return address;
+  return address + "@" + domain;
 }
 
-std::vector<MailUser> users(InternetAddressList* list) {
+// An address from a file: a post-office address without its domain.
+std::string userAddress(std::string address, const std::string& domain) {
+  size_t at = address.size() > domain.size() + 1 ? address.size() - domain.size() - 1 : std::string::npos;
+  if (at != std::string::npos && !domain.empty() && address[at] == '@' &&
+      g_ascii_strcasecmp(address.c_str() + at + 1, domain.c_str()) == 0)
+    address.resize(at);
+  return address;
+}
+
+void addUsers(GMimeMessage* m, GMimeAddressType type, const std::vector<MailUser>& list, const std::string& domain) {
+  for (const MailUser& u : list)
+    g_mime_message_add_mailbox(m, type, u.name.c_str(), fileAddress(u.address, domain).c_str());
+}
+
+std::vector<MailUser> users(InternetAddressList* list, const std::string& domain) {
   std::vector<MailUser> result;
   if (!list) return result;
   int n = internet_address_list_length(list);
@@ -63,7 +79,7 @@ std::vector<MailUser> users(InternetAddressList* list) {
     if (!INTERNET_ADDRESS_IS_MAILBOX(a)) continue;
     const char* name = internet_address_get_name(a);
     const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a));
-    result.push_back(MailUser{addr ? addr : "", name ? name : ""});
+    result.push_back(MailUser{userAddress(addr ? addr : "", domain), name ? name : ""});
   }
   return result;
 }
@@ -126,13 +142,14 @@ struct Sources {
 
 // The GMime message of a mail message; the attachments' source files are
 // opened into `sources`.
-Status build(const MailMessage& message, Sources& sources, Ref<GMimeMessage>& out) {
+Status build(const MailMessage& message, const std::string& domain, Sources& sources, Ref<GMimeMessage>& out) {
   initGMime();
   GMimeMessage* m = g_mime_message_new(TRUE);
   out.p = m;
-  addUsers(m, GMIME_ADDRESS_TYPE_FROM, {message.from});
-  addUsers(m, GMIME_ADDRESS_TYPE_TO, message.to);
-  addUsers(m, GMIME_ADDRESS_TYPE_CC, message.cc);
+  addUsers(m, GMIME_ADDRESS_TYPE_FROM, {message.from}, domain);
+  addUsers(m, GMIME_ADDRESS_TYPE_TO, message.to, domain);
+  addUsers(m, GMIME_ADDRESS_TYPE_CC, message.cc, domain);
+  g_mime_message_set_message_id(m, (message.messageId.empty() ? newMessageId(domain) : message.messageId).c_str());
   g_mime_message_set_subject(m, message.subject.c_str(), "utf-8");
   GDateTime* date = g_date_time_new_from_unix_local(gint64(message.date));
   g_mime_message_set_date(m, date);
@@ -176,15 +193,18 @@ Status build(const MailMessage& message, Sources& sources, Ref<GMimeMessage>& ou
 
 // The fields of a parsed message; its parts (the attachments' in order)
 // collected for later.
-bool fields(GMimeMessage* m, MailMessage& message, std::vector<GMimePart*>& attachments, std::string& why) {
-  std::vector<MailUser> from = users(g_mime_message_get_from(m));
+bool fields(GMimeMessage* m, const std::string& domain, MailMessage& message, std::vector<GMimePart*>& attachments,
+            std::string& why) {
+  std::vector<MailUser> from = users(g_mime_message_get_from(m), domain);
   if (from.empty() || from[0].address.empty()) {
     why = "no sender";
     return false;
   }
   message.from = from[0];
-  message.to = users(g_mime_message_get_to(m));
-  message.cc = users(g_mime_message_get_cc(m));
+  message.to = users(g_mime_message_get_to(m), domain);
+  message.cc = users(g_mime_message_get_cc(m), domain);
+  const char* id = g_mime_message_get_message_id(m);
+  message.messageId = id ? id : "";
   const char* subject = g_mime_message_get_subject(m);
   message.subject = subject ? subject : "";
   if (GDateTime* date = g_mime_message_get_date(m)) message.date = time_t(g_date_time_to_unix(date));
@@ -231,10 +251,18 @@ GMimeMessage* parse(GMimeStream* stream, std::string& why) {
 
 }  // namespace
 
-Status writeMime(const MailMessage& message, HANDLE file) {
+std::string newMessageId(const std::string& domain) {
+  initGMime();
+  char* id = g_mime_utils_generate_message_id(domain.empty() ? kDefaultMailDomain : domain.c_str());
+  std::string text = id ? id : "";
+  g_free(id);
+  return text;
+}
+
+Status writeMime(const MailMessage& message, HANDLE file, const std::string& domain) {
   Sources sources;
   Ref<GMimeMessage> m;
-  Status status = build(message, sources, m);
+  Status status = build(message, domain, sources, m);
   if (status != Status::Ok) return status;
   Ref<GMimeStream> out(kernelStreamNew(file));
   bool written = g_mime_object_write_to_stream(GMIME_OBJECT(m.p), nullptr, out.p) >= 0;
@@ -243,17 +271,17 @@ Status writeMime(const MailMessage& message, HANDLE file) {
   return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? Status::DiskFull : Status::Failure;
 }
 
-std::string writeMime(const MailMessage& message) {
+std::string writeMime(const MailMessage& message, const std::string& domain) {
   Sources sources;
   Ref<GMimeMessage> m;
-  if (build(message, sources, m) != Status::Ok) return "";
+  if (build(message, domain, sources, m) != Status::Ok) return "";
   Ref<GMimeStream> out(g_mime_stream_mem_new());
   g_mime_object_write_to_stream(GMIME_OBJECT(m.p), nullptr, out.p);
   GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.p));
   return std::string(reinterpret_cast<const char*>(array->data), array->len);
 }
 
-bool readMime(const std::string& bytes, MailMessage& message, std::string& why) {
+bool readMime(const std::string& bytes, MailMessage& message, std::string& why, const std::string& domain) {
   initGMime();
   message = MailMessage{};
   if (bytes.size() > kMaxMessageBytes) {
@@ -263,7 +291,7 @@ bool readMime(const std::string& bytes, MailMessage& message, std::string& why) 
   Ref<GMimeStream> in(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
   Ref<GMimeMessage> m(parse(in.p, why));
   std::vector<GMimePart*> attachments;
-  if (!m.p || !fields(m.p, message, attachments, why)) return false;
+  if (!m.p || !fields(m.p, domain, message, attachments, why)) return false;
   for (size_t i = 0; i < attachments.size(); ++i) message.attachments[i].bytes = partBytes(attachments[i]);
   return true;
 }
@@ -279,7 +307,7 @@ struct MimeFile::Parts {
 MimeFile::MimeFile() = default;
 MimeFile::~MimeFile() = default;
 
-bool MimeFile::open(const std::string& hostPath, std::string& why) {
+bool MimeFile::open(const std::string& hostPath, std::string& why, const std::string& domain) {
   initGMime();
   message_ = MailMessage{};
   parts_ = std::make_unique<Parts>();
@@ -300,7 +328,7 @@ bool MimeFile::open(const std::string& hostPath, std::string& why) {
   Ref<GMimeStream> in(st.st_size ? g_mime_stream_mmap_new(fd, PROT_READ, MAP_PRIVATE) : nullptr);
   if (!in.p) in.p = g_mime_stream_fs_new(fd);
   parts_->message = parse(in.p, why);
-  return parts_->message && fields(parts_->message, message_, parts_->attachments, why);
+  return parts_->message && fields(parts_->message, domain, message_, parts_->attachments, why);
 }
 
 bool MimeFile::attachmentBytes(size_t index, std::string& bytes) const {

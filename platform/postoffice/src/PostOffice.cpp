@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "AddressBook.h"
+#include "postoffice/lockedfile.h"
 #include "postoffice/mailfolders.h"
 #include "postoffice/postoffice.h"
 
@@ -103,6 +104,36 @@ Status PostOffice::addUser(const MailUser& user) const {
   else *it = MailUser{it->address, entry.name};
   if (!mailbox(user.address).create() || !book.write(users)) return Status::Failure;
   return Status::Ok;
+}
+
+bool PostOffice::validDomain(const std::string& domain) {
+  if (domain.empty() || domain.size() > 253) return false;
+  size_t start = 0;
+  while (start <= domain.size()) {
+    size_t end = domain.find('.', start);
+    if (end == std::string::npos) end = domain.size();
+    std::string label = domain.substr(start, end - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (char c : label)
+      if (!isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string PostOffice::domain() const {
+  std::string text = readSmallFile(dir_ + "/domain", 512);
+  while (!text.empty() && isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  if (text.empty()) return kDefaultMailDomain;
+  if (validDomain(text)) return text;
+  log("the domain setting \"" + text.substr(0, 80) + "\" is no domain name: " + kDefaultMailDomain + " is used");
+  return kDefaultMailDomain;
+}
+
+Status PostOffice::setDomain(const std::string& domain) const {
+  if (!validDomain(domain)) return Status::InvalidArgument;
+  if (!exists()) return Status::NoPostOffice;
+  return replaceFile(dir_ + "/domain", domain + "\n") ? Status::Ok : Status::Failure;
 }
 
 Mailbox PostOffice::mailbox(const std::string& address) const {

@@ -219,6 +219,49 @@ TEST_F(MailSessionTest, SendRefusesWhatCannotBeDelivered) {
   EXPECT_TRUE(po().mailbox("bob").list().empty());
 }
 
+TEST_F(MailSessionTest, AddressesCarryThePostOfficesDomainAndMessagesOneIdKeptByASecondSave) {
+  EXPECT_EQ("localhost", po().domain()) << "without a setting";
+  for (const char* bad : {"", "a..b", "-a.b", "a b", "a/b", "a.b."})
+    EXPECT_EQ(Status::InvalidArgument, po().setDomain(bad)) << bad;
+  ASSERT_EQ(Status::Ok, po().setDomain("mail.example.test"));
+  auto alice = logon("alice");
+  OutgoingMail m = mail("bob", "to two");
+  m.recipients.push_back({"", "bobby", 1});
+  ASSERT_EQ(Status::Ok, alice->send(m));
+  std::string bytes, other;
+  auto box = po().mailbox("bob");
+  ASSERT_EQ(Status::Ok, box.read(box.list().at(0).id, bytes));
+  EXPECT_NE(std::string::npos, bytes.find("From: Alice Able <alice@mail.example.test>")) << bytes;
+  ASSERT_EQ(Status::Ok, po().mailbox("bobby").read(po().mailbox("bobby").list().at(0).id, other));
+  vlm::po::MailMessage toBob, toBobby;
+  std::string why;
+  ASSERT_TRUE(vlm::po::readMime(bytes, toBob, why, "mail.example.test"));
+  ASSERT_TRUE(vlm::po::readMime(other, toBobby, why, "mail.example.test"));
+  EXPECT_EQ(toBob.messageId, toBobby.messageId) << "the copies of one message";
+  EXPECT_NE(std::string::npos, toBob.messageId.find("@mail.example.test")) << toBob.messageId;
+
+  auto bob = logon("bob");
+  ReceivedMail r;
+  ASSERT_EQ(Status::Ok, bob->read(box.list().at(0).id, ReadOptions{true, true, false, false}, r));
+  EXPECT_EQ("alice", r.message.from.address) << "the user's own address";
+
+  auto idOf = [&](const std::string& id) {
+    ReceivedMail d;
+    EXPECT_EQ(Status::Ok, bob->read(id, ReadOptions{true, true, false, false}, d));
+    return d.message.messageId;
+  };
+  std::string draft;
+  ASSERT_EQ(Status::Ok, bob->save(mail("alice", "first draft"), draft));
+  std::string firstId = idOf(draft), saved = draft;
+  ASSERT_EQ(Status::Ok, bob->save(mail("alice", "second draft"), saved));
+  ASSERT_EQ(draft, saved);
+  EXPECT_FALSE(firstId.empty());
+  EXPECT_EQ(firstId, idOf(draft)) << "a draft saved again keeps its id";
+  std::string another;
+  ASSERT_EQ(Status::Ok, bob->save(mail("alice", "another"), another));
+  EXPECT_NE(firstId, idOf(another));
+}
+
 TEST_F(MailSessionTest, FlagsAndRemoval) {
   auto alice = logon("alice");
   ASSERT_EQ(Status::Ok, alice->send(mail("bob", "flags")));

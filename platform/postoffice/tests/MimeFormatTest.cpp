@@ -63,15 +63,48 @@ TEST(MimeFormat, EveryFieldSurvivesTheFile) {
 TEST(MimeFormat, TheFileIsOrdinaryMail) {
   MailMessage m;
   m.from = {"alice", "Alice Able"};
-  m.to = {{"bob", ""}};
+  m.to = {{"bob", ""}, {"carol@example.org", "Carol"}};
   m.subject = "Plain";
   m.body = "Hello\n";
   m.messageClass = "IPC.KORVANE VLM.GRAPH";
   std::string file = vlm::po::writeMime(m);
-  for (const char* header : {"From: Alice Able <alice>", "To: bob", "Subject: Plain", "Date: ", "MIME-Version: 1.0",
+  for (const char* header : {"From: Alice Able <alice@localhost>", "To: bob@localhost, Carol <carol@example.org>",
+                             "Subject: Plain", "Date: ", "MIME-Version: 1.0", "Message-Id: <",
                              "X-Velmora-Message-Class: IPC.KORVANE VLM.GRAPH"})
     EXPECT_NE(std::string::npos, file.find(header)) << header << "\n" << file;
   EXPECT_EQ(std::string::npos, file.find("X-Velmora-Task-Due")) << "no due date, no header";
+
+  // Read back, the post office's users have their own addresses again.
+  MailMessage back;
+  std::string why;
+  ASSERT_TRUE(vlm::po::readMime(file, back, why)) << why;
+  EXPECT_EQ("alice", back.from.address);
+  EXPECT_EQ("bob", back.to[0].address);
+  EXPECT_EQ("carol@example.org", back.to[1].address);
+  EXPECT_NE(std::string::npos, back.messageId.find("@localhost")) << back.messageId;
+
+  // A post office of another domain; its files read elsewhere keep it.
+  std::string other = vlm::po::writeMime(m, "mail.example.test");
+  EXPECT_NE(std::string::npos, other.find("From: Alice Able <alice@mail.example.test>")) << other;
+  ASSERT_TRUE(vlm::po::readMime(other, back, why, "MAIL.example.test"));
+  EXPECT_EQ("alice", back.from.address);
+  ASSERT_TRUE(vlm::po::readMime(other, back, why));
+  EXPECT_EQ("alice@mail.example.test", back.from.address);
+}
+
+TEST(MimeFormat, EveryMessageHasItsOwnIdAndARewriteKeepsIt) {
+  MailMessage m;
+  m.from = {"alice", "Alice Able"};
+  m.subject = "ids";
+  MailMessage first, second, rewritten;
+  std::string why;
+  ASSERT_TRUE(vlm::po::readMime(vlm::po::writeMime(m), first, why));
+  ASSERT_TRUE(vlm::po::readMime(vlm::po::writeMime(m), second, why));
+  EXPECT_FALSE(first.messageId.empty());
+  EXPECT_NE(first.messageId, second.messageId);
+  first.subject = "changed";
+  ASSERT_TRUE(vlm::po::readMime(vlm::po::writeMime(first), rewritten, why));
+  EXPECT_EQ(first.messageId, rewritten.messageId);
 }
 
 TEST(MimeFormat, WhatIsNotMailIsRefused) {

@@ -14,6 +14,11 @@ TEST_F(PoTest, VlmpoAddsAndListsUsersAndShowsTheMail) {
   EXPECT_EQ(0, added.exitCode) << added.output;
   EXPECT_EQ("carol\tCarol Cook\n", runProgram({"vlmpo", "--postoffice", other, "users"}).output);
   EXPECT_EQ(1, runProgram({"vlmpo", "--postoffice", other, "adduser", "no body"}).exitCode);
+  EXPECT_EQ("domain localhost\n", runProgram({"vlmpo", "--postoffice", other, "domain"}).output);
+  EXPECT_EQ("domain mail.example.test\n",
+            runProgram({"vlmpo", "--postoffice", other, "domain", "mail.example.test"}).output);
+  EXPECT_EQ(1, runProgram({"vlmpo", "--postoffice", other, "domain", "no domain"}).exitCode);
+  EXPECT_EQ("mail.example.test", vlm::po::PostOffice(other).domain());
 
   configure("alice");
   std::unique_ptr<vlm::po::MailSession> alice;

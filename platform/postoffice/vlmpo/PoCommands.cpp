@@ -31,11 +31,12 @@ int PoCommands::run(const std::string& command, const std::vector<std::string>& 
   if (command == "create" && args.empty()) return create();
   if (command == "adduser" && (args.size() == 1 || args.size() == 2)) return addUser(args);
   if (command == "users" && args.empty()) return users();
+  if (command == "domain" && args.size() <= 1) return domain(args);
   if (command == "list" && args.size() == 1) return list(args[0]);
   if (command == "show" && args.size() == 2) return show(args[0], args[1]);
   if (command == "dump" && args.size() == 2) return dump(args[0], args[1]);
-  err_ << "usage: vlmpo [--postoffice DIR] create | adduser ADDRESS [NAME] | users | list ADDRESS |"
-          " show ADDRESS ID | dump ADDRESS ID\n";
+  err_ << "usage: vlmpo [--postoffice DIR] create | adduser ADDRESS [NAME] | users | domain [DOMAIN] |"
+          " list ADDRESS | show ADDRESS ID | dump ADDRESS ID\n";
   return 2;
 }
 
@@ -69,6 +70,22 @@ int PoCommands::users() {
   return 0;
 }
 
+int PoCommands::domain(const std::vector<std::string>& args) {
+  if (!po_.exists()) {
+    err_ << "vlmpo: no post office in " << po_.directory() << "\n";
+    return 1;
+  }
+  if (!args.empty()) {
+    Status status = po_.setDomain(args[0]);
+    if (status != Status::Ok) {
+      err_ << "vlmpo: cannot set the domain " << args[0] << ": " << statusText(status) << "\n";
+      return 1;
+    }
+  }
+  out_ << "domain " << po_.domain() << "\n";
+  return 0;
+}
+
 bool PoCommands::mailboxOf(const std::string& address, Mailbox& mailbox) {
   if (!po_.user(address)) {
     err_ << "vlmpo: no mail user " << address << " in " << po_.directory() << "\n";
@@ -85,7 +102,7 @@ int PoCommands::list(const std::string& address) {
     std::string bytes, why;
     MailMessage m;
     out_ << e.id << "\t" << (e.flags.empty() ? "-" : e.flags) << "\t" << timeText(e.delivered) << "\t";
-    if (mailbox.read(e.id, bytes) != Status::Ok || !readMime(bytes, m, why)) {
+    if (mailbox.read(e.id, bytes) != Status::Ok || !readMime(bytes, m, why, po_.domain())) {
       out_ << "(unreadable: " << (why.empty() ? "gone" : why) << ")\n";
       continue;
     }
@@ -105,7 +122,7 @@ int PoCommands::show(const std::string& address, const std::string& id) {
     err_ << "vlmpo: no message " << id << "\n";
     return 1;
   }
-  if (!readMime(bytes, m, why)) {
+  if (!readMime(bytes, m, why, po_.domain())) {
     err_ << "vlmpo: message " << id << " is not readable mail: " << why << "\n";
     return 1;
   }

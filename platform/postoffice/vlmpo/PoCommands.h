@@ -20,6 +20,7 @@ class PoCommands {
   int create();
   int addUser(const std::vector<std::string>& args);
   int users();
+  int domain(const std::vector<std::string>& args);
   int list(const std::string& address);
   int show(const std::string& address, const std::string& id);
   int dump(const std::string& address, const std::string& id);

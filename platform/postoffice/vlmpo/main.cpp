@@ -1,5 +1,5 @@
-// vlmpo [--postoffice DIR] COMMAND ...: adds and lists mail users, lists,
-// shows and dumps mail. Without --postoffice the desktop's post office.
+// vlmpo [--postoffice DIR] COMMAND ...: adds and lists mail users, shows or
+// sets the mail domain, lists, shows and dumps mail. Without --postoffice the desktop's post office.
 #include <iostream>
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 namespace vlm::mapix {
 
 MailStore::MailStore(po::PostOffice postOffice, po::MailUser user)
-    : po(std::move(postOffice)), owner(std::move(user)), folders(po.mailbox(owner.address).directory()),
+    : po(std::move(postOffice)), domain(po.domain()), owner(std::move(user)), folders(po.mailbox(owner.address).directory()),
       names(folders.directory()) {
   std::string made;
   for (const char* name : {kOutbox, kSentItems, kDeletedItems}) folders.create("", name, made);

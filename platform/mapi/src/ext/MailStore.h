@@ -26,6 +26,7 @@ struct MailStore {
   static constexpr const char* kDeletedItems = "Deleted Items";
 
   po::PostOffice po;
+  std::string domain;  // the post office's mail domain
   po::MailUser owner;
   po::MailFolders folders;
   NamedProps names;

@@ -41,6 +41,7 @@ HRESULT Message::open(const std::shared_ptr<MailStore>& store, const std::string
     m->entry_ = found->second;
     m->modify_ = modify;
     m->props_ = content.props;
+    m->messageId_ = content.messageId;
     for (PropBag& r : content.recipients) {
       r.setNumber(PR_ROWID, m->nextRow_++);
       m->recipients_.push_back(r);
@@ -87,7 +88,7 @@ HRESULT Message::loadAttachments() {
 }
 
 MessageContent Message::content() const {
-  MessageContent c{props_, recipients_, {}};
+  MessageContent c{props_, recipients_, {}, messageId_};
   for (const auto& [num, a] : attachments_) c.attachments.push_back(a);
   return c;
 }
@@ -95,8 +96,10 @@ MessageContent Message::content() const {
 HRESULT Message::write(const std::string& flags) {
   HRESULT hr = loadAttachments();
   if (FAILED(hr)) return hr;
+  // Saved again and again, it stays one message.
+  if (messageId_.empty()) messageId_ = po::newMessageId(store_->domain);
   po::MailMessage m = mailMessageOf(*store_, content(), false);
-  auto writer = [&m](HANDLE file) { return po::writeMime(m, file); };
+  auto writer = [&](HANDLE file) { return po::writeMime(m, file, store_->domain); };
   if (!id_.empty()) {
     if (FAILED(hr = locate())) return hr;
     po::Mailbox box = store_->folders.box(folder_);
@@ -276,9 +279,12 @@ HRESULT Message::SubmitMessage(ULONG) {
   props_.set(Prop::number(PR_CLIENT_SUBMIT_TIME, fileTimeOf(time(nullptr))));
   props_.setText(PR_SENDER_EMAIL_ADDRESS, store_->owner.address);
   props_.setText(PR_SENDER_NAME, store_->owner.name);
+  // Every copy, the sender's kept one too, is the one message.
+  if (messageId_.empty()) messageId_ = po::newMessageId(store_->domain);
   po::MailMessage m = mailMessageOf(*store_, content(), true);
   std::string cls = props_.text(PR_MESSAGE_CLASS, "IPM.Note");
-  po::Status status = store_->po.deliver([&m](HANDLE file) { return po::writeMime(m, file); }, addresses, nullptr, cls);
+  po::Status status =
+      store_->po.deliver([&](HANDLE file) { return po::writeMime(m, file, store_->domain); }, addresses, nullptr, cls);
   if (status != po::Status::Ok) {
     props_ = before;
     recipients_ = recipientsBefore;

@@ -63,6 +63,7 @@ class Message : public PropObject<IMessage> {
   std::shared_ptr<MailStore> store_;
   std::string folder_;
   std::string id_;  // "" until saved
+  std::string messageId_;  // its Message-ID, "" until first written
   std::optional<po::MessageEntry> entry_;
   std::string flags_;  // Maildir flags of a message not saved yet
   bool modify_ = true;

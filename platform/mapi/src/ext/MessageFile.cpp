@@ -102,11 +102,12 @@ bool readMessageFile(const MailStore& store, const std::string& path, MessageCon
   content = MessageContent{};
   auto file = std::make_shared<po::MimeFile>();
   std::string why;
-  if (!file->open(path, why)) {
+  if (!file->open(path, why, store.domain)) {
     store.po.log("unreadable message " + path + " skipped: " + why);
     return false;
   }
   const po::MailMessage& m = file->message();
+  content.messageId = m.messageId;
   PropBag& props = content.props;
   // The headers first: the fields below win over anything they would say.
   for (const std::string& text : m.properties)
@@ -200,6 +201,7 @@ void storedMessageValues(const MailStore& store, const std::string& folder, cons
 
 po::MailMessage mailMessageOf(const MailStore& store, const MessageContent& content, bool forDelivery) {
   po::MailMessage m;
+  m.messageId = content.messageId;
   const PropBag& props = content.props;
   // A sent message is the owner's; a stored one keeps its sender.
   m.from = store.owner;

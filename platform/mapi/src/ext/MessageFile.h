@@ -19,6 +19,7 @@ struct MessageContent {
   PropBag props;                     // the message's own values
   std::vector<PropBag> recipients;
   std::vector<PropBag> attachments;  // without their data
+  std::string messageId;             // the file's Message-ID; none before the first write
 };
 
 // Reads a message file. `file` keeps the parsed file for the attachments'

@@ -18,7 +18,7 @@ bool QpStore::load(const std::string& id, po::MailMessage& message) const {
     if (!found) return false;
     po::MimeFile file;
     std::string why;
-    if (file.open(found->path, why)) {
+    if (file.open(found->path, why, session_->domain())) {
       message = file.message();
       return true;
     }
@@ -40,10 +40,11 @@ HRESULT QpStore::setDue(const std::string& id, const std::string& due) const {
   if (status != po::Status::Ok) return failFromStatus(status, "cannot read the message");
   po::MailMessage whole;
   std::string why;
-  if (!po::readMime(bytes, whole, why)) return qpFail(E_FAIL, "unreadable message: " + why);
+  const std::string& domain = session_->domain();
+  if (!po::readMime(bytes, whole, why, domain)) return qpFail(E_FAIL, "unreadable message: " + why);
   whole.taskDue = due;
   std::string keep = id;
-  return failFromStatus(mailbox().store(po::writeMime(whole), found->flags, keep), "cannot set the due date");
+  return failFromStatus(mailbox().store(po::writeMime(whole, domain), found->flags, keep), "cannot set the due date");
 }
 
 HRESULT QpStore::remove(const std::string& id) const {
