@@ -21,6 +21,8 @@ struct MailBlock {
   char savedAddress[XEMAPI_NAME_SIZE];
   LONG mailType;          // fixed by the first process while it is 0
   LONG dataTokenHolder;   // the data token: its holder's process id, 0 free
+  LONGLONG tokenStamp;    // the holders' stamps (support/xetoken.h)
+  LONGLONG dataTokenStamp;
 };
 
 class MailState {
@@ -39,7 +41,7 @@ class MailState {
   bool objectInterface() { return type() == 4; }
 
   // Per process.
-  DWORD tokenWaitMs = 300 * 1000;  // the mail token's time-out setting
+  DWORD tokenWaitMs = 300 * 1000;  // the tokens' time-out setting
   bool xchlinkUsed = false;
   bool runningLogged = false;
   bool userLogged = false;

@@ -15,7 +15,7 @@ constexpr unsigned long kLogEvery = 50000;
 const char* const kOpNames[] = {"mapiWhoami", "sendMail",   "readMail", "findNext",  "deleteMail", "address",
                                 "resolveName", "processCM", "startUp",  "shutDown", "checkMail",  "cmcWhoami"};
 
-// The last tick of a wait for the mail token.
+// The last tick of a wait for a token.
 class Deadline {
  public:
   Deadline() : start_(GetTickCount()), limit_(MailState::get().tokenWaitMs) {}
@@ -42,7 +42,7 @@ MailToken::MailToken(MailOp op) : op_(op) {
   MailBlock& b = MailState::get().block();
   Deadline deadline;
   for (unsigned long pass = 1;; ++pass) {
-    XeTokenTake take = tryTakeToken(&b.tokenHolder);
+    XeTokenTake take = tryTakeToken(&b.tokenHolder, &b.tokenStamp);
     if (take == XeTokenTake::Taken || take == XeTokenTake::TakenFromDead) break;
     if (take == XeTokenTake::HeldHere) {
       writeDebugLog(8, "GETMTOKEN[%s] DEADLOCK, held by this process\r\n", opName(op));
@@ -92,10 +92,17 @@ MailToken::~MailToken() {
 
 DataToken::DataToken(MailOp op) : op_(op) {
   MailBlock& b = MailState::get().block();
+  Deadline deadline;
   for (unsigned long pass = 1;; ++pass) {
-    XeTokenTake take = tryTakeToken(&b.dataTokenHolder);
+    XeTokenTake take = tryTakeToken(&b.dataTokenHolder, &b.dataTokenStamp);
     if (take == XeTokenTake::HeldHere) return;
     if (take != XeTokenTake::Busy) break;
+    if (deadline.passed()) {
+      writeDebugLog(DBG_ERROR, "_GETDTOKEN[%s] GIVEN UP, held by process %ld\r\n", opName(op),
+                    long(b.dataTokenHolder));
+      code_ = XEMAPI_E_DATADEADLOCK;
+      return;
+    }
     if (pass % kLogEvery == 0) writeDebugLog(8, "_GETDTOKEN[%s] WAITING\r\n", opName(op));
     tokenWait();
   }

@@ -33,16 +33,20 @@ class MailToken {
 };
 
 // Holds the data token for a scope; a nested hold in one process goes on.
+// code() is 0, or XEMAPI_E_DATADEADLOCK when a live process held it longer
+// than the time-out setting.
 class DataToken {
  public:
   explicit DataToken(MailOp op);
   ~DataToken();
   DataToken(const DataToken&) = delete;
   DataToken& operator=(const DataToken&) = delete;
+  ULONG code() const { return code_; }
 
  private:
   MailOp op_;
   bool owned_ = false;
+  ULONG code_ = 0;
 };
 
 // One wait of a token loop (the launcher's build yields instead of

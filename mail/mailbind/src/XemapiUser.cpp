@@ -29,9 +29,10 @@ constexpr unsigned long kLogEvery = 50000;
 
 bool windowExists(const char* windowClass) { return FindWindowA(windowClass, nullptr) != nullptr; }
 
+// A data token held too long by another process leaves the flag as it is.
 void setRunning(LONG running) {
   DataToken token(OpCheckMail);
-  MailState::get().block().mailRunning = running;
+  if (!token.code()) MailState::get().block().mailRunning = running;
 }
 
 // The partner client's command line from its settings file.
@@ -114,8 +115,11 @@ ULONG mapiWhoami() {
     if (!rc && message) {
       DataToken data(OpMapiWhoami);
       MailBlock& b = MailState::get().block();
-      copyName(b.userName, message->lpOriginator ? message->lpOriginator->lpszName : "");
-      copyName(b.userAddress, message->lpOriginator ? message->lpOriginator->lpszAddress : "");
+      rc = data.code();
+      if (!rc) {
+        copyName(b.userName, message->lpOriginator ? message->lpOriginator->lpszName : "");
+        copyName(b.userAddress, message->lpOriginator ? message->lpOriginator->lpszAddress : "");
+      }
     }
     if (message) mapi.freeBuffer(message);
     mapi.deleteMail(session, 0, id, 0, 0);
@@ -128,6 +132,7 @@ ULONG mapiWhoami() {
 
 ULONG cmcWhoami() {
   DataToken data(OpCmcWhoami);
+  if (data.code()) return data.code();
   std::string name, address;
   CmcHolder cmc;
   ULONG rc = cmc.lookUp(name, address);
@@ -145,11 +150,13 @@ ULONG transportWhoami() {
   MailBlock& b = state.block();
   if (state.objectInterface()) {
     DataToken data(OpMapiWhoami);
+    if (data.code()) return data.code();
     LONG rc = forward<XE_WHOAMI>(postlink(), "QPXTDWhoami", XE_E_TRANSPORT_UNBOUND, b.userName, b.userAddress);
     return rc ? XEMAPI_E_QPXTDWHOAMI : 0;
   }
   if (state.exchange()) {
     DataToken data(OpMapiWhoami);
+    if (data.code()) return data.code();
     LONG rc = forward<XE_WHOAMI>(xchlink(), "XCHLINKWhoami", XE_E_TRANSPORT_UNBOUND, b.userName, b.userAddress);
     return rc ? XEMAPI_E_XCHLINKWHOAMI : 0;
   }
@@ -158,13 +165,15 @@ ULONG transportWhoami() {
   return rc ? mapiWhoami() : 0;
 }
 
-void readCachedUser(MailBlock& b) {
+ULONG readCachedUser(MailBlock& b) {
   DataToken data(OpMapiWhoami);
+  if (data.code()) return data.code();
   char name[XEMAPI_NAME_SIZE] = "", address[XEMAPI_NAME_SIZE] = "";
   getRegistryString(XE_KEY_USERNAME, name, sizeof name, "");
   getRegistryString(XE_KEY_USERADDRESS, address, sizeof address, "");
   copyName(b.userName, name);
   copyName(b.userAddress, address);
+  return 0;
 }
 
 }  // namespace
@@ -204,9 +213,8 @@ extern "C" ULONG XEMAPIWhoami(LPSTR name, LPSTR address) {
   if (!XEMAPIIsMailRunning(0)) return XEMAPI_E_NOMAILAPP;
   MailState& state = MailState::get();
   MailBlock& b = state.block();
-  if (!kLauncherBuild) readCachedUser(b);
-  ULONG rc = 0;
-  if (!b.userName[0]) {
+  ULONG rc = kLauncherBuild ? 0 : readCachedUser(b);
+  if (!rc && !b.userName[0]) {
     rc = transportWhoami();
     if (!rc && !kLauncherBuild) {
       setRegistryString(XE_KEY_USERNAME, b.userName);
@@ -229,6 +237,7 @@ extern "C" ULONG XEMAPIStartup(void) {
   MailBlock& b = MailState::get().block();
   {
     DataToken data(OpStartUp);
+    if (data.code()) return data.code();
     b.userName[0] = '\0';
     b.userAddress[0] = '\0';
   }
@@ -240,7 +249,7 @@ extern "C" ULONG XEMAPIStartup(void) {
 extern "C" ULONG XEMAPIShutdown(void) {
   MailToken token(OpShutDown);  // shut down even when it is not had
   {
-    DataToken data(OpShutDown);
+    DataToken data(OpShutDown);  // likewise
     MailBlock& b = MailState::get().block();
     copyName(b.savedName, b.userName);
     copyName(b.savedAddress, b.userAddress);

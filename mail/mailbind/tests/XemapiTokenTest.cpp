@@ -88,6 +88,30 @@ TEST_F(XemapiTokenTest, ALiveHolderIsWaitedForUntilTheTimeOut) {
   holder.kill();
 }
 
+TEST_F(XemapiTokenTest, ADataTokenOfALiveHolderIsGivenUpAfterTheTimeOutAndItsHolderLogged) {
+  ChildProcess holder({"/bin/sleep", "60"});
+  ASSERT_TRUE(holder.started());
+  block_->dataTokenHolder = LONG(holder.pid());
+  vlm::test::TempDirectory logs;
+  std::string log = logs.path() + "/xe.dbg";
+  setting("Velmora1.0\\Messaging\\MailDebug", "-1");
+  setting("Velmora1.0\\Messaging\\DebugFile", vlm::windowsPath(log));
+  auto run = vlm::test::runProgram({vlm::test::binDir() + "/../tests/xemapi_helper", "whoami"});
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(std::to_string(XEMAPI_E_DATADEADLOCK) + "  \n", run.output);
+  EXPECT_NE(std::string::npos, vlm::test::readFile(log).find("GIVEN UP, held by process " + std::to_string(holder.pid())))
+      << vlm::test::readFile(log);
+  EXPECT_EQ(LONG(holder.pid()), block_->dataTokenHolder) << "only its holder gives it back";
+
+  // The holder's stamp names another start of that process id: the process
+  // that stamped it has ended, and the token is taken over.
+  block_->dataTokenStamp = LONGLONG((ULONGLONG(holder.pid()) << 40) | 1);
+  char name[XEMAPI_NAME_SIZE], address[XEMAPI_NAME_SIZE];
+  EXPECT_EQ(0u, XEMAPIWhoami(name, address));
+  EXPECT_EQ(0, block_->dataTokenHolder);
+  holder.kill();
+}
+
 TEST_F(XemapiTokenTest, OnlyTheHolderReleasesATokenAndShutdownLeavesALiveHoldersToken) {
   ChildProcess holder({"/bin/sleep", "60"});
   volatile LONG word = LONG(holder.pid());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -65,6 +66,24 @@ bool processAlive(DWORD pid) {
   if (close == std::string::npos || close + 2 >= text.size()) return false;
   char state = text[close + 2];
   return state != 'Z' && state != 'X';
+}
+
+uint64_t processStartTime(DWORD pid) {
+  if (pid == 0) return 0;
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%u/stat", unsigned(pid));
+  std::ifstream in(path);
+  std::string text;
+  if (!std::getline(in, text)) return 0;
+  // The fields after the name: the state is the first, the start the 20th.
+  auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  size_t at = close + 2;
+  for (int field = 1; field < 20 && at != std::string::npos; ++field) {
+    at = text.find(' ', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at == std::string::npos ? 0 : std::strtoull(text.c_str() + at, nullptr, 10);
 }
 
 std::vector<char*> argumentVector(std::vector<std::string>& strings) {
