@@ -1,5 +1,6 @@
 // Sending, reading, deleting and freeing mail; the address book and names.
 #include <cstring>
+#include <set>
 
 #include "Build.h"
 #include "Calls.h"
@@ -23,6 +24,13 @@ const char* lastRecipient(const MapiMessage* m) {
   if (!m || !m->nRecipCount || !m->lpRecips) return "NONE";
   const char* address = m->lpRecips[m->nRecipCount - 1].lpszAddress;
   return address ? address : "NONE";
+}
+
+// Blocks that Simple MAPI handed out while the mail type sends frees to
+// another transport (reading under type 3): each goes back to Simple MAPI.
+std::set<LPVOID>& simpleMapiBlocks() {
+  static auto* blocks = new std::set<LPVOID>;
+  return *blocks;
 }
 
 ULONG simpleSend(ULONG_PTR ui, lpMapiMessage message, FLAGS flags, ULONG reserved) {
@@ -87,6 +95,7 @@ extern "C" ULONG XEMAPIReadMail(ULONG_PTR ulUIParam, LPSTR lpszMessageID, FLAGS 
       if (!rc) {
         rc = mapi.readMail(session, ulUIParam, lpszMessageID, flFlags, ulReserved, lppMessage);
         mapi.logoff(session, 0, 0, 0);
+        if (*lppMessage && MailState::get().exchange()) simpleMapiBlocks().insert(*lppMessage);
       }
     }
   }
@@ -117,6 +126,7 @@ extern "C" ULONG XEMAPIDeleteMail(ULONG_PTR ulUIParam, LPSTR lpszMessageID, FLAG
 
 extern "C" ULONG XEMAPIFreeBuffer(LPVOID pv) {
   if (!pv) return 0;
+  if (simpleMapiBlocks().erase(pv)) return SimpleMapiLibrary::get().freeBuffer(pv);
   MailState& state = MailState::get();
   if (state.objectInterface())
     return ULONG(forward<XE_FREEBUFFER>(postlink(), "QPXTDFreeBuffer", XE_E_TRANSPORT_UNBOUND, pv));

@@ -78,10 +78,13 @@ TEST_F(XemapiTransportTest, MissingXchlinkAndPostlinkGiveTheirCodesEveryTimeWith
   lpMapiMessage m = nullptr;
   ASSERT_EQ(0u, XEMAPIReadMail(0, entry.data(), MAPI_PEEK, 0, &m));
   EXPECT_STREQ("for type 3", m->lpszSubject);
-  // Its block is Simple MAPI's; without XCHLINK it goes back to MAPI32.
+  // Its block is Simple MAPI's: freed through the mail interface, it goes
+  // back there, XCHLINK or none.
+  EXPECT_EQ(0u, XEMAPIFreeBuffer(m));
   auto mapiFree = reinterpret_cast<LPMAPIFREEBUFFER>(GetProcAddress(GetModuleHandleA("MAPI32.DLL"), "MAPIFreeBuffer"));
   ASSERT_NE(nullptr, mapiFree);
-  EXPECT_EQ(0u, mapiFree(m));
+  EXPECT_NE(0u, mapiFree(m)) << "freed already";
+  EXPECT_NE(0u, XEMAPIFreeBuffer(m)) << "once only";
 }
 
 TEST_F(XemapiTransportTest, ABoundXchlinkServesType3) {
