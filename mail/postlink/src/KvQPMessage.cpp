@@ -210,10 +210,19 @@ std::string temporaryAttachmentPath(const std::string& fileName) {
   std::string plain = vlm::po::plainFileName(fileName);
   size_t dot = plain.rfind('.');
   std::string stem = dot == std::string::npos ? plain : plain.substr(0, dot);
+  // The name is reserved by creating the file, which fails when the name
+  // is taken, so a reader of another process never gets this one.
   std::string path = base + plain;
-  for (long n = 0; GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; ++n)
+  for (long n = 0; n < kMostTemporaryVariants; ++n) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return path;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
     path = base + stem + "." + std::to_string(n);
-  return path;
+  }
+  return "";
 }
 
 void KvQPMessage::getAttachments(std::vector<std::string>& list, bool save) {
@@ -235,14 +244,15 @@ void KvQPMessage::getAttachments(std::vector<std::string>& list, bool save) {
         list.back() = name.text();
       } else {
         std::string path = temporaryAttachmentPath(name.text());
-        HRESULT hr;
-        {
+        HRESULT hr = E_FAIL;
+        if (!path.empty()) {
           HjtTimer timer("KvQPMessage:getAttachments, IQPAttachment:Save");
           QPBstr p(path);
           hr = a->Save(p);
         }
         if (FAILED(hr)) {
           QPLOG(1, "kvqpmsg:getAttachments FAILED getting %s, 0x%lx\r\n", path.c_str(), static_cast<unsigned long>(hr));
+          if (!path.empty()) DeleteFileA(path.c_str());
         } else {
           QPLOG(32, "kvqpmsg:getAttachments getting %s OK\r\n", path.c_str());
           list.back() = path;

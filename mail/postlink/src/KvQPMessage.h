@@ -70,5 +70,7 @@ class KvQPMessage {
 
 // The temporary path a received attachment is saved under: the plain file
 // name in the temporary directory, the extension replaced by ".0", ".1", ...
-// while a file of that name exists.
+// while a file of that name exists. The file is made (empty) to reserve the
+// name; "" when none could be made.
+constexpr long kMostTemporaryVariants = 10000;
 std::string temporaryAttachmentPath(const std::string& fileName);

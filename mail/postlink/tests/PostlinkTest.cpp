@@ -458,3 +458,30 @@ TEST_F(PostlinkTest, AReceivedAttachmentNameBecomesAPlainTemporaryFileName) {
   EXPECT_EQ(readFile(vlm::hostPath(m->lpFiles[1].lpszPathName)), "more bytes");
   pl.fn<LONG (*)(LPVOID)>("QPXTDFreeBuffer")(m);
 }
+
+TEST_F(PostlinkTest, TwoProcessesReadingAttachmentsOfOneNameEachGetTheirOwnFile) {
+  // Two messages whose attachments have one name, each read 200 times by a
+  // process of its own on Bob's desktop at the same time.
+  std::vector<std::string> ids;
+  for (const char* bytes : {"the first message's attachment", "the second message's attachment"}) {
+    vlm::po::MailMessage m;
+    m.from = {"alice", "Alice Able"};
+    m.to = {{"bob", "Bob Baker"}};
+    m.subject = bytes;
+    m.messageClass = "QP.MESSAGE.TASK.IPM.KORVANE VLM.READER";
+    m.attachments.push_back({"DATA.BIN", bytes});
+    std::string id;
+    ASSERT_EQ(office_.postOffice().mailbox("bob").deliver(vlm::po::writeMime(m), id), vlm::po::Status::Ok);
+    ids.push_back(id);
+  }
+  use(bob_);
+  std::string reader = vlm::test::binDir() + "/../tests/postlink_reader";
+  vlm::test::ChildProcess first({reader, ids[0], "200", "the first message's attachment"});
+  vlm::test::ChildProcess second({reader, ids[1], "200", "the second message's attachment"});
+  for (auto* child : {&first, &second}) {
+    std::string line;
+    EXPECT_TRUE(child->readLine(line, std::chrono::seconds(120)));
+    EXPECT_EQ(line, "wrong 0 gone 0");
+    EXPECT_EQ(child->wait(), 0);
+  }
+}
