@@ -399,4 +399,23 @@ TEST_F(AttachmentTest, UrlsGoToTheBrowserAsOneArgument) {
   EXPECT_TRUE(url.openObject(nullptr, nullptr));
   EXPECT_EQ(awaited(vlm::hostPath("C:\\browser.txt")), "[http://example.invalid/?q=a b\"c;rm -rf $HOME]\n");
   setenv("PATH", savedPath.c_str(), 1);
+
+  // Only the addresses a user expects a browser to open; an option for the
+  // browser, a local file or a script is refused and starts nothing.
+  struct {
+    const char* url;
+    bool opens;
+  } cases[] = {
+      {"HTTPS://example.invalid/x", true}, {"ftp://example.invalid/f", true}, {"mailto:bob@example.invalid", true},
+      {"--new-window=file:///etc/passwd", false}, {"-remote openURL(x)", false}, {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false}, {"C:\\WINDOWS\\notepad.exe", false}, {"http://", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    DeleteFileA("C:\\browser.txt");
+    KvURLRecord record(c.url, "V");
+    EXPECT_EQ(c.opens, record.openObject(nullptr, nullptr) != FALSE) << c.url;
+    if (c.opens) {
+      EXPECT_EQ(awaited(vlm::hostPath("C:\\browser.txt")), std::string("[") + c.url + "]\n") << c.url;
+    }
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kernel/asciicase.h"
 #include "kernel/desktop.h"
 #include "shell/shellapi.h"
 #include "xebase/KvFileRepository.h"
@@ -49,9 +50,18 @@ CString KvURLRecord::getDefaultBrowser() {
   return browser;
 }
 
+bool KvURLRecord::isOpenable(const char* url) {
+  if (!url) return false;
+  std::string_view text(url);
+  for (std::string_view scheme : {"http://", "https://", "ftp://", "mailto:"})
+    if (text.size() > scheme.size() && vlm::equalsNoCase(text.substr(0, scheme.size()), scheme)) return true;
+  return false;
+}
+
 BOOL KvURLRecord::open(CWnd* window, const char* url) {
+  if (!isOpenable(url)) return FALSE;
   CString browser = getDefaultBrowser();
-  if (browser.IsEmpty() || !url) return FALSE;
+  if (browser.IsEmpty()) return FALSE;
   // The URL is the browser's one argument, whatever it holds.
   std::string parameter = vlm::quoteArgument(url);
   HINSTANCE started = ShellExecuteA(window ? window->GetSafeHwnd() : nullptr, "open", browser,

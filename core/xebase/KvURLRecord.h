@@ -35,7 +35,12 @@ class KvURLRecord : public KvAttachmentRecord {
   // The program that opens web pages here; "" when there is none.
   static CString getDefaultBrowser();
   // Starts the default browser on the URL, given to it as one argument.
+  // Only a web, FTP or mail address (http://, https://, ftp://, mailto:)
+  // is opened: a URL arrives with the workflow from another desktop, and
+  // anything else (an option for the browser, a local file, a script) is
+  // refused with FALSE.
   static BOOL open(CWnd* window, const char* url);
+  static bool isOpenable(const char* url);
 
   // Record: the base's, version, URL, a reserved text, extension blocks.
   void Serialize(CArchive& ar) override;
