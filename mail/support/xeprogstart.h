@@ -37,8 +37,10 @@ int forkProgramWithArguments(const char* commandLine, const char* const* argumen
 // ignoring case; arguments of a command line never count.
 int AreProcessesActive(const char* const* names);
 int isProcessActive(const char* name);
-// Whether the window belongs to a process of this desktop whose executable's
-// file name contains one of `names` (as AreProcessesActive matches them).
+// Whether the window belongs to a process of this desktop whose executable
+// is one of `names` (its file name without extension, ignoring case; the
+// name with "32" appended counts too). Unlike AreProcessesActive, a program
+// whose name merely contains one of them is another program.
 bool isWindowOfProgram(HWND window, const char* const* names);
 int checkWin95Process(const char* const* names);
 int checkWinNTProcess(const char* const* names);

@@ -64,6 +64,10 @@ void StartupWatcher::checkMail(HWND hwnd) {
 }
 
 void StartupWatcher::shutDown(HWND hwnd) {
+  // Told again while it closes (the request posted twice, or dispatched by
+  // a wait step of the shut-down itself): the first one does it all.
+  if (closing_ || shuttingDown_) return;
+  shuttingDown_ = true;
   setRegistryString("QPWF\\WorkflowEnabled", "0");
   InitXELanguage();
   closeSystemApps();

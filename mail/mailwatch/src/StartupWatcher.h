@@ -28,6 +28,7 @@ class StartupWatcher {
 
   char ownFileName_[MAX_PATH] = "";
   bool closing_ = false;
+  bool shuttingDown_ = false;
   int toldToClose_ = 0;
 };
 

@@ -33,6 +33,12 @@ class MailwatchTest : public ::testing::Test {
     return child;
   }
   static bool windowTitled(const char* title) { return FindWindowA(nullptr, title) != nullptr; }
+  static int windowsTitled(const char* title) {
+    int count = 0;
+    for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, title); w; w = FindWindowExA(nullptr, w, nullptr, title))
+      ++count;
+    return count;
+  }
   bool runs(const std::string& name) const {
     auto names = install_.runningNames();
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -86,6 +92,24 @@ TEST_F(MailwatchTest, ComesUpWithMailAndClosesTheSystemsProgramsAtShutDown) {
   EXPECT_EQ("0", setting("QPWF\\WorkflowEnabled"));
   EXPECT_EQ("", setting("Velmora1.0\\Messaging\\UserAddress"));
   EXPECT_FALSE(FindWindowA("KVVLM_STARTUP_APP", nullptr));
+}
+
+TEST_F(MailwatchTest, AProgramWhoseNameOnlyHoldsAProductNameAndASecondShutDownRequestChangeNothing) {
+  ::setenv("VLM_STANDIN_STUBBORN", "taskrun", 1);  // its window stays while the shut-down goes on
+  setting("Velmora1.0\\Messaging\\ShutdownWait", "1");
+  auto watcher = startWatcher();
+  auto item = start("taskrun");
+  install_.addStandIn("mytaskrun");
+  auto other = start("mytaskrun", {"--title", "QuillPost Velmora Professional Work Item"});
+  ASSERT_TRUE(TestInstallation::waitFor([] { return windowsTitled("QuillPost Velmora Professional Work Item") == 2; }));
+  HWND running = FindWindowA("KVVLM_STARTUP_APP", nullptr);
+  PostMessageA(running, 1026, 0, 0);
+  PostMessageA(running, 1026, 0, 0);
+  EXPECT_EQ(0, watcher->wait(std::chrono::seconds(30)).value_or(-1));
+  ::unsetenv("VLM_STANDIN_STUBBORN");
+  auto told = install_.logOf("taskrun");
+  EXPECT_EQ(1, std::count(told.begin(), told.end(), "got 2030")) << "told once";
+  EXPECT_FALSE(install_.logHas("mytaskrun", "got 2030")) << "not the work item processor";
 }
 
 TEST_F(MailwatchTest, ASecondWatcherWithoutXEndsAndLeavesTheFirstAlone) {

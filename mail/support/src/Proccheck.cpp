@@ -117,8 +117,12 @@ bool isWindowOfProgram(HWND window, const char* const* names) {
   bool owned = false;
   for (BOOL more = Process32First(snap, &entry); more && !owned; more = Process32Next(snap, &entry)) {
     if (entry.th32ProcessID != pid) continue;
+    // The executable's own name, without its extension: the name itself,
+    // or the name with the "32" that some editions' file names carry.
     std::string name = upper(exeFileName(entry));
-    for (const auto& n : wanted) owned = owned || name.find(n) != std::string::npos;
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot != 0) name.resize(dot);
+    for (const auto& n : wanted) owned = owned || name == n || name == n + "32";
     break;
   }
   CloseHandle(snap);
