@@ -119,7 +119,9 @@ TEST_F(SupportTest, LongLinesAreCutNotOverrun) {
   std::string log = readFile(debugFile());
   EXPECT_NE(log.find(std::string(XE_DEBUG_LINE - 1, 'z')), std::string::npos);
   EXPECT_EQ(log.find(std::string(XE_DEBUG_LINE, 'z')), std::string::npos);
-  EXPECT_NE(log.find("cut to 4095"), std::string::npos);
+  std::string note = "\r\n[DEBUG] line of 10000 characters cut to 4095.\r\n";
+  ASSERT_GE(log.size(), note.size());
+  EXPECT_EQ(log.substr(log.size() - note.size()), note) << "the note ends its line, as every line does";
 }
 
 TEST_F(SupportTest, RegistryReadersKeepDefaultsAndValuesApart) {
