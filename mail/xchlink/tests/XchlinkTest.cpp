@@ -47,7 +47,9 @@ class XchlinkTest : public XchlinkFixture {
     for (ULONG i = 0; recips && i < max && recips[i].lpszName; ++i)
       out.push_back(std::string(recips[i].lpszName) + "|" + recips[i].lpszAddress + "|" +
                     std::to_string(recips[i].ulReserved));
-    if (recips) EXPECT_EQ(0, XCHLINKFreeBuffer(recips));
+    if (recips) {
+      EXPECT_EQ(0, XCHLINKFreeBuffer(recips));
+    }
     return out;
   }
   std::vector<ULONG> validate(std::vector<std::pair<const char*, const char*>> pairs, LONG* rc) {
@@ -172,6 +174,20 @@ TEST_F(XchlinkTest, ValidationTellsMatchUnknownAndAnotherAddress) {
   EXPECT_EQ(std::vector<ULONG>{0}, validate({{"Alice Able", "MS:alice"}}, &rc));
   EXPECT_EQ(before, count(logText(), "mapires:HrValidateNameAddrList(E)"));
   EXPECT_EQ(std::vector<ULONG>{2}, validate({{"Alice Able", "MS:bob"}}, &rc)) << "the cache does not decide a mismatch";
+}
+
+TEST_F(XchlinkTest, ARecipientWithACachedNameButAnotherAddressGetsTheMailAtTheAddressGiven) {
+  load();
+  LONG rc = 0;
+  ASSERT_EQ(std::vector<std::string>{"Alice Able|MS:alice|0"}, resolved("Alice Able", &rc));  // now cached
+  ASSERT_EQ(S_OK, send({{"Alice Able", "MS:bob"}}, "to the address given", "IPM.NOTE"));
+  ASSERT_EQ(S_OK, send({{"Alice Able", ""}}, "to the cached one", "IPM.NOTE"));
+  auto bob = mailOf("bob");
+  ASSERT_EQ(1u, bob.size());
+  EXPECT_EQ("to the address given", bob[0].subject);
+  auto alice = mailOf("alice");
+  ASSERT_EQ(1u, alice.size()) << "a name alone takes the cached address";
+  EXPECT_EQ("to the cached one", alice[0].subject);
 }
 
 TEST_F(XchlinkTest, TheAddressBookGivesTheChosenNamesAndOneOnCancel) {
