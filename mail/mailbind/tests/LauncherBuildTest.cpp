@@ -31,7 +31,8 @@ TEST_F(LauncherBuildTest, TheSendDialogByType) {
   setting("Velmora1.0\\Messaging\\Type", "3");
   // LINKXCH, linked, finds the Exchange client running.
   vlm::test::ChildProcess client({vlm::test::binDir() + "/../tests/exchng32"});
-  ASSERT_TRUE(client.started());
+  std::string line;
+  ASSERT_TRUE(client.readLine(line));  // "running": it runs as itself now
   EXPECT_EQ("SUCCESS\n", run({"send-dialog", "bob"})) << "type 3 with the dialog goes through Simple MAPI";
   EXPECT_EQ(1u, office_.messagesOf("bob"));
 }

@@ -275,11 +275,17 @@ TEST_F(XchlinkTest, OneLogOnPerProcessUntilTheLibraryLetsGo) {
 
 TEST_F(XchlinkTest, MailRunsWhileTheClientsProcessRuns) {
   load();
+  EXPECT_EQ(0, XCHLINKIsMailRunning());
   vlm::test::ChildProcess client({vlm::test::binDir() + "/../tests/exchng32"});
   ASSERT_TRUE(client.started());
+  // Asked once the client runs as itself (not while it is being started).
+  std::string line;
+  ASSERT_TRUE(client.readLine(line, std::chrono::seconds(60)));
+  ASSERT_EQ("running", line);
   EXPECT_EQ(1, XCHLINKIsMailRunning());
   client.closeInput();
-  EXPECT_TRUE(client.wait().has_value());
+  ASSERT_TRUE(client.wait(std::chrono::seconds(60)).has_value()) << "the client ends when its input closes";
+  EXPECT_EQ(0, XCHLINKIsMailRunning());
 }
 
 TEST_F(XchlinkTest, FreeBufferFreesSimpleMapiBlocksAndRefusesOthers) {
