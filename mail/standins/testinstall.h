@@ -125,9 +125,17 @@ class TestInstallation {
     for (const auto& p : running()) names.push_back(p.second);
     return names;
   }
-  // Ends what this test's programs left running (by their ids).
+  // Ends what this test's programs left running (by their ids), round after
+  // round until none is left: a program killed while it started another
+  // (MAILWATCH its broker) leaves that one to the next round, and a
+  // leftover would keep the test's output open after the test.
   void stopAll() const {
-    for (const auto& p : running()) ::kill(static_cast<pid_t>(p.first), SIGKILL);
+    for (int round = 0; round < 50; ++round) {
+      auto left = running();
+      if (left.empty()) return;
+      for (const auto& p : left) ::kill(static_cast<pid_t>(p.first), SIGKILL);
+      for (const auto& p : left) processEnds(static_cast<pid_t>(p.first));
+    }
   }
 
  private:

@@ -28,6 +28,7 @@ class MailcmdTest : public ::testing::Test {
   }
   void TearDown() override {
     install_.stopAll();
+    EXPECT_TRUE(install_.runningNames().empty()) << "a program the test started is left running";
     FreeLibrary(library_);
   }
 
