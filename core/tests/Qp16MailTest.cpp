@@ -4,6 +4,7 @@
 #include "kernel/desktop.h"
 #include "support/xetoken.h"
 #include "user/winuser.h"
+#include "xebase/KvModelMail.h"
 #include "xebase/KvQP16MailSystem.h"
 #include "xebase/KvQP16ToolBox.h"
 
@@ -150,6 +151,33 @@ TEST_F(QP16MailTest, UserNamesAndTheAddressBookThroughTheToolbox) {
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(1, users.GetSize());
   delete users[0];
+}
+
+TEST_F(QP16MailTest, AToolboxAnsweringFewerVerdictsThanNamesLeavesEveryNameUnchecked) {
+  HMODULE shortBox = LoadLibraryA(vlm::windowsPath(vlm::test::binDir() + "/../tests/qp16shorttoolbox.so").c_str());
+  auto registerServer = reinterpret_cast<HRESULT (*)()>(GetProcAddress(shortBox, "DllRegisterServer"));
+  ASSERT_TRUE(registerServer && registerServer() == 0);
+  KvMailMgr::logoff();  // the toolbox object is made anew
+  KvMailMgr mail;
+  const char* names[] = {"Bob Baker", "Bobby Tables"};
+  const char* addresses[] = {"bob", "bobby"};
+  ULONG results[2] = {9, 9};
+  EXPECT_EQ(KV_MAIL_E_VALIDATECOUNT,
+            mail.validateNames(const_cast<LPSTR*>(names), const_cast<LPSTR*>(addresses), 2, results));
+  EXPECT_EQ(9u, results[1]) << "no verdict invented for the name without one";
+  // The model's check of names counts each of them as unknown.
+  CStringArray nameList, addressList;
+  nameList.Add("Bob Baker");
+  nameList.Add("Bobby Tables");
+  addressList.Add("bob");
+  addressList.Add("bobby");
+  CDWordArray flags;
+  EXPECT_EQ(LONG(KV_MAIL_E_VALIDATECOUNT), kvMailValidateNames(nameList, addressList, flags));
+  ASSERT_EQ(2, flags.GetSize());
+  EXPECT_EQ(1u, flags[0]);
+  EXPECT_EQ(1u, flags[1]);
+  EXPECT_EQ("0", MailTest::setting("QPWF\\MailToken")) << "the token went back";
+  KvMailMgr::logoff();
 }
 
 TEST_F(QP16MailTest, WithoutTheToolboxOrItsTokenTheCodesSaySo) {
