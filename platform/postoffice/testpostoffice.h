@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kernel/desktop.h"
 #include "postoffice/desktopmail.h"
@@ -36,6 +37,42 @@ class TempPostOffice {
   TempDirectory tmp_;
   std::string dir_;
 };
+
+// Mail files another program could put in a mailbox, for the tests of the
+// calls that read mail: each as it stands in the file, whether it is mail
+// at all (it has a sender), and the plain name its one attachment must get
+// ("" for none).
+struct HostileMessage {
+  const char* what;
+  std::string bytes;
+  bool isMail;
+  const char* attachment;
+};
+inline std::vector<HostileMessage> hostileMessages() {
+  const std::string head = "From: Mallory <mallory@example.invalid>\nTo: bob\nSubject: hostile\nMIME-Version: 1.0\n";
+  const std::string mixed = head + "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Type: text/plain\n\nbody\n";
+  std::string deep = head;
+  for (int i = 0; i < 50000; ++i)
+    deep += "Content-Type: multipart/mixed; boundary=\"b" + std::to_string(i) + "\"\n\n--b" + std::to_string(i) + "\n";
+  deep += "Content-Type: text/plain\n\ndeep inside\n";
+  return {
+      {"a multipart cut short in an attachment",
+       mixed + "--b\nContent-Type: application/octet-stream\nContent-Disposition: attachment; filename=\"cut.bin\"\n"
+               "Content-Transfer-Encoding: base64\n\nAAECAwQFBgcI",
+       true, "cut.bin"},
+      {"headers only", head, true, ""},
+      {"binary garbage", std::string("\x00\x01\xff\xfe\x7f garbage \x1b[2J\x00\x80", 20), false, ""},
+      {"an RFC 2231 name climbing out",
+       mixed + "--b\nContent-Type: application/octet-stream\n"
+               "Content-Disposition: attachment; filename*=UTF-8''..%2F..%2F..%2Fetc%2Fevil.txt\n\nx\n--b--\n",
+       true, "evil.txt"},
+      {"a backslash path",
+       mixed + "--b\nContent-Type: application/octet-stream\n"
+               "Content-Disposition: attachment; filename=\"..\\\\..\\\\WINDOWS\\\\evil.dll\"\n\nx\n--b--\n",
+       true, "evil.dll"},
+      {"50,000 nested multiparts", deep, true, ""},
+  };
+}
 
 // The build as the current desktop's installation for mail: its directory
 // as the product's (Velmora1.0\Path), its libraries on the search path as

@@ -171,6 +171,12 @@ std::string KvQPMessage::msgClass() {
   return m_msgClass = b.text();
 }
 
+HRESULT KvQPMessage::readable() {
+  if (isDraft()) return S_OK;
+  QPBstr b;
+  return m_message->get_ClassName(b.out());
+}
+
 std::string KvQPMessage::msgId() {
   if (isDraft()) return m_msgId;
   QPBstr b;

@@ -36,6 +36,9 @@ class KvQPMessage {
   std::string subject();
   std::string body();
   std::string msgClass();
+  // S_OK when the message's fields can be read (a draft, or a file that is
+  // mail); the client's failure otherwise.
+  HRESULT readable();
   std::string msgId();
   std::string getMessageCreationTimeStr();
   void sender(std::string& name, std::string& address);

@@ -182,6 +182,8 @@ extern "C" LONG QPXTDReadMail(ULONG_PTR, LPSTR messageId, FLAGS flags, ULONG, lp
   KvQPMgrRef mgr;
   KvQPMessage* message = nullptr;
   HRESULT hr = mgr->HrGetMessageWithID(messageId, &message, false);
+  // A file in the mailbox that is no mail is no message to read.
+  if (SUCCEEDED(hr)) hr = message->readable();
   MapiMessage* m = nullptr;
   if (SUCCEEDED(hr)) {
     m = static_cast<MapiMessage*>(allocateLinkBlock(sizeof(MapiMessage)));

@@ -485,3 +485,28 @@ TEST_F(PostlinkTest, TwoProcessesReadingAttachmentsOfOneNameEachGetTheirOwnFile)
     EXPECT_EQ(child->wait(), 0);
   }
 }
+
+TEST_F(PostlinkTest, HostileMailIsReadWithPlainTemporaryFilesOrRefused) {
+  Postlink pl = on(bob_);
+  auto readMail = pl.fn<LONG (*)(ULONG_PTR, LPSTR, FLAGS, ULONG, lpMapiMessage*)>("QPXTDReadMail");
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  for (const auto& c : vlm::test::hostileMessages()) {
+    std::string id;
+    ASSERT_EQ(office_.postOffice().mailbox("bob").deliver(c.bytes, id), vlm::po::Status::Ok) << c.what;
+    lpMapiMessage m = nullptr;
+    LONG rc = readMail(0, id.data(), 0, 0, &m);
+    if (!c.isMail) {
+      EXPECT_NE(rc, 0) << c.what;
+      EXPECT_EQ(m, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_EQ(rc, 0) << c.what;
+    ASSERT_EQ(m->nFileCount, *c.attachment ? 1u : 0u) << c.what;
+    if (*c.attachment) {
+      EXPECT_EQ(std::string(m->lpFiles[0].lpszPathName), std::string(temp) + c.attachment) << c.what;
+      DeleteFileA(m->lpFiles[0].lpszPathName);
+    }
+    pl.fn<LONG (*)(LPVOID)>("QPXTDFreeBuffer")(m);
+  }
+}

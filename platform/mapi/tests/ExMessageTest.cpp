@@ -1,5 +1,7 @@
 // Extended MAPI's messages: their values, recipients, attachments and named
 // properties in the MIME file, sending, read flags and the send form.
+#include <algorithm>
+
 #include "ExMapiFixture.h"
 #include "ole/oleauto.h"
 #include "postoffice/mailfolders.h"
@@ -142,6 +144,38 @@ TEST_F(ExMessageTest, ASavedMessageComesBackWithItsValuesRecipientsAndAttachment
   ASSERT_TRUE(vlm::po::readMime(fileOf(id), again, why));
   EXPECT_FALSE(mime.messageId.empty());
   EXPECT_EQ(mime.messageId, again.messageId) << "one message, saved twice";
+}
+
+TEST_F(ExMessageTest, HostileMailIsListedAndReadWithPlainAttachmentNamesOrPassedOver) {
+  std::vector<std::string> names;
+  size_t mail = 0;
+  for (const auto& c : vlm::test::hostileMessages()) {
+    std::string id;
+    ASSERT_EQ(vlm::po::Status::Ok, po().mailbox("alice").deliver(c.bytes, id)) << c.what;
+    mail += c.isMail;
+    if (*c.attachment) names.push_back(c.attachment);
+  }
+  auto ids = contents(inbox().get());
+  ASSERT_EQ(mail, ids.size()) << "what is no mail is not listed";
+  std::vector<std::string> got;
+  for (const std::string& id : ids) {
+    Com<IMessage> m = message(id, 0);
+    ASSERT_TRUE(m);
+    EXPECT_EQ("hostile", text(m.get(), PR_SUBJECT));
+    Com<IMAPITable> table;
+    ASSERT_EQ(S_OK, m->GetAttachmentTable(0, table.put()));
+    LPSRowSet rows = nullptr;
+    SizedSPropTagArray(2, columns) = {2, {PR_ATTACH_NUM, PR_ATTACH_FILENAME}};
+    ASSERT_EQ(S_OK, HrQueryAllRows(table.get(), reinterpret_cast<LPSPropTagArray>(&columns), nullptr, nullptr, 0, &rows));
+    for (ULONG i = 0; i < rows->cRows; ++i) {
+      got.push_back(rows->aRow[i].lpProps[1].Value.lpszA);
+      EXPECT_NE("(no data)", attachmentData(m.get(), ULONG(rows->aRow[i].lpProps[0].Value.l)));
+    }
+    FreeProws(rows);
+  }
+  std::sort(got.begin(), got.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, got) << "plain names, never a path";
 }
 
 TEST_F(ExMessageTest, NamedPropertiesHaveOneIdPerStoreAndTravelByName) {

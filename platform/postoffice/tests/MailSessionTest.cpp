@@ -139,6 +139,34 @@ TEST_F(MailSessionTest, AReceivedAttachmentNameNeverLeavesTheTemporaryDirectory)
   EXPECT_EQ((std::vector<std::string>{"evil.txt", "passwd", "win.ini", "ATTACH.DAT", "a_b__c_.txt", "x.bin"}), names);
 }
 
+TEST_F(MailSessionTest, HostileMailIsReadWithItsAttachmentsKeptInTheTemporaryDirectoryOrRefused) {
+  auto cases = vlm::test::hostileMessages();
+  std::vector<std::string> ids;
+  for (const auto& c : cases) {
+    std::string id;
+    ASSERT_EQ(Status::Ok, po().mailbox("bob").deliver(c.bytes, id)) << c.what;
+    ids.push_back(id);
+  }
+  auto bob = logon("bob");
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto& c = cases[i];
+    ReceivedMail r;
+    Status status = bob->read(ids[i], ReadOptions{}, r);
+    ASSERT_EQ(c.isMail ? Status::Ok : Status::InvalidMessage, status) << c.what;
+    if (!c.isMail) continue;
+    EXPECT_EQ("mallory@example.invalid", r.message.from.address) << c.what;
+    ASSERT_EQ(*c.attachment ? 1u : 0u, r.attachments.size()) << c.what;
+    if (!*c.attachment) continue;
+    EXPECT_EQ(c.attachment, r.attachments[0].name) << c.what;
+    EXPECT_EQ(std::string("C:\\TEMP\\") + c.attachment, r.attachments[0].path) << c.what;
+    EXPECT_TRUE(fs::exists(hostOf(r.attachments[0].path))) << c.what;
+  }
+  // Walked as a whole, the unreadable file is passed over.
+  size_t found = 0;
+  for (std::string id; bob->findNext(nullptr, id, false, id) == Status::Ok;) ++found;
+  EXPECT_EQ(cases.size() - 1, found);
+}
+
 TEST_F(MailSessionTest, ReadOptionsPeekEnvelopeAndBodyAsFile) {
   auto alice = logon("alice");
   OutgoingMail m = mail("bob", "options");
