@@ -2,7 +2,8 @@
 // reloading a definition of N steps in layers of ten, each step routed to
 // two steps of the next layer (about 2N routes) and addressed to 50
 // participants. Measured for 50, 200 and 800 steps, so the growth with the
-// number of steps shows.
+// number of steps shows. And the state of every step of a new instance of
+// such a workflow, as the status tracker shows them, for 200 and 2,000 steps.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "xebase/KvAuthorControl.h"
 #include "xebase/KvOrgStepData.h"
 #include "xebase/KvRuntimeRoot.h"
+#include "xebase/KvStepStates.h"
 #include "xebase/KvTwayRouteData.h"
 #include "xebase/KvUserStepData.h"
 #include "xebase/KvUtil.h"
@@ -120,12 +122,30 @@ void BM_Reload(benchmark::State& state) {
   }
 }
 
+// Every step of the instance just sent, as a tracker draws them (one query
+// of all states): the first layer has work routed to it, every later step
+// waits for a predecessor.
+void BM_AllStates(benchmark::State& state) {
+  auto definition = makeWorkflow(static_cast<int>(state.range(0)));
+  std::unique_ptr<KvRuntimeRoot> instance(definition->asRuntimeObject("Olga", "olga@x"));
+  KvObjArray steps;
+  instance->getAllStepData(steps);
+  for (auto _ : state) {
+    KvStepStates states;
+    LONG sum = 0;
+    for (int i = 0; i < steps.GetSize(); ++i) sum += static_cast<KvStepData*>(steps[i])->getStepTwayState();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["steps"] = steps.GetSize();
+}
+
 }  // namespace
 
 BENCHMARK(BM_Validate)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepCopy)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Archive)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reload)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllStates)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // A throw-away desktop: the checks read settings.

@@ -1,6 +1,10 @@
 // Run-time data of an instance: step states and the collector rule, the
 // trees of run-time users and their merges, snapshots and progress reports.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "ModelTest.h"
 #include "xebase/KvAlarmNotice.h"
@@ -101,6 +105,40 @@ TEST_F(ModelTest, StatesEndOnAGraphWithACycle) {
   KvObjArray all;
   instance->getAllStepData(all);
   EXPECT_EQ(all.GetSize(), 4);  // the report step included
+}
+
+// org -> L0, R0, and each step of a layer -> both steps of the next: a
+// ladder two wide, whose last layer is reached along 2^layers paths.
+TEST_F(ModelTest, TheStatesOfADeepLadderCostOneWalk) {
+  constexpr int kLayers = 60;
+  Flow flow;
+  for (int i = 0; i < kLayers; ++i) {
+    for (const char* side : {"L", "R"}) {
+      std::string name = side + std::to_string(i);
+      flow.step(name, {{"u", "u@x"}});
+      if (i == 0) {
+        flow.route("org", name);
+      } else {
+        flow.route("L" + std::to_string(i - 1), name);
+        flow.route("R" + std::to_string(i - 1), name);
+      }
+    }
+  }
+  std::unique_ptr<KvRuntimeRoot> instance(flow.root().asRuntimeObject("Olga", "olga@x"));
+  KvStepData* last = instance->getStepData(2 * kLayers);
+  ASSERT_EQ(std::string(last->getName()), "R" + std::to_string(kLayers - 1));
+  // Asked path by path, the last state would take longer than anyone
+  // waits: the child that asks is stopped after a minute.
+  ASSERT_EXIT(
+      {
+        alarm(60);
+        std::exit(last->getStepTwayState() == KvStepData::STATE_PREDECESSOR_ACTIVE ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(instance->getStepData(1)->getStepTwayState(), KvStepData::STATE_ROUTED_HERE);
+  EXPECT_EQ(last->getStepTwayState(), KvStepData::STATE_PREDECESSOR_ACTIVE);
+  EXPECT_TRUE(last->waitForMoreTway());
+  EXPECT_TRUE(last->isCollector());
 }
 
 TEST_F(ModelTest, RuntimeUserTrees) {

@@ -130,7 +130,13 @@ class KvStepData : public KvBaseStepData {
   virtual void asRuntimeObject();
   virtual BOOL isCollector();
   virtual BOOL waitForMoreTway();
+  // The override, or the state computed (once per query, KvStepStates).
   virtual LONG getStepTwayState();
+  // The state the step's own participants give: some or all have routed on
+  // (4, 5), else idle (1).
+  LONG getOwnStepTwayState() const;
+  // A leaf user of the step has routed on along the route.
+  BOOL hasRoutedAlong(const KvTwayRouteData& route) const;
 
   // Overdue checks of cycle 0's alarms.
   void getEarliestOverDueTime(CTime& time) const;
@@ -191,8 +197,6 @@ class KvStepData : public KvBaseStepData {
   void serializeKind(CArchive& ar, CObject& properties, KvVersionData& version, WORD classVersion,
                      KvExtraDataArray& extra);
 
-  // What the step's state is computed from (the override aside).
-  LONG computeStepTwayState();
   // The rights of the attachments a working copy deleted are dropped.
   void forgetDeletedAttachments(KvSnapShot& snapshot);
 
@@ -214,9 +218,6 @@ class KvStepData : public KvBaseStepData {
   KvAgentItem m_agent;
   BOOL m_newUser = FALSE;
   LONG m_stateOverride = STATE_COMPUTED;
-  // Set while the state is being computed: a state asked again on the way
-  // (a graph with a cycle) answers idle instead of recursing.
-  BOOL m_computingState = FALSE;
   KvVersionData m_version;
   KvExtraDataArray m_extra;
 };

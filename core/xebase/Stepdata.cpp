@@ -10,6 +10,7 @@
 #include "xebase/KvRoutingInfo.h"
 #include "xebase/KvSnapShot.h"
 #include "xebase/KvStepData.h"
+#include "xebase/KvStepStates.h"
 #include "xebase/KvTwayRouteData.h"
 #include "xebase/KvUtil.h"
 
@@ -30,17 +31,6 @@ void forEachPrevStep(const KvStepData& step, Visit visit) {
     if (!visit(*static_cast<KvStepData*>(source), *static_cast<KvTwayRouteData*>(entry->getValue())))
       return;
   }
-}
-
-// A leaf user of the step has routed on along the route.
-BOOL routedAlong(const KvStepData& source, const KvTwayRouteData& route) {
-  KvObjArray leaves;
-  source.getAllLeafRTUsers(leaves, 0);
-  for (int i = 0; i < leaves.GetSize(); ++i) {
-    KvRoutingInfo* routing = userAt(leaves, i)->getRoutingInfo();
-    if (routing && routing->isRouteTaken(route.getIndex())) return TRUE;
-  }
-  return FALSE;
 }
 
 }  // namespace
@@ -209,21 +199,10 @@ void KvStepData::updateCurRuntimeData(KvStepData& other, const KvSnapShotKey& ke
 
 LONG KvStepData::getStepTwayState() {
   if (m_stateOverride != STATE_COMPUTED) return m_stateOverride;
-  // A state asked again while it is computed (a graph with a cycle) is idle.
-  if (m_computingState) return STATE_IDLE;
-  m_computingState = TRUE;
-  LONG state = STATE_IDLE;
-  try {
-    state = computeStepTwayState();
-  } catch (...) {
-    m_computingState = FALSE;
-    throw;
-  }
-  m_computingState = FALSE;
-  return state;
+  return KvStepStates().of(*this);
 }
 
-LONG KvStepData::computeStepTwayState() {
+LONG KvStepData::getOwnStepTwayState() const {
   LONG state = STATE_IDLE;
   BOOL all = TRUE;
   KvObjArray leaves;
@@ -241,25 +220,24 @@ LONG KvStepData::computeStepTwayState() {
       if (state == STATE_SOME_DONE) break;
     }
   }
-  if (all && state == STATE_SOME_DONE) state = STATE_ALL_DONE;
-  if (state != STATE_IDLE) return state;
-  forEachPrevStep(*this, [&state](KvStepData& source, KvTwayRouteData& route) {
-    LONG previous = source.getStepTwayState();
-    if (previous == STATE_PREDECESSOR_ACTIVE || previous == STATE_ROUTED_HERE) {
-      if (state == STATE_IDLE) state = STATE_PREDECESSOR_ACTIVE;
-    } else if (previous == STATE_SOME_DONE || previous == STATE_ALL_DONE) {
-      if (previous == STATE_SOME_DONE) state = STATE_PREDECESSOR_ACTIVE;
-      if (routedAlong(source, route)) state = STATE_ROUTED_HERE;
-    }
-    return state != STATE_ROUTED_HERE;
-  });
-  return state;
+  return all && state == STATE_SOME_DONE ? STATE_ALL_DONE : state;
+}
+
+BOOL KvStepData::hasRoutedAlong(const KvTwayRouteData& route) const {
+  KvObjArray leaves;
+  getAllLeafRTUsers(leaves, 0);
+  for (int i = 0; i < leaves.GetSize(); ++i) {
+    KvRoutingInfo* routing = userAt(leaves, i)->getRoutingInfo();
+    if (routing && routing->isRouteTaken(route.getIndex())) return TRUE;
+  }
+  return FALSE;
 }
 
 BOOL KvStepData::waitForMoreTway() {
+  KvStepStates states;
   BOOL wait = FALSE;
-  forEachPrevStep(*this, [&wait](KvStepData& source, KvTwayRouteData&) {
-    LONG state = source.getStepTwayState();
+  forEachPrevStep(*this, [&](KvStepData& source, KvTwayRouteData&) {
+    LONG state = states.of(source);
     if (state == STATE_IDLE || state == STATE_ALL_DONE) {
       wait = FALSE;
       return true;
@@ -274,12 +252,13 @@ BOOL KvStepData::waitForMoreTway() {
 }
 
 BOOL KvStepData::isCollector() {
+  KvStepStates states;
   KvObjArray active;
-  forEachPrevStep(*this, [&active](KvStepData& source, KvTwayRouteData& route) {
-    LONG state = source.getStepTwayState();
+  forEachPrevStep(*this, [&](KvStepData& source, KvTwayRouteData& route) {
+    LONG state = states.of(source);
     if (state >= STATE_PREDECESSOR_ACTIVE && state <= STATE_SOME_DONE)
       active.Add(&source);
-    else if (state == STATE_ALL_DONE && routedAlong(source, route))
+    else if (state == STATE_ALL_DONE && source.hasRoutedAlong(route))
       active.Add(&source);
     return true;
   });
