@@ -164,6 +164,17 @@ TEST_F(ModelTest, UnroutableStepsAndPredecessors) {
   KvObjArray ancestors;
   flow["C"]->collectAllAncestorUserSteps(ancestors);
   EXPECT_EQ(namesOf(ancestors), "B A");
+  // Depth-first: a source's own sources come before the next source.
+  Flow branches;
+  for (const char* name : {"X", "A", "B", "C"}) branches.step(name);
+  branches.route("org", "X");
+  branches.route("X", "A");
+  branches.route("A", "C");
+  branches.route("org", "B");
+  branches.route("B", "C");
+  KvObjArray before;
+  branches["C"]->collectAllAncestorUserSteps(before);
+  EXPECT_EQ(namesOf(before), "A X B");
 
   KvOrgStepProperties* properties = flow.root().getOrgStepProp();
   properties->getMonitors().Add(new KvUserProperties("m1", "m@x", 0L));

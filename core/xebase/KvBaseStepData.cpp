@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "xebase/KvGraphLoad.h"
+#include "xebase/KvGraphWalk.h"
 #include "xebase/KvModelArchive.h"
 #include "xebase/KvStepData.h"
 #include "xebase/KvTwayRouteData.h"
@@ -15,24 +16,15 @@ IMPLEMENT_SERIAL(KvBaseStepData, CObject, 1)
 
 namespace {
 
-// Depth-first over the next-route maps, in map order, without recursion (a
-// received graph may be long, or have cycles). `visit` is called once per
-// entry met and answers whether to descend into the entry's target.
+// Depth-first over the next-route maps, in map order. `visit` is called
+// once per entry met and answers whether to descend into the entry's target.
 void walkNext(KvBaseStepData& start,
               const std::function<bool(KvBaseStepData& target, KvTwayRouteData* route)>& visit) {
-  std::vector<std::pair<KvBaseStepData*, int>> stack;
-  stack.emplace_back(&start, 0);
-  while (!stack.empty()) {
-    auto& [node, position] = stack.back();
-    KvAssoc* entry = node->nextRoutes().getEntry(position++);
-    if (!entry) {
-      stack.pop_back();
-      continue;
-    }
-    auto* target = static_cast<KvBaseStepData*>(entry->getKey());
-    if (visit(*target, static_cast<KvTwayRouteData*>(entry->getValue())))
-      stack.emplace_back(target, 0);
-  }
+  kvWalkDepthFirst(
+      start, [](KvBaseStepData& node) -> const KvMapObjToObj& { return node.nextRoutes(); },
+      [&](KvBaseStepData& target, KvTwayRouteData* route) {
+        return visit(target, route) ? &target : nullptr;
+      });
 }
 
 // The elements of an array, for membership tests.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "xebase/KvGraphLoad.h"
+#include "xebase/KvGraphWalk.h"
 #include "xebase/KvModelArchive.h"
 #include "xebase/KvRTStepCycleInst.h"
 #include "xebase/KvRoot.h"
@@ -134,19 +135,15 @@ KvStepData* KvStepData::nextStep(short routeIndex) const {
 void KvStepData::collectAllAncestorUserSteps(KvObjArray& steps) {
   std::unordered_set<CObject*> listed;
   for (int i = 0; i < steps.GetSize(); ++i) listed.insert(steps.GetAt(i));
-  std::vector<KvStepData*> pending = {this};
-  while (!pending.empty()) {
-    KvStepData* step = pending.back();
-    pending.pop_back();
-    // Sources in map order, walked depth-first.
-    for (int i = step->m_prevRoutes.getCount() - 1; i >= 0; --i) {
-      auto* source = static_cast<KvBaseStepData*>(step->m_prevRoutes.getEntry(i)->getKey());
-      if (!source->isUserStepData() || listed.count(source)) continue;
-      listed.insert(source);
-      steps.Add(source);
-      pending.push_back(static_cast<KvStepData*>(source));
-    }
-  }
+  // Depth-first over the incoming routes: each user step not listed yet is
+  // appended, then its own sources are walked before the next source.
+  kvWalkDepthFirst(
+      *this, [](KvStepData& step) -> const KvMapObjToObj& { return step.m_prevRoutes; },
+      [&](KvBaseStepData& source, KvTwayRouteData*) -> KvStepData* {
+        if (!source.isUserStepData() || !listed.insert(&source).second) return nullptr;
+        steps.Add(&source);
+        return static_cast<KvStepData*>(&source);
+      });
 }
 
 KvObjArray* KvStepData::unroutableSteps() { return KvBaseStepData::unroutableSteps(); }
