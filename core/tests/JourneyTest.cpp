@@ -231,15 +231,39 @@ TEST_F(JourneyTest, ReassignedResentAndTimedOut) {
 }
 
 TEST_F(JourneyTest, CopiesDropStepsWithoutRuntimeDataWhenGraphsTravelApart) {
-  setSetting("Velmora1.0\\Workflow\\UseGraph", "1");
-  KvFileRepository::resetCachedSettings();
   Flow flow;
   annThenBob(flow);
   std::unique_ptr<KvRuntimeRoot> origin(flow.root().asRuntimeObject("Olga", "olga@x"));
+  // Ann's item with the whole graph, as her store holds it once it met the
+  // graph; she takes it in and hands it on to Bea.
   auto items = routeOn(*origin);
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_NE(items[0]->getStepData(1), nullptr);   // the current step stays
-  EXPECT_EQ(items[0]->getStepData(2), nullptr);   // B has nothing yet
+  KvRuntimeRoot& ann = *items[0];
+  ann.createCurRuntimeData(nullptr, "", CTime(1700000000));
+  ann.reassignTway("Ann", 0, "Bea", "bea@x", 77, "on leave");
+
+  setSetting("Velmora1.0\\Workflow\\UseGraph", "1");
+  KvFileRepository::resetCachedSettings();
+  auto first = routeOn(*origin);
+  ASSERT_EQ(first.size(), 1u);
+  // B has nothing yet: only a graph keeps it. The current step (A) stays in
+  // every copy.
+  struct Case {
+    const char* copy;
+    KvRuntimeRoot* made;
+    bool keepsB;
+  } cases[] = {
+      {"work item", first[0].release(), false},
+      {"status", ann.prepForRoutingToMonitor(), false},
+      {"reassigned work item", ann.createReassignTway(), false},
+      {"reassign status", ann.createReassignMonitor(), false},
+      {"reassign graph", ann.createReassignGraph(), true},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<KvRuntimeRoot> copy(deliver(c.made));
+    EXPECT_NE(copy->getStepData(1), nullptr) << c.copy;
+    EXPECT_EQ(copy->getStepData(2) != nullptr, c.keepsB) << c.copy;
+  }
 }
 
 TEST_F(JourneyTest, OneSenderNeverGetsTheSameWorkflowIdTwice) {

@@ -162,6 +162,9 @@ class KvRuntimeRoot : public KvRoot {
   // response selects; the indexes of the routes not taken go to `routing`.
   void selectNextSteps(KvObjArray& steps, KvRoutingInfo* routing);
   void clearFlags();
+  // A copy in which the current participant has handed the item on to the
+  // first user under it: the copy is addressed to that user.
+  KvRuntimeRoot* reassignedCopy();
   // The workflow id for a new instance: never one handed out before here.
   static LONG newTaskwayID();
 

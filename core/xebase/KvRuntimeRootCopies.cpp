@@ -122,7 +122,7 @@ KvRuntimeRoot* KvRuntimeRoot::prepForRoutingToMonitor() {
   return status;
 }
 
-KvRuntimeRoot* KvRuntimeRoot::createReassignTway() {
+KvRuntimeRoot* KvRuntimeRoot::reassignedCopy() {
   KvRuntimeRoot* item = copy();
   KvRTUserProperties* from = item->getCurRuntimeUser();
   if (from) {
@@ -136,8 +136,15 @@ KvRuntimeRoot* KvRuntimeRoot::createReassignTway() {
   return item;
 }
 
+KvRuntimeRoot* KvRuntimeRoot::createReassignTway() {
+  KvRuntimeRoot* item = reassignedCopy();
+  item->removeStepsWithNoRuntimeData();
+  return item;
+}
+
 KvRuntimeRoot* KvRuntimeRoot::createReassignGraph() {
-  KvRuntimeRoot* graph = createReassignTway();
+  // Every step stays in the graph; only the run-time data goes.
+  KvRuntimeRoot* graph = reassignedCopy();
   graph->clearFlags();
   graph->m_keepInDatabase = TRUE;
   graph->removeAllRuntimeData();
