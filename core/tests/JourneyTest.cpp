@@ -2,7 +2,9 @@
 // an instance, routed to parallel participants whose copies meet at a
 // collector step, completed, reassigned, resent and timed out. Each desktop
 // holds its own copy; only copies made through the archive form travel.
+#include <cctype>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ModelTest.h"
@@ -228,6 +230,66 @@ TEST_F(JourneyTest, ReassignedResentAndTimedOut) {
   ASSERT_NE(cyNode, nullptr);
   EXPECT_TRUE(cyNode->isReassignByTracker());
   EXPECT_TRUE(cy->getRuntimeUser(cy->getPrevSnapShotKey())->isReassignPlaceHolder());
+}
+
+// org -> A (on "x"), org -> B (on "y"); A -> C on "approve", A -> D on
+// "reject". The copies routed on from the originator and from A, by the
+// workflow type; the local flags of the router never travel.
+TEST_F(JourneyTest, TheResponseSelectsTheNextStepsExceptAfterTheOriginator) {
+  struct Case {
+    LONG type;
+    bool fromA;
+    const char* addressees;
+    int notTaken;  // the route index not taken, -1 for none
+  } cases[] = {
+      {KvRoot::TYPE_NEW, false, "a@x b@x", -1},  // the originator's routes take no response
+      {KvRoot::TYPE_NEW, true, "c@x", 1},
+      {2, true, "c@x", 1},
+      {0, true, "c@x d@x", -1},
+      {1, true, "c@x d@x", -1},
+  };
+  for (const Case& c : cases) {
+    Flow flow(c.type);
+    for (const char* name : {"A", "B", "C", "D"}) {
+      std::string address = std::string(1, static_cast<char>(std::tolower(name[0]))) + "@x";
+      flow.step(name, {{name, address.c_str()}}, {"approve", "reject"});
+    }
+    flow.route("org", "A", {"x"});
+    flow.route("org", "B", {"y"});
+    flow.route("A", "C", {"approve"});
+    flow.route("A", "D", {"reject"});
+    std::unique_ptr<KvRuntimeRoot> origin(flow.root().asRuntimeObject("Olga", "olga@x"));
+    std::unique_ptr<KvRuntimeRoot> fromA;
+    KvRuntimeRoot* router = origin.get();
+    if (c.fromA) {
+      auto items = routeOn(*origin);
+      ASSERT_GE(items.size(), 1u);
+      fromA = std::move(items[0]);
+      ASSERT_EQ(addressOf(*fromA), "a@x");
+      fromA->createCurRuntimeData(nullptr, "", CTime(1700000000));
+      complete(*fromA, "approve", CTime(1700000060));
+      router = fromA.get();
+    }
+    router->orphan(TRUE);
+    router->completed(TRUE);
+    router->keepInDatabase(TRUE);
+    router->isViewedByUser(TRUE);
+    std::string addressees;
+    for (auto& copy : routeOn(*router)) {
+      addressees += (addressees.empty() ? "" : " ") + addressOf(*copy);
+      EXPECT_FALSE(copy->isOrphan() || copy->isCompleted() || copy->keepInDatabase() ||
+                   copy->isViewedByUser())
+          << c.type << " " << addressOf(*copy);
+    }
+    EXPECT_EQ(addressees, c.addressees) << c.type << " " << c.fromA;
+    KvRoutingInfo* routing = router->getCurRoutingInfo();
+    ASSERT_NE(routing, nullptr);
+    CWordArray& notTaken = routing->getRoutesNotTaken();
+    ASSERT_EQ(notTaken.GetSize(), c.notTaken < 0 ? 0 : 1) << c.type << " " << c.fromA;
+    if (c.notTaken >= 0) {
+      EXPECT_EQ(notTaken[0], c.notTaken);
+    }
+  }
 }
 
 TEST_F(JourneyTest, CopiesDropStepsWithoutRuntimeDataWhenGraphsTravelApart) {
