@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include "ModelTest.h"
 #include "kernel/desktop.h"
+#include "kernel/faults.h"
 #include "xebase/KvAgentInfo.h"
 #include "xebase/KvAgentItem.h"
 #include "xebase/KvDbFile.h"
@@ -223,6 +225,30 @@ TEST_F(AgentRunTest, PackagesCarryTheFieldFiles) {
   // A package that cannot be made is reported.
   CString nowhere;
   EXPECT_EQ(info.pack(nowhere, workWin("no such directory").c_str()), 0);
+}
+
+TEST_F(AgentRunTest, APackageCutShortLeavesNothing) {
+  ASSERT_EQ(mkdir((workDir() + "/out").c_str(), 0755), 0);
+  writeFile(workDir() + "/inv.doc", "invoice bytes");
+  KvAgentInfo info;
+  info.setLabel("Packed");
+  auto* field = new KvAgentInfoField;
+  field->setRealFileName(workWin("inv.doc").c_str());
+  info.getFieldArray().Add(field);
+  // The disk fills up while the definition, a length or a file's bytes are
+  // written.
+  for (int write = 1; write <= 3; ++write) {
+    ASSERT_TRUE(vlm::setFaultPlan("write:" + std::to_string(write) + ":112:/out/AGT"));
+    CString package = "left over";
+    EXPECT_EQ(info.pack(package, workWin("out").c_str()), 0) << write;
+    EXPECT_TRUE(vlm::faultStruck()) << write;
+    vlm::setFaultPlan("");
+    EXPECT_EQ(package, "") << write;
+    EXPECT_TRUE(std::filesystem::is_empty(workDir() + "/out")) << write;
+  }
+  CString package;
+  EXPECT_EQ(info.pack(package, workWin("out").c_str()), 1);
+  EXPECT_FALSE(std::filesystem::is_empty(workDir() + "/out"));
 }
 
 TEST_F(AgentRunTest, AnApplicationAgentGetsTheFilesItsFieldsName) {

@@ -86,7 +86,8 @@ class KvAgentInfo : public CObject {
 
   // The package file: the definition, then each field's file as a 32-bit
   // length and its bytes. pack makes it in `directory` (its name comes back
-  // in `fileName`); 0 when it could not be written. createObject reads one
+  // in `fileName`); 0 when it could not be written, with no file left and
+  // `fileName` empty. createObject reads one
   // back, its files unpacked into the database directory; null when the
   // file cannot be opened or the files cannot be unpacked.
   int pack(CString& fileName, const char* directory);

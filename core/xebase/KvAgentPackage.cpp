@@ -23,10 +23,11 @@ KvAgentInfoField* fieldAt(KvOwningList<KvObjArray>& fields, int i) {
 }  // namespace
 
 int KvAgentInfo::pack(CString& fileName, const char* directory) {
+  fileName.Empty();
   char name[MAX_PATH + 1] = "";
   if (GetTempFileNameA(directory, "AGT", 0, name) == 0) return 0;
-  fileName = name;
   writeDebugLog(DBG_ERROR, "agntinfo:pack, into filename:%s\r\n", name);
+  bool written = false;
   try {
     CFile package(name, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
     {
@@ -34,17 +35,25 @@ int KvAgentInfo::pack(CString& fileName, const char* directory) {
       ar << this;
       ar.Close();
     }
-    for (int i = 0; i < m_fields.GetSize(); ++i) {
+    written = true;
+    for (int i = 0; i < m_fields.GetSize() && written; ++i) {
       const CString& file = fieldAt(m_fields, i)->getRealFileName();
       // A missing file travels as length 0; a failed copy spoils the package.
       bool present = !file.IsEmpty() && GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES;
-      if (!saveAttachment(file, package) && present) return 0;
+      written = saveAttachment(file, package) || !present;
     }
-    package.Close();
+    if (written) package.Close();
   } catch (CException* e) {
     e->Delete();
+    written = false;
+  }
+  if (!written) {
+    // A package cut short is no package: neither its file nor its name
+    // is left behind.
+    DeleteFileA(name);
     return 0;
   }
+  fileName = name;
   return 1;
 }
 
