@@ -209,6 +209,27 @@ TEST_F(RoleFilesTest, ListsTravelThroughTheirFiles) {
   EXPECT_EQ(hexOf(storeObject(&expectedList)), hexOf(listRecord));
 }
 
+TEST_F(RoleFilesTest, AMemberObjectInTwoRolesIsWrittenForEach) {
+  KvRoleArray roles;
+  auto* ann = new KvEMailUserInfo("Ann", "ann@x", 0);
+  for (const char* name : {"Buyers", "Sellers"}) {
+    auto* role = new KvWFRoleInfo(name, kShared);
+    role->getRoleUserArray()->Add(ann);  // one object in both
+    roles.Add(role);
+  }
+  EXPECT_TRUE(roles.saveRoles(kShared));
+  KvOwningList<KvObjArray>& sellers = *roles.getRoleAt(1)->getRoleUserArray();
+  bool ownCopy = sellers.GetAt(0) != ann;
+  if (!ownCopy) sellers.RemoveAll();  // or the list would delete Ann twice
+  EXPECT_TRUE(ownCopy);
+  EXPECT_EQ(roles.getRoleAt(1)->getDisplayAddress(), ownCopy ? "Ann" : "");
+  std::unique_ptr<KvRoleArray> loaded(KvRoleArray::loadRoles(kShared));
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->GetSize(), 2);
+  EXPECT_EQ(loaded->getRoleAt(0)->getUserAddress(0), "ann@x");
+  EXPECT_EQ(loaded->getRoleAt(1)->getUserAddress(0), "ann@x");
+}
+
 TEST_F(RoleFilesTest, WithoutALocationNothingIsReadWrittenOrLocked) {
   KvRegData settings;
   settings.deleteKey(KvRoleArray::PERSONAL_KEY);

@@ -1,10 +1,13 @@
 #include "xebase/KvRoleArray.h"
 
+#include <unordered_set>
+
 #include "support/xecommon.h"
 #include "user/winuser.h"
 #include "xebase/KvDbFile.h"
 #include "xebase/KvLocations.h"
 #include "xebase/KvModelArchive.h"
+#include "xebase/KvUtil.h"
 #include "xebase/KvXebaseStr.h"
 
 IMPLEMENT_SERIAL(KvRoleArray, CObArray, 0)
@@ -236,8 +239,22 @@ void KvRoleArray::delRoleArray() {
   RemoveAll();
 }
 
+void KvRoleArray::ownMembersOnce() {
+  std::unordered_set<const CObject*> held;
+  for (int i = 0; i < GetSize(); ++i) {
+    KvRoleInfo* role = getRoleAt(i);
+    if (!role) continue;
+    KvOwningList<KvObjArray>& members = *role->getRoleUserArray();
+    for (int j = 0; j < members.GetSize(); ++j) {
+      CObject* member = members.GetAt(j);
+      if (member && !held.insert(member).second) members.SetAt(j, deepCopy(member));
+    }
+  }
+}
+
 void KvRoleArray::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
+    ownMembersOnce();
     KvOwningList<CObArray>::Serialize(ar);
   } else {
     delRoleArray();

@@ -79,6 +79,14 @@ class KvRoleArray : public KvOwningList<CObArray> {
   KvRoleInfo* getRoleAt(int index) const;
 
   // The class library's object-array form; a list holding a role twice is
-  // not written.
+  // not written. Each role's members are written as records of their own.
   void Serialize(CArchive& ar) override;
+
+ private:
+  // Each role owns its members. A member object that a role shares with an
+  // earlier one (a caller gave one role another's members) would be written
+  // as a reference back to the first, which the reader refuses for an owned
+  // member, and deleted twice with the list: the later role gets a copy of
+  // its own.
+  void ownMembersOnce();
 };
