@@ -36,7 +36,7 @@ void markForked() { g_forked = true; }
 // the write-ahead log into the database file (unless a call of another
 // thread is still running: that one is left alone).
 void closeAtExit() {
-  std::unique_lock<std::mutex> lock(registryMutex(), std::try_to_lock);
+  std::unique_lock<std::recursive_mutex> lock(registryMutex(), std::try_to_lock);
   if (!lock.owns_lock() || !g_current || g_forked) return;
   delete g_current;
   g_current = nullptr;

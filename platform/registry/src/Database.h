@@ -36,6 +36,9 @@ class Database {
   // commits when it answers ERROR_SUCCESS, else rolls back. A writer that
   // finds the database busy waits (busy timeout) and, past that, starts over a
   // few times, so concurrent writers in several processes lose nothing.
+  // Inside a write already (a transaction of several calls), `body` runs in a
+  // savepoint of it: what it changes is undone alone when it fails, and kept
+  // or undone with the whole transaction otherwise.
   template <class Body>
   LONG write(Body&& body);
 
@@ -53,10 +56,25 @@ class Database {
   void begin();
   void commit();
   void rollback();
+  template <class Body>
+  LONG writeNested(Body&& body);
+
+  // Counts the writes running: the outermost one is the transaction.
+  class Inside {
+   public:
+    explicit Inside(int& depth) : depth_(depth) { ++depth_; }
+    ~Inside() { --depth_; }
+    Inside(const Inside&) = delete;
+    Inside& operator=(const Inside&) = delete;
+
+   private:
+    int& depth_;
+  };
 
   std::string directory_;
   uint64_t generation_;
   sqlite3* db_ = nullptr;
+  int depth_ = 0;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
 };
 
@@ -67,12 +85,32 @@ LONG resultOfSqlite(int code);
 bool isBusy(int code);
 
 template <class Body>
+LONG Database::writeNested(Body&& body) {
+  execute("SAVEPOINT call");
+  LONG result = 0;
+  try {
+    Inside inside(depth_);
+    result = body();
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK TO call; RELEASE call", nullptr, nullptr, nullptr);
+    throw;
+  }
+  execute(result == 0 ? "RELEASE call" : "ROLLBACK TO call; RELEASE call");
+  return result;
+}
+
+template <class Body>
 LONG Database::write(Body&& body) {
+  if (depth_ > 0) return writeNested(body);
   constexpr int kAttempts = 4;
   for (int attempt = 1;; ++attempt) {
     try {
       begin();
-      LONG result = body();
+      LONG result;
+      {
+        Inside inside(depth_);
+        result = body();
+      }
       if (result == 0) {
         commit();
       } else {

@@ -79,7 +79,7 @@ LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, HKEY* phkResult) {
 
 LONG RegCloseKey(HKEY hKey) {
   // Closing needs no database: it works even when the registry cannot be read.
-  std::lock_guard<std::mutex> lock(registryMutex());
+  std::lock_guard<std::recursive_mutex> lock(registryMutex());
   if (!hKey) return ERROR_BADKEY;
   if (isPredefinedRoot(hKey)) return ERROR_SUCCESS;
   return processHandles().remove(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;

@@ -21,8 +21,8 @@ const KeyRef* rootKey(HKEY handle) {
 
 }  // namespace
 
-std::mutex& registryMutex() {
-  static std::mutex m;
+std::recursive_mutex& registryMutex() {
+  static std::recursive_mutex m;
   return m;
 }
 

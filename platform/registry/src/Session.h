@@ -39,14 +39,15 @@ class Session {
 // maximum-allowed rights are turned into the key rights they stand for.
 REGSAM grantedAccess(REGSAM desired);
 
-std::mutex& registryMutex();
+// Recursive: the calls inside a transaction of several calls take it again.
+std::recursive_mutex& registryMutex();
 HandleTable& processHandles();
 
 // Runs body(Session&) -> LONG under the registry lock; every exception ends
 // here as a result code.
 template <class Body>
 LONG withSession(Body&& body) {
-  std::lock_guard<std::mutex> lock(registryMutex());
+  std::lock_guard<std::recursive_mutex> lock(registryMutex());
   try {
     LONG error = 0;
     Database* db = Database::current(error);
