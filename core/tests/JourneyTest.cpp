@@ -3,7 +3,9 @@
 // collector step, completed, reassigned, resent and timed out. Each desktop
 // holds its own copy; only copies made through the archive form travel.
 #include <cctype>
+#include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -341,4 +343,29 @@ TEST_F(JourneyTest, OneSenderNeverGetsTheSameWorkflowIdTwice) {
   setSetting(KvRuntimeRoot::LAST_ID_KEY, std::to_string(b + 1000));
   std::unique_ptr<KvRuntimeRoot> third(flow.root().asRuntimeObject("Olga", "olga@x"));
   EXPECT_EQ(third->getDatabaseKey()->getTaskwayID(), b + 1001);
+}
+
+TEST_F(JourneyTest, TheProgramsOfADesktopNeverHandOutOneWorkflowId) {
+  constexpr int kPrograms = 4;
+  constexpr int kIds = 400;
+  std::string helper = vlm::test::binDir() + "/../tests/flowcore_testhelper";
+  std::vector<std::unique_ptr<vlm::test::ChildProcess>> programs;
+  for (int p = 0; p < kPrograms; ++p)
+    programs.push_back(std::make_unique<vlm::test::ChildProcess>(
+        std::vector<std::string>{helper, "ids", std::to_string(kIds)}));
+  for (auto& program : programs) {
+    ASSERT_TRUE(program->started());
+    program->writeLine("go");  // all at once
+  }
+  std::set<std::string> ids;
+  int handedOut = 0;
+  for (auto& program : programs) {
+    for (std::string line; program->readLine(line, std::chrono::seconds(60));) {
+      ++handedOut;
+      ids.insert(line);
+    }
+    EXPECT_EQ(program->wait(std::chrono::seconds(60)).value_or(-1), 0);
+  }
+  EXPECT_EQ(handedOut, kPrograms * kIds);
+  EXPECT_EQ(ids.size(), static_cast<size_t>(handedOut));
 }

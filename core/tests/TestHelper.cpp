@@ -13,6 +13,10 @@
 //   view <path> <stop> plays a viewer: holds the file open for reading until
 //                      the file <stop> exists (at most a minute)
 //   save <path> <name> saves a TestItem of that name and prints "saved"
+//   ids <n>            waits for a line on standard input (so that several
+//                      start together), then makes n instances of a
+//                      workflow and prints the workflow id of each, one per
+//                      line
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,9 +27,12 @@
 
 #include "TestItem.h"
 #include "kernel/winbase.h"
+#include "xebase/KvAuthorControl.h"
 #include "xebase/KvDbFile.h"
 #include "xebase/KvIterator.h"
 #include "xebase/KvMapObjToObj.h"
+#include "xebase/KvRuntimeRoot.h"
+#include "xebase/KvRuntimeRootKey.h"
 #include "xebase/KvString.h"
 #include "xebase/KvUtil.h"
 
@@ -101,6 +108,22 @@ int writeArguments(int argc, char** argv) {
   return std::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : 1;
 }
 
+int printWorkflowIds(int count) {
+  CString name = "Ids";
+  CString org = "Olga";
+  CString address = "olga@x";
+  std::unique_ptr<KvRuntimeRoot> definition(KvAuthorControl().createTaskway(
+      name, KvRoot::OWNER_LOCAL_STORE, org, address, KvRoot::TYPE_NEW));
+  std::string go;
+  std::getline(std::cin, go);
+  for (int i = 0; i < count; ++i) {
+    std::unique_ptr<KvRuntimeRoot> instance(definition->asRuntimeObject("Olga", "olga@x"));
+    std::cout << instance->getDatabaseKey()->getTaskwayID() << "\n";
+  }
+  std::cout << std::flush;
+  return 0;
+}
+
 }  // namespace
 
 // A viewer holds its document open for reading while it runs.
@@ -123,11 +146,12 @@ int main(int argc, char** argv) {
     if (command == "timetext" && argc > 2) return printTimeText(argv[2]);
     if (command == "printf" && argc > 2) return printfLength(std::atoi(argv[2]));
     if (command == "view" && argc > 3) return viewFile(argv[2], argv[3]);
+    if (command == "ids" && argc > 2) return printWorkflowIds(std::atoi(argv[2]));
   } catch (CException* e) {
     std::cout << "exception " << e->GetRuntimeClass()->m_lpszClassName << std::endl;
     e->Delete();
     return 2;
   }
-  std::cerr << "usage: flowcore_testhelper read|hold <path> | printf <n> | timetext <seconds> | order | view <path> <stop> | args <file> ..." << std::endl;
+  std::cerr << "usage: flowcore_testhelper read|hold <path> | printf <n> | timetext <seconds> | order | view <path> <stop> | args <file> ... | ids <n>" << std::endl;
   return 1;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "registry/regtransaction.h"
 #include "support/xecommon.h"
 #include "user/winuser.h"
 #include "xebase/KvAlarmNotice.h"
@@ -91,14 +92,19 @@ void KvRuntimeRoot::completed(BOOL value) {
 LONG KvRuntimeRoot::newTaskwayID() {
   // The send time in seconds names the workflow process, with the sender's
   // name; two workflows sent within one second would share it. Ids handed
-  // out here only grow.
-  LONG last = 0;
-  getRegistryNumber(LAST_ID_KEY, &last, 0);
-  LONG now = static_cast<LONG>(CTime::GetCurrentTime().GetTime());
-  LONG id = last < now ? now : last + 1;
-  CString text;
-  text.Format("%ld", static_cast<long>(id));
-  setRegistryString(LAST_ID_KEY, text);
+  // out here only grow, also across the desktop's programs: the last id is
+  // read and written back in one registry transaction, so no other program
+  // reads it in between.
+  LONG id = 0;
+  vlm::reg::inOneTransaction([&id]() -> LONG {
+    LONG last = 0;
+    getRegistryNumber(LAST_ID_KEY, &last, 0);
+    LONG now = static_cast<LONG>(CTime::GetCurrentTime().GetTime());
+    id = last < now ? now : last + 1;
+    CString text;
+    text.Format("%ld", static_cast<long>(id));
+    return setRegistryString(LAST_ID_KEY, text);
+  });
   return id;
 }
 
