@@ -1,15 +1,12 @@
-// The workflow model with a mail system behind it: checks that ask which
-// names and roles the mail system and the role files know, roles and the
-// originator role made concrete when a workflow is sent, the mail user as
-// the author of attachments and in the keys of delivered items, and a
-// workflow built, checked, saved, reopened and sent.
-#include <sys/stat.h>
-
+// The workflow model with a mail system behind it: the checks with mail
+// running and without (each finding has its case in the validation test),
+// roles and the originator role made concrete when a workflow is sent, the
+// mail user as the author of attachments and in the keys of delivered
+// items, and a workflow built, checked, saved, reopened and sent.
 #include <memory>
 #include <vector>
 
-#include "MailTest.h"
-#include "ModelTest.h"
+#include "ModelMailTest.h"
 #include "xebase/KvAttachParam.h"
 #include "xebase/KvAttachmentRecord.h"
 #include "xebase/KvEMailUserInfo.h"
@@ -19,42 +16,6 @@
 #include "xebase/KvSnapShot.h"
 #include "xebase/KvValidation.h"
 
-namespace {
-
-// A workflow the mail system knows every name of: Bob works, Bobby
-// monitors, Alice receives the report.
-void knownNames(Flow& flow) {
-  KvOrgStepProperties* properties = flow.root().getOrgStepProp();
-  properties->setSubject("Budget");
-  properties->getMonitors().Add(new KvUserProperties("Bobby Tables", "bobby", 0L));
-  properties->getReportUsers().Add(new KvUserProperties("Alice Able", "alice", 0L));
-  flow.step("A", {{"Bob Baker", "bob"}});
-  flow.route("org", "A");
-}
-
-KvWFRoleInfo* role(const char* name, std::initializer_list<std::pair<const char*, const char*>> members) {
-  auto* made = new KvWFRoleInfo(name, KvWFRoleInfo::SHARED_ROLE);
-  for (auto [member, address] : members) made->getRoleUserArray()->Add(new KvEMailUserInfo(member, address, 0));
-  return made;
-}
-
-}  // namespace
-
-class ModelMailTest : public MailTest {
- protected:
-  void SetUp() override {
-    MailTest::SetUp();
-    ASSERT_EQ(mkdir((workDir() + "/roles").c_str(), 0755), 0);
-    setting(KvRoleArray::SHARED_KEY, workWin("roles"));
-    KvRoleArray roles;
-    roles.Add(role("Team", {{"Bob Baker", "bob"}, {"Bobby Tables", "bobby"}}));
-    roles.Add(role("Strangers", {{"Bob Baker", "bob"}, {"Nobody", "nobody"}}));
-    roles.Add(role("Empty", {}));
-    ASSERT_TRUE(roles.saveRoles(KvWFRoleInfo::SHARED_ROLE));
-    mailUp();
-  }
-};
-
 TEST_F(ModelMailTest, TheChecksAskTheMailSystemAndTheRoleFiles) {
   {
     Flow flow;
@@ -63,25 +24,6 @@ TEST_F(ModelMailTest, TheChecksAskTheMailSystemAndTheRoleFiles) {
     BOOL valid = FALSE;
     EXPECT_EQ(findingsOf(flow.root(), &valid), "");
     EXPECT_TRUE(valid);
-  }
-  struct Case {
-    const char* findings;
-    std::function<void(Flow&)> defect;
-  } cases[] = {
-      {"12784", [](Flow& f) { f.user("A")->getProperties().getUsers().Add(new KvUserProperties("Gone", KvWFRoleInfo::SHARED_ROLE)); }},
-      {"12785", [](Flow& f) { f.user("A")->getProperties().getUsers().Add(new KvUserProperties("Empty", KvWFRoleInfo::SHARED_ROLE)); }},
-      {"12786", [](Flow& f) { f.user("A")->getProperties().getUsers().Add(new KvUserProperties("Strangers", KvWFRoleInfo::SHARED_ROLE)); }},
-      {"12787", [](Flow& f) { f.user("A")->getProperties().getUsers().Add(new KvUserProperties("Nobody", "nobody", 0L)); }},
-      {"12790", [](Flow& f) { f.root().getOrgStepProp()->getMonitors().Add(new KvUserProperties("Empty", KvWFRoleInfo::SHARED_ROLE)); }},
-      {"12791", [](Flow& f) { f.root().getOrgStepProp()->getMonitors().Add(new KvUserProperties("Nobody", "nobody", 0L)); }},
-      {"12793", [](Flow& f) { f.root().getOrgStepProp()->getReportUsers().Add(new KvUserProperties("Gone", KvWFRoleInfo::SHARED_ROLE)); }},
-      {"12794", [](Flow& f) { f.root().getOrgStepProp()->getReportUsers().Add(new KvUserProperties("Nobody", "nobody", 0L)); }},
-  };
-  for (const Case& c : cases) {
-    Flow flow;
-    knownNames(flow);
-    c.defect(flow);
-    EXPECT_EQ(findingsOf(flow.root()), c.findings);
   }
   // Without mail every name is a finding; a cancelled start shows nothing.
   ASSERT_TRUE(m_office.useAs(""));

@@ -1,40 +1,24 @@
-// Checking a workflow before it is sent: every finding of the check
-// dialog's problem list, with its severity.
+// Checking a workflow before it is sent, with mail running and role files
+// behind it: the exact findings of the check dialog's problem list for each
+// defect, with their severity.
 #include <sys/stat.h>
 
 #include <functional>
-#include <vector>
 
-#include "ModelTest.h"
+#include "ModelMailTest.h"
 #include "xebase/KvAgentInfo.h"
+#include "xebase/KvAttachmentRecord.h"
 #include "xebase/KvDbFile.h"
+#include "xebase/KvFileRecord.h"
+#include "xebase/KvSnapShot.h"
 #include "xebase/KvValidation.h"
 
-namespace {
-
-bool has(const std::string& findings, const std::string& id) {
-  return (" " + findings + " ").find(" " + id + " ") != std::string::npos;
-}
-
-// A workflow with subject, report user and monitor, and one participant
-// step that is routed, instructed and without deadline.
-void base(Flow& flow) {
-  KvOrgStepProperties* properties = flow.root().getOrgStepProp();
-  properties->setSubject("Budget");
-  properties->getReportUsers().Add(new KvUserProperties("Olga", "olga@x", 0L));
-  properties->getMonitors().Add(new KvUserProperties("Mia", "mia@x", 0L));
-  flow.step("A", {{"Ann", "ann@x"}}, {"Yes"});
-  flow.route("org", "A");
-}
-
-}  // namespace
-
-class ValidationTest : public ModelTest {
+class ValidationTest : public ModelMailTest {
  protected:
   void SetUp() override {
-    ModelTest::SetUp();
+    ModelMailTest::SetUp();
     ASSERT_EQ(mkdir((workDir() + "/agents").c_str(), 0755), 0);
-    setSetting(KvAgentItem::REMOTE_KEY, workWin("agents"));
+    setting(KvAgentItem::REMOTE_KEY, workWin("agents"));
     KvAgentInfo info;
     info.setFileName("scan.agt");
     info.setLabel("Scanner");
@@ -46,23 +30,30 @@ class ValidationTest : public ModelTest {
 };
 
 TEST_F(ValidationTest, EveryFindingWithItsSeverity) {
+  auto users = [](Flow& f) -> KvOwningList<KvObjArray>& { return f.user("A")->getProperties().getUsers(); };
+  auto monitors = [](Flow& f) -> KvOwningList<KvObjArray>& { return f.root().getOrgStepProp()->getMonitors(); };
+  auto reportUsers = [](Flow& f) -> KvOwningList<KvObjArray>& {
+    return f.root().getOrgStepProp()->getReportUsers();
+  };
+  auto attach = [](Flow& f, KvAttachmentRecord* record) {
+    record->setLabel("Plan");
+    f.root().getOrgStepSnapShot()->getAttachments().Add(record);
+  };
   struct Case {
-    const char* id;
+    const char* findings;
     std::function<void(Flow&)> defect;
   } cases[] = {
+      {"", [](Flow&) {}},
+      {"", [&](Flow& f) { users(f).Add(new KvUserProperties("Team", KvWFRoleInfo::SHARED_ROLE)); }},
       {"12777", [](Flow& f) { f.root().getOrgStepProp()->setSubject(""); }},
-      {"12792", [](Flow& f) { f.root().getOrgStepProp()->getReportUsers().cleanAll(); }},
-      {"12789?", [](Flow& f) { f.root().getOrgStepProp()->getMonitors().cleanAll(); }},
-      {"12790", [](Flow& f) {
-         f.root().getOrgStepProp()->getMonitors().Add(
-             new KvUserProperties("Auditors", KvWFRoleInfo::SHARED_ROLE));
-       }},
-      {"12791", [](Flow&) {}},  // mail is not running: every monitor is unknown
-      {"12793", [](Flow& f) {
-         f.root().getOrgStepProp()->getReportUsers().Add(
-             new KvUserProperties("Board", KvWFRoleInfo::PERSONAL_ROLE));
-       }},
-      {"12794", [](Flow&) {}},
+      {"12792", [&](Flow& f) { reportUsers(f).cleanAll(); }},
+      {"12789?", [&](Flow& f) { monitors(f).cleanAll(); }},
+      {"12779?", [&](Flow& f) { attach(f, new KvAttachmentRecord("app")); }},  // no file yet
+      {"12778", [&](Flow& f) { attach(f, new KvFileRecord("C:\\gone\\plan.doc", "app")); }},
+      {"12790", [&](Flow& f) { monitors(f).Add(new KvUserProperties("Gone", KvWFRoleInfo::SHARED_ROLE)); }},
+      {"12791", [&](Flow& f) { monitors(f).Add(new KvUserProperties("Nobody", "nobody", 0L)); }},
+      {"12793", [&](Flow& f) { reportUsers(f).Add(new KvUserProperties("Empty", KvWFRoleInfo::SHARED_ROLE)); }},
+      {"12794", [&](Flow& f) { reportUsers(f).Add(new KvUserProperties("Nobody", "nobody", 0L)); }},
       {"12780", [](Flow& f) {
          KvDeadline& d = f.user("A")->getProperties().getDeadline();
          d.setKind(KvDeadline::ABSOLUTE_DEADLINE);
@@ -75,11 +66,12 @@ TEST_F(ValidationTest, EveryFindingWithItsSeverity) {
          d.setAlarm(TRUE);
          d.setAlarmSpan(CTimeSpan(7200));
        }},
-      {"12775", [](Flow& f) { f.step("B", {{"Bob", "bob@x"}}); }},
+      {"12775", [](Flow& f) { f.step("B", {{"Bob Baker", "bob"}}); }},
       {"12776?", [](Flow& f) { f.user("A")->getProperties().setInstructions(""); }},
       {"12774?", [](Flow& f) {
+         f.user("A")->getProperties().getResponses().Add("Yes");
          f.user("A")->getProperties().getResponses().Add("No");
-         f.step("B", {{"Bob", "bob@x"}});
+         f.step("B", {{"Bob Baker", "bob"}});
          f.route("A", "B", {"Yes"});
        }},
       {"12782", [](Flow& f) {
@@ -87,27 +79,30 @@ TEST_F(ValidationTest, EveryFindingWithItsSeverity) {
          info.setFileName("missing.agt");
          f["A"]->setAgentInfo(&info);
        }},
-      {"12783?", [](Flow& f) {
+      {"12783?", [](Flow& f) {  // the agent's field names an attachment the workflow lacks
          KvAgentInfo info;
          info.setFileName("scan.agt");
          f["A"]->setAgentInfo(&info);
        }},
-      {"12788", [](Flow& f) { f.user("A")->getProperties().getUsers().cleanAll(); }},
-      {"12786", [](Flow& f) {
-         f.user("A")->getProperties().getUsers().Add(
-             new KvUserProperties("Sales", KvWFRoleInfo::SHARED_ROLE));
+      {"12788", [&](Flow& f) { users(f).cleanAll(); }},
+      {"12786", [&](Flow& f) { users(f).Add(new KvUserProperties("Strangers", KvWFRoleInfo::SHARED_ROLE)); }},
+      {"12785", [&](Flow& f) { users(f).Add(new KvUserProperties("Empty", KvWFRoleInfo::SHARED_ROLE)); }},
+      {"12784", [&](Flow& f) { users(f).Add(new KvUserProperties("Gone", KvWFRoleInfo::SHARED_ROLE)); }},
+      {"12787", [&](Flow& f) { users(f).Add(new KvUserProperties("Nobody", "nobody", 0L)); }},
+      // Findings come in the dialog's order: the workflow's, then the steps'.
+      {"12777 12789? 12775 12787", [&](Flow& f) {
+         f.root().getOrgStepProp()->setSubject("");
+         monitors(f).cleanAll();
+         f.step("B", {{"Nobody", "nobody"}});
        }},
-      {"12787", [](Flow&) {}},
   };
   for (const Case& c : cases) {
     Flow flow;
-    base(flow);
+    knownNames(flow);
     c.defect(flow);
-    BOOL valid = TRUE;
-    std::string findings = findingsOf(flow.root(), &valid);
-    EXPECT_TRUE(has(findings, c.id)) << c.id << " in [" << findings << "]";
-    EXPECT_FALSE(valid) << c.id;
-    EXPECT_FALSE(has(findings, "12773")) << c.id;
+    BOOL valid = FALSE;
+    EXPECT_EQ(findingsOf(flow.root(), &valid), c.findings);
+    EXPECT_EQ(valid, *c.findings == '\0') << c.findings;
   }
 }
 
@@ -117,14 +112,16 @@ TEST_F(ValidationTest, AWorkflowOfOneStepAndAStepWithWarningsOnly) {
   EXPECT_EQ(findingsOf(single.root(), &valid), "12773 12777 12792 12789?");
   EXPECT_FALSE(valid);
 
-  // Only warnings at A: still a step record, still not valid.
+  // Only a warning at A (no instructions): still a step record, still not
+  // valid. The originator role as report user is no role to look up.
   Flow flow;
-  base(flow);
-  flow.root().getOrgStepProp()->getMonitors().cleanAll();
+  knownNames(flow);
   flow.root().getOrgStepProp()->getReportUsers().cleanAll();
-  flow.root().getOrgStepProp()->getReportUsers().Add(
-      new KvUserProperties("", KvUserProperties::ORIGINATOR_PROP));
-  flow.user("A")->getProperties().getUsers().cleanAll();
+  flow.root().getOrgStepProp()->getReportUsers().Add(new KvUserProperties("", KvUserProperties::ORIGINATOR_PROP));
+  flow.user("A")->getProperties().setInstructions("");
+  flow.user("A")->getProperties().getResponses().Add("Yes");
+  EXPECT_EQ(findingsOf(flow.root(), &valid), "12776?");
+  EXPECT_FALSE(valid);
   KvValidation validation;
   validation.reset(0);
   EXPECT_FALSE(flow.root().isValid(validation));
