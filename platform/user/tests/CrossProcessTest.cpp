@@ -12,6 +12,7 @@
 #include "CrossProcessFixture.h"
 #include "link/LinkSupport.h"
 #include "RawClient.h"
+#include "StandInServer.h"
 #include "link/ServerLink.h"
 #include "kernel/tlhelp32.h"
 #include "user/winuser.h"
@@ -288,20 +289,89 @@ TEST_F(CrossProcessTest, ServerRestartKeepsLiveWindows) {
   HWND h = startHelper("Survivor", "survivor");
   ASSERT_TRUE(h);
   HWND mine = myWindow();
-  std::ifstream lock(dir_ + "/run/user.lock");
-  pid_t server = 0;
-  lock >> server;
+  pid_t server = serverPid();
   ASSERT_GT(server, 0);
   ::kill(server, SIGKILL);
   // The helper notices at once (it waits in its loop) and registers again;
   // this process notices on its next call.
   HWND found = nullptr;
-  for (int i = 0; i < 500 && !found; ++i) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       !found && std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10)))
     found = FindWindowA("Survivor", nullptr);
-    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(found, h) << "the helper's window did not come back";
+  // The helper sends back to this process's window, registered again too.
+  DWORD_PTR r = 0;
+  EXPECT_TRUE(SendMessageTimeoutA(h, WM_USER + 2, reinterpret_cast<WPARAM>(mine), 2, SMTO_NORMAL, 10000, &r))
+      << "the helper does not answer";
+  EXPECT_EQ(r, 21u);
+}
+
+// A window program whose server was killed comes back to the desktop
+// although the next server fails it in the middle of the registration
+// (goes away, or stops answering until it is killed): it lets that one go
+// and registers its windows with the one after. A message sent to it
+// meanwhile is served.
+TEST_F(CrossProcessTest, WindowsComeBackThoughTheNextServerFailsTheirRegistration) {
+  ::setenv("VELMORA_SERVER_TIMEOUT_MS", "300", 1);  // for the helpers too
+  for (bool hangs : {false, true}) {
+    SCOPED_TRACE(hangs ? "the next server stops answering" : "the next server goes away");
+    helpers_.clear();
+    HWND h = startHelper("Survivor", "survivor");
+    ASSERT_TRUE(h);
+    // The test's channel to the helper's thread, which needs no server.
+    ASSERT_EQ(SendMessageA(h, WM_USER + 1, 1, 0), 2);
+    // The helper waits (stopped) while the server dies and the stand-in
+    // takes the desktop, so that no real server comes between.
+    pid_t helper = helpers_.back()->pid(), server = serverPid();
+    ::kill(helper, SIGSTOP);
+    ::kill(server, SIGKILL);
+    ASSERT_TRUE(vlm::test::processEnds(server));
+    auto stand = std::make_unique<StandInServer>();
+    ::kill(helper, SIGCONT);
+    ASSERT_TRUE(stand->holdsTheDesktop());
+    ASSERT_TRUE(stand->awaitRegistration(std::chrono::seconds(10))) << "the helper did not come back";
+    if (!hangs) stand->leave();
+    DWORD_PTR r = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(h, WM_USER + 1, 21, 0, SMTO_NORMAL, 5000, &r)) << "a message sent meanwhile waits";
+    EXPECT_EQ(r, 42u);
+    if (hangs) {
+      EXPECT_TRUE(stand->registeringClientLetsGo(std::chrono::seconds(5))) << "it waits on a server that does not answer";
+    }
+    stand.reset();
+    HWND found = nullptr;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !found && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+      found = FindWindowA("Survivor", nullptr);
+    ASSERT_EQ(found, h) << "its window is gone from the desktop";
+    EXPECT_TRUE(SendMessageTimeoutA(h, WM_USER + 1, 21, 0, SMTO_NORMAL, 5000, &r));
+    EXPECT_EQ(r, 42u);
   }
-  EXPECT_EQ(found, h);
-  EXPECT_EQ(SendMessageA(h, WM_USER + 2, reinterpret_cast<WPARAM>(mine), 2), 21);
+  ::unsetenv("VELMORA_SERVER_TIMEOUT_MS");
+}
+
+// With no server taking its windows for the time it keeps trying, a
+// program says so instead of living on as if they were there.
+TEST_F(CrossProcessTest, WindowsNoServerTakesAreReportedLost) {
+  ::setenv("VELMORA_SERVER_TIMEOUT_MS", "200", 1);  // it tries for 2.4 s
+  HWND h = startHelper("Stranded", "stranded");
+  ASSERT_TRUE(h);
+  pid_t helper = helpers_.back()->pid(), server = serverPid();
+  ::kill(helper, SIGSTOP);
+  ::kill(server, SIGKILL);
+  ASSERT_TRUE(vlm::test::processEnds(server));
+  StandInServer stand;
+  ::kill(helper, SIGCONT);
+  ASSERT_TRUE(stand.holdsTheDesktop());
+  stand.ignoreEveryone(std::chrono::seconds(4));
+  std::string said, line;
+  while (said.find("lost") == std::string::npos && helpers_.back()->readLine(line, std::chrono::seconds(5)))
+    said += line + "\n";
+  EXPECT_NE(said.find("the windows of thread " + std::to_string(helper) + " are lost to the desktop"),
+            std::string::npos)
+      << said;
+  ::unsetenv("VELMORA_SERVER_TIMEOUT_MS");
 }
 
 }  // namespace

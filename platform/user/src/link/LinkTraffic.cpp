@@ -226,7 +226,12 @@ void ServerLink::serve() {
     waitAndRead(0);
   }
   serveSends();
-  if (!connected() && server_) reconnect();
+  // The server has gone: a new one (the first try at once, later ones when
+  // due). What was sent to the thread meanwhile is served after it.
+  if (!connected() && server_ && !rejoinStopped_ && nowMs() >= rejoinAt_) {
+    reconnect();
+    serveSends();
+  }
 }
 
 ServerLink::ChannelPtr ServerLink::peerFor(uint32_t hwnd) {

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -55,6 +56,8 @@ class LinkSource : public QueueSource {
   void addFds(std::vector<pollfd>& fds) override { link_->addPollFds(fds); }
   void ready(const pollfd* fds, size_t n) override { link_->noteReady(fds, n); }
   void serve() override { link_->serve(); }
+  bool pending() const override { return link_->hasSends(); }
+  int timeoutMs() const override { return link_->msUntilRejoin(); }
 
  private:
   ServerLink* link_;
@@ -235,34 +238,91 @@ uint32_t ServerLink::reservedHandle() {
   return h;
 }
 
+int ServerLink::rejoinMs() { return 12 * serverTimeoutMs(); }
+
 bool ServerLink::reconnect() {
   if (connected()) return true;
   if (reconnecting_) return false;
   reconnecting_ = true;
   handles_.clear();  // the old server's
-  bool ok = connect();
+  bool ok = connect() && registerWindows();
+  reconnecting_ = false;
+  if (ok) {
+    rejoinSince_ = rejoinAt_ = -1;
+    rejoinPause_ = 0;
+    rejoinStopped_ = false;
+  } else {
+    scheduleRejoin();
+  }
+  return ok;
+}
+
+bool ServerLink::registerWindows() {
   auto mine = movedDesktop_ ? std::vector<proto::WindowInfo>{} : windowsOfThisThread();
   movedDesktop_ = false;
-  if (ok && !mine.empty()) {
-    // A new server: this thread's windows keep their handles. Parents
-    // first, so that every child finds its parent registered.
-    size_t registered = 0;
-    for (size_t round = 0; round < mine.size() && registered < mine.size(); ++round) {
-      for (auto& w : mine) {
-        if (w.hwnd == 0) continue;
-        CreateWindow req;
-        req.window = w;
-        auto r = call(req);
-        if (r && r->status == kNoWindow) continue;  // its parent comes in a later round
-        w.hwnd = 0;
-        ++registered;
+  if (mine.empty()) return true;
+  // A new server: this thread's windows keep their handles. Parents
+  // first, so that every child finds its parent registered.
+  size_t registered = 0, refused = 0;
+  for (size_t round = 0; round < mine.size() && registered + refused < mine.size(); ++round) {
+    for (auto& w : mine) {
+      if (w.hwnd == 0) continue;
+      CreateWindow req;
+      req.window = w;
+      auto r = call(req);
+      if (!r) {
+        // The server died or stopped answering: what it took goes with it,
+        // and the whole registration is tried again with the next one.
+        std::fprintf(stderr, "vlmuser: the desktop server went away while the windows were registered again\n");
+        lost();
+        return false;
       }
+      if (r->status == kNoWindow) continue;  // its parent comes in a later round
+      if (r->status == kOk) {
+        ++registered;
+      } else {
+        ++refused;
+        std::fprintf(stderr, "vlmuser: the desktop server refused window %u (status %u)\n", w.hwnd, r->status);
+      }
+      w.hwnd = 0;
     }
-    std::fprintf(stderr, "vlmuser: desktop server restarted; %zu window(s) registered again\n",
-                 registered);
   }
-  reconnecting_ = false;
-  return ok;
+  refused = mine.size() - registered;  // with any whose parent never came
+  std::fprintf(stderr, "vlmuser: desktop server restarted; %zu window(s) registered again%s\n", registered,
+               refused ? ", some refused" : "");
+  return true;
+}
+
+void ServerLink::scheduleRejoin() {
+  auto stop = [this] {
+    // Until the thread's next call to the desktop, which tries again.
+    rejoinSince_ = rejoinAt_ = -1;
+    rejoinPause_ = 0;
+    rejoinStopped_ = true;
+  };
+  rejoinStopped_ = false;
+  if (movedDesktop_ || windowsOfThisThread().empty()) return stop();  // nothing waits to be registered
+  long long now = nowMs();
+  if (rejoinSince_ < 0) rejoinSince_ = now;
+  if (::access(desktopDir().c_str(), F_OK) != 0) {
+    std::fprintf(stderr, "vlmuser: the windows of thread %u are lost: the desktop %s is gone\n",
+                 currentThreadId(), desktopDir().c_str());
+    return stop();
+  }
+  if (now - rejoinSince_ >= rejoinMs()) {
+    std::fprintf(stderr,
+                 "vlmuser: the windows of thread %u are lost to the desktop %s: no desktop server took them "
+                 "within %d ms\n",
+                 currentThreadId(), desktopDir().c_str(), rejoinMs());
+    return stop();
+  }
+  rejoinPause_ = std::clamp(rejoinPause_ * 2, 50, 1000);
+  rejoinAt_ = now + rejoinPause_;
+}
+
+int ServerLink::msUntilRejoin() const {
+  if (rejoinAt_ < 0 || connected()) return -1;
+  return static_cast<int>(std::clamp(rejoinAt_ - nowMs(), 0LL, 1000LL));
 }
 
 }  // namespace vlm::user

@@ -1,7 +1,11 @@
 // A thread's connection to the desktop server, and its direct channels to
 // other threads. Made on first use (starting the server when none runs);
 // when the server goes away the link connects again and registers the
-// thread's windows anew under their handles.
+// thread's windows anew under their handles. A server that dies or stops
+// answering during that registration is let go and the registration tried
+// again, with growing pauses, until a server takes it or rejoinMs() has
+// passed; then the link says on stderr that the windows are lost to the
+// desktop (the thread's next call to the desktop tries once more).
 //
 // A message sent to another thread's window goes straight to that thread
 // over a direct channel (found once through the server, then kept); posts
@@ -85,9 +89,21 @@ class ServerLink {
   // 5000 by default. A send to another thread's window is not bounded by it.
   static int serverTimeoutMs();
 
+  // How long a thread whose server has gone keeps trying to register its
+  // windows with a new one: twelve times serverTimeoutMs() (a minute by
+  // default).
+  static int rejoinMs();
+
   // Reads what has arrived without blocking: posted messages go to the
-  // thread's queue, sent messages are served.
+  // thread's queue, sent messages are served; a registration with a new
+  // server that is due is tried.
   void serve();
+  // Whether messages sent to the thread wait to be served (read while the
+  // thread waited for something else).
+  bool hasSends() const { return !sends_.empty(); }
+  // How long the thread's wait may last before serve() must try the
+  // registration again; -1 when none is due.
+  int msUntilRejoin() const;
   // For the thread's queue, which waits on the link's channels: the
   // descriptors, and which of them the wait found readable.
   void addPollFds(std::vector<pollfd>& fds);
@@ -122,7 +138,16 @@ class ServerLink {
   static void noteTimeout(uint16_t request);
   bool connected() const { return server_ && !server_->dead; }
   bool connect();
+  // Connects and registers the thread's windows; true when both are done.
+  // When not, the next try is set for later (see serve()).
   bool reconnect();
+  // Registers the thread's windows with the server just connected, under
+  // their handles; false (the server let go) when it dies or does not
+  // answer meanwhile.
+  bool registerWindows();
+  // After a failed reconnection: when to try again, or, past rejoinMs(),
+  // the loud end of trying.
+  void scheduleRejoin();
   void lost();
   void closeAll();
   bool listen();
@@ -163,6 +188,12 @@ class ServerLink {
   std::vector<pollfd> hints_;     // what the thread's last wait found readable
   bool reconnecting_ = false;
   bool serverSilent_ = false;  // the last request to the server timed out
+  // Reconnection after a failure: when it began, when to try next, the
+  // pause before that try; stopped: serve() tries no more (given up, or
+  // nothing to register), the thread's own calls still do.
+  long long rejoinSince_ = -1, rejoinAt_ = -1;
+  int rejoinPause_ = 0;
+  bool rejoinStopped_ = false;
   std::string path_;  // the server socket this link was made for (the desktop's)
   bool movedDesktop_ = false;
   std::shared_ptr<QueueSource> source_;  // the link as a source of its thread's queue

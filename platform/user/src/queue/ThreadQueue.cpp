@@ -264,8 +264,11 @@ void ThreadQueue::wait(int timeoutMs) {
     std::lock_guard lock(mu_);
     if (!finished_.empty()) timeoutMs = 0;
   }
-  for (auto& s : sources_)
+  for (auto& s : sources_) {
     if (s->pending()) timeoutMs = 0;
+    int due = s->timeoutMs();
+    if (due >= 0 && (timeoutMs < 0 || due < timeoutMs)) timeoutMs = due;
+  }
   std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
   std::vector<std::pair<QueueSource*, size_t>> spans;  // each source's first index
   for (auto& s : sources_) {

@@ -41,6 +41,9 @@ class QueueSource {
   virtual void serve() = 0;
   // Whether it holds work already read (the wait must not block then).
   virtual bool pending() const { return false; }
+  // How long the wait may last before serve() has work to do by itself
+  // (a retry that falls due); -1 when none will.
+  virtual int timeoutMs() const { return -1; }
   // Called when the thread finds nothing to do (the display shows what was
   // painted).
   virtual void idle() {}
