@@ -86,6 +86,7 @@ bool DesktopServer::start() {
   }
   socketDev_ = st.st_dev;
   socketIno_ = st.st_ino;
+  spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   return true;
 }
 
@@ -142,9 +143,11 @@ void DesktopServer::run() {
 }
 
 void DesktopServer::accept() {
+  if (spareFd_ < 0) spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   for (int i = 0; i < kAcceptsPerRound; ++i) {
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
+      if ((errno == EMFILE || errno == ENFILE) && turnAway()) continue;
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
         // The listening socket stays readable while its queue waits: poll it
         // again only after a pause instead of spinning. Clients already
@@ -155,6 +158,7 @@ void DesktopServer::accept() {
       return;
     }
     acceptAgainAt_ = 0;
+    turnedAway_ = false;
     ucred cred{};
     socklen_t len = sizeof cred;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid() ||
@@ -166,6 +170,25 @@ void DesktopServer::accept() {
     c.fd = fd;
     c.pid = static_cast<uint32_t>(cred.pid);
   }
+}
+
+bool DesktopServer::turnAway() {
+  if (spareFd_ < 0) return false;
+  ::close(spareFd_);
+  int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd >= 0) {
+    NoRoom full{static_cast<uint32_t>(clients_.size())};
+    std::string frame = encodeFrame(full, 0);
+    [[maybe_unused]] ssize_t n = ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
+    if (!turnedAway_) {
+      std::fprintf(stderr, "vlmdesktop: no descriptor left: new clients are turned away (%zu served)\n",
+                   clients_.size());
+      turnedAway_ = true;
+    }
+  }
+  spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  return fd >= 0;
 }
 
 void DesktopServer::serveTurn(int fd, bool readable) {

@@ -52,6 +52,9 @@ class DesktopServer {
   };
 
   void accept();
+  // With no descriptor left: takes the next waiting connection with the
+  // spare one and closes it after a NoRoom; false when none could be taken.
+  bool turnAway();
   // One turn of a client: one read of what it sent (when its earlier
   // requests are all served) and at most kTurn of its requests.
   void serveTurn(int fd, bool readable);
@@ -107,6 +110,8 @@ class DesktopServer {
   bool outdated_ = false;  // a client of another protocol version came
   bool catchingUp_ = false;
   int lockFd_ = -1, listenFd_ = -1;
+  int spareFd_ = -1;  // held for turning a client away when descriptors run out
+  bool turnedAway_ = false;  // said so in the log
   dev_t lockDev_ = 0, socketDev_ = 0;
   ino_t lockIno_ = 0, socketIno_ = 0;
   std::string lockPath_, socketPath_;

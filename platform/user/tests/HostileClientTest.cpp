@@ -312,6 +312,12 @@ TEST_F(HostileClientTest, AServerOutOfDescriptorsKeepsServingWithoutSpinning) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_LT(cpuSeconds(server) - before, 0.3) << "the server spins";
   EXPECT_EQ(FindWindowA("Limited", nullptr), h) << "a client it has is served";
+  // A new client it cannot take is told so at once, not left waiting.
+  auto start = Clock::now();
+  auto refused = ctl({"find", "-c", "Limited"});
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.output.find("has no room for another client"), std::string::npos) << refused.output;
   crowd.clear();
   auto found = ctl({"find", "-c", "Limited"});
   EXPECT_EQ(found.exitCode, 0) << "a new client is served once descriptors are free";

@@ -156,14 +156,16 @@ int shot(const CtlArgs& a) {
 }  // namespace
 
 int unreachable() {
-  std::fprintf(stderr, "vlmctl: the desktop server of %s does not answer (error %lu)\n",
-               vlm::desktopDirectory().c_str(), static_cast<unsigned long>(GetLastError()));
+  DWORD e = GetLastError();
+  std::fprintf(stderr, "vlmctl: the desktop server of %s %s (error %lu)\n", vlm::desktopDirectory().c_str(),
+               e == ERROR_PIPE_BUSY ? "has no room for another client" : "does not answer",
+               static_cast<unsigned long>(e));
   return 1;
 }
 
 bool serverFailed() {
   DWORD e = GetLastError();
-  return e == ERROR_TIMEOUT || e == ERROR_PIPE_NOT_CONNECTED;
+  return e == ERROR_TIMEOUT || e == ERROR_PIPE_NOT_CONNECTED || e == ERROR_PIPE_BUSY;
 }
 
 const std::vector<Verb>& windowVerbs() {

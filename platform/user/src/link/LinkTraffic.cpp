@@ -107,6 +107,11 @@ void ServerLink::take(const ChannelPtr& from, Frame&& f) {
     }
     return;
   }
+  if (f.op == NoRoom::op && from->server) {
+    from->turnedAway = true;
+    if (auto m = decode<NoRoom>(f)) noRoomFor_ = m->clients;
+    return;
+  }
   if (f.op == ProcessLeft::op && from->server) {
     if (auto m = decode<ProcessLeft>(f)) processLeft(m->pid);
     return;

@@ -317,6 +317,14 @@ struct ProcessLeft {
   template <class V> void fields(V& v) { v(pid); }
 };
 
+// Server -> a client it cannot take, its descriptors being used up: the
+// connection's only frame before it closes, so the client fails at once.
+struct NoRoom {
+  static constexpr uint16_t op = 30;
+  uint32_t clients = 0;  // the connections the server serves
+  template <class V> void fields(V& v) { v(clients); }
+};
+
 // What a client asks of the server.
 using ServerRequests =
     wire::List<Hello, ReserveHandles, CreateWindow, UpdateWindow, DestroyWindow, ZOrder, FindWindow,
@@ -328,7 +336,7 @@ using AllMessages =
                CreateWindow, UpdateWindow, DestroyWindow, ZOrder, FindWindowReply, FindWindow,
                Relative, ListWindowsReply, ListWindows, WindowInfoReply, GetWindow, Post, SendReply,
                Send, Reply, TableSet, TableGetReply, TableGet, TableDel, PeerReply, FindPeer,
-               Deliver, ProcessLeft>;
+               Deliver, ProcessLeft, NoRoom>;
 static_assert(wire::uniqueOps(AllMessages{}));
 
 }  // namespace vlm::user::proto

@@ -196,6 +196,12 @@ bool ServerLink::connect() {
       auto r = f && answerIs(*f, HelloReply::op) ? decode<HelloReply>(*f) : std::nullopt;
       if (r && r->status == kOk) return true;
       lost();
+      if (server_->turnedAway) {
+        std::fprintf(stderr, "vlmuser: the desktop server of %s has no room for another client (it serves %u)\n",
+                     desktopDir().c_str(), noRoomFor_);
+        SetLastError(ERROR_PIPE_BUSY);
+        return false;
+      }
       // A server that takes connections but does not answer (stopped, hung)
       // will not answer the next one either.
       if (why == Failure::TimedOut) {

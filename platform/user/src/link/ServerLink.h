@@ -114,6 +114,7 @@ class ServerLink {
     int fd = -1;
     bool server = false;
     bool dead = false;
+    bool turnedAway = false;  // the server had no room for it (NoRoom)
     uint32_t pid = 0;  // the peer's process
     proto::FrameBuffer in;
   };
@@ -188,6 +189,7 @@ class ServerLink {
   std::vector<pollfd> hints_;     // what the thread's last wait found readable
   bool reconnecting_ = false;
   bool serverSilent_ = false;  // the last request to the server timed out
+  uint32_t noRoomFor_ = 0;     // the clients of a server that had no room
   // Reconnection after a failure: when it began, when to try next, the
   // pause before that try; stopped: serve() tries no more (given up, or
   // nothing to register), the thread's own calls still do.
