@@ -55,6 +55,41 @@ TEST_F(VlmctlTest, ListsAndAnswersMessageBoxes) {
   EXPECT_NE(r.output.find("ERROR!\tCannot run x"), std::string::npos) << r.output;
 }
 
+// Every verb on a window that is not there (never was, destroyed, its
+// program killed) says which on standard error and fails.
+TEST_F(VlmctlTest, EveryVerbSaysWhichWindowIsMissing) {
+  HWND destroyed = CreateWindowA("STATIC", "gone", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(destroyed);
+  DestroyWindow(destroyed);
+  vlm::test::ChildProcess helper({binPath("user_test_helper"), "window", "Doomed", "doomed"});
+  std::string hello;
+  ASSERT_TRUE(helper.readLine(hello));
+  ASSERT_EQ(hello.rfind("HWND ", 0), 0u);
+  helper.kill();
+  helper.wait();
+  const std::vector<std::pair<const char*, std::string>> missing = {
+      {"never was", "999999"},
+      {"destroyed", std::to_string(VLM_HWND_TO_ULONG(destroyed))},
+      {"its program killed", hello.substr(5)},
+  };
+  const std::vector<std::vector<std::string>> verbs = {
+      {"tree"}, {"text"}, {"post", "WM_CLOSE"}, {"send", "WM_USER"}, {"copydata", "1", "x"},
+      {"click"}, {"dblclick"}, {"rclick"}, {"drag", "1,1", "5,5"}, {"type", "abc"}, {"key", "TAB"},
+      {"select", "entry"}, {"shot", dir_ + "/shot.png"}, {"menu", "File"},
+  };
+  for (const auto& [why, hwnd] : missing) {
+    for (auto args : verbs) {
+      args.insert(args.begin() + 1, hwnd);
+      args.insert(args.begin(), binPath("vlmctl"));
+      // Standard error alone.
+      args.insert(args.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null"});
+      auto r = vlm::test::runProgram(args);
+      EXPECT_EQ(r.exitCode, 1) << why << ": " << args[4];
+      EXPECT_EQ(r.output, "vlmctl: no window " + hwnd + " on the desktop\n") << why << ": " << args[4];
+    }
+  }
+}
+
 TEST(CtlArgs, MessageNames) {
   using vlm::user::CtlArgs;
   EXPECT_EQ(CtlArgs::parseMessage("WM_CLOSE"), UINT(WM_CLOSE));

@@ -15,7 +15,8 @@ int select(const CtlArgs& a) {
   if (text.empty() == (index < 0)) return 2;  // one or the other
   unsigned held = (a.flag("--shift") ? drive::kShift : 0) | (a.flag("--ctrl") ? drive::kControl : 0);
   int timeout = static_cast<int>(a.number("--timeout", drive::kDefaultTimeoutMs));
-  return drive::select(a.hwnd(0), text, static_cast<int>(index), held, timeout) ? 0 : 1;
+  if (drive::select(a.hwnd(0), text, static_cast<int>(index), held, timeout)) return 0;
+  return windowFailed(a.hwnd(0), "is no list or combo box with that entry");
 }
 
 }  // namespace

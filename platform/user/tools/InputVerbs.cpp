@@ -1,5 +1,6 @@
 // The verbs of input: clicks, drags, typing and keys, taken by the window's
 // thread as a user's mouse and keyboard are (see user/vlmdrive.h).
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -30,6 +31,15 @@ unsigned modifiers(const CtlArgs& a) {
 
 int timeout(const CtlArgs& a) { return static_cast<int>(a.number("--timeout", drive::kDefaultTimeoutMs)); }
 
+// Exit status 1 for input that did not arrive: at the window given, or
+// where none was given, at the screen point or the focus.
+int notTaken(HWND hwnd, const char* where) {
+  if (hwnd) return windowFailed(hwnd, "did not take the input");
+  if (serverFailed()) return unreachable();
+  std::fprintf(stderr, "vlmctl: no window %s\n", where);
+  return 1;
+}
+
 // HWND [X,Y] or X,Y (a point of the screen).
 int clickWith(const CtlArgs& a, Button button, int clicks) {
   HWND hwnd = nullptr;
@@ -44,7 +54,8 @@ int clickWith(const CtlArgs& a, Button button, int clicks) {
     if (!at) return 2;
   }
   if (!hwnd && !at) return 2;
-  return drive::click(hwnd, at, button, modifiers(a), clicks, timeout(a)) ? 0 : 1;
+  if (drive::click(hwnd, at, button, modifiers(a), clicks, timeout(a))) return 0;
+  return notTaken(hwnd, "at that point of the screen");
 }
 
 int click(const CtlArgs& a) { return clickWith(a, Button::Left, 1); }
@@ -60,13 +71,15 @@ int drag(const CtlArgs& a) {
     points.push_back(*p);
   }
   if (points.size() < 2) return 2;
-  return drive::drag(hwnd, points, a.flag("--right") ? Button::Right : Button::Left, modifiers(a), timeout(a)) ? 0 : 1;
+  if (drive::drag(hwnd, points, a.flag("--right") ? Button::Right : Button::Left, modifiers(a), timeout(a))) return 0;
+  return notTaken(hwnd, "at that point of the screen");
 }
 
 int type(const CtlArgs& a) {
-  if (a.positionals() == 2 && isHandle(a.positional(0))) return drive::type(a.hwnd(0), a.positional(1), timeout(a)) ? 0 : 1;
-  if (a.positionals() != 1) return 2;
-  return drive::type(nullptr, a.positional(0), timeout(a)) ? 0 : 1;
+  HWND hwnd = a.positionals() == 2 && isHandle(a.positional(0)) ? a.hwnd(0) : nullptr;
+  if (a.positionals() != (hwnd ? 2u : 1u)) return 2;
+  if (drive::type(hwnd, a.positional(hwnd ? 1 : 0), timeout(a))) return 0;
+  return notTaken(hwnd, "has the focus");
 }
 
 int key(const CtlArgs& a) {
@@ -74,7 +87,12 @@ int key(const CtlArgs& a) {
   std::vector<std::string> names;
   for (size_t i = hwnd ? 1 : 0; i < a.positionals(); ++i) names.push_back(a.positional(i));
   if (names.empty()) return 2;
-  return drive::keys(hwnd, names, timeout(a)) ? 0 : 1;
+  if (drive::keys(hwnd, names, timeout(a))) return 0;
+  if (GetLastError() == ERROR_INVALID_PARAMETER) {
+    std::fprintf(stderr, "vlmctl: no such key among those names\n");
+    return 1;
+  }
+  return notTaken(hwnd, "has the focus");
 }
 
 }  // namespace

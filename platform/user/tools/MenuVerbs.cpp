@@ -16,7 +16,7 @@ int menu(const CtlArgs& a) {
   int timeout = static_cast<int>(a.number("--timeout", drive::kDefaultTimeoutMs));
   switch (drive::menu(a.hwnd(0), path, a.flag("--system"), timeout)) {
     case drive::MenuResult::Chosen: return 0;
-    case drive::MenuResult::Unreachable: std::fprintf(stderr, "vlmctl: the window does not answer\n"); break;
+    case drive::MenuResult::Unreachable: return windowFailed(a.hwnd(0), "does not answer");
     case drive::MenuResult::NoMenu: std::fprintf(stderr, "vlmctl: the window has no such menu\n"); break;
     case drive::MenuResult::NotFound: std::fprintf(stderr, "vlmctl: no item on that path\n"); break;
     case drive::MenuResult::Grayed: std::fprintf(stderr, "vlmctl: the item is grayed\n"); break;

@@ -25,6 +25,10 @@ const std::vector<Verb>& menuVerbs();
 
 // Exit status 1 with a line saying the desktop server does not answer.
 int unreachable();
+// Exit status 1 for a verb that could not act on window `hwnd`, with a
+// line on standard error saying why: the desktop server cannot be asked,
+// no window has that handle, or (the window being there) `otherwise`.
+int windowFailed(HWND hwnd, const char* otherwise);
 // Whether the last call failed because the server could not be asked.
 bool serverFailed();
 

@@ -64,7 +64,7 @@ int wait(const CtlArgs& a) {
 int text(const CtlArgs& a) {
   HWND h = a.hwnd(0);
   SetLastError(ERROR_SUCCESS);
-  if (!IsWindow(h)) return serverFailed() ? unreachable() : 1;
+  if (!IsWindow(h)) return windowFailed(h, "has no text");
   char buf[4096];
   GetWindowTextA(h, buf, sizeof buf);
   std::printf("%s\n", buf);
@@ -73,11 +73,11 @@ int text(const CtlArgs& a) {
 
 int post(const CtlArgs& a) {
   if (PostMessageA(a.hwnd(0), a.message(1), a.param(2), static_cast<LPARAM>(a.param(3)))) return 0;
-  return serverFailed() ? unreachable() : 1;
+  return windowFailed(a.hwnd(0), "cannot be posted that message");
 }
 
-int printResult(bool ok, DWORD_PTR result) {
-  if (!ok) return 1;
+int printResult(HWND hwnd, bool ok, DWORD_PTR result) {
+  if (!ok) return windowFailed(hwnd, "did not answer");
   std::printf("%lld\n", static_cast<long long>(static_cast<LRESULT>(result)));
   return 0;
 }
@@ -87,7 +87,7 @@ int send(const CtlArgs& a) {
   UINT timeout = static_cast<UINT>(a.number("--timeout", 10000));
   bool ok = SendMessageTimeoutA(a.hwnd(0), a.message(1), a.param(2), static_cast<LPARAM>(a.param(3)),
                                 SMTO_NORMAL, timeout, &result) != 0;
-  return printResult(ok, result);
+  return printResult(a.hwnd(0), ok, result);
 }
 
 int copydata(const CtlArgs& a) {
@@ -104,7 +104,7 @@ int copydata(const CtlArgs& a) {
   UINT timeout = static_cast<UINT>(a.number("--timeout", 10000));
   bool ok = SendMessageTimeoutA(a.hwnd(0), WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&cds),
                                 SMTO_NORMAL, timeout, &result) != 0;
-  return printResult(ok, result);
+  return printResult(a.hwnd(0), ok, result);
 }
 
 // A window's text on one line: quotes, backslashes and controls escaped.
@@ -121,8 +121,10 @@ std::string quoted(const std::string& s) {
 }
 
 int tree(const CtlArgs& a) {
-  auto nodes = drive::tree(a.positionals() ? a.hwnd(0) : nullptr, static_cast<int>(a.number("--timeout", 10000)));
+  HWND root = a.positionals() ? a.hwnd(0) : nullptr;
+  auto nodes = drive::tree(root, static_cast<int>(a.number("--timeout", 10000)));
   if (!nodes) return serverFailed() ? unreachable() : 1;
+  if (root && nodes->empty()) return windowFailed(root, "did not answer");
   for (const auto& n : *nodes) {
     std::string states;
     auto add = [&](bool on, const char* name) {
@@ -147,10 +149,12 @@ int tree(const CtlArgs& a) {
 int shot(const CtlArgs& a) {
   if (a.positionals() != 2) return 2;
   auto png = drive::shot(a.hwnd(0), static_cast<int>(a.number("--timeout", 10000)));
-  if (!png) return 1;
+  if (!png) return windowFailed(a.hwnd(0), "did not answer");
   std::ofstream out(a.positional(1), std::ios::binary | std::ios::trunc);
   out.write(png->data(), static_cast<std::streamsize>(png->size()));
-  return out ? 0 : 1;
+  if (out) return 0;
+  std::fprintf(stderr, "vlmctl: cannot write %s\n", a.positional(1).c_str());
+  return 1;
 }
 
 }  // namespace
@@ -160,6 +164,18 @@ int unreachable() {
   std::fprintf(stderr, "vlmctl: the desktop server of %s %s (error %lu)\n", vlm::desktopDirectory().c_str(),
                e == ERROR_PIPE_BUSY ? "has no room for another client" : "does not answer",
                static_cast<unsigned long>(e));
+  return 1;
+}
+
+int windowFailed(HWND hwnd, const char* otherwise) {
+  unsigned long h = static_cast<unsigned long>(VLM_HWND_TO_ULONG(hwnd));
+  SetLastError(ERROR_SUCCESS);
+  bool there = hwnd && IsWindow(hwnd);
+  if (!there && serverFailed()) return unreachable();
+  if (there)
+    std::fprintf(stderr, "vlmctl: window %lu %s\n", h, otherwise);
+  else
+    std::fprintf(stderr, "vlmctl: no window %lu on the desktop\n", h);
   return 1;
 }
 
