@@ -17,8 +17,10 @@ namespace vlm::gdi {
 // a top-level window's picture, a screenshot, a test's canvas.
 class Image {
  public:
-  // A white image; sides below 1 count as 1.
+  // A white image; sides below 1 count as 1. Null when it cannot be made:
+  // a side over kMaxSide, or no memory for it.
   static std::shared_ptr<Image> create(int width, int height);
+  static constexpr int kMaxSide = 32767;  // Cairo's limit
   // The picture of a PNG file or of its bytes; null when it is none.
   static std::shared_ptr<Image> readPng(const std::string& path);
   static std::shared_ptr<Image> fromPng(const std::string& bytes);
@@ -28,8 +30,9 @@ class Image {
 
   int width() const;
   int height() const;
-  // Keeps the pixels that still fit; new ones are white.
-  void resize(int width, int height);
+  // Keeps the pixels that still fit; new ones are white. False (the image
+  // as it was) when the new size cannot be made.
+  bool resize(int width, int height);
   uint32_t pixel(int x, int y) const;  // 0 outside
   const uint32_t* row(int y) const;
   // How many pixels differ from the other picture's; -1 when the sizes do.

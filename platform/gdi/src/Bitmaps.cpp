@@ -31,6 +31,10 @@ std::vector<uint32_t> paletteOf(const BITMAPINFO* info) {
 }
 
 HBITMAP addBitmap(std::shared_ptr<Image> image, int bitsPixel) {
+  if (!image) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   auto b = std::make_shared<Bitmap>();
   b->image = std::move(image);
   b->bitsPixel = bitsPixel;
@@ -103,7 +107,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
   if (nWidth == 0 || nHeight == 0) return addBitmap(Image::create(1, 1), 1);
   bool mono = nBitCount == 1;
   auto image = Image::create(nWidth, nHeight);
-  if (lpBits && (mono || nBitCount == 32)) {
+  if (image && lpBits && (mono || nBitCount == 32)) {
     // Device-dependent rows: top row first, each padded to a WORD.
     auto bytes = static_cast<const uint8_t*>(lpBits);
     size_t stride = mono ? size_t(nWidth + 15) / 16 * 2 : size_t(nWidth) * 4;
@@ -172,6 +176,10 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
   b->dib->palette = paletteOf(pbmi);
   b->dib->bits.assign(b->dib->header.biSizeImage, 0);
   b->image = Image::create(h.biWidth, height);
+  if (!b->image) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   b->loadFromDib();
   if (ppvBits) *ppvBits = b->dib->bits.data();
   return static_cast<HBITMAP>(ObjectTable::add(b));

@@ -56,6 +56,7 @@ SourcePixels copyOf(const Image& image) {
 
 std::shared_ptr<Image> imageOf(const res::DibImage& dib) {
   auto image = Image::create(dib.width, dib.height);
+  if (!image) return nullptr;
   Image::Impl& p = pixelsOf(*image);
   p.beginDirect();
   for (int y = 0; y < dib.height; ++y)

@@ -32,6 +32,7 @@ void stretchPixels(const Canvas& dst, POINT d0, POINT d1, const SourcePixels* so
 // The pixels of a bitmap; those of a device context's surface.
 SourcePixels copyOf(const Image& image);
 
+// Null when the image cannot be made (see Image::create).
 std::shared_ptr<Image> imageOf(const res::DibImage& dib);
 res::DibImage dibOf(const Image& image);
 

@@ -55,6 +55,7 @@ std::shared_ptr<Icon> fitted(std::shared_ptr<Icon> icon, int cx, int cy) {
 HBITMAP bitmapFromDib(const res::DibImage& dib, bool mono) {
   auto b = std::make_shared<Bitmap>();
   b->image = imageOf(dib);
+  if (!b->image) return nullptr;
   b->bitsPixel = mono ? 1 : 32;
   return static_cast<HBITMAP>(ObjectTable::add(b));
 }

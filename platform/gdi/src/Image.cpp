@@ -10,8 +10,14 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+// A white surface of that size; null when Cairo cannot make it (a side
+// over its limit of 32767 pixels, or no memory).
 cairo_surface_t* whiteSurface(int width, int height) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
   unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
   for (int y = 0; y < height; ++y) {
@@ -37,10 +43,13 @@ Image::~Image() {
 }
 
 std::shared_ptr<Image> Image::create(int width, int height) {
+  width = std::max(width, 1), height = std::max(height, 1);
+  cairo_surface_t* s = whiteSurface(width, height);
+  if (!s) return nullptr;
   std::shared_ptr<Image> image(new Image);
-  image->impl_->width = std::max(width, 1);
-  image->impl_->height = std::max(height, 1);
-  image->impl_->surface = whiteSurface(image->impl_->width, image->impl_->height);
+  image->impl_->width = width;
+  image->impl_->height = height;
+  image->impl_->surface = s;
   return image;
 }
 
@@ -48,9 +57,10 @@ int Image::width() const { return impl_->width; }
 
 int Image::height() const { return impl_->height; }
 
-void Image::resize(int width, int height) {
+bool Image::resize(int width, int height) {
   width = std::max(width, 1), height = std::max(height, 1);
   cairo_surface_t* s = whiteSurface(width, height);
+  if (!s) return false;
   impl_->beginDirect();
   int keepW = std::min(width, impl_->width), keepH = std::min(height, impl_->height);
   int stride = cairo_image_surface_get_stride(s);
@@ -60,6 +70,7 @@ void Image::resize(int width, int height) {
   cairo_surface_destroy(impl_->surface);
   impl_->surface = s;
   impl_->width = width, impl_->height = height;
+  return true;
 }
 
 uint32_t Image::pixel(int x, int y) const {
@@ -97,6 +108,10 @@ std::shared_ptr<Image> imageOfSurface(cairo_surface_t* s) {
     int stride = cairo_image_surface_get_stride(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
     out = Image::create(w, h);
+    if (!out) {
+      cairo_surface_destroy(s);
+      return nullptr;
+    }
     auto& impl = pixelsOf(*out);
     impl.beginDirect();
     for (int y = 0; y < h; ++y) {
@@ -135,7 +150,7 @@ std::shared_ptr<Image> Image::crop(const RECT& part) const {
   int top = std::clamp(static_cast<int>(part.top), 0, height());
   int right = std::clamp(static_cast<int>(part.right), left, width());
   int bottom = std::clamp(static_cast<int>(part.bottom), top, height());
-  auto out = create(right - left, bottom - top);
+  auto out = create(right - left, bottom - top);  // no larger than this one
   impl_->beginDirect();
   out->impl_->beginDirect();
   for (int y = top; y < bottom; ++y)

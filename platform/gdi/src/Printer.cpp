@@ -97,6 +97,10 @@ int WINAPI StartPage(HDC hdc) {
   auto dc = printerOf(hdc);
   if (!dc || !dc->print->pdf || dc->print->page) return SP_ERROR;
   dc->print->page = Image::create(dc->print->widthPixels, dc->print->heightPixels);
+  if (!dc->print->page) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return SP_ERROR;
+  }
   return 1;
 }
 

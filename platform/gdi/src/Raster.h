@@ -47,6 +47,10 @@ void drawThroughMask(const Canvas& canvas, const RECT& bounds, uint32_t colour, 
             std::min(bounds.bottom, box.bottom)};
   if (r.right <= r.left || r.bottom <= r.top) return;
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, r.right - r.left, r.bottom - r.top);
+  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(mask);
+    return;
+  }
   cairo_t* cr = cairo_create(mask);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_translate(cr, -r.left, -r.top);

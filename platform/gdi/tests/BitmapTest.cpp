@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "TestCanvas.h"
+#include "kernel/winbase.h"
 
 using vlm::gdi::test::TestCanvas;
 
@@ -245,4 +247,33 @@ TEST(GdiBitmaps, ReadingTheSelectedBitmapThroughATemporaryOne) {
   SelectObject(mem, original);
   DeleteObject(picture);
   DeleteDC(mem);
+}
+
+// A bitmap wider or taller than an image can be (Cairo's 32767 pixels,
+// though within the pixel count a DIB may have) is refused, not made over
+// a surface that does not exist.
+TEST(GdiBitmaps, ABitmapLargerThanAnImageCanBeIsRefused) {
+  const int over = vlm::gdi::Image::kMaxSide + 1;
+  EXPECT_EQ(vlm::gdi::Image::create(over, 1), nullptr);
+  EXPECT_EQ(vlm::gdi::Image::create(1, over), nullptr);
+  auto image = vlm::gdi::Image::create(2, 2);
+  ASSERT_TRUE(image);
+  EXPECT_FALSE(image->resize(over, 2));
+  EXPECT_EQ(image->width(), 2) << "kept as it was";
+  TestCanvas screen(4, 4);
+  Dib d = header(over, 1, 32);
+  std::vector<uint32_t> row(size_t(over), 0xFF0000);
+  for (auto make : std::vector<std::function<HBITMAP()>>{
+           [&] { return CreateBitmap(over, 1, 1, 32, nullptr); },
+           [&] { return CreateCompatibleBitmap(screen.dc(), 1, over); },
+           [&] { return CreateDIBitmap(screen.dc(), &d.header, CBM_INIT, row.data(), info(d), DIB_RGB_COLORS); },
+           [&] { return CreateDIBSection(screen.dc(), info(d), DIB_RGB_COLORS, nullptr, nullptr, 0); }}) {
+    SetLastError(0);
+    EXPECT_EQ(make(), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+  }
+  // What fits is made.
+  HBITMAP fits = CreateBitmap(vlm::gdi::Image::kMaxSide, 1, 1, 32, nullptr);
+  EXPECT_NE(fits, nullptr);
+  DeleteObject(fits);
 }

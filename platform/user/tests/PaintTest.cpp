@@ -166,4 +166,48 @@ TEST_F(PaintTest, AFramedWindowLooksAsItsGoldenPicture) {
   (void)well;
 }
 
+// A window larger than the screen (past what Cairo can make, or merely
+// enormous) is shown and pictured as far as a screen shows it: its
+// top-left part, the screen's size, painted as usual.
+TEST_F(PaintTest, AWindowLargerThanTheScreenIsPicturedAsFarAsAScreenShowsIt) {
+  Notes notes;
+  const int screenX = GetSystemMetrics(SM_CXSCREEN), screenY = GetSystemMetrics(SM_CYSCREEN);
+  struct Case {
+    int cx, cy, pictureX, pictureY;
+  };
+  for (Case c : {Case{40000, 100, screenX, 100}, Case{100, 40000, 100, screenY}, Case{20000, 20000, screenX, screenY}}) {
+    SCOPED_TRACE(std::to_string(c.cx) + " x " + std::to_string(c.cy));
+    HWND w = CreateWindowA("WmTestWindow", "huge", WS_POPUP, 0, 0, c.cx, c.cy, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    made_.push_back(w);
+    paintInColours(notes, {{w, kBlue}});
+    ShowWindow(w, SW_SHOW);
+    UpdateWindow(w);
+    auto picture = pictureOf(w);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), c.pictureX);
+    EXPECT_EQ(picture->height(), c.pictureY);
+    EXPECT_EQ(at(picture, c.pictureX - 1, c.pictureY - 1), kBlue);
+    DestroyWindow(w);
+  }
+}
+
+// Dialog templates far larger than any screen become dialogs pictured as
+// far as a screen shows them, by the picture tool, in bounded memory.
+TEST_F(PaintTest, HugeDialogTemplatesArePicturedInBoundedMemory) {
+  vlm::test::TempDirectory out;
+  for (const char* id : {"210", "211", "212"}) {
+    SCOPED_TRACE(id);
+    std::string png = out.path() + "/" + id + ".png";
+    auto r = vlm::test::runProgram({"/bin/sh", "-c", "ulimit -v 1000000 && exec \"$0\" \"$@\"", binPath("vlmdialog"),
+                                    binPath("usertestdialogs.so"), id, png},
+                                   std::chrono::seconds(30));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    auto picture = vlm::gdi::Image::readPng(png);
+    ASSERT_TRUE(picture);
+    EXPECT_LE(picture->width(), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(picture->height(), GetSystemMetrics(SM_CYSCREEN));
+  }
+}
+
 }  // namespace

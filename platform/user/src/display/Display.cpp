@@ -1,6 +1,7 @@
 // The choice of the display, and the images of top-level windows.
 #include "display/Display.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -47,14 +48,21 @@ Display& Display::current() {
   return *d;
 }
 
+SIZE Display::screenSize() const { return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
 std::shared_ptr<TopLevelImage> imageOf(const WindowPtr& top) {
+  SIZE screen = Display::current().screenSize();
   std::lock_guard lock(WindowTree::lock());
+  int width = std::clamp(top->width(), 1, std::max(1, static_cast<int>(screen.cx)));
+  int height = std::clamp(top->height(), 1, std::max(1, static_cast<int>(screen.cy)));
   if (!top->top) {
     top->top = std::make_shared<TopLevelImage>();
-    top->top->image = gdi::Image::create(std::max(1, top->width()), std::max(1, top->height()));
-  } else if (top->top->image->width() != std::max(1, top->width()) ||
-             top->top->image->height() != std::max(1, top->height())) {
-    top->top->image->resize(std::max(1, top->width()), std::max(1, top->height()));
+    top->top->image = gdi::Image::create(width, height);
+    // Without memory for it the window shows its corner (and tries again
+    // when it is next resized).
+    if (!top->top->image) top->top->image = gdi::Image::create(1, 1);
+  } else if (top->top->image->width() != width || top->top->image->height() != height) {
+    top->top->image->resize(width, height);  // failing, the old one stays
   }
   return top->top;
 }

@@ -34,10 +34,15 @@ class Display {
   // The display takes its input to the window (the window was activated).
   virtual void focus(const Window& top) = 0;
   virtual bool onScreen() const { return false; }
+  // The most a screen shows of a window: its size. Headless, the screen the
+  // system metrics describe.
+  virtual SIZE screenSize() const;
 };
 
 // Makes the window's image when it has none (a window pictured before it
-// was ever shown), sized to the window; answers it.
+// was ever shown), sized to the window; answers it. The image holds what a
+// screen can show of the window, its top-left part up to the display's
+// screenSize(): a larger window is clipped there, not allocated whole.
 std::shared_ptr<TopLevelImage> imageOf(const WindowPtr& top);
 
 }  // namespace vlm::user

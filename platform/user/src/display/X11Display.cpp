@@ -101,7 +101,7 @@ class X11Display : public Display {
   void shown(const WindowPtr& top) override {
     auto image = imageOf(top);
     ::Window xw = xwindowOf(*top);
-    if (!xw) xw = create(top);
+    if (!xw) xw = create(top, *image->image);
     XMapRaised(dpy_, xw);
     watchThread();
     std::lock_guard lock(WindowTree::lock());
@@ -117,10 +117,10 @@ class X11Display : public Display {
 
   void moved(const WindowPtr& top) override {
     if (!top->top) return;
-    imageOf(top);
+    auto image = imageOf(top);
     if (::Window xw = xwindowOf(*top)) {
-      XMoveResizeWindow(dpy_, xw, top->rect.left, top->rect.top, std::max(1, top->width()),
-                        std::max(1, top->height()));
+      XMoveResizeWindow(dpy_, xw, coordinate(top->rect.left), coordinate(top->rect.top),
+                        static_cast<unsigned>(image->image->width()), static_cast<unsigned>(image->image->height()));
       std::lock_guard lock(WindowTree::lock());
       top->top->dirty = gdi::Rgn(RECT{0, 0, top->width(), top->height()});
     }
@@ -183,6 +183,7 @@ class X11Display : public Display {
   }
 
   bool onScreen() const override { return true; }
+  SIZE screenSize() const override { return SIZE{DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)}; }
 
   // Reads the events that have come and hands each to its window's thread.
   void readEvents() {
@@ -198,7 +199,11 @@ class X11Display : public Display {
     return top.top ? static_cast<::Window>(top.top->displayId) : 0;
   }
 
-  ::Window create(const WindowPtr& top) {
+  // An X coordinate travels in 16 bits.
+  static int coordinate(LONG v) { return static_cast<int>(std::clamp<LONG>(v, -32768, 32767)); }
+
+  // The X window of a top-level window, the size of its image.
+  ::Window create(const WindowPtr& top, const gdi::Image& image) {
     XSetWindowAttributes a{};
     a.background_pixmap = None;
     a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
@@ -208,8 +213,9 @@ class X11Display : public Display {
     // window manager leaves it alone.
     a.override_redirect = (top->style & WS_POPUP) && (top->style & WS_CAPTION) != WS_CAPTION &&
                           (top->exStyle & WS_EX_TOOLWINDOW);
-    ::Window xw = XCreateWindow(dpy_, root_, top->rect.left, top->rect.top, std::max(1, top->width()),
-                                std::max(1, top->height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+    ::Window xw = XCreateWindow(dpy_, root_, coordinate(top->rect.left), coordinate(top->rect.top),
+                                static_cast<unsigned>(image.width()), static_cast<unsigned>(image.height()), 0,
+                                CopyFromParent, InputOutput, CopyFromParent,
                                 CWBackPixmap | CWEventMask | CWOverrideRedirect, &a);
     XStoreName(dpy_, xw, top->title.c_str());
     XSetWMProtocols(dpy_, xw, &wmDelete_, 1);
@@ -220,8 +226,8 @@ class X11Display : public Display {
     // Placed where the window says, not where a window manager would.
     XSizeHints size{};
     size.flags = PPosition | USPosition;
-    size.x = top->rect.left;
-    size.y = top->rect.top;
+    size.x = coordinate(top->rect.left);
+    size.y = coordinate(top->rect.top);
     XSetWMNormalHints(dpy_, xw, &size);
     {
       std::lock_guard lock(WindowTree::lock());
