@@ -1,11 +1,12 @@
 // Programs started by tests, without a shell, with pipes to their standard
-// streams.
+// streams. Each dies with the test (SIGKILL when the test's process ends,
+// however it ends), so that no program a test started outlives it.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,18 +58,42 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     ::close(inPipe[1]);
     return;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 2);
   auto argp = vlm::argumentVector(args);
   auto envp = vlm::argumentVector(envs);
-  pid_t pid = -1;
-  int r = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argp.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  // A pipe that closes when the program starts (or says why it did not).
+  int started[2];
+  if (::pipe2(started, O_CLOEXEC) != 0) started[0] = started[1] = -1;
+  pid_t parent = ::getpid();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only what is safe between fork and exec. The program gets SIGKILL
+    // when the test's process ends (the signal stays across exec).
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    ::dup2(inPipe[0], 0);
+    ::dup2(outPipe[1], 1);
+    ::dup2(outPipe[1], 2);
+    ::execve(args[0].c_str(), argp.data(), envp.data());
+    int error = errno;
+    if (started[1] >= 0) [[maybe_unused]] ssize_t n = ::write(started[1], &error, sizeof error);
+    ::_exit(127);
+  }
   ::close(inPipe[0]);
   ::close(outPipe[1]);
+  int r = pid < 0 ? errno : 0;
+  if (started[1] >= 0) ::close(started[1]);
+  if (pid > 0 && started[0] >= 0) {
+    int error = 0;
+    ssize_t n;
+    while ((n = ::read(started[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    if (n == sizeof error) {
+      r = error;
+      int status;
+      ::waitpid(pid, &status, 0);
+    }
+  }
+  if (started[0] >= 0) ::close(started[0]);
   if (r != 0) {
     ::close(inPipe[1]);
     ::close(outPipe[0]);

@@ -1,5 +1,6 @@
-// The X11 display's tests under Xvfb (started with xvfb-run): one X server
-// for the test program, a throw-away desktop for each test, the X server's
+// The X11 display's tests under Xvfb: one X server for the test program
+// (it dies with the program, however that ends), a throw-away desktop for
+// each test, the X server's
 // picture of any window compared with the window's headless rendering,
 // and X events sent to the X windows as the server's input. Skipped only
 // when Xvfb cannot be started here.
@@ -8,8 +9,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -24,7 +28,10 @@
 
 inline std::string binPath(const std::string& program) { return vlm::test::binDir() + "/" + program; }
 
-// One X server for the tests of this program.
+// One X server for the tests of this program: Xvfb on a display number it
+// picks itself, letting in only who holds the cookie of its authority file
+// (in a directory of the program's own). It is the program's child and
+// gets SIGKILL when the program ends.
 class XServer {
  public:
   static XServer& get() {
@@ -37,25 +44,38 @@ class XServer {
 
  private:
   XServer() {
-    // xvfb-run picks a free display and sets up its authority file; the
-    // shell tells us both and then waits on its input, which keeps the
-    // server up until this program ends.
+    std::string authority = files_.path() + "/Xauthority", log = files_.path() + "/Xvfb.log";
+    writeAuthority(authority);
+    // Xvfb writes its display number on its standard output once it takes
+    // connections; what it says besides goes to its log.
     server_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{
-        "/usr/bin/env", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", "/bin/sh", "-c",
-        "echo \"$DISPLAY $XAUTHORITY\"; exec cat"});
-    std::string line;
-    if (!server_->started() || !server_->readLine(line, std::chrono::seconds(30)) || line.empty() || line[0] != ':') {
-      why_ = "Xvfb could not be started (xvfb-run: " + line + ")";
+        "/bin/sh", "-c", "exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -auth \"$0\" 2>\"$1\"",
+        authority, log});
+    std::string number;
+    if (!server_->started() || !server_->readLine(number, std::chrono::seconds(30)) || number.empty() ||
+        number.find_first_not_of("0123456789") != std::string::npos) {
+      why_ = "Xvfb could not be started: " + vlm::test::readFile(log);
       return;
     }
-    std::istringstream in(line);
-    std::string display, authority;
-    in >> display >> authority;
+    std::string display = ":" + number;
     ::setenv("DISPLAY", display.c_str(), 1);
-    if (!authority.empty()) ::setenv("XAUTHORITY", authority.c_str(), 1);
+    ::setenv("XAUTHORITY", authority.c_str(), 1);
     display_ = XOpenDisplay(display.c_str());
     if (!display_) why_ = "the X server at " + display + " does not take connections";
   }
+  // An authority file of one cookie for any display of this host.
+  static void writeAuthority(const std::string& path) {
+    auto field = [](const std::string& bytes) {
+      return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size() & 0xFF)} + bytes;
+    };
+    std::random_device random;
+    std::string cookie;
+    while (cookie.size() < 16) cookie.push_back(static_cast<char>(random() & 0xFF));
+    std::string entry = std::string("\xFF\xFF") + field("") + field("") + field("MIT-MAGIC-COOKIE-1") + field(cookie);
+    vlm::test::writeFile(path, entry);
+    ::chmod(path.c_str(), 0600);
+  }
+  vlm::test::TempDirectory files_;
   std::unique_ptr<vlm::test::ChildProcess> server_;
   ::Display* display_ = nullptr;
   std::string why_;

@@ -1,4 +1,4 @@
-// The X11 display under Xvfb (started with xvfb-run): a program's window
+// The X11 display under Xvfb: a program's window
 // is an X window showing its image, so the X server's picture of it is the
 // headless rendering of the same window; the X server's input (mouse,
 // keys, the close request) becomes the window's messages. Skipped only when
