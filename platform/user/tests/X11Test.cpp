@@ -3,6 +3,8 @@
 // headless rendering of the same window; the X server's input (mouse,
 // keys, the close request) becomes the window's messages. Skipped only when
 // Xvfb cannot be started here.
+#include <sys/resource.h>
+
 #include "X11Fixture.h"
 #include "user/msgboxlog.h"
 
@@ -184,6 +186,52 @@ TEST_F(X11Test, TheServersInputReachesTheWindows) {
   auto exit = helper_->wait(std::chrono::seconds(10));
   ASSERT_TRUE(exit);
   EXPECT_EQ(*exit, 0);
+}
+
+// Two shown top-level windows of one program settle: the X server's focus
+// events that answer the program's own activations are not taken for new
+// ones, so the windows do not hand the activation back and forth.
+TEST_F(X11Test, TwoShownWindowsOfOneProgramSettle) {
+  static int activations;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_ACTIVATE) ++activations;
+    return DefWindowProcA(h, m, w, l);
+  };
+  wc.lpszClassName = "XTwoWindows";
+  RegisterClassA(&wc);
+  HWND one = CreateWindowA("XTwoWindows", "One", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100, 200, 150, nullptr,
+                           nullptr, nullptr, nullptr);
+  HWND two = CreateWindowA("XTwoWindows", "Two", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 750, 100, 200, 150, nullptr,
+                           nullptr, nullptr, nullptr);
+  ASSERT_TRUE(one && two);
+  EXPECT_NE(xwindow("One"), 0u);
+  EXPECT_NE(xwindow("Two"), 0u);
+  // The thread's loop for a while, woken by a timer when nothing comes.
+  auto loopFor = [](std::chrono::milliseconds during) {
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
+    MSG m;
+    for (auto end = std::chrono::steady_clock::now() + during;
+         std::chrono::steady_clock::now() < end && GetMessageA(&m, nullptr, 0, 0);)
+      DispatchMessageA(&m);
+    KillTimer(nullptr, timer);
+  };
+  auto cpu = [] {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  loopFor(std::chrono::milliseconds(500));
+  activations = 0;
+  double before = cpu();
+  loopFor(std::chrono::seconds(1));
+  EXPECT_LT(activations, 3) << "the windows hand the activation back and forth";
+  EXPECT_LT(cpu() - before, 0.3) << "the program spins";
+  EXPECT_EQ(GetActiveWindow(), two) << "the one shown last";
+  DestroyWindow(one);
+  DestroyWindow(two);
+  UnregisterClassA("XTwoWindows", nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "display/X11Display.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -177,7 +178,12 @@ class X11Display : public Display {
     XWindowAttributes a;
     if (XGetWindowAttributes(dpy_, xw, &a) && a.map_state == IsViewable) {
       XRaiseWindow(dpy_, xw);
+      // The focus events the server made before this request answer
+      // earlier activations of the program's own: route() drops them.
+      XLockDisplay(dpy_);
+      focusSerial_ = NextRequest(dpy_);
       XSetInputFocus(dpy_, xw, RevertToParent, CurrentTime);
+      XUnlockDisplay(dpy_);
       XFlush(dpy_);
     }
   }
@@ -357,6 +363,10 @@ class X11Display : public Display {
       case FocusIn:
       case FocusOut:
         if (ev.xfocus.mode != NotifyNormal && ev.xfocus.mode != NotifyWhileGrabbed) return;
+        // Older than the program's last focus request: taking it would
+        // undo that request, whose own events follow (two windows would
+        // hand the activation back and forth for ever).
+        if (static_cast<long>(ev.xfocus.serial - focusSerial_.load()) < 0) return;
         e.kind = InputEvent::kActivate;
         if (ev.type == FocusOut) e.button = 1;
         break;
@@ -376,6 +386,7 @@ class X11Display : public Display {
   std::mutex mu_;
   std::map<::Window, uint32_t> handles_;
   std::map<unsigned, Cursor> cursors_;
+  std::atomic<unsigned long> focusSerial_{0};  // of the program's last XSetInputFocus
 };
 
 void X11Source::addFds(std::vector<pollfd>& fds) { fds.push_back({display_->fd(), POLLIN, 0}); }
