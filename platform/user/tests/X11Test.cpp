@@ -4,6 +4,12 @@
 // keys, the close request) becomes the window's messages. Skipped only when
 // Xvfb cannot be started here.
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
 
 #include "X11Fixture.h"
 #include "user/msgboxlog.h"
@@ -232,6 +238,37 @@ TEST_F(X11Test, TwoShownWindowsOfOneProgramSettle) {
   DestroyWindow(one);
   DestroyWindow(two);
   UnregisterClassA("XTwoWindows", nullptr);
+}
+
+// A display that takes the connection and never answers holds a program
+// no longer than the desktop server's calls would: it goes on headless.
+TEST(X11Display, ADisplayThatNeverAnswersLeavesTheProgramHeadless) {
+  vlm::test::TempDesktop desktop;
+  // A display number nobody serves, its socket taken by one that answers
+  // nothing (in the abstract names, where Xlib looks first).
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int number = -1;
+  for (int n = 4000 + ::getpid() % 1000; n < 6000 && number < 0; ++n) {
+    std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (::access(name.c_str(), F_OK) != 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) number = n;
+  }
+  ASSERT_GE(number, 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  vlm::test::TempDirectory out;
+  auto start = std::chrono::steady_clock::now();
+  auto r = vlm::test::runProgram({binPath("vlmdialog"), binPath("USFC32.DLL"), "9720", out.path() + "/dialog.png"},
+                                 std::chrono::seconds(20),
+                                 {"DISPLAY=:" + std::to_string(number), "VELMORA_SERVER_TIMEOUT_MS=500"});
+  ::close(fd);
+  EXPECT_FALSE(r.timedOut) << "it waits for the display";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("did not answer within 500 ms"), std::string::npos) << r.output;
+  EXPECT_TRUE(vlm::gdi::Image::readPng(out.path() + "/dialog.png"));
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 #include "display/X11Display.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "gdi/devicetarget.h"
 #include "keys/VirtualKeys.h"
 #include "link/ProcessInfo.h"
+#include "link/ServerLink.h"
 #include "queue/ThreadQueue.h"
 #include "windows/Geometry.h"
 
@@ -394,12 +401,46 @@ void X11Source::serve() { display_->readEvents(); }
 bool X11Source::pending() const { return display_->queued(); }
 void X11Source::idle() { display_->present(); }
 
+// XOpenDisplay, bounded as the desktop server's calls are: an X server
+// that takes the connection and never answers would hold the program for
+// ever. It runs in a thread of its own; past the bound the program goes
+// on without it, and the thread closes what it opens if it ever does.
+::Display* openBounded() {
+  struct Opening {
+    std::mutex mu;
+    std::condition_variable done;
+    bool finished = false, abandoned = false;
+    ::Display* dpy = nullptr;
+  };
+  auto o = std::make_shared<Opening>();
+  std::thread([o] {
+    ::Display* dpy = XOpenDisplay(nullptr);
+    std::lock_guard lock(o->mu);
+    if (o->abandoned) {
+      if (dpy) XCloseDisplay(dpy);
+      return;
+    }
+    o->dpy = dpy;
+    o->finished = true;
+    o->done.notify_all();
+  }).detach();
+  std::unique_lock lock(o->mu);
+  int bound = ServerLink::serverTimeoutMs();
+  if (!o->done.wait_for(lock, std::chrono::milliseconds(bound), [&] { return o->finished; })) {
+    o->abandoned = true;
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "vlmuser: the X display %s did not answer within %d ms\n", name ? name : "", bound);
+    return nullptr;
+  }
+  return o->dpy;
+}
+
 }  // namespace
 
 Display* openX11Display() {
   static std::once_flag once;
   std::call_once(once, [] { XInitThreads(); });
-  ::Display* dpy = XOpenDisplay(nullptr);
+  ::Display* dpy = openBounded();
   if (!dpy) return nullptr;
   int screen = DefaultScreen(dpy);
   if (DefaultDepth(dpy, screen) != 24 && DefaultDepth(dpy, screen) != 32) {
