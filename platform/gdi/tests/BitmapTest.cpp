@@ -135,6 +135,27 @@ TEST(GdiBitmaps, StretchDibitsMirrorsOnANegativeHeight) {
   EXPECT_EQ(r.at(2, 0), 0x00FF00u);
 }
 
+// Part of a DIB: ySrc counts from the top row of a top-down DIB (negative
+// height) and from the bottom row of a bottom-up one.
+TEST(GdiBitmaps, StretchDibitsTakesPartOfATopDownOrBottomUpDib) {
+  // 1 x 4, rows in memory order: red, green, blue, white.
+  uint32_t bits[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  struct Case {
+    LONG height;
+    int ySrc, rows;
+    std::vector<uint32_t> shown;  // top first
+  };
+  for (const Case& c : {Case{-4, 1, 2, {0x00FF00, 0x0000FF}}, Case{-4, 2, 1, {0x0000FF}}, Case{-4, 3, 1, {0xFFFFFF}},
+                        Case{4, 1, 2, {0x0000FF, 0x00FF00}}, Case{4, 0, 1, {0xFF0000}}, Case{4, 3, 1, {0xFFFFFF}}}) {
+    Dib d = header(1, c.height, 32);
+    TestCanvas canvas(1, 4);
+    EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 1, c.rows, 0, c.ySrc, 1, c.rows, bits, info(d), DIB_RGB_COLORS, SRCCOPY),
+              4);
+    for (int y = 0; y < c.rows; ++y)
+      EXPECT_EQ(canvas.at(0, y), c.shown[size_t(y)]) << "height " << c.height << ", ySrc " << c.ySrc << ", row " << y;
+  }
+}
+
 TEST(GdiBitmaps, BlitsAndTheirRasterOperations) {
   MemoryCanvas src(2, 2);
   SetPixel(src.dc, 0, 0, RGB(255, 0, 0));

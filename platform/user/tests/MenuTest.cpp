@@ -384,6 +384,39 @@ TEST_F(MenuTest, AcceleratorsBecomeCommandsUnlessTheItemIsGrayed) {
   DestroyAcceleratorTable(keys);
 }
 
+// An accelerator takes its key only with its own modifiers: one without
+// Alt does not fire with Alt held, nor one with Alt without it, whether it
+// names a virtual key or a character (WM_CHAR or WM_SYSCHAR).
+TEST_F(MenuTest, AnAcceleratorTakesItsKeyOnlyWithAltAsItSays) {
+  owner_ = make("Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 380, 280});  // no menu bar
+  pump();
+  ACCEL entries[] = {{FVIRTKEY, VK_DELETE, 901}, {FVIRTKEY | FALT, VK_F2, 902}, {0, 'g', 903}, {FALT, 'h', 904}};
+  HACCEL keys = CreateAcceleratorTableA(entries, 4);
+  ASSERT_NE(keys, nullptr);
+  struct Case {
+    const char* key;
+    const char* command;  // "" for none
+  };
+  for (Case c : {Case{"DELETE", "command:901:1"}, Case{"alt+DELETE", ""}, Case{"alt+F2", "command:902:1"},
+                 Case{"F2", ""}, Case{"G", "command:903:1"}, Case{"alt+G", ""}, Case{"alt+H", "command:904:1"},
+                 Case{"H", ""}}) {
+    notes_.take();
+    ASSERT_TRUE(drive::keys(owner_, {c.key})) << c.key;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (TranslateAcceleratorA(owner_, keys, &m)) continue;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    std::string n = notes_.take();
+    std::string commands;
+    for (size_t at = n.find("command:"); at != std::string::npos; at = n.find("command:", at + 1))
+      commands += n.substr(at, n.find(' ', at) - at);
+    EXPECT_EQ(commands, c.command) << c.key << ": " << n;
+  }
+  DestroyAcceleratorTable(keys);
+}
+
 TEST_F(MenuTest, TheSystemMenuOpensWithAltSpaceAndItsCloseGuardsTheFrame) {
   HWND w = framed();
   HMENU sys = GetSystemMenu(w, FALSE);
