@@ -68,7 +68,10 @@ RunResult runProgram(const std::vector<std::string>& argv,
                      const std::vector<std::string>& env = {});
 
 // A program running beside the test, talked to through its standard input
-// and output, for tests that need both sides alive at once.
+// and output, for tests that need both sides alive at once. It gets SIGKILL
+// when the thread that started it ends (with the test's process, however
+// that ends), so that nothing a test starts outlives it: start it from the
+// thread that waits for it.
 class ChildProcess {
  public:
   ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});

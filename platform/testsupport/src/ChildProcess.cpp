@@ -1,6 +1,7 @@
 // Programs started by tests, without a shell, with pipes to their standard
-// streams. Each dies with the test (SIGKILL when the test's process ends,
-// however it ends), so that no program a test started outlives it.
+// streams. Each dies with the test (SIGKILL when the thread that started it
+// ends, so when the test's process does, however it ends): no program a
+// test started outlives it.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
