@@ -90,6 +90,11 @@ int WINAPI StartDocA(HDC hdc, const DOCINFOA* lpdi) {
   job.failed = false;
   job.pdf = cairo_pdf_surface_create_for_stream(writeToFile, &job, job.widthPixels * kPointsPerInch / PrintJob::kDpi,
                                                 job.heightPixels * kPointsPerInch / PrintJob::kDpi);
+  if (cairo_surface_status(job.pdf) != CAIRO_STATUS_SUCCESS) {
+    job.close();
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return SP_ERROR;
+  }
   return 1;
 }
 
