@@ -136,6 +136,15 @@ template <class T> LONG_PTR setClassValue(HWND hwnd, int index, LONG_PTR value) 
 
 }  // namespace
 
+bool addSystemClass(const WNDCLASSEXA& wc) {
+  auto& r = registry();
+  std::lock_guard lock(r.mu);
+  std::string key = lowerCase(wc.lpszClassName);
+  if (r.system.count(key)) return false;
+  r.system[key] = makeClass(r, wc, true);
+  return true;
+}
+
 std::shared_ptr<WindowClass> findWindowClass(LPCSTR nameOrAtom) {
   auto& r = registry();
   std::lock_guard lock(r.mu);

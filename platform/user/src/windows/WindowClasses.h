@@ -34,5 +34,8 @@ struct BuiltinClass {
 };
 // The table of built-in classes (windows/BuiltinClasses.cpp).
 const std::vector<BuiltinClass>& builtinClasses();
+// A system class added by a library as it is loaded; false when the name
+// is taken by a system class already (which stays).
+bool addSystemClass(const WNDCLASSEXA& wc);
 
 }  // namespace vlm::user
