@@ -13,6 +13,8 @@
 // (a dialog procedure answers through DWLP_MSGRESULT).
 #pragma once
 
+#include <cstddef>
+
 #include "user/winuser.h"
 
 // ---- what every control shares ---------------------------------------------
@@ -125,22 +127,764 @@ BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* lpInitCtrls);
 
 // ---- list views ------------------------------------------------------------------
 
+// Report (columns under a header), icon, small-icon and list modes. Items
+// carry a text, an image, a state, an indent and item data, and texts of
+// sub-items for the columns; a text of LPSTR_TEXTCALLBACKA and an image of
+// I_IMAGECALLBACK are asked of the parent when needed (LVN_GETDISPINFOA).
+// A change of an item's state, text, image or data is told as
+// LVN_ITEMCHANGING (an answer of TRUE refuses it) and LVN_ITEMCHANGED, one
+// item at a time. Without LVS_SHOWSELALWAYS the selection is drawn only
+// while the control has the focus, as WM_SETFOCUS and WM_KILLFOCUS told it:
+// a subclass that swallows WM_KILLFOCUS keeps it drawn. In report mode an
+// item is hit on its icon and in its first column only.
 #define WC_LISTVIEWA "SysListView32"
 #define WC_LISTVIEW WC_LISTVIEWA
 
+#define LVS_ICON 0x0000
+#define LVS_REPORT 0x0001
+#define LVS_SMALLICON 0x0002
+#define LVS_LIST 0x0003
+#define LVS_TYPEMASK 0x0003
+#define LVS_SINGLESEL 0x0004
+#define LVS_SHOWSELALWAYS 0x0008
+#define LVS_SORTASCENDING 0x0010
+#define LVS_SORTDESCENDING 0x0020
+#define LVS_SHAREIMAGELISTS 0x0040
+#define LVS_NOLABELWRAP 0x0080
+#define LVS_AUTOARRANGE 0x0100
+#define LVS_EDITLABELS 0x0200
+#define LVS_NOSCROLL 0x2000
+#define LVS_ALIGNTOP 0x0000
+#define LVS_ALIGNLEFT 0x0800
+#define LVS_NOCOLUMNHEADER 0x4000
+#define LVS_NOSORTHEADER 0x8000
+
+#define LVM_FIRST 0x1000
+#define LVM_GETIMAGELIST (LVM_FIRST + 2)
+#define LVM_SETIMAGELIST (LVM_FIRST + 3)
+#define LVM_GETITEMCOUNT (LVM_FIRST + 4)
+#define LVM_GETITEMA (LVM_FIRST + 5)
+#define LVM_SETITEMA (LVM_FIRST + 6)
+#define LVM_INSERTITEMA (LVM_FIRST + 7)
+#define LVM_DELETEITEM (LVM_FIRST + 8)
+#define LVM_DELETEALLITEMS (LVM_FIRST + 9)
+#define LVM_GETNEXTITEM (LVM_FIRST + 12)
+#define LVM_FINDITEMA (LVM_FIRST + 13)
+#define LVM_GETITEMRECT (LVM_FIRST + 14)
+#define LVM_GETITEMPOSITION (LVM_FIRST + 16)
+#define LVM_GETSTRINGWIDTHA (LVM_FIRST + 17)
+#define LVM_HITTEST (LVM_FIRST + 18)
+#define LVM_ENSUREVISIBLE (LVM_FIRST + 19)
+#define LVM_SCROLL (LVM_FIRST + 20)
+#define LVM_REDRAWITEMS (LVM_FIRST + 21)
+#define LVM_ARRANGE (LVM_FIRST + 22)
+#define LVM_EDITLABELA (LVM_FIRST + 23)
+#define LVM_GETEDITCONTROL (LVM_FIRST + 24)
+#define LVM_GETCOLUMNA (LVM_FIRST + 25)
+#define LVM_SETCOLUMNA (LVM_FIRST + 26)
+#define LVM_INSERTCOLUMNA (LVM_FIRST + 27)
+#define LVM_DELETECOLUMN (LVM_FIRST + 28)
+#define LVM_GETCOLUMNWIDTH (LVM_FIRST + 29)
+#define LVM_SETCOLUMNWIDTH (LVM_FIRST + 30)
+#define LVM_GETHEADER (LVM_FIRST + 31)
+#define LVM_GETTOPINDEX (LVM_FIRST + 39)
+#define LVM_GETCOUNTPERPAGE (LVM_FIRST + 40)
+#define LVM_UPDATE (LVM_FIRST + 42)
+#define LVM_SETITEMSTATE (LVM_FIRST + 43)
+#define LVM_GETITEMSTATE (LVM_FIRST + 44)
+#define LVM_GETITEMTEXTA (LVM_FIRST + 45)
+#define LVM_SETITEMTEXTA (LVM_FIRST + 46)
+#define LVM_SETITEMCOUNT (LVM_FIRST + 47)
+#define LVM_SORTITEMS (LVM_FIRST + 48)
+#define LVM_GETSELECTEDCOUNT (LVM_FIRST + 50)
+#define LVM_GETITEMSPACING (LVM_FIRST + 51)
+#define LVM_GETITEM LVM_GETITEMA
+#define LVM_SETITEM LVM_SETITEMA
+#define LVM_INSERTITEM LVM_INSERTITEMA
+#define LVM_FINDITEM LVM_FINDITEMA
+#define LVM_GETSTRINGWIDTH LVM_GETSTRINGWIDTHA
+#define LVM_EDITLABEL LVM_EDITLABELA
+#define LVM_GETCOLUMN LVM_GETCOLUMNA
+#define LVM_SETCOLUMN LVM_SETCOLUMNA
+#define LVM_INSERTCOLUMN LVM_INSERTCOLUMNA
+#define LVM_GETITEMTEXT LVM_GETITEMTEXTA
+#define LVM_SETITEMTEXT LVM_SETITEMTEXTA
+
+// Image lists of LVM_SETIMAGELIST: the large icons, the small ones, the
+// state images (LVIS_STATEIMAGEMASK's index, from 1). The control destroys
+// them with itself unless LVS_SHAREIMAGELISTS.
+#define LVSIL_NORMAL 0
+#define LVSIL_SMALL 1
+#define LVSIL_STATE 2
+
+typedef struct tagLVITEMA {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+  int iIndent;
+} LVITEMA, *LPLVITEMA;
+typedef LVITEMA LVITEM;
+typedef LVITEMA LV_ITEM;
+
+#define LVIF_TEXT 0x0001
+#define LVIF_IMAGE 0x0002
+#define LVIF_PARAM 0x0004
+#define LVIF_STATE 0x0008
+#define LVIF_INDENT 0x0010
+#define LVIF_DI_SETITEM 0x1000
+
+#define LVIS_FOCUSED 0x0001
+#define LVIS_SELECTED 0x0002
+#define LVIS_CUT 0x0004
+#define LVIS_DROPHILITED 0x0008
+#define LVIS_OVERLAYMASK 0x0F00
+#define LVIS_STATEIMAGEMASK 0xF000
+#define INDEXTOSTATEIMAGEMASK(i) ((i) << 12)
+
+#define LPSTR_TEXTCALLBACKA ((LPSTR)(LONG_PTR)-1)
+#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
+#define I_IMAGECALLBACK (-1)
+
+// LVM_GETNEXTITEM: the next item after wParam (-1: from the first) with
+// the states asked for, or in the direction asked for.
+#define LVNI_ALL 0x0000
+#define LVNI_FOCUSED 0x0001
+#define LVNI_SELECTED 0x0002
+#define LVNI_CUT 0x0004
+#define LVNI_DROPHILITED 0x0008
+#define LVNI_ABOVE 0x0100
+#define LVNI_BELOW 0x0200
+#define LVNI_TOLEFT 0x0400
+#define LVNI_TORIGHT 0x0800
+
+// LVM_GETITEMRECT: the part asked for in the rectangle's left.
+#define LVIR_BOUNDS 0
+#define LVIR_ICON 1
+#define LVIR_LABEL 2
+#define LVIR_SELECTBOUNDS 3
+
+typedef struct tagLVHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  int iItem;
+  int iSubItem;
+} LVHITTESTINFO, *LPLVHITTESTINFO;
+typedef LVHITTESTINFO LV_HITTESTINFO;
+
+#define LVHT_NOWHERE 0x0001
+#define LVHT_ONITEMICON 0x0002
+#define LVHT_ONITEMLABEL 0x0004
+#define LVHT_ONITEMSTATEICON 0x0008
+#define LVHT_ONITEM (LVHT_ONITEMICON | LVHT_ONITEMLABEL | LVHT_ONITEMSTATEICON)
+#define LVHT_ABOVE 0x0008
+#define LVHT_BELOW 0x0010
+#define LVHT_TORIGHT 0x0020
+#define LVHT_TOLEFT 0x0040
+
+typedef struct tagLVFINDINFOA {
+  UINT flags;
+  LPCSTR psz;
+  LPARAM lParam;
+  POINT pt;
+  UINT vkDirection;
+} LVFINDINFOA, *LPFINDINFOA;
+typedef LVFINDINFOA LVFINDINFO;
+typedef LVFINDINFOA LV_FINDINFO;
+
+#define LVFI_PARAM 0x0001
+#define LVFI_STRING 0x0002
+#define LVFI_PARTIAL 0x0008
+#define LVFI_WRAP 0x0020
+
+typedef struct tagLVCOLUMNA {
+  UINT mask;
+  int fmt;
+  int cx;
+  LPSTR pszText;
+  int cchTextMax;
+  int iSubItem;
+  int iImage;
+  int iOrder;
+} LVCOLUMNA, *LPLVCOLUMNA;
+typedef LVCOLUMNA LVCOLUMN;
+typedef LVCOLUMNA LV_COLUMN;
+
+#define LVCF_FMT 0x0001
+#define LVCF_WIDTH 0x0002
+#define LVCF_TEXT 0x0004
+#define LVCF_SUBITEM 0x0008
+#define LVCF_IMAGE 0x0010
+#define LVCF_ORDER 0x0020
+#define LVCFMT_LEFT 0x0000
+#define LVCFMT_RIGHT 0x0001
+#define LVCFMT_CENTER 0x0002
+#define LVCFMT_JUSTIFYMASK 0x0003
+
+// LVM_SETCOLUMNWIDTH: the widest text of the column (with the icon in the
+// first), or that and the heading's; the last column then fills the rest.
+#define LVSCW_AUTOSIZE (-1)
+#define LVSCW_AUTOSIZE_USEHEADER (-2)
+
+// LVM_SORTITEMS (wParam the last argument, lParam the function): the
+// function answers < 0, 0 or > 0 for two items' data. The order is stable
+// and stays sound whatever the function answers.
+typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
+
+#define LVN_ITEMCHANGING (LVN_FIRST - 0)
+#define LVN_ITEMCHANGED (LVN_FIRST - 1)
+#define LVN_INSERTITEM (LVN_FIRST - 2)
+#define LVN_DELETEITEM (LVN_FIRST - 3)
+#define LVN_DELETEALLITEMS (LVN_FIRST - 4)
+#define LVN_BEGINLABELEDITA (LVN_FIRST - 5)
+#define LVN_ENDLABELEDITA (LVN_FIRST - 6)
+#define LVN_COLUMNCLICK (LVN_FIRST - 8)
+#define LVN_GETDISPINFOA (LVN_FIRST - 50)
+#define LVN_KEYDOWN (LVN_FIRST - 55)
+#define LVN_BEGINLABELEDIT LVN_BEGINLABELEDITA
+#define LVN_ENDLABELEDIT LVN_ENDLABELEDITA
+#define LVN_GETDISPINFO LVN_GETDISPINFOA
+
+// LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_INSERTITEM, LVN_DELETEITEM,
+// LVN_DELETEALLITEMS (iItem -1; an answer of TRUE spares the
+// LVN_DELETEITEM of each item), LVN_COLUMNCLICK (iSubItem the column).
+typedef struct tagNMLISTVIEW {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+} NMLISTVIEW, *LPNMLISTVIEW;
+typedef NMLISTVIEW NM_LISTVIEW;
+
+// NM_CLICK, NM_DBLCLK, NM_RCLICK: the item under the pointer (-1 for none).
+typedef struct tagNMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+  UINT uKeyFlags;
+} NMITEMACTIVATE, *LPNMITEMACTIVATE;
+
+// LVN_GETDISPINFOA (fill in what item.mask asks for; the text into
+// item.pszText's cchTextMax bytes, or point item.pszText at the text),
+// LVN_BEGINLABELEDITA (an answer of TRUE refuses the editing) and
+// LVN_ENDLABELEDITA (item.pszText the new text, null when cancelled; an
+// answer of TRUE takes the text).
+typedef struct tagLVDISPINFOA {
+  NMHDR hdr;
+  LVITEMA item;
+} NMLVDISPINFOA, *LPNMLVDISPINFOA;
+typedef NMLVDISPINFOA LV_DISPINFO;
+typedef NMLVDISPINFOA NMLVDISPINFO;
+
+#pragma pack(push, 1)
+typedef struct tagLVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+} NMLVKEYDOWN, *LPNMLVKEYDOWN;
+#pragma pack(pop)
+typedef NMLVKEYDOWN LV_KEYDOWN;
+
 // ---- headers (the list view's column headers) ----------------------------------
 
+// A row of items (columns) with a text, a width and a format; a press and
+// release on an item tells HDN_ITEMCLICKA (HDS_BUTTONS), a drag of the
+// divider at an item's right edge changes its width (HDN_BEGINTRACKA,
+// answered TRUE to refuse, HDN_TRACKA, HDN_ENDTRACKA, then
+// HDN_ITEMCHANGINGA and HDN_ITEMCHANGEDA), a double click on it tells
+// HDN_DIVIDERDBLCLICKA.
 #define WC_HEADERA "SysHeader32"
 #define WC_HEADER WC_HEADERA
 
+#define HDS_HORZ 0x0000
+#define HDS_BUTTONS 0x0002
+#define HDS_HIDDEN 0x0008
+
+#define HDM_FIRST 0x1200
+#define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+#define HDM_INSERTITEMA (HDM_FIRST + 1)
+#define HDM_DELETEITEM (HDM_FIRST + 2)
+#define HDM_GETITEMA (HDM_FIRST + 3)
+#define HDM_SETITEMA (HDM_FIRST + 4)
+#define HDM_LAYOUT (HDM_FIRST + 5)
+#define HDM_HITTEST (HDM_FIRST + 6)
+#define HDM_GETITEMRECT (HDM_FIRST + 7)
+#define HDM_SETIMAGELIST (HDM_FIRST + 8)
+#define HDM_GETIMAGELIST (HDM_FIRST + 9)
+#define HDM_INSERTITEM HDM_INSERTITEMA
+#define HDM_GETITEM HDM_GETITEMA
+#define HDM_SETITEM HDM_SETITEMA
+
+typedef struct _HD_ITEMA {
+  UINT mask;
+  int cxy;
+  LPSTR pszText;
+  HBITMAP hbm;
+  int cchTextMax;
+  int fmt;
+  LPARAM lParam;
+  int iImage;
+  int iOrder;
+} HDITEMA, *LPHDITEMA;
+typedef HDITEMA HDITEM;
+typedef HDITEMA HD_ITEM;
+
+#define HDI_WIDTH 0x0001
+#define HDI_HEIGHT HDI_WIDTH
+#define HDI_TEXT 0x0002
+#define HDI_FORMAT 0x0004
+#define HDI_LPARAM 0x0008
+#define HDI_BITMAP 0x0010
+#define HDI_IMAGE 0x0020
+#define HDI_ORDER 0x0080
+
+#define HDF_LEFT 0x0000
+#define HDF_RIGHT 0x0001
+#define HDF_CENTER 0x0002
+#define HDF_JUSTIFYMASK 0x0003
+#define HDF_IMAGE 0x0800
+#define HDF_BITMAP_ON_RIGHT 0x1000
+#define HDF_BITMAP 0x2000
+#define HDF_STRING 0x4000
+
+// HDM_LAYOUT: the header's place at the top of *prc, which is left below it.
+typedef struct _HD_LAYOUT {
+  RECT* prc;
+  WINDOWPOS* pwpos;
+} HDLAYOUT, *LPHDLAYOUT;
+typedef HDLAYOUT HD_LAYOUT;
+
+typedef struct _HD_HITTESTINFO {
+  POINT pt;
+  UINT flags;
+  int iItem;
+} HDHITTESTINFO, *LPHDHITTESTINFO;
+typedef HDHITTESTINFO HD_HITTESTINFO;
+
+#define HHT_NOWHERE 0x0001
+#define HHT_ONHEADER 0x0002
+#define HHT_ONDIVIDER 0x0004
+#define HHT_ONDIVOPEN 0x0008
+#define HHT_ABOVE 0x0100
+#define HHT_BELOW 0x0200
+#define HHT_TORIGHT 0x0400
+#define HHT_TOLEFT 0x0800
+
+#define HDN_ITEMCHANGINGA (HDN_FIRST - 0)
+#define HDN_ITEMCHANGEDA (HDN_FIRST - 1)
+#define HDN_ITEMCLICKA (HDN_FIRST - 2)
+#define HDN_ITEMDBLCLICKA (HDN_FIRST - 3)
+#define HDN_DIVIDERDBLCLICKA (HDN_FIRST - 5)
+#define HDN_BEGINTRACKA (HDN_FIRST - 6)
+#define HDN_ENDTRACKA (HDN_FIRST - 7)
+#define HDN_TRACKA (HDN_FIRST - 8)
+#define HDN_ITEMCHANGING HDN_ITEMCHANGINGA
+#define HDN_ITEMCHANGED HDN_ITEMCHANGEDA
+#define HDN_ITEMCLICK HDN_ITEMCLICKA
+#define HDN_ITEMDBLCLICK HDN_ITEMDBLCLICKA
+#define HDN_DIVIDERDBLCLICK HDN_DIVIDERDBLCLICKA
+#define HDN_BEGINTRACK HDN_BEGINTRACKA
+#define HDN_ENDTRACK HDN_ENDTRACKA
+#define HDN_TRACK HDN_TRACKA
+
+// iButton 0 for the left button; pitem (mask HDI_WIDTH) the width the
+// item gets, for the changes and the tracking.
+typedef struct tagNMHEADERA {
+  NMHDR hdr;
+  int iItem;
+  int iButton;
+  HDITEMA* pitem;
+} NMHEADERA, *LPNMHEADERA;
+typedef NMHEADERA NMHEADER;
+typedef NMHEADERA HD_NOTIFY;
+
 // ---- tree views ------------------------------------------------------------------
 
+// Items in a tree, each with a text, an image (and another when selected),
+// a state, item data and whether it has children; texts, images and the
+// children of LPSTR_TEXTCALLBACKA, I_IMAGECALLBACK and I_CHILDRENCALLBACK
+// are asked of the parent (TVN_GETDISPINFOA). An item handle stays valid
+// until the item is deleted and is refused after that. A click selects on
+// the button's release, after NM_CLICK (TVN_SELCHANGINGA, answered TRUE to
+// refuse, then TVN_SELCHANGEDA); the item's button or a double click
+// expands and collapses it (TVN_ITEMEXPANDINGA, answered TRUE to refuse,
+// then TVN_ITEMEXPANDEDA). TVM_EXPAND tells the parent only the first
+// time an item is expanded (until TVE_COLLAPSERESET).
 #define WC_TREEVIEWA "SysTreeView32"
 #define WC_TREEVIEW WC_TREEVIEWA
 
+struct _TREEITEM;
+typedef struct _TREEITEM* HTREEITEM;
+
+#define TVS_HASBUTTONS 0x0001
+#define TVS_HASLINES 0x0002
+#define TVS_LINESATROOT 0x0004
+#define TVS_EDITLABELS 0x0008
+#define TVS_DISABLEDRAGDROP 0x0010
+#define TVS_SHOWSELALWAYS 0x0020
+
+#define TV_FIRST 0x1100
+#define TVM_INSERTITEMA (TV_FIRST + 0)
+#define TVM_DELETEITEM (TV_FIRST + 1)
+#define TVM_EXPAND (TV_FIRST + 2)
+#define TVM_GETITEMRECT (TV_FIRST + 4)
+#define TVM_GETCOUNT (TV_FIRST + 5)
+#define TVM_GETINDENT (TV_FIRST + 6)
+#define TVM_SETINDENT (TV_FIRST + 7)
+#define TVM_GETIMAGELIST (TV_FIRST + 8)
+#define TVM_SETIMAGELIST (TV_FIRST + 9)
+#define TVM_GETNEXTITEM (TV_FIRST + 10)
+#define TVM_SELECTITEM (TV_FIRST + 11)
+#define TVM_GETITEMA (TV_FIRST + 12)
+#define TVM_SETITEMA (TV_FIRST + 13)
+#define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
+#define TVM_HITTEST (TV_FIRST + 17)
+#define TVM_SORTCHILDREN (TV_FIRST + 19)
+#define TVM_ENSUREVISIBLE (TV_FIRST + 20)
+#define TVM_SORTCHILDRENCB (TV_FIRST + 21)
+#define TVM_INSERTITEM TVM_INSERTITEMA
+#define TVM_GETITEM TVM_GETITEMA
+#define TVM_SETITEM TVM_SETITEMA
+
+#define TVSIL_NORMAL 0
+#define TVSIL_STATE 2
+
+typedef struct tagTVITEMA {
+  UINT mask;
+  HTREEITEM hItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  int iSelectedImage;
+  int cChildren;
+  LPARAM lParam;
+} TVITEMA, *LPTVITEMA;
+typedef TVITEMA TVITEM;
+typedef TVITEMA TV_ITEM;
+
+#define TVIF_TEXT 0x0001
+#define TVIF_IMAGE 0x0002
+#define TVIF_PARAM 0x0004
+#define TVIF_STATE 0x0008
+#define TVIF_HANDLE 0x0010
+#define TVIF_SELECTEDIMAGE 0x0020
+#define TVIF_CHILDREN 0x0040
+
+#define TVIS_SELECTED 0x0002
+#define TVIS_CUT 0x0004
+#define TVIS_DROPHILITED 0x0008
+#define TVIS_BOLD 0x0010
+#define TVIS_EXPANDED 0x0020
+#define TVIS_EXPANDEDONCE 0x0040
+#define TVIS_OVERLAYMASK 0x0F00
+#define TVIS_STATEIMAGEMASK 0xF000
+#define TVIS_USERMASK 0xF000
+
+#define I_CHILDRENCALLBACK (-1)
+
+#define TVI_ROOT ((HTREEITEM)(ULONG_PTR)-0x10000)
+#define TVI_FIRST ((HTREEITEM)(ULONG_PTR)-0x0FFFF)
+#define TVI_LAST ((HTREEITEM)(ULONG_PTR)-0x0FFFE)
+#define TVI_SORT ((HTREEITEM)(ULONG_PTR)-0x0FFFD)
+
+typedef struct tagTVINSERTSTRUCTA {
+  HTREEITEM hParent;
+  HTREEITEM hInsertAfter;
+  TVITEMA item;
+} TVINSERTSTRUCTA, *LPTVINSERTSTRUCTA;
+typedef TVINSERTSTRUCTA TVINSERTSTRUCT;
+typedef TVINSERTSTRUCTA TV_INSERTSTRUCT;
+
+#define TVE_COLLAPSE 0x0001
+#define TVE_EXPAND 0x0002
+#define TVE_TOGGLE 0x0003
+#define TVE_COLLAPSERESET 0x8000
+
+#define TVGN_ROOT 0x0000
+#define TVGN_NEXT 0x0001
+#define TVGN_PREVIOUS 0x0002
+#define TVGN_PARENT 0x0003
+#define TVGN_CHILD 0x0004
+#define TVGN_FIRSTVISIBLE 0x0005
+#define TVGN_NEXTVISIBLE 0x0006
+#define TVGN_PREVIOUSVISIBLE 0x0007
+#define TVGN_DROPHILITE 0x0008
+#define TVGN_CARET 0x0009
+#define TVGN_LASTVISIBLE 0x000A
+
+typedef struct tagTVHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  HTREEITEM hItem;
+} TVHITTESTINFO, *LPTVHITTESTINFO;
+typedef TVHITTESTINFO TV_HITTESTINFO;
+
+#define TVHT_NOWHERE 0x0001
+#define TVHT_ONITEMICON 0x0002
+#define TVHT_ONITEMLABEL 0x0004
+#define TVHT_ONITEMINDENT 0x0008
+#define TVHT_ONITEMBUTTON 0x0010
+#define TVHT_ONITEMRIGHT 0x0020
+#define TVHT_ONITEMSTATEICON 0x0040
+#define TVHT_ONITEM (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON)
+#define TVHT_ABOVE 0x0100
+#define TVHT_BELOW 0x0200
+#define TVHT_TORIGHT 0x0400
+#define TVHT_TOLEFT 0x0800
+
+// TVM_SORTCHILDRENCB: the function answers < 0, 0 or > 0 for two items'
+// data.
+typedef int(CALLBACK* PFNTVCOMPARE)(LPARAM, LPARAM, LPARAM);
+typedef struct tagTVSORTCB {
+  HTREEITEM hParent;
+  PFNTVCOMPARE lpfnCompare;
+  LPARAM lParam;
+} TVSORTCB, *LPTVSORTCB;
+typedef TVSORTCB TV_SORTCB;
+
+// How a selection changed (NMTREEVIEWA.action of TVN_SELCHANGINGA and
+// TVN_SELCHANGEDA).
+#define TVC_UNKNOWN 0x0000
+#define TVC_BYMOUSE 0x0001
+#define TVC_BYKEYBOARD 0x0002
+
+#define TVN_SELCHANGINGA (TVN_FIRST - 1)
+#define TVN_SELCHANGEDA (TVN_FIRST - 2)
+#define TVN_GETDISPINFOA (TVN_FIRST - 3)
+#define TVN_ITEMEXPANDINGA (TVN_FIRST - 5)
+#define TVN_ITEMEXPANDEDA (TVN_FIRST - 6)
+#define TVN_DELETEITEMA (TVN_FIRST - 9)
+#define TVN_KEYDOWN (TVN_FIRST - 12)
+#define TVN_SELCHANGING TVN_SELCHANGINGA
+#define TVN_SELCHANGED TVN_SELCHANGEDA
+#define TVN_GETDISPINFO TVN_GETDISPINFOA
+#define TVN_ITEMEXPANDING TVN_ITEMEXPANDINGA
+#define TVN_ITEMEXPANDED TVN_ITEMEXPANDEDA
+#define TVN_DELETEITEM TVN_DELETEITEMA
+
+// The selection's change (itemOld, itemNew: handle, state and data; action
+// TVC_*), an expansion (itemNew; action TVE_EXPAND or TVE_COLLAPSE), a
+// deletion (itemOld).
+typedef struct tagNMTREEVIEWA {
+  NMHDR hdr;
+  UINT action;
+  TVITEMA itemOld;
+  TVITEMA itemNew;
+  POINT ptDrag;
+} NMTREEVIEWA, *LPNMTREEVIEWA;
+typedef NMTREEVIEWA NMTREEVIEW;
+typedef NMTREEVIEWA NM_TREEVIEW;
+
+typedef struct tagTVDISPINFOA {
+  NMHDR hdr;
+  TVITEMA item;
+} NMTVDISPINFOA, *LPNMTVDISPINFOA;
+typedef NMTVDISPINFOA NMTVDISPINFO;
+typedef NMTVDISPINFOA TV_DISPINFO;
+
+#pragma pack(push, 1)
+typedef struct tagTVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+} NMTVKEYDOWN, *LPNMTVKEYDOWN;
+#pragma pack(pop)
+typedef NMTVKEYDOWN TV_KEYDOWN;
+
 // ---- image lists -----------------------------------------------------------------
+
+// Images of one size in a strip, with a mask (ILC_MASK: white where what is
+// under the image shows through) that images drawn with it keep. A list
+// grows by its grow count when it is full. Handles are numbers of the
+// process never given out twice: a destroyed list's handle is refused.
+#define ILC_MASK 0x0001
+#define ILC_COLOR 0x0000
+#define ILC_COLORDDB 0x00FE
+#define ILC_COLOR4 0x0004
+#define ILC_COLOR8 0x0008
+#define ILC_COLOR16 0x0010
+#define ILC_COLOR24 0x0018
+#define ILC_COLOR32 0x0020
+
+// ImageList_Draw: ILD_NORMAL draws through the mask onto the list's
+// background colour (CLR_NONE: transparent); ILD_TRANSPARENT always
+// through the mask; ILD_MASK the mask alone; ILD_BLEND25 (focus) and
+// ILD_BLEND50 (selected) blend the image with the highlight colour.
+#define ILD_NORMAL 0x0000
+#define ILD_TRANSPARENT 0x0001
+#define ILD_MASK 0x0010
+#define ILD_IMAGE 0x0020
+#define ILD_BLEND25 0x0002
+#define ILD_BLEND50 0x0004
+#define ILD_FOCUS ILD_BLEND25
+#define ILD_SELECTED ILD_BLEND50
+#define ILD_BLEND ILD_BLEND50
+
+#define CLR_NONE 0xFFFFFFFFL
+#define CLR_DEFAULT 0xFF000000L
+#define CLR_HILIGHT CLR_DEFAULT
+
+typedef struct _IMAGEINFO {
+  HBITMAP hbmImage;
+  HBITMAP hbmMask;
+  int Unused1;
+  int Unused2;
+  RECT rcImage;
+} IMAGEINFO, *LPIMAGEINFO;
+
+extern "C" {
+// cx by cy images; cInitial places at first, cGrow more each time the list
+// is full. NULL for a size below 1.
+HIMAGELIST WINAPI ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow);
+BOOL WINAPI ImageList_Destroy(HIMAGELIST himl);
+int WINAPI ImageList_GetImageCount(HIMAGELIST himl);
+// More images (blank) or fewer.
+BOOL WINAPI ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount);
+// The bitmap's width / cx images (and the mask's), the first one's index
+// or -1. Where the mask is white the image is made black.
+int WINAPI ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask);
+// The mask is where the bitmap has the colour crMask.
+int WINAPI ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask);
+BOOL WINAPI ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask);
+// The icon, at the list's size, replaces image i or, for -1, is added;
+// its index or -1.
+int WINAPI ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon);
+// Image i; -1 removes all.
+BOOL WINAPI ImageList_Remove(HIMAGELIST himl, int i);
+BOOL WINAPI ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
+// dx, dy 0: the whole image. rgbBk: the background colour (CLR_NONE
+// transparent, CLR_DEFAULT the list's); rgbFg the colour blended in
+// (CLR_DEFAULT: the highlight).
+BOOL WINAPI ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, int dy, COLORREF rgbBk,
+                             COLORREF rgbFg, UINT fStyle);
+BOOL WINAPI ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
+// A new size removes every image.
+BOOL WINAPI ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy);
+COLORREF WINAPI ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk);
+COLORREF WINAPI ImageList_GetBkColor(HIMAGELIST himl);
+// The list's own bitmaps (not to be deleted or selected) and the image's
+// place in them.
+BOOL WINAPI ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO* pImageInfo);
+}
+
+#define ImageList_AddIcon(himl, hicon) ImageList_ReplaceIcon(himl, -1, hicon)
+#define ImageList_RemoveAll(himl) ImageList_Remove(himl, -1)
 
 // ---- tooltips --------------------------------------------------------------------
 
+// A tip window (the control itself, a pop-up) showing a tool's text while
+// the pointer rests on the tool: a rectangle of a window, or a whole window
+// (TTF_IDISHWND: uId is its handle). The control sees the pointer through
+// TTM_RELAYEVENT, or itself for tools of TTF_SUBCLASS. The tip shows after
+// the initial delay, goes after the auto-pop delay, when the pointer leaves
+// the tool or at a button press; another tool's tip follows after the
+// reshow delay. A text of LPSTR_TEXTCALLBACKA is asked of the tool's window
+// (TTN_GETDISPINFOA, idFrom the tool's uId) each time the tip shows; TTN_SHOW
+// and TTN_POP tell the tool's window. Without TTS_ALWAYSTIP a tip shows only
+// while the tool's window belongs to the active window.
 #define TOOLTIPS_CLASSA "tooltips_class32"
 #define TOOLTIPS_CLASS TOOLTIPS_CLASSA
+
+#define TTS_ALWAYSTIP 0x01
+#define TTS_NOPREFIX 0x02
+
+typedef struct tagTOOLINFOA {
+  UINT cbSize;
+  UINT uFlags;
+  HWND hwnd;
+  UINT_PTR uId;
+  RECT rect;
+  HINSTANCE hinst;
+  LPSTR lpszText;  // a text, LPSTR_TEXTCALLBACKA or a string id of hinst
+  LPARAM lParam;
+} TTTOOLINFOA, *LPTTTOOLINFOA, TOOLINFOA, *LPTOOLINFOA;
+typedef TOOLINFOA TOOLINFO;
+typedef TOOLINFOA TTTOOLINFO;
+// The first form, without lParam, is taken too.
+#define TTTOOLINFOA_V1_SIZE offsetof(TTTOOLINFOA, lParam)
+
+#define TTF_IDISHWND 0x0001
+#define TTF_CENTERTIP 0x0002
+#define TTF_RTLREADING 0x0004
+#define TTF_SUBCLASS 0x0010
+#define TTF_TRANSPARENT 0x0100
+
+#define TTDT_AUTOMATIC 0
+#define TTDT_RESHOW 1
+#define TTDT_AUTOPOP 2
+#define TTDT_INITIAL 3
+
+#define TTM_ACTIVATE (WM_USER + 1)
+#define TTM_SETDELAYTIME (WM_USER + 3)
+#define TTM_ADDTOOLA (WM_USER + 4)
+#define TTM_DELTOOLA (WM_USER + 5)
+#define TTM_NEWTOOLRECTA (WM_USER + 6)
+#define TTM_RELAYEVENT (WM_USER + 7)
+#define TTM_GETTOOLINFOA (WM_USER + 8)
+#define TTM_SETTOOLINFOA (WM_USER + 9)
+#define TTM_HITTESTA (WM_USER + 10)
+#define TTM_GETTEXTA (WM_USER + 11)
+#define TTM_UPDATETIPTEXTA (WM_USER + 12)
+#define TTM_GETTOOLCOUNT (WM_USER + 13)
+#define TTM_ENUMTOOLSA (WM_USER + 14)
+#define TTM_GETCURRENTTOOLA (WM_USER + 15)
+#define TTM_GETDELAYTIME (WM_USER + 21)
+#define TTM_SETMAXTIPWIDTH (WM_USER + 24)
+#define TTM_GETMAXTIPWIDTH (WM_USER + 25)
+#define TTM_POP (WM_USER + 28)
+#define TTM_UPDATE (WM_USER + 29)
+#define TTM_ADDTOOL TTM_ADDTOOLA
+#define TTM_DELTOOL TTM_DELTOOLA
+#define TTM_NEWTOOLRECT TTM_NEWTOOLRECTA
+#define TTM_GETTOOLINFO TTM_GETTOOLINFOA
+#define TTM_SETTOOLINFO TTM_SETTOOLINFOA
+#define TTM_HITTEST TTM_HITTESTA
+#define TTM_GETTEXT TTM_GETTEXTA
+#define TTM_UPDATETIPTEXT TTM_UPDATETIPTEXTA
+#define TTM_ENUMTOOLS TTM_ENUMTOOLSA
+#define TTM_GETCURRENTTOOL TTM_GETCURRENTTOOLA
+
+typedef struct _TT_HITTESTINFOA {
+  HWND hwnd;
+  POINT pt;
+  TTTOOLINFOA ti;
+} TTHITTESTINFOA, *LPTTHITTESTINFOA;
+typedef TTHITTESTINFOA TTHITTESTINFO;
+
+#define TTN_GETDISPINFOA (TTN_FIRST - 0)
+#define TTN_SHOW (TTN_FIRST - 1)
+#define TTN_POP (TTN_FIRST - 2)
+#define TTN_NEEDTEXTA TTN_GETDISPINFOA
+#define TTN_GETDISPINFO TTN_GETDISPINFOA
+#define TTN_NEEDTEXT TTN_NEEDTEXTA
+
+// TTN_GETDISPINFOA: the text into szText, or lpszText pointed at it (or,
+// with hinst, a string id of that module). TTN_SHOW answered TRUE: the
+// tool's window has placed the tip itself.
+typedef struct tagNMTTDISPINFOA {
+  NMHDR hdr;
+  LPSTR lpszText;
+  char szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+} NMTTDISPINFOA, *LPNMTTDISPINFOA;
+typedef NMTTDISPINFOA NMTTDISPINFO;
+typedef NMTTDISPINFOA TOOLTIPTEXTA;
+typedef NMTTDISPINFOA TOOLTIPTEXT;
