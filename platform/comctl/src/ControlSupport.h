@@ -24,7 +24,7 @@ TEXTMETRICA fontMetrics(HWND hwnd, HFONT font);
 int textWidth(HWND hwnd, HFONT font, const std::string& text);
 
 // The state of a key as the control's thread took its input.
-inline bool keyDown(int vk) { return GetKeyState(vk) < 0; }
+inline bool keyHeld(int vk) { return GetKeyState(vk) < 0; }
 
 // The point of a mouse message's lParam.
 inline POINT pointOf(LPARAM lParam) {

@@ -90,6 +90,7 @@ LRESULT CALLBACK parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto it = t->answers.find(h->code);
     return it == t->answers.end() ? 0 : it->second;
   }
+  if (msg == WM_CONTEXTMENU && t) t->log_.push_back("contextmenu");
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
