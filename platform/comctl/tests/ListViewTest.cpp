@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <random>
 
+#include "gdi/devicetarget.h"
+#include "user/vlmdrive.h"
+
 #include "ListViewFixture.h"
 
 namespace {
@@ -417,6 +420,125 @@ TEST_F(ListViewTest, OtherModesLayTheirItemsOut) {
   EXPECT_FALSE(IsWindowVisible(header));
   EXPECT_EQ(rect(lv, 0, LVIR_BOUNDS).top, 0);
   EXPECT_EQ(send(lv, LVM_GETNEXTITEM, 0, LVNI_BELOW), 1);
+}
+
+// The edited label's text as the parent was told it, "(none)" for none.
+std::string editedText(const NMHDR* h) {
+  auto* di = reinterpret_cast<const NMLVDISPINFOA*>(h);
+  return di->item.pszText ? di->item.pszText : "(none)";
+}
+
+TEST_F(ListViewTest, LabelEditing) {
+  HWND lv = report(LVS_REPORT | LVS_EDITLABELS, 4);
+  std::string told;
+  onNotify = [&](NMHDR* h) {
+    if (h->code == LVN_ENDLABELEDIT || h->code == LVN_BEGINLABELEDIT) told = editedText(h);
+  };
+  events();
+  HWND edit = reinterpret_cast<HWND>(send(lv, LVM_EDITLABEL, 1));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(told, "row 1");
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(reinterpret_cast<HWND>(send(lv, LVM_GETEDITCONTROL)), edit);
+  EXPECT_EQ(events(), "setfocus beginlabeledit:1 killfocus");
+  // The edit wants every key (a dialog's Return and Escape stay in it).
+  EXPECT_TRUE(SendMessageA(edit, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
+  // Return ends it with the text; the item keeps its own unless the parent
+  // answers TRUE.
+  SetWindowTextA(edit, "renamed");
+  key(edit, VK_RETURN);
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_EQ(told, "renamed");
+  EXPECT_EQ(text(lv, 1), "row 1");
+  EXPECT_EQ(GetFocus(), lv);
+  EXPECT_EQ(events(), "endlabeledit:1 setfocus");
+  answers[LVN_ENDLABELEDIT] = TRUE;
+  edit = reinterpret_cast<HWND>(send(lv, LVM_EDITLABEL, 1));
+  SetWindowTextA(edit, "renamed");
+  key(edit, VK_RETURN);
+  EXPECT_EQ(text(lv, 1), "renamed");
+  EXPECT_EQ(events(), "beginlabeledit:1 killfocus endlabeledit:1 itemchanging:1 itemchanged:1 setfocus");
+  // Escape ends it without a text; the focus going elsewhere ends it with.
+  edit = reinterpret_cast<HWND>(send(lv, LVM_EDITLABEL, 2));
+  SetWindowTextA(edit, "lost");
+  key(edit, VK_ESCAPE);
+  EXPECT_EQ(told, "(none)");
+  EXPECT_EQ(text(lv, 2), "row 2");
+  edit = reinterpret_cast<HWND>(send(lv, LVM_EDITLABEL, 2));
+  SetWindowTextA(edit, "kept");
+  SetFocus(parent());
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_EQ(text(lv, 2), "kept");
+  // The parent may refuse the editing.
+  answers[LVN_BEGINLABELEDIT] = TRUE;
+  EXPECT_EQ(send(lv, LVM_EDITLABEL, 3), 0);
+  EXPECT_EQ(send(lv, LVM_GETEDITCONTROL), 0);
+}
+
+TEST_F(ListViewTest, AClickOnTheFocusedItemsLabelStartsEditing) {
+  UINT was = GetDoubleClickTime();
+  SetDoubleClickTime(60);
+  HWND lv = report(LVS_REPORT | LVS_EDITLABELS, 4);
+  RECT r = rect(lv, 2, LVIR_LABEL);
+  click(lv, r.left + 5, r.top + 3);  // selects and focuses item 2
+  pump(150);
+  EXPECT_EQ(send(lv, LVM_GETEDITCONTROL), 0);
+  click(lv, r.left + 5, r.top + 3);  // now on the focused item's label
+  pump(150);
+  HWND edit = reinterpret_cast<HWND>(send(lv, LVM_GETEDITCONTROL));
+  ASSERT_NE(edit, nullptr);
+  key(edit, VK_ESCAPE);
+  // A double click opens nothing.
+  doubleClick(lv, r.left + 5, r.top + 3);
+  pump(150);
+  EXPECT_EQ(send(lv, LVM_GETEDITCONTROL), 0);
+  SetDoubleClickTime(was);
+}
+
+WNDPROC listViewProc = nullptr;
+LRESULT CALLBACK keepsFocus(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_KILLFOCUS) return 0;  // the selection stays drawn as focused
+  return CallWindowProcA(listViewProc, h, m, w, l);
+}
+
+TEST_F(ListViewTest, TheSelectionShownWhenTheFocusLeaves) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    bool swallowKillFocus;
+    int focusedColour, unfocusedColour;
+  };
+  const Case cases[] = {
+      {"plain", 0, false, COLOR_HIGHLIGHT, COLOR_WINDOW},
+      {"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS, false, COLOR_HIGHLIGHT, COLOR_BTNFACE},
+      {"WM_KILLFOCUS swallowed", 0, true, COLOR_HIGHLIGHT, COLOR_HIGHLIGHT},
+  };
+  int id = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND lv = report(LVS_REPORT | c.style, 4, id++);
+    if (c.swallowKillFocus)
+      listViewProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(lv, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(keepsFocus)));
+    RECT r = rect(lv, 1, LVIR_LABEL);
+    POINT at{r.left + 1, (r.top + r.bottom) / 2};
+    MapWindowPoints(lv, parent(), &at, 1);
+    SetFocus(lv);
+    setState(lv, 1, LVIS_SELECTED | LVIS_FOCUSED);
+    auto colourAt = [&] {
+      UpdateWindow(parent());
+      auto png = vlm::user::drive::shot(parent());
+      auto image = png ? vlm::gdi::Image::fromPng(*png) : nullptr;
+      return image ? image->pixel(at.x, at.y) : 0xFFFFFFFFu;
+    };
+    auto rgb = [](int index) {
+      COLORREF c = GetSysColor(index);
+      return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
+    };
+    EXPECT_EQ(colourAt(), rgb(c.focusedColour));
+    SetFocus(parent());
+    EXPECT_EQ(colourAt(), rgb(c.unfocusedColour));
+    DestroyWindow(lv);
+  }
 }
 
 }  // namespace
