@@ -120,6 +120,9 @@ void NotifyParent::SetUp() {
 }
 
 void NotifyParent::TearDown() {
+  // What the test's hook holds is gone by now; the answers stay simple.
+  onNotify = nullptr;
+  answers.clear();
   if (parent_) DestroyWindow(parent_);
   UnregisterClassA("ComctlTestParent", nullptr);
   holdKeys(false, false);
