@@ -814,6 +814,32 @@ int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, cons
                           HRGN hrgnUpdate, LPRECT prcUpdate, UINT flags);
 }
 
+// ---- frame controls -----------------------------------------------------------
+
+// The parts controls are drawn of: DFC_SCROLL draws a button with an arrow
+// (or a size grip), DFC_BUTTON a push button's face, in the rectangle
+// given; DFCS_PUSHED draws it held down, DFCS_INACTIVE its mark greyed.
+#define DFC_CAPTION 1
+#define DFC_MENU 2
+#define DFC_SCROLL 3
+#define DFC_BUTTON 4
+#define DFCS_SCROLLUP 0x0000
+#define DFCS_SCROLLDOWN 0x0001
+#define DFCS_SCROLLLEFT 0x0002
+#define DFCS_SCROLLRIGHT 0x0003
+#define DFCS_SCROLLCOMBOBOX 0x0005
+#define DFCS_SCROLLSIZEGRIP 0x0008
+#define DFCS_BUTTONPUSH 0x0010
+#define DFCS_INACTIVE 0x0100
+#define DFCS_PUSHED 0x0200
+#define DFCS_CHECKED 0x0400
+#define DFCS_FLAT 0x4000
+
+extern "C" {
+// FALSE for a kind or a state it does not draw.
+BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState);
+}
+
 // ---- scroll bars --------------------------------------------------------------
 
 #define SB_HORZ 0

@@ -10,7 +10,6 @@
 
 #include "controls/ComboList.h"
 #include "controls/Controls.h"
-#include "controls/HeldState.h"
 
 namespace vlm::user {
 
@@ -27,7 +26,7 @@ struct Combo {
   bool focused = false;
   bool dropped = false;
   int selectionAtDrop = -1;
-  int calls = 0;  // see HeldState.h
+  int calls = 0;  // see user/controlsupport.h
   bool gone = false;
 };
 

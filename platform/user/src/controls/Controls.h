@@ -4,6 +4,7 @@
 // has from its start.
 #pragma once
 
+#include "user/controlsupport.h"
 #include "user/winuser.h"
 
 namespace vlm::user {
@@ -20,13 +21,8 @@ WNDCLASSEXA editClass();
 WNDCLASSEXA scrollBarClass();
 WNDCLASSEXA dialogClass();
 
-// What the controls share (ControlSupport.cpp).
-// The brush a control paints its background with, and the colours set in
-// `dc`: its parent's answer to WM_CTLCOLOR* (msg), else the default one.
-HBRUSH controlBrush(HWND ctl, UINT msg, HDC dc);
-// The font a control draws with: the one WM_SETFONT gave it, else the
-// system's.
-HGDIOBJ controlFont(HGDIOBJ given);
+// What the controls share (ControlSupport.cpp; the brush and the font are
+// declared in user/controlsupport.h).
 // The control's id and WM_COMMAND with a notification to its parent.
 void notifyParent(HWND ctl, WORD code);
 // An owner-drawn control's WM_DRAWITEM to its parent.

@@ -11,7 +11,6 @@
 
 #include "controls/ComboList.h"
 #include "controls/Controls.h"
-#include "controls/HeldState.h"
 #include "controls/ListItems.h"
 #include "kernel/asciicase.h"
 
@@ -36,7 +35,7 @@ struct ListBox {
   bool changedWhilePressed = false;
   bool trackingBar = false;      // a combo's list follows its scroll bar
   HWND combo = nullptr;          // the combo box whose drop-down list this is
-  int calls = 0;                 // see HeldState.h
+  int calls = 0;                 // see user/controlsupport.h
   bool gone = false;
 };
 

@@ -19,28 +19,6 @@ constexpr UINT_PTR kRepeatTimer = 0xFFF0;
 
 int length(const RECT& r, bool vertical) { return vertical ? r.bottom - r.top : r.right - r.left; }
 
-// A small filled triangle pointing the way the arrow scrolls.
-void drawArrow(HDC dc, const RECT& r, bool vertical, bool up, bool enabled) {
-  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  HBRUSH brush = GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-  for (int i = 0; i < 4; ++i) {
-    RECT line;
-    if (vertical) {
-      int y = up ? cy - 2 + i : cy + 1 - i;
-      line = RECT{cx - i, y, cx + i + 1, y + 1};
-    } else {
-      int x = up ? cx - 2 + i : cx + 1 - i;
-      line = RECT{x, cy - i, x + 1, cy + i + 1};
-    }
-    FillRect(dc, &line, brush);
-  }
-}
-
-void drawButton(HDC dc, RECT r, bool pressed) {
-  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  DrawEdge(dc, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | (pressed ? BF_FLAT : 0));
-}
-
 }  // namespace
 
 int maxScrollPosition(const ScrollState& s) {
@@ -109,11 +87,17 @@ void drawScrollBar(HDC dc, const ScrollBarLayout& l, const ScrollState& s, bool 
   if (pressed == SB_PAGEUP) FillRect(dc, &l.pageUp, GetSysColorBrush(COLOR_3DDKSHADOW));
   if (pressed == SB_PAGEDOWN) FillRect(dc, &l.pageDown, GetSysColorBrush(COLOR_3DDKSHADOW));
   bool live = enabled && s.max > s.min;
-  drawButton(dc, l.lineUp, pressed == SB_LINEUP);
-  drawArrow(dc, l.lineUp, l.vertical, true, live && !(s.arrows & ESB_DISABLE_LTUP));
-  drawButton(dc, l.lineDown, pressed == SB_LINEDOWN);
-  drawArrow(dc, l.lineDown, l.vertical, false, live && !(s.arrows & ESB_DISABLE_RTDN));
-  if (live && length(l.thumb, l.vertical) > 0) drawButton(dc, l.thumb, false);
+  auto arrow = [&](RECT r, UINT way, bool on, bool down) {
+    DrawFrameControl(dc, &r, DFC_SCROLL, way | (on ? 0 : DFCS_INACTIVE) | (down ? DFCS_PUSHED : 0));
+  };
+  arrow(l.lineUp, l.vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT, live && !(s.arrows & ESB_DISABLE_LTUP),
+        pressed == SB_LINEUP);
+  arrow(l.lineDown, l.vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT, live && !(s.arrows & ESB_DISABLE_RTDN),
+        pressed == SB_LINEDOWN);
+  if (live && length(l.thumb, l.vertical) > 0) {
+    RECT thumb = l.thumb;
+    DrawFrameControl(dc, &thumb, DFC_BUTTON, DFCS_BUTTONPUSH);
+  }
 }
 
 void trackScrollBar(HWND hwnd, POINT press, const std::function<ScrollBarLayout()>& screenLayout,
