@@ -17,12 +17,10 @@ LRESULT notifyParent(HWND ctl, UINT code, NMHDR* hdr) {
   return notifyWindow(GetParent(ctl), ctl, static_cast<UINT_PTR>(GetDlgCtrlID(ctl)), code, hdr);
 }
 
-HGDIOBJ fontOf(HFONT given) { return given ? static_cast<HGDIOBJ>(given) : GetStockObject(DEFAULT_GUI_FONT); }
-
 TEXTMETRICA fontMetrics(HWND hwnd, HFONT font) {
   TEXTMETRICA tm{};
   HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, fontOf(font));
+  HGDIOBJ old = SelectObject(dc, vlm::user::controlFont(font));
   GetTextMetricsA(dc, &tm);
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
@@ -32,7 +30,7 @@ TEXTMETRICA fontMetrics(HWND hwnd, HFONT font) {
 int textWidth(HWND hwnd, HFONT font, const std::string& text) {
   SIZE s{};
   HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, fontOf(font));
+  HGDIOBJ old = SelectObject(dc, vlm::user::controlFont(font));
   GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &s);
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);

@@ -1,11 +1,12 @@
-// What the list view, its header, the tree view and the tooltips share:
-// telling the parent through WM_NOTIFY, the font a control draws with and
-// the measures of its texts.
+// What the list view, its header, the tree view and the tooltips share
+// beside the window layer's (user/controlsupport.h): telling the parent
+// through WM_NOTIFY and the measures of a control's texts.
 #pragma once
 
 #include <string>
 
 #include "comctl/commctrl.h"
+#include "user/controlsupport.h"
 
 namespace vlm::comctl {
 
@@ -15,9 +16,6 @@ namespace vlm::comctl {
 LRESULT notifyParent(HWND ctl, UINT code, NMHDR* hdr);
 // The same to another window (a tool's window, a list view's parent).
 LRESULT notifyWindow(HWND to, HWND from, UINT_PTR id, UINT code, NMHDR* hdr);
-
-// The font of WM_SETFONT, else the system's.
-HGDIOBJ fontOf(HFONT given);
 
 // The metrics and text widths of a control's font.
 TEXTMETRICA fontMetrics(HWND hwnd, HFONT font);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "ControlClasses.h"
-#include "ControlState.h"
 #include "ControlSupport.h"
 
 namespace vlm::comctl {
@@ -126,7 +125,7 @@ void drawItem(HWND hwnd, const Header& h, HDC dc, int i) {
 void paint(HWND hwnd, Header& h) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  HGDIOBJ oldFont = SelectObject(dc, fontOf(h.font));
+  HGDIOBJ oldFont = SelectObject(dc, vlm::user::controlFont(h.font));
   RECT c{};
   GetClientRect(hwnd, &c);
   int right = 0;
@@ -323,10 +322,10 @@ LRESULT headerMessage(HWND hwnd, Header& h, UINT msg, WPARAM wParam, LPARAM lPar
 }
 
 LRESULT CALLBACK headerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  HeldControl<Header> held(hwnd);
+  vlm::user::HeldState<Header> held(hwnd);
   Header* h = held.get();
   if (msg == WM_NCCREATE) {
-    HeldControl<Header>::attach(hwnd, new Header);
+    vlm::user::HeldState<Header>::attach(hwnd, new Header);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
   if (!h) return DefWindowProcA(hwnd, msg, wParam, lParam);

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "ControlClasses.h"
-#include "ControlState.h"
 #include "ControlSupport.h"
 #include "ListViewState.h"
 
@@ -481,12 +480,12 @@ void destroyImageLists(ListView& lv) {
 }
 
 LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  HeldControl<ListView> held(hwnd);
+  vlm::user::HeldState<ListView> held(hwnd);
   ListView* lv = held.get();
   if (msg == WM_NCCREATE) {
     auto* s = new ListView;
     s->hwnd = hwnd;
-    HeldControl<ListView>::attach(hwnd, s);
+    vlm::user::HeldState<ListView>::attach(hwnd, s);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
   if (!lv) return DefWindowProcA(hwnd, msg, wParam, lParam);

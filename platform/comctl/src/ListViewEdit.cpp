@@ -6,7 +6,6 @@
 // dialog's Return and Escape reach it and not the dialog's buttons.
 #include <vector>
 
-#include "ControlState.h"
 #include "ControlSupport.h"
 #include "ListViewState.h"
 
@@ -27,7 +26,7 @@ WNDPROC editBase() {
 // Ends the list's editing from its edit control.
 void endFromEdit(HWND edit, bool cancel) {
   HWND list = reinterpret_cast<HWND>(GetWindowLongPtrA(edit, GWLP_USERDATA));
-  HeldControl<ListView> held(list);
+  vlm::user::HeldState<ListView> held(list);
   if (ListView* lv = held.get(); lv && lv->edit == edit) endEdit(*lv, cancel);
 }
 
@@ -83,7 +82,7 @@ HWND beginEdit(ListView& lv, int i) {
                               std::max(8, static_cast<int>(r.right - r.left)), r.bottom - r.top, lv.hwnd, nullptr,
                               nullptr, nullptr);
   if (!edit) return nullptr;
-  SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(lv.font)), FALSE);
+  SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(vlm::user::controlFont(lv.font)), FALSE);
   SetWindowLongPtrA(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(lv.hwnd));
   SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc));
   lv.edit = edit;

@@ -423,7 +423,7 @@ int autosizeWidth(ListView& lv, int column, bool withHeading) {
   int sub = lv.columns[static_cast<size_t>(column)].subItem;
   int widest = 0;
   HDC dc = GetDC(lv.hwnd);
-  HGDIOBJ old = SelectObject(dc, fontOf(lv.font));
+  HGDIOBJ old = SelectObject(dc, vlm::user::controlFont(lv.font));
   for (int i = 0; i < count(lv) && !lv.gone; ++i) {
     std::string t = textOf(lv, i, sub);
     SIZE s{};

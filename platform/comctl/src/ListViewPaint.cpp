@@ -106,7 +106,7 @@ bool drawItem(ListView& lv, HDC dc, int i) {
 void paint(ListView& lv) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(lv.hwnd, &ps);
-  HGDIOBJ oldFont = SelectObject(dc, fontOf(lv.font));
+  HGDIOBJ oldFont = SelectObject(dc, vlm::user::controlFont(lv.font));
   int oldMode = SetBkMode(dc, TRANSPARENT);
   // The header covers the top in report mode; the rows start below it.
   RECT body = clientOf(lv);

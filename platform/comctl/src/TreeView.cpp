@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "ControlClasses.h"
-#include "ControlState.h"
 #include "ControlSupport.h"
 #include "TreeViewState.h"
 
@@ -180,7 +179,7 @@ bool drawNode(Tree& t, HDC dc, Node* n) {
 void paint(Tree& t) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(t.hwnd, &ps);
-  HGDIOBJ oldFont = SelectObject(dc, fontOf(t.font));
+  HGDIOBJ oldFont = SelectObject(dc, vlm::user::controlFont(t.font));
   int oldMode = SetBkMode(dc, TRANSPARENT);
   FillRect(dc, &ps.rcPaint, GetSysColorBrush(IsWindowEnabled(t.hwnd) ? COLOR_WINDOW : COLOR_BTNFACE));
   const auto rows = rowsOf(t);
@@ -395,12 +394,12 @@ LRESULT treeMessage(Tree& t, UINT msg, WPARAM wParam, LPARAM lParam, bool* handl
 }
 
 LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  HeldControl<Tree> held(hwnd);
+  vlm::user::HeldState<Tree> held(hwnd);
   Tree* t = held.get();
   if (msg == WM_NCCREATE) {
     auto* s = new Tree;
     s->hwnd = hwnd;
-    HeldControl<Tree>::attach(hwnd, s);
+    vlm::user::HeldState<Tree>::attach(hwnd, s);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
   if (!t) return DefWindowProcA(hwnd, msg, wParam, lParam);
