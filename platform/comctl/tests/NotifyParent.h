@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "NotificationNames.h"
 #include "UserTestDesktop.h"
-#include "comctl/commctrl.h"
-
-// The name of a notification, as the tests write it.
-std::string notificationName(UINT code);
 
 class NotifyParent : public UserTestDesktop {
  public:
