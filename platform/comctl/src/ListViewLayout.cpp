@@ -125,8 +125,13 @@ RECT unite(const RECT& a, const RECT& b) {
   return u;
 }
 
+// Sets a scroll bar when what it shows changed.
 void setBar(ListView& lv, int bar, int max, int page, int pos) {
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, max), static_cast<UINT>(std::max(0, page)), pos, 0};
+  Bar want{std::max(0, max), std::max(0, page), pos};
+  Bar& shown = bar == SB_VERT ? lv.vbar : lv.hbar;
+  if (want == shown) return;
+  shown = want;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, want.max, static_cast<UINT>(want.page), want.pos, 0};
   SetScrollInfo(lv.hwnd, bar, &si, TRUE);
 }
 
@@ -156,6 +161,7 @@ void clampScroll(ListView& lv) {
 void updateScrollBars(ListView& lv) {
   if (styleOf(lv) & LVS_NOSCROLL) {
     ShowScrollBar(lv.hwnd, SB_BOTH, FALSE);
+    lv.vbar = lv.hbar = Bar{};
     return;
   }
   int w = clientWidth(lv), h = bodyHeight(lv);
@@ -180,7 +186,11 @@ void placeHeader(ListView& lv) {
   if (!lv.header) return;
   bool shown = modeOf(lv) == Mode::Report && !(styleOf(lv) & LVS_NOCOLUMNHEADER);
   int w = std::max(clientWidth(lv) + lv.scrollX, columnsWidth(lv));
-  SetWindowPos(lv.header, nullptr, -lv.scrollX, 0, w, lv.headerHeight,
+  // Moved only when its place changes (each move is told to the desktop).
+  RECT place{-lv.scrollX, 0, -lv.scrollX + w, lv.headerHeight};
+  if (EqualRect(&place, &lv.headerPlace) && shown == (IsWindowVisible(lv.header) != FALSE)) return;
+  lv.headerPlace = place;
+  SetWindowPos(lv.header, nullptr, place.left, 0, w, lv.headerHeight,
                SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
@@ -240,10 +250,13 @@ void layoutChanged(ListView& lv) {
   if (lv.updatingScroll || lv.gone) return;
   lv.updatingScroll = true;
   // A bar that comes or goes changes the client area, which may change
-  // what the other bar needs; twice settles it.
+  // what the other bar needs; a few rounds settle it.
   for (int pass = 0; pass < 3; ++pass) {
+    RECT before = clientOf(lv);
     clampScroll(lv);
     updateScrollBars(lv);
+    RECT after = clientOf(lv);
+    if (EqualRect(&before, &after)) break;
   }
   clampScroll(lv);
   lv.updatingScroll = false;

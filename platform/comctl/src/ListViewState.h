@@ -36,9 +36,16 @@ struct Column {
 
 enum class Mode { Icon = LVS_ICON, Report = LVS_REPORT, SmallIcon = LVS_SMALLICON, List = LVS_LIST };
 
+// What a scroll bar was last given.
+struct Bar {
+  int max = -1, page = -1, pos = -1;
+  bool operator==(const Bar&) const = default;
+};
+
 struct ListView {
   HWND hwnd = nullptr;
   HWND header = nullptr;
+  RECT headerPlace{};  // where it was last put
   std::vector<Item> items;
   std::vector<Column> columns;
   HIMAGELIST normal = nullptr, small = nullptr, stateImages = nullptr;
@@ -58,6 +65,7 @@ struct ListView {
   int scrollY = 0;  // icon modes: pixels
   bool focused = false;  // as WM_SETFOCUS and WM_KILLFOCUS told it
   bool updatingScroll = false;
+  Bar vbar, hbar;
   bool syncingHeader = false;  // the header is told a change of the list's own
 
   // The mouse.
