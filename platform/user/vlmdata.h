@@ -21,9 +21,10 @@ struct VlmDataParam {
 namespace vlm::user {
 
 // The process whose message the calling thread is serving now (the
-// innermost one): the sender of a sent message, the poster of a posted one
-// being dispatched (as the desktop server's delivery names it, never as the
-// message says); 0 when it serves none.
+// innermost one): the sender of a sent message (this process for a message
+// the thread sends its own window, even inside one of another process), the
+// poster of a posted one being dispatched (as the desktop server's delivery
+// names it, never as the message says); 0 when it serves none.
 DWORD sendingProcess();
 
 }  // namespace vlm::user

@@ -129,8 +129,10 @@ void forgetWindowsOfThisThread() {
 namespace {
 
 // A message to a window of the calling thread: its procedure, or the
-// layer's own request served here.
+// layer's own request served here. It is this process's message, even
+// inside one another process sent.
 LRESULT callHere(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ServingFor sender(currentProcessId());
   if (msg != WM_VLM_WINDOWS) return callWindowProc(w, msg, wParam, lParam);
   auto* data = reinterpret_cast<VlmDataParam*>(lParam);
   return data ? serveOwnWindowRequest(static_cast<uint32_t>(wParam), data->in, &data->out) : 0;
