@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "user/vlmdata.h"
+
 namespace vlm::comctl {
 
 LRESULT notifyWindow(HWND to, HWND from, UINT_PTR id, UINT code, NMHDR* hdr) {
@@ -35,6 +37,11 @@ int textWidth(HWND hwnd, HFONT font, const std::string& text) {
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   return s.cx;
+}
+
+bool fromAnotherProcess() {
+  DWORD by = vlm::user::sendingProcess();
+  return by && by != GetCurrentProcessId();
 }
 
 void fillSolid(HDC dc, const RECT& r, COLORREF colour) {

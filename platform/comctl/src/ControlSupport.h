@@ -29,6 +29,12 @@ inline POINT pointOf(LPARAM lParam) {
   return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
+// Whether the message being served came from another process. A message
+// whose parameters point to data (structures, texts, rectangles, callback
+// functions) means nothing there: the controls answer it 0 without
+// following the pointer.
+bool fromAnotherProcess();
+
 // A solid fill in a colour.
 void fillSolid(HDC dc, const RECT& r, COLORREF colour);
 

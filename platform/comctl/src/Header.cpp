@@ -329,6 +329,11 @@ LRESULT CALLBACK headerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
   if (!h) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  // The messages whose lParam points to the sender's data.
+  if ((msg == HDM_INSERTITEMA || msg == HDM_GETITEMA || msg == HDM_SETITEMA || msg == HDM_LAYOUT ||
+       msg == HDM_HITTEST || msg == HDM_GETITEMRECT) &&
+      fromAnotherProcess())
+    return 0;
   if (msg >= HDM_FIRST && msg <= HDM_GETIMAGELIST) {
     LRESULT r = headerMessage(hwnd, *h, msg, wParam, lParam);
     if (r != -2) return r;

@@ -471,6 +471,29 @@ LRESULT geometryMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam, bo
   }
 }
 
+// The messages whose parameters point to the sender's data (or name its
+// function).
+bool pointsIntoSender(UINT msg) {
+  switch (msg) {
+    case LVM_GETITEMA:
+    case LVM_SETITEMA:
+    case LVM_INSERTITEMA:
+    case LVM_FINDITEMA:
+    case LVM_GETITEMRECT:
+    case LVM_GETITEMPOSITION:
+    case LVM_GETSTRINGWIDTHA:
+    case LVM_HITTEST:
+    case LVM_GETCOLUMNA:
+    case LVM_SETCOLUMNA:
+    case LVM_INSERTCOLUMNA:
+    case LVM_SETITEMSTATE:
+    case LVM_GETITEMTEXTA:
+    case LVM_SETITEMTEXTA:
+    case LVM_SORTITEMS: return true;
+    default: return false;
+  }
+}
+
 void destroyImageLists(ListView& lv) {
   if (styleOf(lv) & LVS_SHAREIMAGELISTS) return;
   for (HIMAGELIST* il : {&lv.normal, &lv.small, &lv.stateImages}) {
@@ -490,6 +513,7 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   }
   if (!lv) return DefWindowProcA(hwnd, msg, wParam, lParam);
   if (msg >= LVM_FIRST && msg < LVM_FIRST + 0x100) {
+    if (pointsIntoSender(msg) && fromAnotherProcess()) return 0;
     bool handled = false;
     LRESULT r = itemMessage(*lv, msg, wParam, lParam, &handled);
     if (!handled) r = columnMessage(*lv, msg, wParam, lParam, &handled);
@@ -562,6 +586,7 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+      if (fromAnotherProcess()) return 0;
       if (hdr && hdr->hwndFrom == lv->header && lv->header) return headerNotify(*lv, hdr);
       return 0;
     }

@@ -499,6 +499,10 @@ LRESULT CALLBACK toolTipsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   }
   if (!t) return DefWindowProcA(hwnd, msg, wParam, lParam);
   if (msg >= TTM_ACTIVATE && msg <= TTM_UPDATE) {
+    // The messages of tools (and TTM_RELAYEVENT) point to the sender's data.
+    bool pointer = msg != TTM_ACTIVATE && msg != TTM_SETDELAYTIME && msg != TTM_GETDELAYTIME && msg != TTM_GETTOOLCOUNT &&
+                   msg != TTM_SETMAXTIPWIDTH && msg != TTM_GETMAXTIPWIDTH && msg != TTM_POP && msg != TTM_UPDATE;
+    if (pointer && fromAnotherProcess()) return 0;
     bool handled = false;
     LRESULT r = tipMessage(*t, msg, wParam, lParam, &handled);
     if (handled) return r;

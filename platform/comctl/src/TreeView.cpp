@@ -404,6 +404,11 @@ LRESULT CALLBACK treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   }
   if (!t) return DefWindowProcA(hwnd, msg, wParam, lParam);
   if (msg >= TV_FIRST && msg < TV_FIRST + 0x100) {
+    // The messages whose lParam points to the sender's data.
+    if ((msg == TVM_INSERTITEMA || msg == TVM_GETITEMRECT || msg == TVM_GETITEMA || msg == TVM_SETITEMA ||
+         msg == TVM_HITTEST || msg == TVM_SORTCHILDRENCB) &&
+        fromAnotherProcess())
+      return 0;
     bool handled = false;
     LRESULT r = itemMessage(*t, msg, wParam, lParam, &handled);
     if (!handled) r = treeMessage(*t, msg, wParam, lParam, &handled);

@@ -98,6 +98,26 @@ TEST_F(DriveTest, AUserClicksHeadingsRowsAndTreeItems) {
   EXPECT_EQ(events(), "lv.itemchanging:8 lv.itemchanged:8 lv.itemchanging:9 lv.itemchanged:9 lv.click:9 lv.dblclk:9");
 }
 
+// Another process's pointers mean nothing in the helper: messages that
+// carry one (structures, rectangles, texts, a sort function) are answered
+// 0 and the controls go on.
+TEST_F(DriveTest, PointersFromAnotherProcessAreNotFollowed) {
+  ASSERT_TRUE(list_ && tree_);
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list_, LVM_GETHEADER, 0, 0));
+  const LPARAM bogus = 0x1234;
+  struct Case {
+    HWND to;
+    UINT msg;
+  };
+  const Case cases[] = {{list_, LVM_GETITEMRECT},  {list_, LVM_SETITEMTEXTA}, {list_, LVM_SORTITEMS},
+                        {list_, LVM_INSERTITEMA},  {list_, WM_NOTIFY},       {header, HDM_GETITEMRECT},
+                        {header, HDM_LAYOUT},      {tree_, TVM_INSERTITEMA}, {tree_, TVM_SORTCHILDRENCB},
+                        {tree_, TVM_GETITEMRECT}};
+  for (const Case& c : cases) EXPECT_EQ(SendMessageA(c.to, c.msg, 1, bogus), 0) << c.msg;
+  EXPECT_EQ(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0), 12);
+  EXPECT_EQ(SendMessageA(tree_, TVM_GETCOUNT, 0, 0), 4);
+}
+
 TEST_F(DriveTest, TheReportListLooksAsItsGoldenPicture) {
   ASSERT_TRUE(list_);
   EXPECT_EQ(differencesFromGolden(list_, "listview.png"), 0);
