@@ -10,11 +10,11 @@
 
 namespace {
 
-class DriveTest : public UserTestDesktop {
+class ListTreeDriveTest : public UserTestDesktop {
  protected:
   void SetUp() override {
     UserTestDesktop::SetUp();
-    helper_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{binPath("comctl_test_helper")});
+    helper_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{binPath("comctl_list_helper")});
     std::string line;
     ASSERT_TRUE(helper_->readLine(line) && line.rfind("HWND ", 0) == 0) << line;
     std::istringstream hw(line.substr(5));
@@ -56,7 +56,7 @@ class DriveTest : public UserTestDesktop {
   std::string treeItems_[4];  // alice, Work items, Tracked workflows, Reports
 };
 
-TEST_F(DriveTest, AUserClicksHeadingsRowsAndTreeItems) {
+TEST_F(ListTreeDriveTest, AUserClicksHeadingsRowsAndTreeItems) {
   ASSERT_TRUE(top_ && list_ && tree_);
   events();
   // A column heading: the header's click, then the list's column click.
@@ -101,7 +101,7 @@ TEST_F(DriveTest, AUserClicksHeadingsRowsAndTreeItems) {
 // Another process's pointers mean nothing in the helper: messages that
 // carry one (structures, rectangles, texts, a sort function) are answered
 // 0 and the controls go on.
-TEST_F(DriveTest, PointersFromAnotherProcessAreNotFollowed) {
+TEST_F(ListTreeDriveTest, PointersFromAnotherProcessAreNotFollowed) {
   ASSERT_TRUE(list_ && tree_);
   HWND header = reinterpret_cast<HWND>(SendMessageA(list_, LVM_GETHEADER, 0, 0));
   const LPARAM bogus = 0x1234;
@@ -118,7 +118,7 @@ TEST_F(DriveTest, PointersFromAnotherProcessAreNotFollowed) {
   EXPECT_EQ(SendMessageA(tree_, TVM_GETCOUNT, 0, 0), 4);
 }
 
-TEST_F(DriveTest, TheReportListLooksAsItsGoldenPicture) {
+TEST_F(ListTreeDriveTest, TheReportListLooksAsItsGoldenPicture) {
   ASSERT_TRUE(list_);
   EXPECT_EQ(differencesFromGolden(list_, "listview.png"), 0);
 }

@@ -11,7 +11,7 @@
 // NotificationNames.h), "tv.selchanged:DATA" with the new item's data,
 // "contextmenu".
 //
-//   comctl_test_helper   prints "HWND <window> <log> <list> <tree>",
+//   comctl_list_helper   prints "HWND <window> <log> <list> <tree>",
 //                        "LIST <row 0's top> <row height>" (list client
 //                        coordinates) and "TREE x,y x,y x,y x,y" (the
 //                        centres of the four items' labels)
