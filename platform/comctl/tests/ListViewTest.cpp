@@ -484,9 +484,8 @@ TEST_F(ListViewTest, AClickOnTheFocusedItemsLabelStartsEditing) {
   pump(150);
   EXPECT_EQ(send(lv, LVM_GETEDITCONTROL), 0);
   click(lv, r.left + 5, r.top + 3);  // now on the focused item's label
-  pump(150);
+  ASSERT_TRUE(pumpUntil([&] { return send(lv, LVM_GETEDITCONTROL) != 0; }));
   HWND edit = reinterpret_cast<HWND>(send(lv, LVM_GETEDITCONTROL));
-  ASSERT_NE(edit, nullptr);
   key(edit, VK_ESCAPE);
   // A double click opens nothing.
   doubleClick(lv, r.left + 5, r.top + 3);

@@ -106,3 +106,17 @@ void NotifyParent::pump(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
+
+bool NotifyParent::pumpUntil(const std::function<bool()>& done, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  MSG m;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}

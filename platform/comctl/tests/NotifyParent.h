@@ -39,6 +39,9 @@ class NotifyParent : public UserTestDesktop {
   static void key(HWND h, int vk, bool shift = false, bool ctrl = false);
   // Runs the thread's messages (timers, paints) for a while.
   static void pump(int ms);
+  // Runs them until `done` answers true (false when it never does within
+  // `ms`), so a loaded machine's late timers do not fail a test.
+  static bool pumpUntil(const std::function<bool()>& done, int ms = 3000);
 
   static NotifyParent* current;
   std::vector<std::string> log_;

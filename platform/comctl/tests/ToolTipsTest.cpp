@@ -36,6 +36,9 @@ class ToolTipsTest : public NotifyParent {
     SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
   }
   static bool shown(HWND tip) { return IsWindowVisible(tip) != FALSE; }
+  static bool becomes(HWND tip, bool visible) {
+    return pumpUntil([&] { return shown(tip) == visible; });
+  }
 };
 
 TEST_F(ToolTipsTest, ToolsAreKeptFoundAndChanged) {
@@ -103,8 +106,7 @@ TEST_F(ToolTipsTest, ATipShowsWhileThePointerRests) {
   events();
   moveTo(tip, parent(), 20, 20);
   EXPECT_FALSE(shown(tip));  // not before the delay
-  pump(120);
-  ASSERT_TRUE(shown(tip));
+  ASSERT_TRUE(becomes(tip, true));
   EXPECT_EQ(events(), "show");
   RECT r{};
   GetWindowRect(tip, &r);
@@ -124,23 +126,20 @@ TEST_F(ToolTipsTest, ATipShowsWhileThePointerRests) {
 
   // Another tool: its window is asked for the text each time.
   moveTo(tip, button, 5, 5);
-  pump(120);
-  EXPECT_TRUE(shown(tip));
+  EXPECT_TRUE(becomes(tip, true));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(events(), "needtext show");
   // The pointer leaving without a move the control sees: the watch finds it.
   SetCursorPos(300, 250);
-  pump(250);
-  EXPECT_FALSE(shown(tip));
+  EXPECT_TRUE(becomes(tip, false));
   EXPECT_EQ(events(), "pop");
 
   // The auto-pop delay.
   SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(60, 0));
   moveTo(tip, parent(), 30, 30);
-  pump(80);
-  moveTo(tip, parent(), 31, 30);
-  pump(150);
-  EXPECT_FALSE(shown(tip));
+  EXPECT_TRUE(becomes(tip, true));
+  moveTo(tip, parent(), 31, 30);  // the same tool: nothing new
+  EXPECT_TRUE(becomes(tip, false));
   EXPECT_EQ(events(), "show pop");
   // Deactivated, no tip.
   SendMessageA(tip, TTM_ACTIVATE, FALSE, 0);
@@ -161,8 +160,7 @@ TEST_F(ToolTipsTest, WrappedToolWindowsAreWatchedByTheControl) {
   ClientToScreen(button, &screen);
   SetCursorPos(screen.x, screen.y);
   SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));  // the button's own message
-  pump(120);
-  EXPECT_TRUE(shown(tip));
+  EXPECT_TRUE(becomes(tip, true));
   TOOLINFOA ti = info(parent(), reinterpret_cast<UINT_PTR>(button));
   SendMessageA(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
   EXPECT_FALSE(shown(tip));
@@ -183,11 +181,12 @@ TEST_F(ToolTipsTest, WithoutAlwaysTipOnlyTheActiveWindowsToolsShowTips) {
     addTool(tip, info(parent(), 1, 0, text, RECT{10, 10, 110, 60}));
     SetActiveWindow(other);
     moveTo(tip, parent(), 20, 20);
-    pump(120);
-    EXPECT_EQ(shown(tip), style == TTS_ALWAYSTIP);
-    SetActiveWindow(parent());
-    moveTo(tip, parent(), 60, 20);
-    moveTo(tip, parent(), 20, 20);
+    if (style == TTS_ALWAYSTIP) {
+      EXPECT_TRUE(becomes(tip, true));
+    } else {
+      pump(150);
+      EXPECT_FALSE(shown(tip));
+    }
     DestroyWindow(tip);
   }
   DestroyWindow(other);
