@@ -206,8 +206,67 @@ typedef NMTCKEYDOWN TC_KEYDOWN;
 
 // ---- up-down controls ----------------------------------------------------------
 
+// Two arrows that step a position within a range, usually beside a buddy
+// window (an edit) whose text shows the position (UDS_SETBUDDYINT; read
+// back from the text before each step, thousands separated unless
+// UDS_NOTHOUSANDS). A press on an arrow steps at once toward the range's
+// upper end (the up or right arrow) or its lower end, and again while it
+// is held, faster as UDM_SETACCEL says; each step asks the parent
+// UDN_DELTAPOS (an answer of TRUE refuses it), then moves, writes the
+// buddy's text and tells WM_VSCROLL (WM_HSCROLL with UDS_HORZ) with
+// SB_THUMBPOSITION and the position; letting go tells SB_ENDSCROLL. The
+// position stops at the ends, or goes round with UDS_WRAP. The range is
+// 100 to 0 until set: the lower end may be above the upper one. With
+// UDS_ARROWKEYS the Up and Down keys step too, in the control or its buddy.
 #define UPDOWN_CLASSA "msctls_updown32"
 #define UPDOWN_CLASS UPDOWN_CLASSA
+
+#define UD_MAXVAL 0x7FFF
+#define UD_MINVAL (-UD_MAXVAL)
+
+#define UDS_WRAP 0x0001
+#define UDS_SETBUDDYINT 0x0002
+#define UDS_ALIGNRIGHT 0x0004
+#define UDS_ALIGNLEFT 0x0008
+#define UDS_AUTOBUDDY 0x0010
+#define UDS_ARROWKEYS 0x0020
+#define UDS_HORZ 0x0040
+#define UDS_NOTHOUSANDS 0x0080
+#define UDS_HOTTRACK 0x0100
+
+// UDM_SETRANGE: lParam MAKELONG(upper, lower); UDM_GETRANGE answers the
+// same. UDM_SETPOS: the position in lParam's low word, answering the old
+// one. UDM_GETPOS: the position (read from the buddy's text first) in the
+// low word, the high word non-zero when the text was no number in range.
+#define UDM_SETRANGE (WM_USER + 101)
+#define UDM_GETRANGE (WM_USER + 102)
+#define UDM_SETPOS (WM_USER + 103)
+#define UDM_GETPOS (WM_USER + 104)
+#define UDM_SETBUDDY (WM_USER + 105)
+#define UDM_GETBUDDY (WM_USER + 106)
+#define UDM_SETACCEL (WM_USER + 107)
+#define UDM_GETACCEL (WM_USER + 108)
+#define UDM_SETBASE (WM_USER + 109)
+#define UDM_GETBASE (WM_USER + 110)
+#define UDM_SETRANGE32 (WM_USER + 111)
+#define UDM_GETRANGE32 (WM_USER + 112)
+#define UDM_SETPOS32 (WM_USER + 113)
+#define UDM_GETPOS32 (WM_USER + 114)
+
+// After nSec seconds held, a step is nInc.
+typedef struct _UDACCEL {
+  UINT nSec;
+  UINT nInc;
+} UDACCEL, *LPUDACCEL;
+
+#define UDN_DELTAPOS (UDN_FIRST - 1)
+
+typedef struct _NM_UPDOWN {
+  NMHDR hdr;
+  int iPos;
+  int iDelta;
+} NMUPDOWN, *LPNMUPDOWN;
+typedef NMUPDOWN NM_UPDOWN;
 
 // ---- progress bars -------------------------------------------------------------
 

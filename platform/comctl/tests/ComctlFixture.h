@@ -59,6 +59,11 @@ class ComctlTest : public WmTest {
           case TCN_KEYDOWN:
             notes_.add("key:" + from + ":" + std::to_string(reinterpret_cast<NMTCKEYDOWN*>(l)->wVKey));
             return 0;
+          case UDN_DELTAPOS: {
+            auto* u = reinterpret_cast<NMUPDOWN*>(l);
+            notes_.add("delta:" + from + ":" + std::to_string(u->iPos) + ":" + std::to_string(u->iDelta));
+            return refuseDelta_ ? TRUE : FALSE;
+          }
           case NM_CLICK: notes_.add("click:" + from); return 0;
           case NM_RCLICK: notes_.add("rclick:" + from); return 0;
           default: notes_.add("notify:" + from + ":" + std::to_string(static_cast<int>(n->code))); return 0;
@@ -78,4 +83,5 @@ class ComctlTest : public WmTest {
 
   Notes notes_;
   bool refuseSelChanging_ = false;
+  bool refuseDelta_ = false;
 };
