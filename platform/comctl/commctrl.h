@@ -270,8 +270,38 @@ typedef NMUPDOWN NM_UPDOWN;
 
 // ---- progress bars -------------------------------------------------------------
 
+// A bar that fills from the left (from the bottom with PBS_VERTICAL) as its
+// position goes from the range's low end to its high end, in blocks or, with
+// PBS_SMOOTH, evenly. The range is 0 to 100 and the step 10 until set;
+// PBM_STEPIT past the high end starts again from the low end, the other
+// moves stop at the ends.
 #define PROGRESS_CLASSA "msctls_progress32"
 #define PROGRESS_CLASS PROGRESS_CLASSA
+
+#define PBS_SMOOTH 0x01
+#define PBS_VERTICAL 0x04
+
+// PBM_SETRANGE: lParam MAKELPARAM(low, high), answering the old range the
+// same way; PBM_SETPOS, PBM_DELTAPOS, PBM_STEPIT answer the old position,
+// PBM_SETSTEP the old step.
+#define PBM_SETRANGE (WM_USER + 1)
+#define PBM_SETPOS (WM_USER + 2)
+#define PBM_DELTAPOS (WM_USER + 3)
+#define PBM_SETSTEP (WM_USER + 4)
+#define PBM_STEPIT (WM_USER + 5)
+#define PBM_SETRANGE32 (WM_USER + 6)
+#define PBM_GETRANGE (WM_USER + 7)
+#define PBM_GETPOS (WM_USER + 8)
+#define PBM_SETBARCOLOR (WM_USER + 9)
+#define CCM_FIRST 0x2000
+#define CCM_SETBKCOLOR (CCM_FIRST + 1)
+#define PBM_SETBKCOLOR CCM_SETBKCOLOR
+#define CLR_DEFAULT 0xFF000000L
+
+typedef struct {
+  int iLow;
+  int iHigh;
+} PBRANGE, *PPBRANGE;
 
 // ---- animations ----------------------------------------------------------------
 
