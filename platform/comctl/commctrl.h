@@ -67,6 +67,13 @@ typedef struct tagNMHDR {
 #define CCS_NODIVIDER 0x00000040L
 #define CCS_VERT 0x00000080L
 
+// A message of several controls: CCM_SETBKCOLOR takes a colour or
+// CLR_DEFAULT (the system's) and answers the old one.
+#define CCM_FIRST 0x2000
+#define CCM_SETBKCOLOR (CCM_FIRST + 1)
+#define CLR_NONE 0xFFFFFFFFL
+#define CLR_DEFAULT 0xFF000000L
+
 // An image list (the image list section below).
 struct _IMAGELIST;
 typedef struct _IMAGELIST* HIMAGELIST;
@@ -293,10 +300,7 @@ typedef NMUPDOWN NM_UPDOWN;
 #define PBM_GETRANGE (WM_USER + 7)
 #define PBM_GETPOS (WM_USER + 8)
 #define PBM_SETBARCOLOR (WM_USER + 9)
-#define CCM_FIRST 0x2000
-#define CCM_SETBKCOLOR (CCM_FIRST + 1)
 #define PBM_SETBKCOLOR CCM_SETBKCOLOR
-#define CLR_DEFAULT 0xFF000000L
 
 typedef struct {
   int iLow;
@@ -315,8 +319,45 @@ typedef struct {
 
 // ---- status bars ---------------------------------------------------------------
 
+// A bar along the bottom of its parent (the top with CCS_TOP) that keeps
+// its place and the parent's width when the parent passes it WM_SIZE. It
+// shows panes (parts) side by side, each with a text (a tab centres what
+// follows it, a second one puts the rest at the right) in a sunken frame
+// (SBT_NOBORDERS none, SBT_POPOUT raised); or, in simple mode, one pane
+// across with a text of its own (part SB_SIMPLEID), the parts' texts kept
+// for when it ends. The panes of keyboard indicators are parts whose texts
+// their owner sets and clears as the keys toggle (GetKeyState's low bit).
 #define STATUSCLASSNAMEA "msctls_statusbar32"
 #define STATUSCLASSNAME STATUSCLASSNAMEA
+
+#define SBARS_SIZEGRIP 0x0100
+#define SBT_TOOLTIPS 0x0800
+
+// SB_SETTEXT: wParam the part (or SB_SIMPLEID) with SBT_* drawing flags,
+// lParam the text. SB_GETTEXT answers MAKELONG(length, flags).
+// SB_SETPARTS: wParam the count (at most 256), lParam the parts' right
+// ends (-1: the bar's right end). SB_GETBORDERS: the bar's horizontal and
+// vertical borders and the gap between parts, into an int[3].
+#define SB_SETTEXTA (WM_USER + 1)
+#define SB_GETTEXTA (WM_USER + 2)
+#define SB_GETTEXTLENGTHA (WM_USER + 3)
+#define SB_SETPARTS (WM_USER + 4)
+#define SB_GETPARTS (WM_USER + 6)
+#define SB_GETBORDERS (WM_USER + 7)
+#define SB_SETMINHEIGHT (WM_USER + 8)
+#define SB_SIMPLE (WM_USER + 9)
+#define SB_GETRECT (WM_USER + 10)
+#define SB_ISSIMPLE (WM_USER + 14)
+#define SB_SETBKCOLOR CCM_SETBKCOLOR
+#define SB_SETTEXT SB_SETTEXTA
+#define SB_GETTEXT SB_GETTEXTA
+#define SB_GETTEXTLENGTH SB_GETTEXTLENGTHA
+
+#define SBT_NOBORDERS 0x0100
+#define SBT_POPOUT 0x0200
+#define SBT_RTLREADING 0x0400
+#define SBT_OWNERDRAW 0x1000
+#define SB_SIMPLEID 0x00FF
 
 // ---- property sheets -------------------------------------------------------------
 

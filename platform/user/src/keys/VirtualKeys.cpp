@@ -21,7 +21,8 @@ constexpr Named kNames[] = {
     {"PAGEUP", VK_PRIOR},    {"NEXT", VK_NEXT},       {"PAGEDOWN", VK_NEXT}, {"END", VK_END},
     {"HOME", VK_HOME},       {"LEFT", VK_LEFT},       {"UP", VK_UP},         {"RIGHT", VK_RIGHT},
     {"DOWN", VK_DOWN},       {"INSERT", VK_INSERT},   {"DELETE", VK_DELETE}, {"DEL", VK_DELETE},
-    {"APPS", VK_APPS},
+    {"APPS", VK_APPS},       {"CAPSLOCK", VK_CAPITAL}, {"NUMLOCK", VK_NUMLOCK}, {"SCROLL", VK_SCROLL},
+    {"SCROLLLOCK", VK_SCROLL},
 };
 
 // The printable keys: unshifted and shifted characters.
