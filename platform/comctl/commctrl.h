@@ -309,8 +309,34 @@ typedef struct {
 
 // ---- animations ----------------------------------------------------------------
 
+// Plays a silent animation: a file (ACM_OPEN with its path) or a resource
+// of type "AVI" (the module in wParam, its name or number in lParam) holding
+// a RIFF file of the AVI form with uncompressed frames. A file that is
+// missing or that the control cannot play fails the open (FALSE) and leaves
+// the control empty; ACM_OPEN with no name closes what was open. Without
+// ACS_CENTER the control takes the frames' size when opened, with it the
+// frames are centred in it. ACS_AUTOPLAY plays from the open on, over and
+// over; ACS_TRANSPARENT shows the parent's background (the colour its
+// WM_CTLCOLORSTATIC sets as the background) where the frames have the
+// colour of the first frame's top-left pixel. Playing starts and stops are
+// told as WM_COMMAND with ACN_START and ACN_STOP.
 #define ANIMATE_CLASSA "SysAnimate32"
 #define ANIMATE_CLASS ANIMATE_CLASSA
+
+#define ACS_CENTER 0x0001
+#define ACS_TRANSPARENT 0x0002
+#define ACS_AUTOPLAY 0x0004
+#define ACS_TIMER 0x0008
+
+// ACM_PLAY: wParam how many times (-1 without end), lParam
+// MAKELONG(first frame, last frame), the last -1 for the final frame.
+#define ACM_OPENA (WM_USER + 100)
+#define ACM_PLAY (WM_USER + 101)
+#define ACM_STOP (WM_USER + 102)
+#define ACM_OPEN ACM_OPENA
+
+#define ACN_START 1
+#define ACN_STOP 2
 
 // ---- toolbars ------------------------------------------------------------------
 
