@@ -340,8 +340,146 @@ typedef struct {
 
 // ---- toolbars ------------------------------------------------------------------
 
+// A row of buttons with pictures from bitmap strips (each image as wide as
+// the bitmap size says, 16 by 15 until set) and separators, along the top of
+// its parent (CCS_BOTTOM: the bottom) across its width, placed when made and
+// on TB_AUTOSIZE or the parent's WM_SIZE passed on. Buttons are found by
+// their command id (TB_ENABLEBUTTON, TB_CHECKBUTTON, ...) or their index
+// (TB_GETBUTTON, TB_GETITEMRECT, ...). A press on an enabled button holds
+// it down and tells TBN_BEGINDRAG; letting go over it tells TBN_ENDDRAG,
+// toggles a check button (a button of a check group is checked and the
+// others of its group unchecked) and sends the owner (the parent, or the
+// window TB_SETPARENT names) WM_COMMAND with the command id and BN_CLICKED;
+// letting go elsewhere tells TBN_ENDDRAG only. The button under the mouse
+// is the hot one; each change is told with TBN_HOTITEMCHANGE, from which an
+// owner shows the command's prompt (the fly-by text).
 #define TOOLBARCLASSNAMEA "ToolbarWindow32"
 #define TOOLBARCLASSNAME TOOLBARCLASSNAMEA
+
+#define TBSTATE_CHECKED 0x01
+#define TBSTATE_PRESSED 0x02
+#define TBSTATE_ENABLED 0x04
+#define TBSTATE_HIDDEN 0x08
+#define TBSTATE_INDETERMINATE 0x10
+#define TBSTATE_WRAP 0x20
+
+#define TBSTYLE_BUTTON 0x00
+#define TBSTYLE_SEP 0x01
+#define TBSTYLE_CHECK 0x02
+#define TBSTYLE_GROUP 0x04
+#define TBSTYLE_CHECKGROUP (TBSTYLE_GROUP | TBSTYLE_CHECK)
+#define TBSTYLE_DROPDOWN 0x08
+#define TBSTYLE_TOOLTIPS 0x0100
+#define TBSTYLE_WRAPABLE 0x0200
+#define TBSTYLE_ALTDRAG 0x0400
+#define TBSTYLE_FLAT 0x0800
+#define TBSTYLE_LIST 0x1000
+
+typedef struct _TBBUTTON {
+  int iBitmap;  // the image; a separator's width (0: the default)
+  int idCommand;
+  BYTE fsState;
+  BYTE fsStyle;
+  BYTE bReserved[6];
+  DWORD_PTR dwData;
+  INT_PTR iString;
+} TBBUTTON, *PTBBUTTON, *LPTBBUTTON;
+typedef const TBBUTTON* LPCTBBUTTON;
+
+// TB_ADDBITMAP's bitmap: a resource of hInst, or (hInst NULL) the bitmap
+// handle in nID.
+typedef struct tagTBADDBITMAP {
+  HINSTANCE hInst;
+  UINT_PTR nID;
+} TBADDBITMAP, *LPTBADDBITMAP;
+
+typedef struct tagTBREPLACEBITMAP {
+  HINSTANCE hInstOld;
+  UINT_PTR nIDOld;
+  HINSTANCE hInstNew;
+  UINT_PTR nIDNew;
+  int nButtons;
+} TBREPLACEBITMAP, *LPTBREPLACEBITMAP;
+
+#define TB_ENABLEBUTTON (WM_USER + 1)
+#define TB_CHECKBUTTON (WM_USER + 2)
+#define TB_PRESSBUTTON (WM_USER + 3)
+#define TB_HIDEBUTTON (WM_USER + 4)
+#define TB_INDETERMINATE (WM_USER + 5)
+#define TB_ISBUTTONENABLED (WM_USER + 9)
+#define TB_ISBUTTONCHECKED (WM_USER + 10)
+#define TB_ISBUTTONPRESSED (WM_USER + 11)
+#define TB_ISBUTTONHIDDEN (WM_USER + 12)
+#define TB_ISBUTTONINDETERMINATE (WM_USER + 13)
+#define TB_SETSTATE (WM_USER + 17)
+#define TB_GETSTATE (WM_USER + 18)
+#define TB_ADDBITMAP (WM_USER + 19)
+#define TB_ADDBUTTONSA (WM_USER + 20)
+#define TB_INSERTBUTTONA (WM_USER + 21)
+#define TB_DELETEBUTTON (WM_USER + 22)
+#define TB_GETBUTTON (WM_USER + 23)
+#define TB_BUTTONCOUNT (WM_USER + 24)
+#define TB_COMMANDTOINDEX (WM_USER + 25)
+#define TB_ADDSTRINGA (WM_USER + 28)
+#define TB_GETITEMRECT (WM_USER + 29)
+#define TB_BUTTONSTRUCTSIZE (WM_USER + 30)
+#define TB_SETBUTTONSIZE (WM_USER + 31)
+#define TB_SETBITMAPSIZE (WM_USER + 32)
+#define TB_AUTOSIZE (WM_USER + 33)
+#define TB_GETTOOLTIPS (WM_USER + 35)
+#define TB_SETTOOLTIPS (WM_USER + 36)
+#define TB_SETPARENT (WM_USER + 37)
+#define TB_GETROWS (WM_USER + 40)
+#define TB_SETCMDID (WM_USER + 42)
+#define TB_CHANGEBITMAP (WM_USER + 43)
+#define TB_GETBITMAP (WM_USER + 44)
+#define TB_GETBUTTONTEXTA (WM_USER + 45)
+#define TB_REPLACEBITMAP (WM_USER + 46)
+#define TB_SETINDENT (WM_USER + 47)
+#define TB_GETRECT (WM_USER + 51)
+#define TB_SETSTYLE (WM_USER + 56)
+#define TB_GETSTYLE (WM_USER + 57)
+#define TB_GETBUTTONSIZE (WM_USER + 58)
+#define TB_GETHOTITEM (WM_USER + 71)
+#define TB_SETHOTITEM (WM_USER + 72)
+#define TB_ADDBUTTONS TB_ADDBUTTONSA
+#define TB_INSERTBUTTON TB_INSERTBUTTONA
+#define TB_ADDSTRING TB_ADDSTRINGA
+#define TB_GETBUTTONTEXT TB_GETBUTTONTEXTA
+
+#define TBN_GETBUTTONINFOA (TBN_FIRST - 0)
+#define TBN_BEGINDRAG (TBN_FIRST - 1)
+#define TBN_ENDDRAG (TBN_FIRST - 2)
+#define TBN_HOTITEMCHANGE (TBN_FIRST - 13)
+
+typedef struct tagNMTOOLBARA {
+  NMHDR hdr;
+  int iItem;  // the command id
+  TBBUTTON tbButton;
+  int cchText;
+  LPSTR pszText;
+} NMTOOLBARA, *LPNMTOOLBARA;
+typedef NMTOOLBARA NMTOOLBAR;
+typedef NMTOOLBARA TBNOTIFY;
+
+// TBN_HOTITEMCHANGE: the old and new hot command ids (with HICF_LEAVING
+// the mouse left the buttons and idNew means nothing); an answer of TRUE
+// keeps the old one hot.
+typedef struct tagNMTBHOTITEM {
+  NMHDR hdr;
+  int idOld;
+  int idNew;
+  DWORD dwFlags;
+} NMTBHOTITEM, *LPNMTBHOTITEM;
+
+#define HICF_OTHER 0x00000000
+#define HICF_MOUSE 0x00000001
+#define HICF_ARROWKEYS 0x00000002
+#define HICF_ACCELERATOR 0x00000004
+#define HICF_DUPACCEL 0x00000008
+#define HICF_ENTERING 0x00000010
+#define HICF_LEAVING 0x00000020
+#define HICF_RESELECT 0x00000040
 
 // ---- status bars ---------------------------------------------------------------
 

@@ -64,6 +64,18 @@ class ComctlTest : public WmTest {
             notes_.add("delta:" + from + ":" + std::to_string(u->iPos) + ":" + std::to_string(u->iDelta));
             return refuseDelta_ ? TRUE : FALSE;
           }
+          case TBN_BEGINDRAG:
+          case TBN_ENDDRAG:
+            notes_.add(std::string(n->code == TBN_BEGINDRAG ? "begindrag:" : "enddrag:") + from + ":" +
+                       std::to_string(reinterpret_cast<NMTOOLBAR*>(l)->iItem));
+            return 0;
+          case TBN_HOTITEMCHANGE: {
+            if (!noteHot_) return 0;
+            auto* h = reinterpret_cast<NMTBHOTITEM*>(l);
+            notes_.add("hot:" + std::to_string(h->idOld) + ":" + std::to_string(h->idNew) +
+                       ((h->dwFlags & HICF_ENTERING) ? ":entering" : "") + ((h->dwFlags & HICF_LEAVING) ? ":leaving" : ""));
+            return 0;
+          }
           case NM_CLICK: notes_.add("click:" + from); return 0;
           case NM_RCLICK: notes_.add("rclick:" + from); return 0;
           default: notes_.add("notify:" + from + ":" + std::to_string(static_cast<int>(n->code))); return 0;
@@ -84,4 +96,5 @@ class ComctlTest : public WmTest {
   Notes notes_;
   bool refuseSelChanging_ = false;
   bool refuseDelta_ = false;
+  bool noteHot_ = false;  // the hot button follows every move of the mouse
 };
