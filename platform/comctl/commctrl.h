@@ -525,6 +525,187 @@ typedef struct tagNMTBHOTITEM {
 
 // ---- property sheets -------------------------------------------------------------
 
+// A dialog with a tab control over pages and the buttons OK, Cancel, Apply
+// (unless PSH_NOAPPLYNOW; enabled while a page says it changed) and Help
+// (with PSH_HASHELP; enabled on pages with PSP_HASHELP). Each page is a
+// child dialog made from its template, with its dialog procedure, when its
+// tab is first shown; its tab's text is the template's caption (or
+// pszTitle with PSP_USETITLE). The sheet tells its pages with WM_NOTIFY
+// (PSHNOTIFY, hdr.hwndFrom the sheet), and a page answers in
+// DWLP_MSGRESULT:
+// - PSN_KILLACTIVE to the page being left (another tab, OK, Apply): TRUE
+//   keeps it;
+// - PSN_SETACTIVE to the page being shown;
+// - PSN_APPLY to every page made so far, in order (lParam TRUE for OK):
+//   PSNRET_INVALID shows that page and keeps the sheet open,
+//   PSNRET_INVALID_NOCHANGEPAGE keeps the sheet open on the page it was on;
+// - PSN_QUERYCANCEL to the shown page on Cancel: TRUE keeps the sheet
+//   open; then PSN_RESET to every page made so far;
+// - PSN_HELP to the shown page for the Help button.
+// Ctrl+Tab and Ctrl+Page Down (with Shift, or Ctrl+Page Up, backwards) go
+// from page to page. A modal sheet answers 1 when changes were applied (OK
+// or Apply), 0 when none were, -1 when it could not be made; a modeless one
+// (PSH_MODELESS) answers its window, which its owner's loop passes every
+// message (PSM_ISDIALOGMESSAGE) and destroys once OK or Cancel has closed it
+// (PSM_GETCURRENTPAGEHWND answers NULL then).
+
+struct _PSP;
+typedef struct _PSP* HPROPSHEETPAGE;
+struct _PROPSHEETPAGEA;
+typedef UINT(CALLBACK* LPFNPSPCALLBACKA)(HWND hwnd, UINT uMsg, struct _PROPSHEETPAGEA* ppsp);
+typedef int(CALLBACK* PFNPROPSHEETCALLBACK)(HWND hwnd, UINT uMsg, LPARAM lParam);
+
+#define PSP_DEFAULT 0x0000
+#define PSP_DLGINDIRECT 0x0001
+#define PSP_USEHICON 0x0002
+#define PSP_USEICONID 0x0004
+#define PSP_USETITLE 0x0008
+#define PSP_RTLREADING 0x0010
+#define PSP_HASHELP 0x0020
+#define PSP_USEREFPARENT 0x0040
+#define PSP_USECALLBACK 0x0080
+
+// A page's callback: PSPCB_CREATE before its window is made (0 refuses
+// it), PSPCB_RELEASE when the page goes.
+#define PSPCB_RELEASE 1
+#define PSPCB_CREATE 2
+
+// A page. A program's structure may be larger (dwSize says how large): the
+// sheet keeps all of it, and the page's WM_INITDIALOG gets the sheet's copy.
+typedef struct _PROPSHEETPAGEA {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HINSTANCE hInstance;
+  union {
+    LPCSTR pszTemplate;
+    LPCDLGTEMPLATEA pResource;  // PSP_DLGINDIRECT
+  };
+  union {
+    HICON hIcon;
+    LPCSTR pszIcon;
+  };
+  LPCSTR pszTitle;  // PSP_USETITLE: a text, or a string id of hInstance
+  DLGPROC pfnDlgProc;
+  LPARAM lParam;
+  LPFNPSPCALLBACKA pfnCallback;
+  UINT* pcRefParent;
+} PROPSHEETPAGEA, *LPPROPSHEETPAGEA;
+typedef const PROPSHEETPAGEA* LPCPROPSHEETPAGEA;
+typedef PROPSHEETPAGEA PROPSHEETPAGE;
+typedef LPPROPSHEETPAGEA LPPROPSHEETPAGE;
+typedef LPCPROPSHEETPAGEA LPCPROPSHEETPAGE;
+
+#define PSH_DEFAULT 0x0000
+#define PSH_PROPTITLE 0x0001
+#define PSH_USEHICON 0x0002
+#define PSH_USEICONID 0x0004
+#define PSH_PROPSHEETPAGE 0x0008
+#define PSH_WIZARD 0x0020
+#define PSH_USEPSTARTPAGE 0x0040
+#define PSH_NOAPPLYNOW 0x0080
+#define PSH_USECALLBACK 0x0100
+#define PSH_HASHELP 0x0200
+#define PSH_MODELESS 0x0400
+#define PSH_RTLREADING 0x0800
+
+// The sheet's callback: PSCB_INITIALIZED once the sheet and its first page
+// are made.
+#define PSCB_INITIALIZED 1
+#define PSCB_PRECREATE 2
+
+typedef struct _PROPSHEETHEADERA {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HWND hwndParent;
+  HINSTANCE hInstance;
+  union {
+    HICON hIcon;
+    LPCSTR pszIcon;
+  };
+  LPCSTR pszCaption;  // a text, or a string id of hInstance
+  UINT nPages;
+  union {
+    UINT nStartPage;
+    LPCSTR pStartPage;  // PSH_USEPSTARTPAGE: the title of the page shown first
+  };
+  union {
+    LPCPROPSHEETPAGEA ppsp;  // PSH_PROPSHEETPAGE: nPages structures, each dwSize long
+    HPROPSHEETPAGE* phpage;
+  };
+  PFNPROPSHEETCALLBACK pfnCallback;
+} PROPSHEETHEADERA, *LPPROPSHEETHEADERA;
+typedef const PROPSHEETHEADERA* LPCPROPSHEETHEADERA;
+typedef PROPSHEETHEADERA PROPSHEETHEADER;
+typedef LPCPROPSHEETHEADERA LPCPROPSHEETHEADER;
+
+#define MAXPROPPAGES 100
+
+typedef struct _PSHNOTIFY {
+  NMHDR hdr;
+  LPARAM lParam;
+} PSHNOTIFY, *LPPSHNOTIFY;
+
+#define PSN_SETACTIVE (PSN_FIRST - 0)
+#define PSN_KILLACTIVE (PSN_FIRST - 1)
+#define PSN_APPLY (PSN_FIRST - 2)
+#define PSN_RESET (PSN_FIRST - 3)
+#define PSN_HELP (PSN_FIRST - 5)
+#define PSN_WIZBACK (PSN_FIRST - 6)
+#define PSN_WIZNEXT (PSN_FIRST - 7)
+#define PSN_WIZFINISH (PSN_FIRST - 8)
+#define PSN_QUERYCANCEL (PSN_FIRST - 9)
+
+#define PSNRET_NOERROR 0
+#define PSNRET_INVALID 1
+#define PSNRET_INVALID_NOCHANGEPAGE 2
+
+// PSM_SETCURSEL: wParam an index, or lParam a page; TRUE when the page
+// left allowed it. PSM_CHANGED, PSM_UNCHANGED: wParam the page's window.
+// PSM_PRESSBUTTON: wParam a PSBTN_*. PSM_SETTITLE: wParam PSH_PROPTITLE or
+// 0, lParam a text or a string id.
+#define PSM_SETCURSEL (WM_USER + 101)
+#define PSM_REMOVEPAGE (WM_USER + 102)
+#define PSM_ADDPAGE (WM_USER + 103)
+#define PSM_CHANGED (WM_USER + 104)
+#define PSM_RESTARTWINDOWS (WM_USER + 105)
+#define PSM_REBOOTSYSTEM (WM_USER + 106)
+#define PSM_CANCELTOCLOSE (WM_USER + 107)
+#define PSM_QUERYSIBLINGS (WM_USER + 108)
+#define PSM_UNCHANGED (WM_USER + 109)
+#define PSM_APPLY (WM_USER + 110)
+#define PSM_SETTITLEA (WM_USER + 111)
+#define PSM_PRESSBUTTON (WM_USER + 113)
+#define PSM_SETCURSELID (WM_USER + 114)
+#define PSM_GETTABCONTROL (WM_USER + 116)
+#define PSM_ISDIALOGMESSAGE (WM_USER + 117)
+#define PSM_GETCURRENTPAGEHWND (WM_USER + 118)
+#define PSM_SETTITLE PSM_SETTITLEA
+
+#define PSBTN_BACK 0
+#define PSBTN_NEXT 1
+#define PSBTN_FINISH 2
+#define PSBTN_OK 3
+#define PSBTN_APPLYNOW 4
+#define PSBTN_CANCEL 5
+#define PSBTN_HELP 6
+
+#define ID_PSRESTARTWINDOWS 0x2
+#define ID_PSREBOOTSYSTEM (ID_PSRESTARTWINDOWS | 0x1)
+
+// The sheet's own controls.
+#define ID_APPLY_NOW 0x3021
+#define IDC_PROPSHEET_TAB 0x3020
+
+extern "C" {
+// Copies the page (all dwSize bytes); NULL for a structure too small.
+HPROPSHEETPAGE WINAPI CreatePropertySheetPageA(LPCPROPSHEETPAGEA lppsp);
+// For a page never given to a sheet: a sheet destroys its own pages.
+BOOL WINAPI DestroyPropertySheetPage(HPROPSHEETPAGE hpage);
+INT_PTR WINAPI PropertySheetA(LPCPROPSHEETHEADERA lppsph);
+}
+#define CreatePropertySheetPage CreatePropertySheetPageA
+#define PropertySheet PropertySheetA
+
 // ---- list views ------------------------------------------------------------------
 
 // Report (columns under a header), icon, small-icon and list modes. Items
