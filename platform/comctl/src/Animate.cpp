@@ -9,6 +9,7 @@
 
 #include "AnimationFile.h"
 #include "ControlClasses.h"
+#include "Notify.h"
 #include "kernel/winbase.h"
 #include "resources/winresrc.h"
 #include "user/controlsupport.h"
@@ -195,7 +196,17 @@ void paint(HWND hwnd, AnimateState& s) {
   EndPaint(hwnd, &ps);
 }
 
+// Messages whose parameters point to the sender's data (a name, a module).
+bool carriesPointer(UINT msg) {
+  switch (msg) {
+    case ACM_OPENA:
+      return true;
+    default: return false;
+  }
+}
+
 LRESULT CALLBACK animateProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (carriesPointer(msg) && fromAnotherProcess()) return 0;
   if (msg == WM_NCCREATE) {
     Held::attach(hwnd, new AnimateState);
     return DefWindowProcA(hwnd, msg, wParam, lParam);

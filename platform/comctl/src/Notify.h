@@ -3,6 +3,7 @@
 // alone, and the answer.
 #pragma once
 
+#include "ControlSupport.h"  // fromAnotherProcess
 #include "comctl/commctrl.h"
 
 namespace vlm::comctl {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ControlClasses.h"
+#include "Notify.h"
 #include "user/controlsupport.h"
 
 namespace vlm::comctl {
@@ -78,7 +79,17 @@ LRESULT setRange(HWND hwnd, ProgressState& s, int low, int high) {
   return old;
 }
 
+// Messages whose parameters point to the sender's data.
+bool carriesPointer(UINT msg) {
+  switch (msg) {
+    case PBM_GETRANGE:
+      return true;
+    default: return false;
+  }
+}
+
 LRESULT CALLBACK progressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (carriesPointer(msg) && fromAnotherProcess()) return 0;
   if (msg == WM_NCCREATE) {
     Held::attach(hwnd, new ProgressState);
     return DefWindowProcA(hwnd, msg, wParam, lParam);

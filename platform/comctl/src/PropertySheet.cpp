@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Notify.h"
 #include "PropertyPage.h"
 #include "resources/winresrc.h"
 
@@ -409,7 +410,12 @@ INT_PTR CALLBACK sheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   SheetPtr s = sheetOf(hwnd);
   if (!s) return FALSE;
-  if (msg >= PSM_SETCURSEL && msg <= PSM_GETCURRENTPAGEHWND) return answer(hwnd, sheetMessage(*s, msg, wParam, lParam));
+  if (msg >= PSM_SETCURSEL && msg <= PSM_GETCURRENTPAGEHWND) {
+    // A page, a title or a message of another process means nothing here.
+    bool pointer = msg == PSM_ADDPAGE || msg == PSM_SETTITLEA || msg == PSM_ISDIALOGMESSAGE;
+    if (pointer && fromAnotherProcess()) return answer(hwnd, 0);
+    return answer(hwnd, sheetMessage(*s, msg, wParam, lParam));
+  }
   switch (msg) {
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;

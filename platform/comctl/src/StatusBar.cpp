@@ -157,7 +157,22 @@ LRESULT getText(StatusState& s, WPARAM wParam, char* out, bool lengthOnly) {
   return MAKELONG(static_cast<WORD>(p->text.size()), static_cast<WORD>(p->flags));
 }
 
+// Messages whose parameters point to the sender's data.
+bool carriesPointer(UINT msg) {
+  switch (msg) {
+    case SB_SETTEXTA:
+    case SB_GETTEXTA:
+    case SB_SETPARTS:
+    case SB_GETPARTS:
+    case SB_GETBORDERS:
+    case SB_GETRECT:
+      return true;
+    default: return false;
+  }
+}
+
 LRESULT CALLBACK statusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (carriesPointer(msg) && fromAnotherProcess()) return 0;
   if (msg == WM_NCCREATE) {
     Held::attach(hwnd, new StatusState);
     auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);

@@ -345,9 +345,24 @@ void adjustRect(const TabState& s, bool larger, RECT* r) {
   }
 }
 
-POINT pointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
+
+// Messages whose parameters point to the sender's data (or objects).
+bool carriesPointer(UINT msg) {
+  switch (msg) {
+    case TCM_GETITEMA:
+    case TCM_SETITEMA:
+    case TCM_INSERTITEMA:
+    case TCM_GETITEMRECT:
+    case TCM_HITTEST:
+    case TCM_ADJUSTRECT:
+    case TCM_SETIMAGELIST:
+      return true;
+    default: return false;
+  }
+}
 
 LRESULT CALLBACK tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (carriesPointer(msg) && fromAnotherProcess()) return 0;
   if (msg == WM_NCCREATE) {
     Held::attach(hwnd, new TabState);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -375,6 +390,18 @@ LRESULT CALLBACK tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
     case WM_ENABLE: redraw(hwnd); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    // Only the tabs and the arrows are the control's: a click on the
+    // display area goes to what lies below (a property sheet's page).
+    case WM_NCHITTEST: {
+      POINT p = pointOf(lParam);
+      ScreenToClient(hwnd, &p);
+      bool onArrows = false;
+      for (bool right : {false, true}) {
+        RECT r = arrowRect(hwnd, *s, right);
+        onArrows = onArrows || (s->arrows && PtInRect(&r, p));
+      }
+      return hitTest(hwnd, *s, p, nullptr) >= 0 || onArrows ? HTCLIENT : HTTRANSPARENT;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       POINT p = pointOf(lParam);

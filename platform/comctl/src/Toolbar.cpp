@@ -336,7 +336,6 @@ void toggle(ToolbarState& s, int i) {
     s.buttons[k].info.fsState &= ~TBSTATE_CHECKED;
 }
 
-POINT pointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
 void press(HWND hwnd, ToolbarState& s, POINT p) {
   int i = buttonAt(s, p);
@@ -367,7 +366,25 @@ void letGo(HWND hwnd, ToolbarState& s, POINT p) {
   if (s.owner) SendMessageA(s.owner, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
 }
 
+// Messages whose parameters point to the sender's data (or objects).
+bool carriesPointer(UINT msg) {
+  switch (msg) {
+    case TB_ADDBITMAP:
+    case TB_ADDBUTTONSA:
+    case TB_INSERTBUTTONA:
+    case TB_GETBUTTON:
+    case TB_ADDSTRINGA:
+    case TB_GETITEMRECT:
+    case TB_GETRECT:
+    case TB_GETBUTTONTEXTA:
+    case TB_REPLACEBITMAP:
+      return true;
+    default: return false;
+  }
+}
+
 LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (carriesPointer(msg) && fromAnotherProcess()) return 0;
   if (msg == WM_NCCREATE) {
     auto* s = new ToolbarState;
     s->owner = reinterpret_cast<CREATESTRUCTA*>(lParam)->hwndParent;

@@ -284,9 +284,21 @@ void release(HWND hwnd, UpDownState& s) {
   tellScroll(hwnd, SB_ENDSCROLL, s.pos);
 }
 
-POINT pointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
+
+// Messages whose parameters point to the sender's data.
+bool carriesPointer(UINT msg) {
+  switch (msg) {
+    case UDM_GETRANGE32:
+    case UDM_GETPOS32:
+    case UDM_SETACCEL:
+    case UDM_GETACCEL:
+      return true;
+    default: return false;
+  }
+}
 
 LRESULT CALLBACK upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (carriesPointer(msg) && fromAnotherProcess()) return 0;
   if (msg == WM_NCCREATE) {
     Held::attach(hwnd, new UpDownState);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
