@@ -9,7 +9,7 @@
 
 #include "AnimationFile.h"
 #include "ControlClasses.h"
-#include "Notify.h"
+#include "ControlSupport.h"
 #include "kernel/winbase.h"
 #include "resources/winresrc.h"
 #include "user/controlsupport.h"

@@ -19,6 +19,11 @@ LRESULT notifyParent(HWND ctl, UINT code, NMHDR* hdr) {
   return notifyWindow(GetParent(ctl), ctl, static_cast<UINT_PTR>(GetDlgCtrlID(ctl)), code, hdr);
 }
 
+LRESULT notifyParent(HWND ctl, UINT code) {
+  NMHDR hdr{};
+  return notifyParent(ctl, code, &hdr);
+}
+
 TEXTMETRICA fontMetrics(HWND hwnd, HFONT font) {
   TEXTMETRICA tm{};
   HDC dc = GetDC(hwnd);

@@ -1,6 +1,6 @@
-// What the list view, its header, the tree view and the tooltips share
-// beside the window layer's (user/controlsupport.h): telling the parent
-// through WM_NOTIFY and the measures of a control's texts.
+// What the common controls share beside the window layer's
+// (user/controlsupport.h): telling the parent through WM_NOTIFY and the
+// measures of a control's texts.
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@ namespace vlm::comctl {
 // to the control's parent (a pop-up's owner); the parent's answer, 0 when
 // there is none.
 LRESULT notifyParent(HWND ctl, UINT code, NMHDR* hdr);
+// The same with a header alone.
+LRESULT notifyParent(HWND ctl, UINT code);
 // The same to another window (a tool's window, a list view's parent).
 LRESULT notifyWindow(HWND to, HWND from, UINT_PTR id, UINT code, NMHDR* hdr);
 

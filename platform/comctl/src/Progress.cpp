@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "ControlClasses.h"
-#include "Notify.h"
+#include "ControlSupport.h"
 #include "user/controlsupport.h"
 
 namespace vlm::comctl {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Notify.h"
+#include "ControlSupport.h"
 #include "PropertyPage.h"
 #include "resources/winresrc.h"
 

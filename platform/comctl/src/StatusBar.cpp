@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ControlClasses.h"
-#include "Notify.h"
+#include "ControlSupport.h"
 #include "user/controlsupport.h"
 
 namespace vlm::comctl {
@@ -33,7 +33,7 @@ struct StatusState {
   std::vector<Pane> panes = {Pane{}};
   bool simple = false;
   Pane simplePane;
-  HGDIOBJ font = nullptr;
+  HFONT font = nullptr;
   int minHeight = 0;
   COLORREF back = CLR_DEFAULT;
   bool placing = false;  // its own move comes back as WM_SIZE
@@ -44,7 +44,7 @@ using Held = vlm::user::HeldState<StatusState>;
 DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 int barHeight(HWND hwnd, const StatusState& s) {
-  return std::max(s.minHeight, lineHeight(hwnd, s.font) + 2 * (kVerticalBorder + 1 + 1) + 1);
+  return std::max(s.minHeight, fontMetrics(hwnd, s.font).tmHeight + 2 * (kVerticalBorder + 1 + 1) + 1);
 }
 
 // Along the parent's bottom (or top), across its width.
@@ -197,7 +197,7 @@ LRESULT CALLBACK statusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: paint(hwnd, *s); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
-      s->font = reinterpret_cast<HGDIOBJ>(wParam);
+      s->font = reinterpret_cast<HFONT>(wParam);
       place(hwnd, *s);
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ControlClasses.h"
-#include "Notify.h"
+#include "ControlSupport.h"
 #include "user/controlsupport.h"
 
 namespace vlm::comctl {
@@ -36,7 +36,7 @@ struct TabState {
   bool gone = false;
   std::vector<Tab> tabs;
   int selected = -1;
-  HGDIOBJ font = nullptr;
+  HFONT font = nullptr;
   HIMAGELIST images = nullptr;
   SIZE padding{6, 3};
   SIZE fixed{0, 0};  // TCM_SETITEMSIZE
@@ -61,7 +61,7 @@ RECT clientOf(HWND hwnd) {
 
 int naturalWidth(HWND hwnd, const TabState& s, const Tab& t) {
   if ((styleOf(hwnd) & TCS_FIXEDWIDTH) && s.fixed.cx > 0) return s.fixed.cx;
-  int w = textSize(hwnd, s.font, t.text.c_str()).cx + 2 * s.padding.cx;
+  int w = textWidth(hwnd, s.font, t.text) + 2 * s.padding.cx;
   return std::max(w, s.minWidth >= 0 ? s.minWidth : kMinTabWidth);
 }
 
@@ -69,7 +69,7 @@ int naturalWidth(HWND hwnd, const TabState& s, const Tab& t) {
 // row height and whether the arrows show.
 void layout(HWND hwnd, TabState& s) {
   RECT c = clientOf(hwnd);
-  int text = lineHeight(hwnd, s.font);
+  int text = fontMetrics(hwnd, s.font).tmHeight;
   s.rowHeight = s.fixed.cy > 0 ? s.fixed.cy : text + 2 * s.padding.cy + 1;
   int width = std::max(0, static_cast<int>(c.right) - 2 * kMargin);
   std::vector<int> widths;
@@ -379,7 +379,7 @@ LRESULT CALLBACK tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       redraw(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
-      s->font = reinterpret_cast<HGDIOBJ>(wParam);
+      s->font = reinterpret_cast<HFONT>(wParam);
       layout(hwnd, *s);
       if (LOWORD(lParam)) redraw(hwnd);
       return 0;
@@ -427,7 +427,7 @@ LRESULT CALLBACK tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       NMTCKEYDOWN k{};
       k.wVKey = static_cast<WORD>(wParam);
       k.flags = static_cast<UINT>(lParam);
-      notify(GetParent(hwnd), hwnd, TCN_KEYDOWN, &k.hdr);
+      notifyParent(hwnd, TCN_KEYDOWN, &k.hdr);
       if (s->gone || s->tabs.empty()) return 0;
       int n = static_cast<int>(s->tabs.size()), at = std::max(s->selected, 0);
       switch (wParam) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ControlClasses.h"
-#include "Notify.h"
+#include "ControlSupport.h"
 #include "resources/winresrc.h"
 #include "user/controlsupport.h"
 
@@ -133,7 +133,7 @@ LRESULT tellButton(HWND hwnd, const ToolbarState& s, UINT code, int index) {
     nm.iItem = s.buttons[index].info.idCommand;
     nm.tbButton = s.buttons[index].info;
   }
-  return notify(s.owner, hwnd, code, &nm.hdr);
+  return notifyWindow(s.owner, hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), code, &nm.hdr);
 }
 
 int commandOf(const ToolbarState& s, int index) {
@@ -147,7 +147,8 @@ void setHot(HWND hwnd, ToolbarState& s, int index, DWORD flags) {
   nm.idOld = commandOf(s, s.hot);
   nm.idNew = commandOf(s, index);
   nm.dwFlags = flags | (s.hot < 0 ? HICF_ENTERING : 0) | (index < 0 ? HICF_LEAVING : 0);
-  if (notify(s.owner, hwnd, TBN_HOTITEMCHANGE, &nm.hdr) || s.gone) return;
+  if (notifyWindow(s.owner, hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), TBN_HOTITEMCHANGE, &nm.hdr) || s.gone)
+    return;
   s.hot = index;
   if (index >= 0)
     SetTimer(hwnd, kLeaveTimer, kLeaveCheckMs, nullptr);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ControlClasses.h"
-#include "Notify.h"
+#include "ControlSupport.h"
 #include "user/controlsupport.h"
 
 namespace vlm::comctl {
@@ -221,7 +221,7 @@ void step(HWND hwnd, bool up) {
   NMUPDOWN nm{};
   nm.iPos = s->pos;
   nm.iDelta = delta;
-  if (notify(GetParent(hwnd), hwnd, UDN_DELTAPOS, &nm.hdr) || s->gone) return;
+  if (notifyParent(hwnd, UDN_DELTAPOS, &nm.hdr) || s->gone) return;
   int lo = std::min(s->lower, s->upper), hi = std::max(s->lower, s->upper);
   long long next = static_cast<long long>(s->pos) + nm.iDelta;
   if (next < lo || next > hi) {
