@@ -352,7 +352,10 @@ typedef struct {
 // window TB_SETPARENT names) WM_COMMAND with the command id and BN_CLICKED;
 // letting go elsewhere tells TBN_ENDDRAG only. The button under the mouse
 // is the hot one; each change is told with TBN_HOTITEMCHANGE, from which an
-// owner shows the command's prompt (the fly-by text).
+// owner shows the command's prompt (the fly-by text). With TBSTYLE_TOOLTIPS
+// the toolbar makes a tooltip control with a tool for each button (its
+// command id) and passes it the mouse; the tip's text is asked of the owner
+// (TTN_GETDISPINFO, idFrom the command id). TB_SETTOOLTIPS gives it another.
 #define TOOLBARCLASSNAMEA "ToolbarWindow32"
 #define TOOLBARCLASSNAME TOOLBARCLASSNAMEA
 

@@ -50,6 +50,8 @@ struct ToolbarState {
   UINT structSize = sizeof(TBBUTTON);
   HWND owner = nullptr;
   HWND tooltips = nullptr;
+  bool ownTooltips = false;       // made here (TBSTYLE_TOOLTIPS), destroyed here
+  std::vector<int> tools;         // the command ids the tooltips know
   std::vector<std::string> strings;
   int indent = 0;
   int rows = 1;
@@ -70,6 +72,27 @@ int indexOfCommand(const ToolbarState& s, WPARAM id) {
 }
 
 int dividerHeight(HWND hwnd) { return (styleOf(hwnd) & CCS_NODIVIDER) ? 0 : 2; }
+
+// The tooltips' tools: each shown button's rectangle, its text asked of
+// the toolbar (which asks its owner).
+void syncTools(HWND hwnd, ToolbarState& s) {
+  if (!s.tooltips || !IsWindow(s.tooltips)) return;
+  TOOLINFOA ti{};
+  ti.cbSize = sizeof ti;
+  ti.hwnd = hwnd;
+  for (int id : s.tools) {
+    ti.uId = static_cast<UINT_PTR>(id);
+    SendMessageA(s.tooltips, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  s.tools.clear();
+  for (const Button& b : s.buttons) {
+    if (isSeparator(b.info) || IsRectEmpty(&b.rect)) continue;
+    ti.uId = static_cast<UINT_PTR>(b.info.idCommand);
+    ti.rect = b.rect;
+    ti.lpszText = LPSTR_TEXTCALLBACKA;
+    if (SendMessageA(s.tooltips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti))) s.tools.push_back(b.info.idCommand);
+  }
+}
 
 // The buttons' rectangles in rows across the width.
 void layout(HWND hwnd, ToolbarState& s) {
@@ -97,6 +120,7 @@ void layout(HWND hwnd, ToolbarState& s) {
     }
   }
   s.rows = row + 1;
+  syncTools(hwnd, s);
 }
 
 int barHeight(HWND hwnd, const ToolbarState& s) { return dividerHeight(hwnd) + 2 * kBorder + s.rows * s.buttonSize.cy; }
@@ -395,9 +419,29 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   Held held(hwnd);
   ToolbarState* s = held.get();
   if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  // The tooltips see the pointer through the toolbar.
+  if (s->tooltips && ((msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONDBLCLK))) {
+    MSG m{hwnd, msg, wParam, lParam, GetMessageTime(), {}};
+    GetCursorPos(&m.pt);
+    SendMessageA(s->tooltips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  }
   switch (msg) {
-    case WM_CREATE: place(hwnd, *s); return 0;
+    case WM_CREATE:
+      if (styleOf(hwnd) & TBSTYLE_TOOLTIPS) {
+        s->tooltips = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, nullptr, nullptr);
+        s->ownTooltips = s->tooltips != nullptr;
+      }
+      place(hwnd, *s);
+      return 0;
+    // The tooltips ask the toolbar for a button's text: its owner answers.
+    case WM_NOTIFY:
+      if (s->tooltips && reinterpret_cast<NMHDR*>(lParam)->hwndFrom == s->tooltips)
+        return s->owner ? SendMessageA(s->owner, WM_NOTIFY, wParam, lParam) : 0;
+      return 0;
     case WM_DESTROY:
+      if (s->ownTooltips && IsWindow(s->tooltips)) DestroyWindow(s->tooltips);
+      s->tooltips = nullptr;
       KillTimer(hwnd, kLeaveTimer);
       for (Strip& st : s->strips)
         if (st.owned) DeleteObject(st.bitmap);
@@ -520,7 +564,13 @@ LRESULT CALLBACK toolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return reinterpret_cast<LRESULT>(old);
     }
     case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(s->tooltips);
-    case TB_SETTOOLTIPS: s->tooltips = reinterpret_cast<HWND>(wParam); return 0;
+    case TB_SETTOOLTIPS:
+      if (s->ownTooltips && IsWindow(s->tooltips)) DestroyWindow(s->tooltips);
+      s->ownTooltips = false;
+      s->tools.clear();
+      s->tooltips = reinterpret_cast<HWND>(wParam);
+      syncTools(hwnd, *s);
+      return 0;
     case TB_GETROWS: return s->rows;
     case TB_SETCMDID:
       if (wParam >= s->buttons.size()) return FALSE;

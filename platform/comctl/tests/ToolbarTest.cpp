@@ -2,6 +2,8 @@
 // states through messages, presses and clicks and what the owner hears of
 // them in order, check buttons and check groups, the hot button (the fly-by
 // text's signal), and its picture.
+#include <cstdio>
+
 #include "ComctlFixture.h"
 
 namespace {
@@ -210,6 +212,45 @@ TEST_F(ToolbarTest, TheHotButtonFollowsTheMouseForTheFlyByText) {
     pump();
   }
   EXPECT_EQ(notes_.take(), "hot:0:57603:entering hot:57603:0:leaving");
+}
+
+TEST_F(ToolbarTest, TooltipsAskTheOwnerForTheButtonsTexts) {
+  HWND t = toolbar(TBSTYLE_TOOLTIPS);
+  auto tips = reinterpret_cast<HWND>(send(t, TB_GETTOOLTIPS));
+  ASSERT_TRUE(IsWindow(tips));
+  char cls[32] = "";
+  GetClassNameA(tips, cls, sizeof cls);
+  EXPECT_STREQ(cls, TOOLTIPS_CLASS);
+  // A tool for each button; a hidden one has none.
+  EXPECT_EQ(SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 9);
+  send(t, TB_HIDEBUTTON, 57601, MAKELONG(TRUE, 0));
+  EXPECT_EQ(SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 8);
+  send(t, TB_HIDEBUTTON, 57601, MAKELONG(FALSE, 0));
+  SendMessageA(tips, TTM_SETDELAYTIME, TTDT_AUTOMATIC, MAKELPARAM(30, 0));
+  // The owner gives the text of the button the pointer rests on.
+  Notes asked;
+  auto base = handler();
+  handler() = [&, base](HWND h, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+    auto* n = reinterpret_cast<NMTTDISPINFOA*>(l);
+    if (h == top_ && m == WM_NOTIFY && n->hdr.code == TTN_GETDISPINFO) {
+      asked.add("needtext:" + std::to_string(n->hdr.idFrom));
+      std::snprintf(n->szText, sizeof n->szText, "Open");
+      return 0;
+    }
+    return base(h, m, w, l);
+  };
+  POINT p = centre(rectOf(t, 1)), screen = p;
+  ClientToScreen(t, &screen);
+  SetCursorPos(screen.x, screen.y);
+  send(t, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+  for (int i = 0; i < 100 && !IsWindowVisible(tips); ++i) {
+    Sleep(10);
+    pump();
+  }
+  EXPECT_TRUE(IsWindowVisible(tips));
+  EXPECT_EQ(asked.take(), "needtext:57601");
+  DestroyWindow(t);
+  EXPECT_FALSE(IsWindow(tips));  // the toolbar's own tooltips go with it
 }
 
 TEST_F(ToolbarTest, ItsPicture) {
