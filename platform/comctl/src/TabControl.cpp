@@ -59,9 +59,22 @@ RECT clientOf(HWND hwnd) {
   return r;
 }
 
+// The size of the image list's images; none without a list.
+SIZE imageSize(const TabState& s) {
+  int cx = 0, cy = 0;
+  if (!s.images || !ImageList_GetIconSize(s.images, &cx, &cy)) return {0, 0};
+  return {cx, cy};
+}
+
+bool hasImage(const TabState& s, const Tab& t) {
+  return s.images && t.image >= 0 && t.image < ImageList_GetImageCount(s.images);
+}
+
 int naturalWidth(HWND hwnd, const TabState& s, const Tab& t) {
   if ((styleOf(hwnd) & TCS_FIXEDWIDTH) && s.fixed.cx > 0) return s.fixed.cx;
   int w = textWidth(hwnd, s.font, t.text) + 2 * s.padding.cx;
+  // An image stands left of the text, a padding apart.
+  if (hasImage(s, t)) w += imageSize(s).cx + s.padding.cx;
   return std::max(w, s.minWidth >= 0 ? s.minWidth : kMinTabWidth);
 }
 
@@ -70,7 +83,7 @@ int naturalWidth(HWND hwnd, const TabState& s, const Tab& t) {
 void layout(HWND hwnd, TabState& s) {
   RECT c = clientOf(hwnd);
   int text = fontMetrics(hwnd, s.font).tmHeight;
-  s.rowHeight = s.fixed.cy > 0 ? s.fixed.cy : text + 2 * s.padding.cy + 1;
+  s.rowHeight = s.fixed.cy > 0 ? s.fixed.cy : std::max<int>(text, imageSize(s).cy) + 2 * s.padding.cy + 1;
   int width = std::max(0, static_cast<int>(c.right) - 2 * kMargin);
   std::vector<int> widths;
   for (const Tab& t : s.tabs) widths.push_back(naturalWidth(hwnd, s, t));
@@ -237,9 +250,21 @@ void paintTab(HDC dc, const TabState& s, int i, bool focused, bool enabled) {
 
   RECT text = s.tabs[i].rect;
   if (selected) OffsetRect(&text, 0, -1);
+  UINT align = DT_CENTER;
+  if (hasImage(s, s.tabs[i])) {
+    // The image and the text centred together, the image first.
+    SIZE image = imageSize(s), words{};
+    const std::string& t = s.tabs[i].text;
+    GetTextExtentPoint32A(dc, t.c_str(), static_cast<int>(t.size()), &words);
+    int width = image.cx + (t.empty() ? 0 : s.padding.cx + words.cx);
+    int x = text.left + std::max<int>(s.padding.cx, (text.right - text.left - width) / 2);
+    ImageList_Draw(s.images, s.tabs[i].image, dc, x, (text.top + text.bottom - image.cy) / 2, ILD_TRANSPARENT);
+    text.left = x + image.cx + s.padding.cx;
+    align = DT_LEFT;
+  }
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-  DrawTextA(dc, s.tabs[i].text.c_str(), -1, &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  DrawTextA(dc, s.tabs[i].text.c_str(), -1, &text, DT_SINGLELINE | align | DT_VCENTER);
   if (selected && focused) {
     RECT focus = text;
     InflateRect(&focus, -3, -3);
@@ -509,8 +534,23 @@ LRESULT CALLBACK tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TCM_SETIMAGELIST: {
       HIMAGELIST old = s->images;
       s->images = reinterpret_cast<HIMAGELIST>(lParam);
+      layout(hwnd, *s);
       redraw(hwnd);
       return reinterpret_cast<LRESULT>(old);
+    }
+    // An image taken out of the list: the tabs after it follow, its own
+    // tab has none.
+    case TCM_REMOVEIMAGE: {
+      int gone = static_cast<int>(wParam);
+      if (!s->images || !ImageList_Remove(s->images, gone)) return 0;
+      for (Tab& t : s->tabs)
+        if (t.image == gone)
+          t.image = -1;
+        else if (t.image > gone)
+          --t.image;
+      layout(hwnd, *s);
+      redraw(hwnd);
+      return 0;
     }
     default: return DefWindowProcA(hwnd, msg, wParam, lParam);
   }

@@ -145,6 +145,57 @@ TEST_F(TabControlTest, KeysMoveTheSelectionWithTheSameProtocol) {
   EXPECT_EQ(SendMessageA(t, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, DLGC_WANTARROWS);
 }
 
+// Three 16x16 squares, red, green and blue, on a key grey.
+HIMAGELIST squares() {
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 1);
+  HDC screen = GetDC(nullptr);
+  HBITMAP strip = CreateCompatibleBitmap(screen, 48, 16);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, strip);
+  RECT all{0, 0, 48, 16};
+  FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+  const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 128, 0), RGB(0, 0, 255)};
+  for (int i = 0; i < 3; ++i) {
+    RECT r{16 * i + 3, 3, 16 * i + 13, 13};
+    HBRUSH b = CreateSolidBrush(colours[i]);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ImageList_AddMasked(list, strip, GetSysColor(COLOR_BTNFACE));
+  DeleteObject(strip);
+  return list;
+}
+
+TEST_F(TabControlTest, ItemsShowTheirImagesBesideTheirTexts) {
+  HWND top = topWindow(RECT{0, 0, 360, 90});
+  HWND t = tabs(top, {10, 10, 350, 80}, 0, {});
+  insert(t, 0, "General", 0);
+  insert(t, 1, "Image", 1);
+  insert(t, 2, "Agent", -1);
+  insert(t, 3, "", 2);
+  int plain = itemRect(t, 0).right - itemRect(t, 0).left;
+  HIMAGELIST list = squares();
+  EXPECT_EQ(SendMessageA(t, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list)), 0);
+  EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageA(t, TCM_GETIMAGELIST, 0, 0)), list);
+  // A tab with an image is wider by the image and a padding.
+  EXPECT_GT(itemRect(t, 0).right - itemRect(t, 0).left, plain + 16);
+  EXPECT_EQ(differencesFromGolden(top, "tabs-images.png"), 0);
+  // An image taken out of the list: the tabs after it follow.
+  SendMessageA(t, TCM_REMOVEIMAGE, 1, 0);
+  EXPECT_EQ(ImageList_GetImageCount(list), 2);
+  TCITEMA item{};
+  item.mask = TCIF_IMAGE;
+  SendMessageA(t, TCM_GETITEM, 1, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(item.iImage, -1);
+  SendMessageA(t, TCM_GETITEM, 3, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(item.iImage, 1);
+  DestroyWindow(t);
+  ImageList_Destroy(list);
+}
+
 TEST_F(TabControlTest, TooManyTabsScrollInOneRowOrWrapInSeveral) {
   HWND top = topWindow(RECT{0, 0, 460, 400});
   std::vector<const char*> many = {"General", "Image", "Responses", "Deadline", "Agent", "Attachment security"};
