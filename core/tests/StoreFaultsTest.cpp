@@ -378,11 +378,18 @@ TEST_F(StoreFaultsTest, KeysOfManyCharactersAreStoredFoundAndRemoved) {
 }
 
 TEST_F(StoreFaultsTest, TemporaryWorkflowFilesNeverTakeOverWhatIsThere) {
-  // Every name a work item file can get in the next seconds is taken: by
+  // Every name a work item file can get while the test runs is taken: by
   // files of someone else and by links to a file elsewhere. Temporary names
   // start from the clock's tick and the process id, as GetTempFileName
-  // makes them; the window is wide enough for every attempt of the writer
-  // to meet a taken name, so it gives up.
+  // makes them. The test clock runs a thousand times slower here, so the
+  // window of taken ticks outlasts any run of the test however loaded the
+  // machine: every attempt of the writer meets a taken name, and it gives
+  // up.
+  struct SlowClock {
+    double previous = vlm::timeScale();
+    SlowClock() { vlm::setTimeScale(0.001); }
+    ~SlowClock() { vlm::setTimeScale(previous); }
+  } slow;
   char directory[MAX_PATH] = "";
   ASSERT_TRUE(GetTempPathA(sizeof directory, directory));
   std::string temp = vlm::hostPath(directory);
@@ -394,7 +401,8 @@ TEST_F(StoreFaultsTest, TemporaryWorkflowFilesNeverTakeOverWhatIsThere) {
     snprintf(name, sizeof name, "/XE%X.ymr", ((tick ^ (GetCurrentProcessId() << 4)) & 0xFFFF) % 0xFFFF + 1);
     return temp + name;
   };
-  constexpr DWORD kWindow = 8000;
+  // A thousand ticks: more than a quarter of an hour of the slowed clock.
+  constexpr DWORD kWindow = 1000;
   const DWORD now = GetTickCount();
   for (DWORD t = now; t < now + kWindow; ++t) {
     if (t % 2)
@@ -406,6 +414,7 @@ TEST_F(StoreFaultsTest, TemporaryWorkflowFilesNeverTakeOverWhatIsThere) {
   std::unique_ptr<KvFileRepository> store(KvFileRepository::getRuntimeRepository());
   CString path;
   EXPECT_EQ(store->pack(path, *item, KvWorkflowFile::WORK_ITEM, nullptr), 0) << path;
+  ASSERT_LT(GetTickCount(), now + kWindow) << "the slowed clock left the window of taken names";
   EXPECT_EQ(readFile(victim), "keep");
   int changed = 0;
   for (DWORD t = now; t < now + kWindow; ++t) changed += t % 2 && readFile(nameOf(t)) != "theirs";
