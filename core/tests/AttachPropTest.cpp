@@ -4,11 +4,16 @@
 #include <memory>
 
 #include "AttachmentTest.h"
+#include "ModelTest.h"
 #include "gdi/icons.h"
 #include "xebase/KvAttachParam.h"
 #include "xebase/KvAttachmentProp.h"
+#include "xebase/KvException.h"
+#include "xebase/KvFileRepository.h"
 #include "xebase/KvFileRefRecord.h"
 #include "xebase/KvOdmaRecord.h"
+#include "xebase/KvRuntimeControl.h"
+#include "xebase/KvSnapShot.h"
 #include "xebase/KvURLRecord.h"
 
 namespace {
@@ -302,6 +307,44 @@ TEST_F(AttachmentTest, StoredOdmaRecords) {
   EXPECT_EQ(arrived->getDocIdRef().getLocation(), "");
   EXPECT_FALSE(arrived->isObjectOpen(nullptr));
   open.checkIn(FALSE);
+}
+
+// A received workflow file with a first-version document record asks the
+// DMS for the document's name while it is read; a DMS that cannot name it
+// fails the delivery with the store's reported error instead of an ODMA
+// exception that the delivery programs' handlers do not catch.
+TEST_F(AttachmentTest, AReceivedFirstVersionDocumentTheDmsCannotNameFailsTheDelivery) {
+  installLibrary();
+  addStore("TollanDM");
+  ASSERT_TRUE(connect());
+  KvOdmaDocId kept = newDocument("x");
+  KvOdmaDocId gone(kept.getOdmDocIdStr() + "99", 0, "");  // no such document
+  std::unique_ptr<KvRuntimeRoot> item = atAnn();
+  item->getCurSnapShot()->getAttachments().Add(new KvOdmaRecord(gone, "V"));
+  std::unique_ptr<KvFileRepository> store(KvFileRepository::getRuntimeRepository());
+  CString packed;
+  ASSERT_TRUE(store->pack(packed, *item, KvWorkflowFile::WORK_ITEM, nullptr));
+  std::string bytes = readFile(vlm::hostPath(static_cast<const char*>(packed)));
+  DeleteFileA(packed);
+  // The record as the first version wrote it: no name after the id.
+  std::string docId = storeObject(&gone).substr(ArchiveBytes().newClass(1, "KvOdmaDocId").str().size());
+  std::string current = ArchiveBytes().version(2).raw(docId).str("").str();
+  size_t at = bytes.find(current);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, current.size(), ArchiveBytes().version(1).raw(docId).str());
+  writeFile(workDir() + "/in.wfl", bytes);
+
+  KvRuntimeControl control;
+  LONG code = 0;
+  try {
+    std::unique_ptr<KvRuntimeRoot> got(control.deliverTaskwayFile(workWin("in.wfl").c_str(), "m1", 0));
+    ADD_FAILURE() << "delivered";
+  } catch (KvException* e) {
+    code = e->getErrorCode();
+  } catch (KvOdmaException& e) {
+    ADD_FAILURE() << "the ODMA exception " << e.getErrorCode() << " left the delivery";
+  }
+  EXPECT_EQ(code, 5707);
 }
 
 // The list's bitmap: the icon over the background where its mask is clear,

@@ -177,7 +177,9 @@ class KvFileRepository : public CObject {
   KvRuntimeRoot* createTaskwayObject(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
                                      const CString& userName, LONG receivedTime,
                                      KvGraphDictionary*& graphs, bool& again);
-  KvRuntimeRoot* createMonitorObject(KvRuntimeRoot& received, LONG receivedTime,
+  // The status report's sender is checked against the graph before the
+  // report is merged in.
+  KvRuntimeRoot* createMonitorObject(KvRuntimeRoot& received, LONG receivedTime, const CString& messageId,
                                      KvGraphDictionary*& graphs, bool& again);
   // Stores a new instance, consumes its graph entry and records the message;
   // on a failure nothing of it stays. 1 stored; 0 failed; -1 the key was
@@ -203,11 +205,12 @@ class KvFileRepository : public CObject {
   KvRuntimeRoot* keepWithMessage(std::unique_ptr<KvRuntimeRoot> stored, const CString& messageId);
   // What createTaskwayObject and createMonitorObject share: the graph
   // dictionary loaded locked (handed to the caller) and the graph made into
-  // the new object by `make`. Without a graph the key's grave marker
+  // the new object by `make` (which may turn the graph down: then nothing
+  // comes back). Without a graph the key's grave marker
   // decides: `again` when another program stored the key meanwhile, else
   // `refusal` throws what the marker says (or nothing comes back). `caller`
   // and `graphName` name them in the traces.
-  using MakeFromGraph = std::function<void(KvRuntimeRoot& graph)>;
+  using MakeFromGraph = std::function<bool(KvRuntimeRoot& graph)>;
   using Refusal = std::function<void(GraveMarkerType state)>;
   KvRuntimeRoot* fromGraph(KvRuntimeRoot& received, const char* caller, const char* graphName,
                            KvGraphDictionary*& graphs, bool& again, const MakeFromGraph& make,

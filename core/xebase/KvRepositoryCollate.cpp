@@ -11,6 +11,7 @@
 #include "xebase/KvArchVersion.h"
 #include "xebase/KvAttachmentRecord.h"
 #include "xebase/KvException.h"
+#include "xebase/KvException32.h"
 #include "xebase/KvFileRecord.h"
 #include "xebase/KvFileRepository.h"
 #include "xebase/KvGraphDictionary.h"
@@ -178,11 +179,16 @@ KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString message
     writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::getObjectFromFile() : [%s]",
                   e->GetRuntimeClass()->m_lpszClassName);
     file.Abort();
-    if (e->IsKindOf(RUNTIME_CLASS(CArchiveException)) || e->IsKindOf(RUNTIME_CLASS(CFileException))) {
-      e->Delete();
-      KvArchVersionException::shared().throwError("Filerpos", __LINE__, READ_FAILED, TRUE, nullptr);
-    }
+    if (e->IsKindOf(RUNTIME_CLASS(CArchiveException)) || e->IsKindOf(RUNTIME_CLASS(CFileException)))
+      KvWorkflowFile::throwUnreadable(e);
     throw;
+  } catch (KvOdmaException& e) {
+    // A document record of the first version asks its document-management
+    // system for its name while it is read; a system that fails must not
+    // take the delivery program down.
+    writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::getObjectFromFile() : [KvOdmaException]");
+    file.Abort();
+    KvWorkflowFile::throwUnreadable(e);
   }
 }
 
@@ -294,8 +300,11 @@ KvRuntimeRoot* KvFileRepository::fromGraph(KvRuntimeRoot& received, const char* 
     graph = graphOf(*graphs, received);
     if (graph) {
       writeDebugLog(DBG_ERROR, "[FILERPOS] Got %s graph.", graphName);
-      make(*graph);
-      return graph;
+      if (make(*graph)) return graph;
+      delete graph;
+      delete graphs;
+      graphs = nullptr;
+      return nullptr;
     }
     writeDebugLog(DBG_ERROR, "[FILERPOS] Don't have %s graph.", graphName);
     delete graphs;
@@ -465,6 +474,7 @@ KvRuntimeRoot* KvFileRepository::createTaskwayObject(KvRuntimeRoot& received, Kv
         graph.copyAllRuntimeData(received);
         graph.createCurRuntimeData(oldKey ? &oldKey->getUserKey() : nullptr, userName,
                                    CTime(static_cast<time_t>(receivedTime)));
+        return true;
       },
       [&](GraveMarkerType state) { refuse(received, state); });
 }
@@ -527,14 +537,9 @@ KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, Taskway
     if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE) return nullptr;
     return storeBuilt(
         [&](KvGraphDictionary*& graphs, bool& storedMeanwhile) {
-          return createMonitorObject(received, receivedTime, graphs, storedMeanwhile);
+          return createMonitorObject(received, receivedTime, messageId, graphs, storedMeanwhile);
         },
         [&](KvRuntimeRoot& status, CObArray& copied) {
-          if (!senderMayChange(status, messageId, true)) {
-            writeDebugLog(DBG_ERROR,
-                          "[FILERPOS] A status report from a sender the workflow does not know is ignored.");
-            return false;
-          }
           if (answer == GRAVE_NOT_DONE) {
             status.completed(FALSE);
             status.orphan(TRUE);
@@ -546,13 +551,22 @@ KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, Taskway
 }
 
 KvRuntimeRoot* KvFileRepository::createMonitorObject(KvRuntimeRoot& received, LONG receivedTime,
-                                                     KvGraphDictionary*& graphs, bool& again) {
+                                                     const CString& messageId, KvGraphDictionary*& graphs,
+                                                     bool& again) {
   return fromGraph(
       received, "createMonitorObject", "monitor", graphs, again,
       [&](KvRuntimeRoot& graph) {
+        // The sender is checked against the workflow as this desktop holds
+        // it, before the received copy is merged in: run-time users written
+        // into the copy itself do not make its sender a participant.
+        if (!senderMayChange(graph, messageId, true)) {
+          writeDebugLog(DBG_ERROR, "[FILERPOS] A status report from a sender the workflow does not know is ignored.");
+          return false;
+        }
         graph.setReceivedTimeStamp(CTime(static_cast<time_t>(receivedTime)));
         graph.copyAllRuntimeData(received);
         graph.setPrevSnapShotKey(received.getPrevSnapShotKey());
+        return true;
       },
       [&](GraveMarkerType state) {
         if (state == GRAVE_LIVE) throwRefusal(REFUSE_NO_ROUTING_INFO);

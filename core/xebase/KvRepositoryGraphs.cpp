@@ -8,6 +8,7 @@
 #include "xebase/KvDbDictionaries.h"
 #include "xebase/KvEMailUserInfo.h"
 #include "xebase/KvException.h"
+#include "xebase/KvException32.h"
 #include "xebase/KvFileRepository.h"
 #include "xebase/KvGraphDictionary.h"
 #include "xebase/KvModelMail.h"
@@ -83,9 +84,12 @@ int KvFileRepository::collateGraphFromFile(CString path) {
     ar.Abort();
     file.Abort();
     if (e->IsKindOf(RUNTIME_CLASS(KvArchVersionException))) return 0;
-    e->Delete();
-    KvArchVersionException::shared().throwError("Filerpos", __LINE__, READ_FAILED, TRUE, nullptr);
-    return 0;
+    KvWorkflowFile::throwUnreadable(e);
+  } catch (KvOdmaException& e) {
+    writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::collateGraphFromFile() : [KvOdmaException]");
+    ar.Abort();
+    file.Abort();
+    KvWorkflowFile::throwUnreadable(e);
   }
 }
 

@@ -206,8 +206,6 @@ KvRuntimeRoot* KvFileRepository::handleMonReassignNotification(CArchive& ar, con
   } catch (CException* e) {
     writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::handleMonReassignNotification() : [%s]",
                   classOf(e));
-    e->Delete();
-    KvArchVersionException::shared().throwError("Filerpos", __LINE__, READ_FAILED, TRUE, nullptr);
-    return nullptr;
+    KvWorkflowFile::throwUnreadable(e);
   }
 }

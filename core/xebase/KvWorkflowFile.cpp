@@ -1,9 +1,12 @@
 #include "xebase/KvWorkflowFile.h"
 
+#include <cstdlib>
+
 #include "kernel/winbase.h"
 #include "xebase/KvArchVersion.h"
 #include "xebase/KvArchiveUtil.h"
 #include "xebase/KvException.h"
+#include "xebase/KvException32.h"
 #include "xebase/KvRTUserProperties.h"
 #include "xebase/KvRuntimeRoot.h"
 #include "xebase/KvRuntimeRootKey.h"
@@ -86,6 +89,27 @@ KvWorkflowFile::Type KvWorkflowFile::loadHead(CArchive& ar, std::unique_ptr<KvAr
   DWORD type = 0;
   ar >> type;
   return static_cast<Type>(type);
+}
+
+void KvWorkflowFile::throwUnreadable(CException* cause) {
+  bool cutShort = false;
+  if (cause && cause->IsKindOf(RUNTIME_CLASS(CArchiveException)))
+    cutShort = static_cast<CArchiveException*>(cause)->m_cause == CArchiveException::endOfFile;
+  else if (cause && cause->IsKindOf(RUNTIME_CLASS(CFileException)))
+    cutShort = static_cast<CFileException*>(cause)->m_cause == CFileException::endOfFile;
+  if (cause) cause->Delete();
+  KvArchVersionException::shared().throwError(
+      "Filerpos", __LINE__, KVERR_ARCH_VERSION, TRUE,
+      cutShort ? "The workflow file is cut short: it ends before its content does."
+               : "The workflow file is damaged: its content cannot be read.");
+  std::abort();  // not reached: throwError throws
+}
+
+void KvWorkflowFile::throwUnreadable(KvException32& cause) {
+  CString extra = "A document the workflow file names cannot be reached: ";
+  extra += cause.getErrorString();
+  KvArchVersionException::shared().throwError("Filerpos", __LINE__, KVERR_ARCH_VERSION, TRUE, extra);
+  std::abort();
 }
 
 KvRuntimeRoot* KvWorkflowFile::loadInstance(CArchive& ar) { return loadOwned<KvRuntimeRoot>(ar, RUNTIME_CLASS(KvRuntimeRoot)); }

@@ -15,6 +15,7 @@
 #include "afx/afx.h"
 
 class KvArchVersion;
+class KvException32;
 class KvRTUserProperties;
 class KvRuntimeRoot;
 class KvRuntimeRootKey;
@@ -56,6 +57,16 @@ class KvWorkflowFile {
   // in `stamp` while the archive may still refer to it.
   static void storeHead(CArchive& ar, Type type);
   static Type loadHead(CArchive& ar, std::unique_ptr<KvArchVersion>& stamp);
+
+  // A workflow file that does not read: KvArchVersionException 5707, whose
+  // extra text says what is wrong where the bytes tell it: the file ends
+  // before its content does (cut short), or it is damaged otherwise (the
+  // stamp read 3.0, so another version did not write it). `cause` is the
+  // class library's archive or file exception, which is deleted.
+  [[noreturn]] static void throwUnreadable(CException* cause);
+  // The same for a document the file names that its document-management
+  // system cannot name (an ODMA record of the first version).
+  [[noreturn]] static void throwUnreadable(KvException32& cause);
 
   // An object record of the class, made by its own record (a reference back
   // or another class fails the read with the archive error). The caller
