@@ -25,15 +25,6 @@ void keyAt(KvRuntimeRoot& instance, LONG step, const char* user) {
   instance.getDatabaseKey()->getUserKey() = KvUserKey(user);
 }
 
-// The user step of that name.
-KvUserStepData* stepNamed(KvRuntimeRoot& instance, const char* name) {
-  KvObjArray steps;
-  instance.getAllUserStepData(steps);
-  for (int i = 0; i < steps.GetSize(); ++i)
-    if (static_cast<KvUserStepData*>(steps[i])->getName() == name) return static_cast<KvUserStepData*>(steps[i]);
-  return nullptr;
-}
-
 // The index of the workflow's report step.
 LONG reportStepOf(KvRuntimeRoot& instance) {
   KvObjArray steps;
@@ -131,8 +122,6 @@ TEST_F(StoreCollateTest, GraveMarkersRefuseWithTheirOwnCodes) {
     SCOPED_TRACE(c.what);
     separateGraphs(c.graphsApart);
     std::unique_ptr<KvRuntimeRoot> object = c.monitor ? statusForAlice() : c.report ? reportForAlice() : itemForAlice();
-    // Each case a workflow of its own.
-    object->getDatabaseKey()->setTaskwayID(object->getDatabaseKey()->getTaskwayID() + (&c - cases));
     std::string key = keyText(*object);
     if (c.marker != none) plantMarker(key, c.marker, c.monitor);
     LONG refusal = 0;
@@ -175,8 +164,7 @@ TEST_F(StoreCollateTest, OpeningAFinishedKeyIsRefusedByItsMarker) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.monitor ? "monitor" : "runtime") + " marker " + std::to_string(c.marker));
-    std::unique_ptr<KvRuntimeRoot> object = itemForAlice();
-    object->getDatabaseKey()->setTaskwayID(object->getDatabaseKey()->getTaskwayID() + (&c - cases));
+    std::unique_ptr<KvRuntimeRoot> object = itemForAlice();  // a workflow of its own
     if (c.marker != GRAVE_LIVE) plantMarker(keyText(*object), c.marker, c.monitor);
     EXPECT_EQ(fetched(*object->getDatabaseKey(), c.monitor), c.refusal);
   }
@@ -188,7 +176,6 @@ TEST_F(StoreCollateTest, AnItemStoredAlreadyIsFoundByEveryMessageThatBroughtIt) 
   for (KvWorkflowFile::Type type : {KvWorkflowFile::WORK_ITEM, KvWorkflowFile::REASSIGNED_WORK_ITEM}) {
     SCOPED_TRACE(type);
     std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
-    item->getDatabaseKey()->setTaskwayID(item->getDatabaseKey()->getTaskwayID() + type);
     CString file = packed(item.operator*(), type);
     std::string first = "first-" + std::to_string(type), second = "second-" + std::to_string(type);
     ASSERT_TRUE(deliver(file, first.c_str(), false));

@@ -21,6 +21,15 @@
 #include "xebase/KvRuntimeRootKey.h"
 #include "xebase/KvUserDBDictionary.h"
 
+// The user step of that name.
+inline KvUserStepData* stepNamed(KvRuntimeRoot& instance, const char* name) {
+  KvObjArray steps;
+  instance.getAllUserStepData(steps);
+  for (int i = 0; i < steps.GetSize(); ++i)
+    if (static_cast<KvUserStepData*>(steps[i])->getName() == name) return static_cast<KvUserStepData*>(steps[i]);
+  return nullptr;
+}
+
 // The text of an instance's key.
 inline std::string keyText(KvRuntimeRoot& instance) {
   CString text;
