@@ -95,6 +95,17 @@ class KvFileRepository : public CObject {
   int removeObject(KvRuntimeRootKey& key);
 
   // ---- received workflow files
+  // Why the last received file this repository collated came to nothing
+  // without a refusal raised: the reason, and whether the file is turned
+  // down for good (`lasting`: its sender may not change the item, it is
+  // not addressed here, it is of a kind this store does not take) or this
+  // desktop could not take it now (its store or files could not be read or
+  // written). Empty once a collate gave an object.
+  struct Failure {
+    CString reason;
+    bool lasting = false;
+  };
+  const Failure& getLastFailure() const { return m_failure; }
   KvRuntimeRoot* collateObjectFromEmailMsg(CString messageId);
   KvRuntimeRoot* collateObjectFromFile(CString path, CString messageId, LONG receivedTime) {
     return getObjectFromFile(path, messageId, receivedTime);
@@ -215,8 +226,13 @@ class KvFileRepository : public CObject {
   KvRuntimeRoot* fromGraph(KvRuntimeRoot& received, const char* caller, const char* graphName,
                            KvGraphDictionary*& graphs, bool& again, const MakeFromGraph& make,
                            const Refusal& refusal);
+  // An item stored already has consumed its graph: a graph entry its key
+  // still has (a delivery cut short between storing the item and taking the
+  // entry) goes, and its file when no other key uses it.
+  void dropConsumedGraph(KvRuntimeRootKey& key);
   // Saves a stored copy that took a received one in and records the
-  // message; when the record fails the copy's file gets back `previous`.
+  // message (its graph entry, if any, goes); when the record fails the
+  // copy's file gets back `previous`.
   int saveMerged(KvRuntimeRoot& stored, const KvRuntimeRoot& previous, const CString& path,
                  const CString& messageId);
   // Throws the refusal of a grave marker (report steps have their own
@@ -241,6 +257,9 @@ class KvFileRepository : public CObject {
   KvRuntimeRoot* handleRTReassignNotification(CArchive& ar, const CString& messageId);
   KvRuntimeRoot* handleMonReassignNotification(CArchive& ar, const CString& messageId);
 
+  // Records why a collate gives nothing; answers null for it to return.
+  KvRuntimeRoot* fail(const char* reason, bool lasting);
+
   // ---- in-box notification
   void refreshViewItem(CString key);
   void removeViewItem(CString key);
@@ -252,4 +271,5 @@ class KvFileRepository : public CObject {
   COPYDATASTRUCT m_copyData{};
   CString m_extension;
   RepositoryType m_type;
+  Failure m_failure;
 };

@@ -52,17 +52,42 @@ ULONG KvMailMgr::addresses(CObArray& users, const char* caption, HWND window, BO
   return mailSystem() ? m_mailSystem->addresses(users, caption, window, cancelled) : KV_MAIL_E_NOSYSTEM;
 }
 
-ULONG KvMailMgr::messageSender(const char* messageId, CString& address) {
-  address.Empty();
+namespace {
+
+// Reads a received message's envelope (or what the flags ask for), without
+// marking it read, and lets `take` take what it wants of it (false: the
+// message lacks it).
+template <class Take>
+ULONG withEnvelope(const char* messageId, Take take, FLAGS flags = MAPI_ENVELOPE_ONLY) {
   lpMapiMessage message = nullptr;
-  ULONG code = XEMAPIReadMail(0, const_cast<LPSTR>(messageId ? messageId : ""),
-                              MAPI_ENVELOPE_ONLY | MAPI_PEEK, 0, &message);
-  if (code == 0 && message && message->lpOriginator && message->lpOriginator->lpszAddress)
-    address = message->lpOriginator->lpszAddress;
-  else if (code == 0)
-    code = KV_MAIL_E_NOSYSTEM;
+  ULONG code = XEMAPIReadMail(0, const_cast<LPSTR>(messageId ? messageId : ""), flags | MAPI_PEEK, 0, &message);
+  if (code == 0 && !(message && take(*message))) code = KV_MAIL_E_NOSYSTEM;
   if (message) XEMAPIFreeBuffer(message);
   return code;
+}
+
+}  // namespace
+
+ULONG KvMailMgr::messageSender(const char* messageId, CString& address) {
+  address.Empty();
+  return withEnvelope(messageId, [&](const MapiMessage& m) {
+    if (!m.lpOriginator || !m.lpOriginator->lpszAddress) return false;
+    address = m.lpOriginator->lpszAddress;
+    return true;
+  });
+}
+
+ULONG KvMailMgr::readWithoutAttachments(const char* messageId) {
+  return withEnvelope(messageId, [](const MapiMessage&) { return true; }, MAPI_SUPPRESS_ATTACH);
+}
+
+ULONG KvMailMgr::messageClass(const char* messageId, CString& messageClass) {
+  messageClass.Empty();
+  return withEnvelope(messageId, [&](const MapiMessage& m) {
+    if (!m.lpszMessageType) return false;
+    messageClass = m.lpszMessageType;
+    return true;
+  });
 }
 
 BOOL KvMailMgr::isSameUser(BOOL warn) {

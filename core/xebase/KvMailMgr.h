@@ -43,6 +43,14 @@ class KvMailMgr {
   // The mail address of a received message's sender, as the mail system
   // records it; 0 when it was read.
   ULONG messageSender(const char* messageId, CString& address);
+  // The message class of a received message, read from its envelope alone
+  // (so a message whose content cannot be read still tells it); 0 when it
+  // was read.
+  ULONG messageClass(const char* messageId, CString& messageClass);
+  // Reads a received message whole but for its attachments (0 when it
+  // reads): a message that reads so but not with them is one whose
+  // attachments could not be saved.
+  ULONG readWithoutAttachments(const char* messageId);
 
   KvMessage& message() { return m_message; }
 

@@ -4,6 +4,7 @@
 // user already finished with are refused through their grave markers.
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/xecommon.h"
@@ -56,6 +57,34 @@ void arrived(KvRuntimeRoot& instance) {
     KvOdmaRecord::arrived(static_cast<KvSnapShot*>(snapshots[i])->getAttachments());
 }
 
+// The bytes of a file; false when it cannot be read whole.
+bool readBytes(const CString& path, std::string& bytes) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+  try {
+    bytes.resize(static_cast<size_t>(file.GetLength()));
+    bool whole = file.Read(bytes.data(), static_cast<UINT>(bytes.size())) == bytes.size();
+    file.Close();
+    return whole;
+  } catch (CException* e) {
+    e->Delete();
+    file.Abort();
+    return false;
+  }
+}
+
+// Writes a file back under its name, unless something took the name
+// meanwhile.
+void writeNewFile(const CString& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  BOOL whole = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+               written == bytes.size();
+  CloseHandle(h);
+  if (!whole) DeleteFileA(path);
+}
+
 void removeCopies(CObArray& copied) {
   for (int i = 0; i < copied.GetSize(); ++i) static_cast<KvFileRecord*>(copied[i])->removeFile();
   copied.RemoveAll();
@@ -86,7 +115,7 @@ KvRuntimeRoot* graphOf(KvGraphDictionary& graphs, KvRuntimeRoot& received) {
 // they start: a round that found the key stored meanwhile by another program
 // (`again`) is run again, a few times.
 template <class Round>
-KvRuntimeRoot* inRounds(CFile& file, Round round) {
+KvRuntimeRoot* inRounds(CFile& file, Round round, bool& storedMeanwhile) {
   ULONGLONG filesStart = file.GetPosition();
   for (int n = 0; n < kCollateRounds; ++n) {
     file.Seek(static_cast<LONG>(filesStart), CFile::begin);
@@ -94,12 +123,20 @@ KvRuntimeRoot* inRounds(CFile& file, Round round) {
     KvRuntimeRoot* result = round(again);
     if (!again) return result;
   }
+  storedMeanwhile = true;
   return nullptr;
 }
 
 }  // namespace
 
 // ---- entry points
+
+KvRuntimeRoot* KvFileRepository::fail(const char* reason, bool lasting) {
+  m_failure.reason = reason;
+  m_failure.lasting = lasting;
+  writeDebugLog(DBG_ERROR, "[FILERPOS] Not collated: %s\r\n", reason);
+  return nullptr;
+}
 
 KvRuntimeRoot* KvFileRepository::collateObjectFromEmailMsg(CString messageId) {
   LONG received = static_cast<LONG>(std::time(nullptr));
@@ -120,8 +157,10 @@ KvRuntimeRoot* KvFileRepository::collateObjectFromEmailMsg(CString messageId) {
 }
 
 KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString messageId, LONG receivedTime) {
+  m_failure = Failure();
   CFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return nullptr;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+    return fail("The workflow file cannot be opened.", false);
   std::unique_ptr<KvArchVersion> stamp;
   std::unique_ptr<KvRuntimeRoot> received;
   std::unique_ptr<KvRuntimeRootKey> oldKey;
@@ -142,7 +181,7 @@ KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString message
         if (type > KvWorkflowFile::LAST_TYPE) {
           ar.Close();
           file.Close();
-          return nullptr;
+          return fail("The workflow file is of a kind this program does not know.", true);
         }
         received.reset(KvWorkflowFile::loadInstance(ar));
         // An instance without its key names no stored object: the file is
@@ -160,19 +199,27 @@ KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString message
     if (m_type == MONITOR_REPOSITORY) {
       if (type == KvWorkflowFile::STATUS || type == KvWorkflowFile::REASSIGNED_STATUS)
         result = collateMonitor(*received, type, file, messageId, receivedTime);
+      else
+        fail("The workflow file is not a status report.", true);
     } else {
       KvRuntimeRootKey* fixed = nullptr;
       CString userName;
-      if (received->fixKeyOfDeliveredTway(fixed, userName)) {
+      if (type != KvWorkflowFile::WORK_ITEM && type != KvWorkflowFile::REASSIGNED_WORK_ITEM &&
+          type != KvWorkflowFile::RESENT_WORK_ITEM) {
+        fail("The workflow file is not a work item.", true);
+      } else if (!received->fixKeyOfDeliveredTway(fixed, userName)) {
+        fail("The work item is not addressed to this desktop's mail user.", true);
+      } else {
         oldKey.reset(fixed);
         if (type == KvWorkflowFile::WORK_ITEM)
           result = collateTaskway(*received, fixed, userName, file, messageId, receivedTime);
         else if (type == KvWorkflowFile::REASSIGNED_WORK_ITEM)
           result = addReassignTaskway(*received, fixed, userName, file, messageId, receivedTime);
-        else if (type == KvWorkflowFile::RESENT_WORK_ITEM)
+        else
           result = collateResendTaskway(*received, fixed, userName, file, messageId, receivedTime);
       }
     }
+    if (result) m_failure = Failure();
     file.Close();
     return result;
   } catch (CException* e) {
@@ -211,14 +258,20 @@ bool KvFileRepository::senderMayChange(KvRuntimeRoot& stored, const CString& mes
   if (messageId.IsEmpty()) return true;  // a file this desktop handed over itself
   CString sender;
   KvMailMgr mail;
-  if (mail.messageSender(messageId, sender) != 0 || sender.IsEmpty()) return false;
+  auto stranger = [&] {
+    fail(participants ? "Its sender is neither the workflow's originator, one of its monitors nor a participant."
+                      : "Its sender is neither the workflow's originator nor one of its monitors.",
+         true);
+    return false;
+  };
+  if (mail.messageSender(messageId, sender) != 0 || sender.IsEmpty()) return stranger();
   if (sameAddress(stored.getOrgUser(), sender)) return true;
   if (KvOrgStepProperties* properties = stored.getOrgStepProp()) {
     KvOwningList<KvObjArray>& monitors = properties->getMonitors();
     for (int i = 0; i < monitors.GetSize(); ++i)
       if (sameAddress(static_cast<KvUserKey*>(monitors[i]), sender)) return true;
   }
-  if (!participants) return false;
+  if (!participants) return stranger();
   std::unique_ptr<KvObjArray> all(stored.getAllParticipants());
   for (int i = 0; i < all->GetSize(); ++i)
     if (sameAddress(static_cast<KvUserKey*>(all->GetAt(i)), sender)) return true;
@@ -229,7 +282,7 @@ bool KvFileRepository::senderMayChange(KvRuntimeRoot& stored, const CString& mes
     for (int i = 0; i < users.GetSize(); ++i)
       if (sameAddress(static_cast<KvUserKey*>(users[i]), sender)) return true;
   }
-  return false;
+  return stranger();
 }
 
 // ---- storing what was collated
@@ -239,19 +292,27 @@ int KvFileRepository::storeNewInstance(KvRuntimeRoot& instance, KvGraphDictionar
   KvRuntimeRootKey& key = *instance.getDatabaseKey();
   NewEntry entry;
   if (!saveNewObject(instance, FALSE, &entry)) return entry.alreadyStored ? -1 : 0;
-  // The instance consumed its graph entry; the graph file goes only once
-  // everything is recorded.
+  // The instance consumed its graph entry. A graph file no other key uses
+  // goes before graph.db stops naming it: a delivery killed in between
+  // leaves an entry whose file is gone, which the next delivery of the item
+  // takes out, where the other order would leave a file nothing names. Its
+  // bytes are kept should the delivery have to be undone.
   CString graphPath, unusedGraph;
+  std::string graphBytes;
   bool hadGraph = graphs && graphs->getGraphFileWithKey(key, graphPath);
   if (graphs) {
     graphs->removeKey(key, &unusedGraph);
+    if (!unusedGraph.IsEmpty() && !readBytes(unusedGraph, graphBytes)) unusedGraph.Empty();
+    if (!unusedGraph.IsEmpty()) DeleteFileA(unusedGraph);
     if (!graphs->saveAndUnlockObject()) {
+      if (!unusedGraph.IsEmpty()) writeNewFile(unusedGraph, graphBytes);
       undoNewObject(instance, entry);
       return 0;
     }
   }
   if (!addToMsgDatabase(messageId, key)) {
     if (hadGraph) {
+      if (!unusedGraph.IsEmpty()) writeNewFile(unusedGraph, graphBytes);
       std::unique_ptr<KvGraphDictionary> again(KvGraphDictionary::loadFromFile(TRUE));
       if (again) {
         again->assocGraphFileWithKey(key, graphPath);
@@ -261,14 +322,26 @@ int KvFileRepository::storeNewInstance(KvRuntimeRoot& instance, KvGraphDictionar
     undoNewObject(instance, entry);
     return 0;
   }
-  if (!unusedGraph.IsEmpty()) DeleteFileA(unusedGraph);
   return 1;
+}
+
+void KvFileRepository::dropConsumedGraph(KvRuntimeRootKey& key) {
+  CString path, unused;
+  std::unique_ptr<KvGraphDictionary> graphs(KvGraphDictionary::loadFromFile(FALSE));
+  if (!graphs || !graphs->getGraphFileWithKey(key, path)) return;
+  graphs.reset(KvGraphDictionary::loadFromFile(TRUE));
+  if (!graphs || !graphs->removeKey(key, &unused)) return;
+  writeDebugLog(DBG_ERROR, "[FILERPOS] The stored item's graph goes.");
+  if (graphs->saveAndUnlockObject() && !unused.IsEmpty()) DeleteFileA(unused);
 }
 
 int KvFileRepository::saveMerged(KvRuntimeRoot& stored, const KvRuntimeRoot& previous,
                                  const CString& path, const CString& messageId) {
   if (!saveAndUnlockObject(stored)) return 0;
-  if (addToMsgDatabase(messageId, *stored.getDatabaseKey())) return 1;
+  if (addToMsgDatabase(messageId, *stored.getDatabaseKey())) {
+    dropConsumedGraph(*stored.getDatabaseKey());
+    return 1;
+  }
   // The message is not recorded: the stored copy goes back to what it was,
   // so the delivery can be done again.
   const_cast<KvRuntimeRoot&>(previous).saveObject(path);
@@ -282,10 +355,11 @@ KvRuntimeRoot* KvFileRepository::storeBuilt(const Build& build, const ReadFiles&
   std::unique_ptr<KvGraphDictionary> graphsHeld(graphs);
   if (!made) return nullptr;
   CObArray copied;
-  if (!readFiles(*made, copied)) return nullptr;
+  if (!readFiles(*made, copied)) return fail("An attached file cannot be saved in the database directory.", false);
   int stored = storeNewInstance(*made, graphsHeld.get(), messageId);
   if (stored <= 0) removeCopies(copied);
   again = stored < 0;
+  if (stored == 0) fail("This desktop's store cannot be written.", false);
   return stored > 0 ? made.release() : nullptr;
 }
 
@@ -294,7 +368,7 @@ KvRuntimeRoot* KvFileRepository::fromGraph(KvRuntimeRoot& received, const char* 
                                            const Refusal& refusal) {
   again = false;
   graphs = KvGraphDictionary::loadFromFile(TRUE);
-  if (!graphs) return nullptr;
+  if (!graphs) return fail("This desktop's graph database cannot be read.", false);
   KvRuntimeRoot* graph = nullptr;
   try {
     graph = graphOf(*graphs, received);
@@ -317,7 +391,8 @@ KvRuntimeRoot* KvFileRepository::fromGraph(KvRuntimeRoot& received, const char* 
       return nullptr;
     }
     refusal(state);
-    return nullptr;
+    return fail(state == GRAVE_UNKNOWN ? "This desktop's store cannot be read." : "This desktop is finished with the item.",
+                state != GRAVE_UNKNOWN);
   } catch (CException* e) {
     writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::%s() : [%s]", caller,
                   e->GetRuntimeClass()->m_lpszClassName);
@@ -333,11 +408,12 @@ KvRuntimeRoot* KvFileRepository::fromGraph(KvRuntimeRoot& received, const char* 
 KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
                                                 const CString& userName, CFile& file,
                                                 const CString& messageId, LONG receivedTime) {
-  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  bool storedMeanwhile = false;
+  KvRuntimeRoot* collated = inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;
-    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return nullptr;
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return fail("This desktop's store cannot be read.", false);
     std::unique_ptr<KvRuntimeRoot> stored(found);
     if (stored) {
       writeDebugLog(DBG_ERROR, "[FILERPOS] Collate to existing workflow.");
@@ -346,10 +422,10 @@ KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRunti
       stored->setPrevSnapShotKey(received.getPrevSnapShotKey());
       stored->copyAllRuntimeData(received);
       CObArray copied;
-      if (!saveRuntimeAttachments(*stored, file, copied)) return nullptr;
+      if (!saveRuntimeAttachments(*stored, file, copied)) return fail("An attached file cannot be saved in the database directory.", false);
       if (!saveMerged(*stored, *previous, path, messageId)) {
         removeCopies(copied);
-        return nullptr;
+        return fail("This desktop's store cannot be written.", false);
       }
       runDeliveryAgents(*stored);
       return stored.release();
@@ -367,16 +443,19 @@ KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRunti
         messageId, again);
     if (made) runDeliveryAgents(*made);
     return made;
-  });
+  }, storedMeanwhile);
+  if (storedMeanwhile) fail("Other programs kept storing the item meanwhile.", false);
+  return collated;
 }
 
 KvRuntimeRoot* KvFileRepository::addReassignTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
                                                     const CString& userName, CFile& file,
                                                     const CString& messageId, LONG receivedTime) {
-  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  bool storedMeanwhile = false;
+  KvRuntimeRoot* collated = inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
-    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer)) return nullptr;
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer)) return fail("This desktop's store cannot be read.", false);
     std::unique_ptr<KvRuntimeRoot> stored(found);
     if (stored) {
       // The item is here already: only the message is recorded.
@@ -386,7 +465,9 @@ KvRuntimeRoot* KvFileRepository::addReassignTaskway(KvRuntimeRoot& received, KvR
         received, answer, oldKey, userName, receivedTime,
         [&](KvRuntimeRoot& item, CObArray& copied) { return saveReassignAttachments(item, file, copied) != 0; },
         messageId, again);
-  });
+  }, storedMeanwhile);
+  if (storedMeanwhile) fail("Other programs kept storing the item meanwhile.", false);
+  return collated;
 }
 
 KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
@@ -402,11 +483,12 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
         static_cast<KvStepData*>(source)->getAllLeafRTUsers(users, 0);
     }
   };
-  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  bool storedMeanwhile = false;
+  KvRuntimeRoot* collated = inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;
-    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return nullptr;
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return fail("This desktop's store cannot be read.", false);
     std::unique_ptr<KvRuntimeRoot> stored(found);
     if (stored) {
       KvRTUserProperties* current = stored->getCurRuntimeUser();
@@ -421,10 +503,10 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
       for (int i = 0; i < after.GetSize(); ++i)
         if (!before.find(after[i])) fresh.Add(after[i]);
       CObArray copied;
-      if (!saveResendRuntimeAttachments(*stored, fresh, file, copied)) return nullptr;
+      if (!saveResendRuntimeAttachments(*stored, fresh, file, copied)) return fail("An attached file cannot be saved in the database directory.", false);
       if (!saveMerged(*stored, *previous, path, messageId)) {
         removeCopies(copied);
-        return nullptr;
+        return fail("This desktop's store cannot be written.", false);
       }
       return stored.release();
     }
@@ -438,7 +520,9 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
           return saveResendRuntimeAttachments(item, users, file, copied) != 0;
         },
         messageId, again);
-  });
+  }, storedMeanwhile);
+  if (storedMeanwhile) fail("Other programs kept storing the item meanwhile.", false);
+  return collated;
 }
 
 KvRuntimeRoot* KvFileRepository::storeNewTaskway(KvRuntimeRoot& received, GraveMarkerType answer,
@@ -450,8 +534,8 @@ KvRuntimeRoot* KvFileRepository::storeNewTaskway(KvRuntimeRoot& received, GraveM
     return nullptr;
   }
   return storeBuilt(
-      [&](KvGraphDictionary*& graphs, bool& storedMeanwhile) {
-        return createTaskwayObject(received, oldKey, userName, receivedTime, graphs, storedMeanwhile);
+      [&](KvGraphDictionary*& graphs, bool& meanwhile) {
+        return createTaskwayObject(received, oldKey, userName, receivedTime, graphs, meanwhile);
       },
       readFiles, messageId, again);
 }
@@ -459,7 +543,8 @@ KvRuntimeRoot* KvFileRepository::storeNewTaskway(KvRuntimeRoot& received, GraveM
 KvRuntimeRoot* KvFileRepository::keepWithMessage(std::unique_ptr<KvRuntimeRoot> stored,
                                                  const CString& messageId) {
   stored->unlockObject();
-  if (!addToMsgDatabase(messageId, *stored->getDatabaseKey())) return nullptr;
+  if (!addToMsgDatabase(messageId, *stored->getDatabaseKey())) return fail("This desktop's store cannot be written.", false);
+  dropConsumedGraph(*stored->getDatabaseKey());
   return stored.release();
 }
 
@@ -483,11 +568,12 @@ KvRuntimeRoot* KvFileRepository::createTaskwayObject(KvRuntimeRoot& received, Kv
 
 KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, TaskwayFile type, CFile& file,
                                                 const CString& messageId, LONG receivedTime) {
-  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  bool storedMeanwhile = false;
+  KvRuntimeRoot* collated = inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;
-    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return nullptr;
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return fail("This desktop's store cannot be read.", false);
     std::unique_ptr<KvRuntimeRoot> stored(found);
     if (stored) {
       if (!senderMayChange(*stored, messageId, true)) {
@@ -521,10 +607,10 @@ KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, Taskway
       if (type == KvWorkflowFile::REASSIGNED_STATUS) prevKey.getUserKey().setReassignPlaceHolder(TRUE);
       stored->setPrevSnapShotKey(prevKey);
       CObArray copied;
-      if (!saveMonitorAttachments(*stored, file, copied)) return nullptr;
+      if (!saveMonitorAttachments(*stored, file, copied)) return fail("An attached file cannot be saved in the database directory.", false);
       if (!saveMerged(*stored, *previous, path, messageId)) {
         removeCopies(copied);
-        return nullptr;
+        return fail("This desktop's store cannot be written.", false);
       }
       for (const CString& gone : replacedFiles) {
         SetFileAttributesA(gone, FILE_ATTRIBUTE_NORMAL);
@@ -534,10 +620,11 @@ KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, Taskway
       return stored.release();
     }
     if (answer == GRAVE_DONE) throwRefusal(REFUSE_STATUS_COMPLETED);
-    if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE) return nullptr;
+    if (answer != GRAVE_LIVE && answer != GRAVE_NOT_DONE)
+      return fail("This desktop is finished with the status object.", true);
     return storeBuilt(
-        [&](KvGraphDictionary*& graphs, bool& storedMeanwhile) {
-          return createMonitorObject(received, receivedTime, messageId, graphs, storedMeanwhile);
+        [&](KvGraphDictionary*& graphs, bool& meanwhile) {
+          return createMonitorObject(received, receivedTime, messageId, graphs, meanwhile);
         },
         [&](KvRuntimeRoot& status, CObArray& copied) {
           if (answer == GRAVE_NOT_DONE) {
@@ -547,7 +634,9 @@ KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, Taskway
           return saveMonitorAttachments(status, file, copied) != 0;
         },
         messageId, again);
-  });
+  }, storedMeanwhile);
+  if (storedMeanwhile) fail("Other programs kept storing the item meanwhile.", false);
+  return collated;
 }
 
 KvRuntimeRoot* KvFileRepository::createMonitorObject(KvRuntimeRoot& received, LONG receivedTime,

@@ -64,7 +64,7 @@ void giveAttachments(KvUserStepData& step, KvRTUserProperties& holder, KvSnapSho
 }  // namespace
 
 KvRuntimeRoot* KvFileRepository::handleRTReassignNotification(CArchive& ar, const CString& messageId) {
-  if (m_type != RUNTIME_REPOSITORY) return nullptr;
+  if (m_type != RUNTIME_REPOSITORY) return fail("The workflow file is not a status report.", true);
   KvWorkflowFile::ReassignNotice notice;
   std::unique_ptr<KvRuntimeRoot> stored;
   try {
@@ -88,7 +88,7 @@ KvRuntimeRoot* KvFileRepository::handleRTReassignNotification(CArchive& ar, cons
           notice.user->getDisplayName(name);
           stored->reassignTway(notice.reassigner, 1, name, notice.user->getEmailAddress(),
                                notice.user->getUserIndex(), notice.comment);
-          if (!saveAndUnlockObject(*stored)) return nullptr;
+          if (!saveAndUnlockObject(*stored)) return fail("This desktop's store cannot be written.", false);
         } else {
           stored->unlockObject();
         }
@@ -120,6 +120,8 @@ KvRuntimeRoot* KvFileRepository::handleRTReassignNotification(CArchive& ar, cons
           default: break;
         }
       }
+    } else {
+      fail("This desktop's store cannot be read.", false);
     }
     kvMarkMsgAsComplete(keyTextOf(*notice.key));
     return stored.release();
@@ -131,7 +133,7 @@ KvRuntimeRoot* KvFileRepository::handleRTReassignNotification(CArchive& ar, cons
 }
 
 KvRuntimeRoot* KvFileRepository::handleMonReassignNotification(CArchive& ar, const CString& messageId) {
-  if (m_type != MONITOR_REPOSITORY) return nullptr;
+  if (m_type != MONITOR_REPOSITORY) return fail("The workflow file is not a work item.", true);
   KvWorkflowFile::ReassignNotice notice;
   try {
     notice.load(ar, true);
@@ -143,7 +145,9 @@ KvRuntimeRoot* KvFileRepository::handleMonReassignNotification(CArchive& ar, con
       if (answer == GRAVE_LIVE) throwRefusal(REFUSE_NO_ROUTING_INFO);
       if (answer == GRAVE_NOT_DONE) throwRefusal(REFUSE_STATUS_REMOVED);
       if (answer == GRAVE_DONE) throwRefusal(REFUSE_STATUS_COMPLETED);
-      return nullptr;
+      return fail(answer == GRAVE_UNKNOWN ? "This desktop's store cannot be read."
+                                          : "This desktop is finished with the status object.",
+                  answer != GRAVE_UNKNOWN);
     }
     if (!senderMayChange(*stored, messageId, false)) {
       writeDebugLog(DBG_ERROR, "[FILERPOS] A reassign notice from a sender the workflow does not know is ignored.");
@@ -198,7 +202,7 @@ KvRuntimeRoot* KvFileRepository::handleMonReassignNotification(CArchive& ar, con
         }
       }
     }
-    if (!saveAndUnlockObject(*stored)) return nullptr;
+    if (!saveAndUnlockObject(*stored)) return fail("This desktop's store cannot be written.", false);
     addToMsgDatabase(messageId, *notice.key);
     return stored.release();
   } catch (KvTwayGraveMarkerException*) {

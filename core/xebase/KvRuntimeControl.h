@@ -43,6 +43,11 @@ class KvRuntimeControl {
   KvRuntimeRoot* deliverTaskwayFile(CString path, CString messageId, LONG receivedTime);
   KvRuntimeRoot* deliverMonitorFile(CString path, CString messageId, LONG receivedTime);
   int deliverGraphFile(CString path);
+  // Why the last deliverTaskwayFile (or, with `monitor`, deliverMonitorFile)
+  // gave nothing without raising a refusal; `lasting` tells a file turned
+  // down for good from one this desktop could not take now. Empty after a
+  // delivery that gave an object.
+  CString whyNotDelivered(bool monitor, bool& lasting) const;
   KvRuntimeRoot* collateTaskwayFromEmailMsg(CString messageId);
   KvRuntimeRoot* collateMonitorFromEmailMsg(CString messageId);
   KvRuntimeRoot* openTaskwayFromKey(KvRuntimeRootKey& key);

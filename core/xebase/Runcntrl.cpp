@@ -56,6 +56,12 @@ KvRuntimeRoot* KvRuntimeControl::deliverMonitorFile(CString path, CString messag
 
 int KvRuntimeControl::deliverGraphFile(CString path) { return KvFileRepository::collateGraphFromFile(path); }
 
+CString KvRuntimeControl::whyNotDelivered(bool monitor, bool& lasting) const {
+  const KvFileRepository* store = monitor ? m_monitor : m_runtime;
+  lasting = store && store->getLastFailure().lasting;
+  return store ? store->getLastFailure().reason : CString();
+}
+
 KvRuntimeRoot* KvRuntimeControl::collateTaskwayFromEmailMsg(CString messageId) {
   return m_runtime->collateObjectFromEmailMsg(messageId);
 }

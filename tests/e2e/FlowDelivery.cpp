@@ -1,23 +1,19 @@
-// The workflow driver's delivery program: each workflow message of the
-// inbox read as the delivery program reads it and handed to the deliver
-// operation of its kind, with the records the delivery program keeps.
+// The workflow driver's delivery program: each message of the inbox handed
+// to the store's delivery of workflow mail, and what became of it shown.
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "FlowDriver.h"
-#include "mailbind/xemapi.h"
 #include "postoffice/mailsession.h"
 #include "xebase/KvAttachmentRecord.h"
-#include "xebase/KvKeyToMsgIdDictionary.h"
-#include "xebase/KvMailMgr.h"
+#include "xebase/KvMessageDelivery.h"
 #include "xebase/KvOrgStepProperties.h"
 #include "xebase/KvRuntimeControl.h"
 #include "xebase/KvRuntimeRoot.h"
 #include "xebase/KvSnapShot.h"
 #include "xebase/KvStepData.h"
-#include "xebase/KvWorkflowFile.h"
 
 namespace {
 
@@ -46,63 +42,26 @@ std::string attachments(KvRuntimeRoot& item) {
   return said;
 }
 
-// The type word of a workflow file; ~0 when it cannot be read.
-DWORD fileType(const char* path) {
-  CFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return ~0u;
-  CArchive ar(&file, CArchive::load);
-  DWORD type = ~0u;
-  try {
-    std::unique_ptr<KvArchVersion> stamp;
-    type = KvWorkflowFile::loadHead(ar, stamp);
-  } catch (CException* e) {
-    e->Delete();
+void report(const KvMessageDelivery::Outcome& outcome) {
+  KvRuntimeRoot* item = outcome.item.get();
+  const char* subject = item ? text(item->getOrgStepProp()->getSubject()) : "";
+  switch (outcome.kind) {
+    case KvMessageDelivery::GRAPH:
+      std::printf("  graph stored: yes\n");
+      break;
+    case KvMessageDelivery::WORK_ITEM: {
+      KvStepData* at = item->getCurStepData();
+      std::printf("  work item delivered: %s%s of \"%s\"%s\n", at && !isReport(*at) ? "step " : "",
+                  flow::stepOf(*item).c_str(), subject, attachments(*item).c_str());
+      break;
+    }
+    case KvMessageDelivery::STATUS:
+      std::printf("  status collated for \"%s\"\n", subject);
+      break;
+    default:
+      std::printf("  reassign notice applied%s%s%s\n", item ? " to \"" : "", subject, item ? "\"" : "");
+      break;
   }
-  ar.Abort();
-  return type;
-}
-
-// What a workflow message carries, by its class; reassign notices travel
-// under the class of the item they take away.
-std::string kindOf(const std::string& messageClass, const char* path) {
-  if (messageClass.find("VLM.GRAPH") != std::string::npos) return "graph";
-  bool item = messageClass.find("VLM.READER") != std::string::npos;
-  if (!item && messageClass.find("VLM.MONITOR") == std::string::npos) return "";
-  DWORD type = fileType(path);
-  if (type == KvWorkflowFile::RT_REASSIGN_NOTICE || type == KvWorkflowFile::MON_REASSIGN_NOTICE) return "notice";
-  return item ? "item" : "status";
-}
-
-// What the delivery program records after a delivery that gave an item:
-// the message under the item's key in KEY2MID.DB, unless the key has its
-// message already.
-void recordMessage(KvRuntimeRoot& item, const std::string& id) {
-  CString key;
-  item.getKeyString(key);
-  std::unique_ptr<KvKeyToMsgIdDictionary> keys(KvKeyToMsgIdDictionary::loadFromFile(TRUE));
-  if (!keys) return;
-  if (!keys->getMessages(key)) keys->addMessage(key, id.c_str());
-  keys->saveAndUnlockObject();
-}
-
-KvRuntimeRoot* deliverOne(KvRuntimeControl& control, const std::string& kind, const std::string& messageClass,
-                          const std::string& id, const char* path, LONG received) {
-  if (kind == "item" || (kind == "notice" && messageClass.find("VLM.READER") != std::string::npos))
-    return control.deliverTaskwayFile(path, id.c_str(), received);
-  return control.deliverMonitorFile(path, id.c_str(), received);
-}
-
-void report(const std::string& kind, KvRuntimeRoot* item) {
-  KvStepData* at = item ? item->getCurStepData() : nullptr;
-  const char* subject = item ? text(item->getOrgStepProp()->getSubject()) : "?";
-  if (kind == "item")
-    std::printf("  work item delivered: %s%s of \"%s\"%s\n", at && !isReport(*at) ? "step " : "",
-                at ? flow::stepOf(*item).c_str() : "?", subject,
-                item ? attachments(*item).c_str() : "");
-  else if (kind == "status")
-    std::printf("  status collated for \"%s\"\n", subject);
-  else
-    std::printf("  reassign notice applied to \"%s\"\n", subject);
 }
 
 }  // namespace
@@ -110,41 +69,25 @@ void report(const std::string& kind, KvRuntimeRoot* item) {
 int flow::deliver(const std::string& only) {
   std::unique_ptr<vlm::po::MailSession> session;
   if (vlm::po::MailSession::logon("", session) != vlm::po::Status::Ok) return std::printf("no mailbox\n"), 1;
+  KvMessageDelivery::Kind kind = only == "graph"    ? KvMessageDelivery::GRAPH
+                                 : only == "item"   ? KvMessageDelivery::WORK_ITEM
+                                 : only == "status" ? KvMessageDelivery::STATUS
+                                 : only == "notice" ? KvMessageDelivery::NOTICE
+                                                    : KvMessageDelivery::ANY_KIND;
   KvRuntimeControl control;
-  KvMailMgr mail;
+  KvMessageDelivery delivery(control);
   int failures = 0;
   for (const auto& entry : session->inbox().list()) {
-    std::string id = entry.id;
-    WORD command = 0;
-    char path[MAX_PATH] = "", cls[XEMAPI_CLASS_SIZE] = "";
-    time_t received = 0;
-    if (XEMAPIProcessCustomMessages(id.data(), 7, &command, path, sizeof path, &received, cls) != 0) continue;
-    std::string messageClass = cls, kind = kindOf(messageClass, path);
-    if (kind.empty() || (!only.empty() && kind != only)) {
-      DeleteFileA(path);
-      continue;
+    KvMessageDelivery::Outcome outcome = delivery.deliver(entry.id.c_str(), kind);
+    switch (outcome.result) {
+      case KvMessageDelivery::DELIVERED: report(outcome); break;
+      case KvMessageDelivery::REFUSED: std::printf("  refused: %s\n", text(outcome.reason)); break;
+      case KvMessageDelivery::FAILED:
+        std::printf("  not delivered: %s\n", text(outcome.reason));
+        ++failures;
+        break;
+      default: break;  // delivered before, or not workflow mail of the kind
     }
-    int exists = 0;
-    try {
-      if (kind == "graph") {
-        // The delivery program takes a graph's message out of the mailbox
-        // once the graph is applied: killed in between, it applies the graph
-        // again rather than losing it.
-        int ok = control.deliverGraphFile(path);
-        if (ok) mail.deleteMessage(id.c_str());
-        std::printf("  graph stored: %s\n", ok ? "yes" : "FAILED");
-        failures += !ok;
-      } else if (!(control.taskwayObjectExist(id.c_str(), exists, nullptr) && exists)) {
-        std::unique_ptr<KvRuntimeRoot> item(deliverOne(control, kind, messageClass, id, path, LONG(received)));
-        report(kind, item.get());
-        if (item) recordMessage(*item, id);
-        failures += !item;
-      }
-    } catch (CException* e) {
-      std::printf("  refused: %s\n", why(e).c_str());
-      e->Delete();
-    }
-    DeleteFileA(path);
   }
   return failures ? 2 : 0;
 }

@@ -6,10 +6,11 @@
 //                     approve routes on to Sign by carol) with FILE attached;
 //                     the sender tracks it (with the monitors named by their
 //                     addresses) and receives its final report
-//   deliver [KIND]    each new workflow message of the inbox is read as the
-//                     delivery program reads it (custom message, attachment)
-//                     and handed to the deliver operation of its class; KIND
-//                     (graph, item, notice or status) delivers only those
+//   deliver [KIND]    each new workflow message of the inbox is delivered as
+//                     the delivery program delivers it; KIND (graph, item,
+//                     notice or status) delivers only those. A message not
+//                     delivered is shown with the reason, which the
+//                     application log (C:\velmora.log) keeps too
 //   open              each stored work item is opened by its key, as the
 //                     in-box opens it
 //   complete RESPONSE each open work item of the store is completed with the
@@ -30,6 +31,9 @@
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
   if (!XEMAPIIsMailRunning(0)) return std::printf("mail does not run\n"), 3;
+  // The application log is written where the program runs: on its
+  // desktop's own drive, so that each desktop keeps its own.
+  SetCurrentDirectoryA("C:\\");
   // The texts of the store's refusals come from the base language library.
   if (HINSTANCE texts = loadProgramLanguage(XE_BASE_LIBRARY_CODE)) AfxSetResourceHandle(texts);
   int rc = 64;

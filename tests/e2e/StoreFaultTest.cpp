@@ -45,6 +45,17 @@ std::string changes(const Files& before, const Files& now) {
   return said;
 }
 
+// Whether the output holds each of the texts (separated by "|").
+bool showsAll(const std::string& output, const std::string& texts) {
+  for (size_t start = 0; start <= texts.size();) {
+    size_t end = texts.find('|', start);
+    if (end == std::string::npos) end = texts.size();
+    if (output.find(texts.substr(start, end - start)) == std::string::npos) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // The files of the store but its five dictionaries.
 Files withoutDictionaries(Files files) {
   for (auto at = files.begin(); at != files.end();) {
@@ -162,8 +173,9 @@ class StoreFaultTest : public MailDesktops {
   }
 
   // Fails (or, with `crash`, kills) each file call of the step on the
-  // desktop in turn, until the step runs through. `after` is a text the
-  // store's check shows once the step has done its work. A failure reported
+  // desktop in turn, until the step runs through. `after` holds the texts
+  // (separated by "|") the store's check shows once the step has done its
+  // work. A failure reported
   // leaves every instance, graph and attached file byte for byte and the
   // dictionaries holding what they held, unless `commitsPart` (a part of the
   // step that commits on its own may stay done). After a crash the store is
@@ -184,7 +196,7 @@ class StoreFaultTest : public MailDesktops {
         bool hit = crash ? r.exitCode == 128 + 9 : r.output.find("struck\n") != std::string::npos;
         if (!hit) {
           EXPECT_EQ(0, r.exitCode) << plan << "\n" << r.output;
-          EXPECT_NE(checked(desktop, plan).find(after), std::string::npos) << plan;
+          EXPECT_TRUE(showsAll(checked(desktop, plan), after)) << plan;
           break;
         }
         ++struck;
@@ -192,7 +204,7 @@ class StoreFaultTest : public MailDesktops {
           EXPECT_NE(r.output.find("problems=0"), std::string::npos) << plan << "\n" << r.output;
           if (r.exitCode == 0) {
             // Done all the same: the part that failed was not needed.
-            EXPECT_NE(r.output.find(after), std::string::npos) << plan << "\n" << r.output;
+            EXPECT_TRUE(showsAll(r.output, after)) << plan << "\n" << r.output;
           } else if (!commitsPart) {
             EXPECT_EQ("", changes(withoutDictionaries(before), withoutDictionaries(filesOf(db)))) << plan << ": files changed by a failure reported\n" << r.output;
             EXPECT_EQ(view(viewBefore), view(r.output)) << plan << ": records changed by a failure reported";
@@ -207,7 +219,7 @@ class StoreFaultTest : public MailDesktops {
         again.insert(again.end(), {"then", "check"});
         auto rerun = step(desktop, again);
         EXPECT_EQ(0, rerun.exitCode) << at << ", checked, then again\n" << rerun.output;
-        EXPECT_NE(rerun.output.find(after), std::string::npos) << at << " then again\n" << rerun.output;
+        EXPECT_TRUE(showsAll(rerun.output, after)) << at << " then again\n" << rerun.output;
       }
       EXPECT_GE(struck, 1) << call;
     }
@@ -225,7 +237,7 @@ TEST_F(StoreFaultTest, AFailedGraphDeliveryLeavesTheStoreAsItWas) {
 
 TEST_F(StoreFaultTest, AFailedWorkItemDeliveryLeavesTheStoreAsItWas) {
   Received item = workItem(false);
-  walk(bob_, {"deliver", "reader", item.path, item.id}, "runtime live=1", false);
+  walk(bob_, {"deliver", "reader", item.path, item.id}, "runtime live=1|graphs=0|graph files=0", false);
 }
 
 // A further copy of a stored item (another route into the step) is merged
@@ -235,9 +247,11 @@ TEST_F(StoreFaultTest, AFailedMergeOfAFurtherCopyLeavesTheStoredItemAsItWas) {
   walk(bob_, {"deliver", "reader", item.path, "another-copy"}, "messages=2", false);
 }
 
+// Run again after the crash, the delivery leaves what a clean one leaves:
+// the item stored and its graph consumed, its file gone.
 TEST_F(StoreFaultTest, ACrashedWorkItemDeliveryLeavesTheOldOrTheNewStore) {
   Received item = workItem(false);
-  walk(bob_, {"deliver", "reader", item.path, item.id}, "runtime live=1", true);
+  walk(bob_, {"deliver", "reader", item.path, item.id}, "runtime live=1|graphs=0|graph files=0", true);
 }
 
 // A completion saves the item, routes it on and then removes it: a failure

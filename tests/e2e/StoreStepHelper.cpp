@@ -6,12 +6,14 @@
 //   complete RESPONSE       completes every work item of the store with the
 //                           response
 //   check                   loads every dictionary and checks that they agree
-//                           with the files; lists what they hold, sorted
+//                           with the files; lists what they hold, sorted, and
+//                           counts the graph files
 // Steps are chained with "then"; only the first runs under the fault plan
 // (VLM_FAULT), and "struck" is printed when a fault of it struck. The exit
 // code is 0 when every step did its work, else that of the first that
 // reported a failure (2).
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -140,11 +142,23 @@ int check() {
       listing.insert("graph " + keys.back());
     }
     for (int i = 0; i < files.GetSize(); ++i) {
+      // An entry whose file is gone (a delivery killed after taking the
+      // file and before the entry) is taken out when it is next used.
+      if (GetFileAttributesA(files[i]) == INVALID_FILE_ATTRIBUTES) {
+        listing.insert("graph file gone: " + std::string(static_cast<const char*>(files[i])));
+        continue;
+      }
       std::unique_ptr<KvRuntimeRoot> graph(KvRuntimeRoot::loadFromFile(files[i]));
       if (!graph) problems += std::printf("graph %s does not load\n", static_cast<const char*>(files[i])) > 0;
     }
     std::printf("graphs=%d\n", graphs->getCount());
   }
+  // Graph files no entry names would stay for good.
+  int graphFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           vlm::hostPath(static_cast<const char*>(KvFileRepository::getDatabasePath()))))
+    graphFiles += entry.path().extension() == ".yfg";
+  std::printf("graph files=%d\n", graphFiles);
   // A recorded message whose item the store does not know would keep its
   // work from ever being delivered.
   std::unique_ptr<KvMsgIdDictionary> messages(KvMsgIdDictionary::loadFromFile(FALSE));
