@@ -61,6 +61,33 @@ TEST_F(StoreFaultsTest, ACompletionWhoseRoutingFailsKeepsTheItemAndSaysSo) {
   EXPECT_EQ(stateOf(key), GRAVE_DONE);
 }
 
+// A completion whose routing stopped at a failed send goes on, when it is
+// completed again, with the messages that did not go out: Bob gets his work
+// item once, Bobby (who tracks the workflow) the status report once.
+TEST_F(StoreFaultsTest, ACompletionCompletedAgainSendsOnlyWhatDidNotGoOut) {
+  std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
+  item->getOrgStepProp()->getMonitors().Add(new KvUserProperties("Bobby Tables", "bobby", 0L));
+  std::unique_ptr<KvRuntimeRoot> stored = delivered(*item);
+  ASSERT_TRUE(stored);
+  std::string key = keyText(*stored);
+  stored->getCurSnapShot()->setResponse("ok");
+  stored->getCurSnapShot()->setState(KvSnapShot::COMPLETED);
+  ASSERT_TRUE(vlm::setFaultPlan("create:1:112:/bobby/"));
+  KvRuntimeControl control;
+  EXPECT_EQ(control.completeTaskway(*stored), 0);
+  EXPECT_TRUE(vlm::faultStruck());
+  vlm::setFaultPlan("");
+  EXPECT_EQ(m_office.messagesOf("bob"), 1u);
+  EXPECT_EQ(m_office.messagesOf("bobby"), 0u);
+
+  std::unique_ptr<KvRuntimeRoot> again(control.openTaskwayFromKey(key.c_str()));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(control.completeTaskway(*again), 1);
+  EXPECT_EQ(m_office.messagesOf("bob"), 1u);
+  EXPECT_EQ(m_office.messagesOf("bobby"), 1u);
+  EXPECT_EQ(stateOf(key), GRAVE_DONE);
+}
+
 TEST_F(StoreFaultsTest, FailedSavesStoresAndSendsAreReported) {
   std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
   std::unique_ptr<KvRuntimeRoot> stored = delivered(*item);

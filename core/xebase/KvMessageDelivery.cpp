@@ -161,7 +161,7 @@ KvMessageDelivery::Outcome KvMessageDelivery::deliverFile(const char* messageId,
   CString reason;
   if (!readHead(path, type, reason)) return said(REFUSED, kind, reason);
   if (!typeFits(kind, type)) {
-    reason.Format("Its workflow file (of type %lu) is not what its message class says.", static_cast<ULONG>(type));
+    reason.Format("Its workflow file (of type %u) is not what its message class says.", static_cast<unsigned>(type));
     return said(REFUSED, kind, reason);
   }
   if (type == KvWorkflowFile::RT_REASSIGN_NOTICE || type == KvWorkflowFile::MON_REASSIGN_NOTICE) kind = NOTICE;

@@ -8,6 +8,7 @@
 // that moves a workflow on.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "afx/afx.h"
@@ -18,6 +19,7 @@ class KvRTUserProperties;
 class KvRoot;
 class KvRuntimeRoot;
 class KvRuntimeRootKey;
+class KvSendJournal;
 class KvSnapShotKey;
 class KvTwayRecordSet;
 class KvUserStepData;
@@ -63,8 +65,17 @@ class KvRuntimeControl {
   int removeTaskway(const char* key);
   int removeMonitor(const char* key);
 
-  // ---- moving a workflow on (1 when every message went out)
+  // ---- moving a workflow on (1 when every message went out). A routing
+  // that stopped part-way goes on, when it is run again, with the messages
+  // that did not go out (KvSendJournal): a retry sends nothing twice.
+  //
+  // Sends a new workflow made from the definition. When the definition's
+  // last send stopped part-way, its workflow goes on instead of another
+  // being started. `prepare` (when given) readies a new instance before it
+  // goes out (the author's files on the originator's step); false stops the
+  // send.
   int executeTaskway(KvRoot& definition);
+  int executeTaskway(KvRoot& definition, const std::function<bool(KvRuntimeRoot&)>& prepare);
   int routeTaskway(KvRuntimeRoot& instance);
   // The participant's step is done: the instance is routed on by the routes
   // its response selects, then marked completed or removed. When routing
@@ -101,4 +112,7 @@ class KvRuntimeControl {
   KvFileRepository* m_runtime;
   KvFileRepository* m_monitor;
   int m_markMessageRead = 1;
+  // The record of the routing under way: the senders skip what it says went
+  // out and add what goes out.
+  KvSendJournal* m_journal = nullptr;
 };

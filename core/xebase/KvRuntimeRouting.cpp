@@ -14,6 +14,7 @@
 #include "xebase/KvRuntimeControl.h"
 #include "xebase/KvRuntimeRoot.h"
 #include "xebase/KvRuntimeRootKey.h"
+#include "xebase/KvSendJournal.h"
 #include "xebase/KvSnapShot.h"
 #include "xebase/KvSnapShotKey.h"
 #include "xebase/KvUserStepData.h"
@@ -41,18 +42,35 @@ CString currentUserName() {
 }  // namespace
 
 int KvRuntimeControl::routeTaskway(KvRuntimeRoot& instance) {
+  KvSendJournal journal(instance);
+  KvSendJournal* outer = m_journal;
+  m_journal = &journal;
   int sent = routeTaskwayGraphMsg(instance) && routeTaskwayDataMsg(instance) &&
              routeMonitorDataMsg(instance) && sendRoutingInfoMsg(instance);
+  m_journal = outer;
   instance.removeCurRoutingInfo();
+  if (sent) journal.finish();
   return sent ? 1 : 0;
 }
 
-int KvRuntimeControl::executeTaskway(KvRoot& definition) {
+int KvRuntimeControl::executeTaskway(KvRoot& definition) { return executeTaskway(definition, nullptr); }
+
+int KvRuntimeControl::executeTaskway(KvRoot& definition, const std::function<bool(KvRuntimeRoot&)>& prepare) {
   KvEMailUserInfo me;
   if (!kvMailCurrentUser(me, nullptr, TRUE)) return 0;
-  std::unique_ptr<KvRuntimeRoot> instance(definition.asRuntimeObject(me.getName(), me.getEmailAddress()));
-  if (!instance) return 0;
-  return routeTaskway(*instance);
+  // The definition's last send stopped part-way: that workflow goes on.
+  std::unique_ptr<KvRuntimeRoot> instance;
+  if (KvRuntimeRootKey* last = definition.getDatabaseKey()) instance.reset(KvSendJournal::pendingInstance(*last));
+  if (!instance) {
+    instance.reset(definition.asRuntimeObject(me.getName(), me.getEmailAddress()));
+    if (!instance || (prepare && !prepare(*instance))) return 0;
+  }
+  if (routeTaskway(*instance)) return 1;
+  // Kept, and named in the definition's key, so that sending it again goes
+  // on with this workflow.
+  KvSendJournal(*instance).keepInstance(*instance);
+  if (KvRuntimeRootKey* key = definition.getDatabaseKey()) *key = *instance->getDatabaseKey();
+  return 0;
 }
 
 int KvRuntimeControl::completeTaskway(KvRuntimeRoot& instance) {

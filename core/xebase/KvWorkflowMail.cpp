@@ -16,6 +16,7 @@
 #include "xebase/KvRuntimeControl.h"
 #include "xebase/KvRuntimeRoot.h"
 #include "xebase/KvRuntimeRootKey.h"
+#include "xebase/KvSendJournal.h"
 #include "xebase/KvSnapShotKey.h"
 #include "xebase/KvStoreNames.h"
 #include "xebase/KvUserStepData.h"
@@ -92,6 +93,21 @@ bool sendOne(KvMailMgr& mail, const KvUserProperties& to, UINT prefix, const CSt
   return message.send() == 0;
 }
 
+// The name of a message in the record of the routing under way: its kind
+// and its recipient.
+CString sentName(const char* kind, const CString& recipient) {
+  CString name;
+  name.Format("%s %s", kind, static_cast<const char*>(recipient));
+  name.MakeUpper();
+  return name;
+}
+
+CString userText(const KvUserProperties& user) {
+  CString text;
+  text.Format("%s\\%ld", static_cast<const char*>(user.getEmailAddress()), static_cast<long>(user.getUserIndex()));
+  return text;
+}
+
 // The file a sender packed, deleted when the sender is done with it.
 struct Packed {
   CString path;
@@ -115,6 +131,8 @@ int KvRuntimeControl::routeTaskwayGraphMsg(KvRuntimeRoot& instance) {
   for (int i = 0; i < participants->GetSize(); ++i) {
     auto* user = static_cast<KvUserProperties*>(participants->GetAt(i));
     if (user->isSameEmailAddress(originator)) continue;
+    CString sent = sentName("graph", user->getEmailAddress());
+    if (m_journal && m_journal->wasSent(sent)) continue;
     CString path;
     if (!m_runtime->pack(path, instance, KvWorkflowFile::GRAPH, user->getEmailAddress())) {
       result = 0;
@@ -125,6 +143,7 @@ int KvRuntimeControl::routeTaskwayGraphMsg(KvRuntimeRoot& instance) {
       // The file stays for the user to send again.
       return 0;
     }
+    if (m_journal) m_journal->recordSent(sent);
     DeleteFileA(path);
   }
   return result;
@@ -137,6 +156,10 @@ int KvRuntimeControl::routeTaskwayDataMsg(KvRuntimeRoot& instance) {
   int result = 1;
   for (int i = 0; i < copies.GetSize() && result; ++i) {
     auto* copy = static_cast<KvRuntimeRoot*>(copies[i]);
+    CString key;
+    copy->getKeyString(key);
+    CString sent = sentName("item", key);
+    if (m_journal && m_journal->wasSent(sent)) continue;
     Packed packed;
     if (!m_runtime->pack(packed.path, *copy, KvWorkflowFile::WORK_ITEM, nullptr)) {
       result = 0;
@@ -147,6 +170,8 @@ int KvRuntimeControl::routeTaskwayDataMsg(KvRuntimeRoot& instance) {
     if (!to || !sendOne(mail, *to, prefix, subjectOf(*copy), CLASS_WORKITEM, packed.path, IDS_TASKWAY_WFL,
                         dueDateBody(*copy)))
       result = 0;
+    else if (m_journal)
+      m_journal->recordSent(sent);
   }
   copies.cleanAll();
   return result;
@@ -165,9 +190,12 @@ int KvRuntimeControl::routeMonitorDataMsg(KvRuntimeRoot& instance) {
   KvMailMgr mail;
   for (int i = 0; i < monitors.GetSize(); ++i) {
     auto* monitor = static_cast<KvUserProperties*>(monitors[i]);
+    CString sent = sentName("status", monitor->getEmailAddress());
+    if (m_journal && m_journal->wasSent(sent)) continue;
     if (!sendOne(mail, *monitor, IDS_SUBJECT_STATUS, subjectOf(*status),
                  statusClass(status->getOrgStepProp(), fromOriginator), packed.path, IDS_TASKWAY_MON, ""))
       return 0;
+    if (m_journal) m_journal->recordSent(sent);
   }
   return 1;
 }
@@ -177,11 +205,14 @@ int KvRuntimeControl::sendRoutingInfoMsg(KvRuntimeRoot& instance) {
   KvMailMgr mail;
   for (int i = 0; i < users->GetSize(); ++i) {
     auto* user = static_cast<KvRTUserProperties*>(users->GetAt(i));
+    CString sent = sentName("routing", userText(*user));
+    if (m_journal && m_journal->wasSent(sent)) continue;
     CString path;
     if (!m_runtime->packRoutingInfo(path, instance)) return 0;
     if (!sendOne(mail, *user, IDS_SUBJECT_GRAPH, subjectOf(instance), graphClass(), path, IDS_TASKWAY_WFL,
                  GRAPH_BODY))
       return 0;  // the file stays
+    if (m_journal) m_journal->recordSent(sent);
     DeleteFileA(path);
   }
   return 1;

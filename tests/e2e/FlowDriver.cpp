@@ -5,7 +5,10 @@
 //                     (Review by bob with the responses approve and reject;
 //                     approve routes on to Sign by carol) with FILE attached;
 //                     the sender tracks it (with the monitors named by their
-//                     addresses) and receives its final report
+//                     addresses) and receives its final report. A send whose
+//                     mail failed part-way keeps its workflow (C:\Budget.wfd,
+//                     as the designer keeps its document): sending again goes
+//                     on with what did not go out
 //   deliver [KIND]    each new workflow message of the inbox is delivered as
 //                     the delivery program delivers it; KIND (graph, item,
 //                     notice or status) delivers only those. A message not

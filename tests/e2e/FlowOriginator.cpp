@@ -71,13 +71,10 @@ int eachHolder(const char* stepName, Work work) {
   return failures || !found ? 2 : 0;
 }
 
-}  // namespace
-
-int flow::send(const char* file, char** monitors, int monitorCount) {
-  KvMailMgr mail;
-  KvEMailUserInfo me;
-  UINT said = 0;
-  if (!mail.isMailRunning(said, FALSE) || mail.mailWhoami(me) != 0) return std::printf("no mail user\n"), 1;
+// The two-step workflow "Budget": Review by bob with the responses approve
+// and reject; approve routes on to Sign by carol. The sender tracks it (with
+// the monitors named by their addresses) and receives its final report.
+std::unique_ptr<KvRuntimeRoot> budget(KvEMailUserInfo& me, char** monitors, int monitorCount) {
   CString name = "Budget", user = me.getName(), address = me.getEmailAddress();
   std::unique_ptr<KvRuntimeRoot> definition(
       KvAuthorControl().createTaskway(name, KvRoot::OWNER_LOCAL_STORE, user, address, KvRoot::TYPE_NEW));
@@ -91,19 +88,39 @@ int flow::send(const char* file, char** monitors, int monitorCount) {
   KvUserStepData* sign = step(*definition, "Sign", "Carol Cole", "carol", {"done"});
   definition->newKvTwayRouteData("", definition->getOrgStepData(), review);
   definition->newKvTwayRouteData("", review, sign)->getResponses().Add("approve");
+  return definition;
+}
 
-  // What the control's executeTaskway does, with the file attached to the
-  // originator's step on its way out.
-  std::unique_ptr<KvRuntimeRoot> instance(definition->asRuntimeObject(me.getName(), me.getEmailAddress()));
-  if (!instance) return std::printf("cannot make the instance\n"), 1;
+}  // namespace
+
+int flow::send(const char* file, char** monitors, int monitorCount) {
+  KvMailMgr mail;
+  KvEMailUserInfo me;
+  UINT said = 0;
+  if (!mail.isMailRunning(said, FALSE) || mail.mailWhoami(me) != 0) return std::printf("no mail user\n"), 1;
+  // A send that stopped part-way left its definition, as the designer's
+  // open document keeps it: sending it again goes on with that workflow.
+  const char* kept = "C:\\Budget.wfd";
+  std::unique_ptr<KvRuntimeRoot> definition(KvRuntimeRoot::loadFromFile(kept));
+  if (!definition) definition = budget(me, monitors, monitorCount);
+  KvOrgStepProperties& org = *definition->getOrgStepProp();
+  // With the file attached to the originator's step on its way out.
   KvAttachParam attach;
   attach.m_attachType = KV_ATTACH_FILE;
   attach.m_fileName = file;
   attach.m_label = "budget.txt";
   attach.m_user = me.getName();
-  if (!instance->getCurStepData()->addAttachment(attach)) return std::printf("cannot attach %s\n", file), 1;
+  bool attached = true;
   KvRuntimeControl control;
-  int sent = control.routeTaskway(*instance);
+  int sent = control.executeTaskway(*definition, [&](KvRuntimeRoot& instance) {
+    attached = instance.getCurStepData()->addAttachment(attach) != nullptr;
+    return attached;
+  });
+  if (!attached) return std::printf("cannot attach %s\n", file), 1;
+  if (sent)
+    DeleteFileA(kept);
+  else
+    definition->saveObject(kept);
   std::printf("%s sent \"%s\" with %s: Review by Bob Baker, then on approve Sign by Carol Cole, "
               "then the report to %s; %s\n",
               text(me.getName()), text(org.getSubject()), text(attach.m_label), text(me.getName()),
