@@ -188,7 +188,7 @@ TEST_F(StoreCollateTest, AnItemStoredAlreadyIsFoundByEveryMessageThatBroughtIt) 
       ASSERT_TRUE(control.taskwayObjectExist(id.c_str(), exists, &found));
       std::unique_ptr<KvRuntimeRootKey> owned(found);
       EXPECT_TRUE(exists) << id;
-      if (owned) EXPECT_TRUE(owned->isEqual(*item->getDatabaseKey())) << id;
+      EXPECT_TRUE(owned && owned->isEqual(*item->getDatabaseKey())) << id;
     }
     EXPECT_EQ(stateOf(keyText(*item)), GRAVE_LIVE);
   }

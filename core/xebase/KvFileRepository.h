@@ -259,6 +259,10 @@ class KvFileRepository : public CObject {
 
   // Records why a collate gives nothing; answers null for it to return.
   KvRuntimeRoot* fail(const char* reason, bool lasting);
+  // A collate runs in rounds, each reading the attached files again from
+  // where they start: a round that found the key stored meanwhile by
+  // another program (`again`) is run again, a few times.
+  KvRuntimeRoot* inRounds(CFile& file, const std::function<KvRuntimeRoot*(bool& again)>& round);
 
   // ---- in-box notification
   void refreshViewItem(CString key);

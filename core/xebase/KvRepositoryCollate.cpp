@@ -111,11 +111,16 @@ KvRuntimeRoot* graphOf(KvGraphDictionary& graphs, KvRuntimeRoot& received) {
   return graph;
 }
 
-// A collate runs in rounds, each reading the attached files again from where
-// they start: a round that found the key stored meanwhile by another program
-// (`again`) is run again, a few times.
-template <class Round>
-KvRuntimeRoot* inRounds(CFile& file, Round round, bool& storedMeanwhile) {
+// Why a collate gives nothing.
+constexpr const char* kStoreNotRead = "This desktop's store cannot be read.";
+constexpr const char* kStoreNotWritten = "This desktop's store cannot be written.";
+constexpr const char* kFilesNotSaved = "An attached file cannot be saved in the database directory.";
+
+}  // namespace
+
+// ---- entry points
+
+KvRuntimeRoot* KvFileRepository::inRounds(CFile& file, const std::function<KvRuntimeRoot*(bool& again)>& round) {
   ULONGLONG filesStart = file.GetPosition();
   for (int n = 0; n < kCollateRounds; ++n) {
     file.Seek(static_cast<LONG>(filesStart), CFile::begin);
@@ -123,13 +128,8 @@ KvRuntimeRoot* inRounds(CFile& file, Round round, bool& storedMeanwhile) {
     KvRuntimeRoot* result = round(again);
     if (!again) return result;
   }
-  storedMeanwhile = true;
-  return nullptr;
+  return fail("Other programs kept storing the item meanwhile.", false);
 }
-
-}  // namespace
-
-// ---- entry points
 
 KvRuntimeRoot* KvFileRepository::fail(const char* reason, bool lasting) {
   m_failure.reason = reason;
@@ -355,11 +355,11 @@ KvRuntimeRoot* KvFileRepository::storeBuilt(const Build& build, const ReadFiles&
   std::unique_ptr<KvGraphDictionary> graphsHeld(graphs);
   if (!made) return nullptr;
   CObArray copied;
-  if (!readFiles(*made, copied)) return fail("An attached file cannot be saved in the database directory.", false);
+  if (!readFiles(*made, copied)) return fail(kFilesNotSaved, false);
   int stored = storeNewInstance(*made, graphsHeld.get(), messageId);
   if (stored <= 0) removeCopies(copied);
   again = stored < 0;
-  if (stored == 0) fail("This desktop's store cannot be written.", false);
+  if (stored == 0) fail(kStoreNotWritten, false);
   return stored > 0 ? made.release() : nullptr;
 }
 
@@ -391,8 +391,7 @@ KvRuntimeRoot* KvFileRepository::fromGraph(KvRuntimeRoot& received, const char* 
       return nullptr;
     }
     refusal(state);
-    return fail(state == GRAVE_UNKNOWN ? "This desktop's store cannot be read." : "This desktop is finished with the item.",
-                state != GRAVE_UNKNOWN);
+    return fail(state == GRAVE_UNKNOWN ? kStoreNotRead : "This desktop is finished with the item.", state != GRAVE_UNKNOWN);
   } catch (CException* e) {
     writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::%s() : [%s]", caller,
                   e->GetRuntimeClass()->m_lpszClassName);
@@ -408,12 +407,11 @@ KvRuntimeRoot* KvFileRepository::fromGraph(KvRuntimeRoot& received, const char* 
 KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
                                                 const CString& userName, CFile& file,
                                                 const CString& messageId, LONG receivedTime) {
-  bool storedMeanwhile = false;
-  KvRuntimeRoot* collated = inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;
-    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return fail("This desktop's store cannot be read.", false);
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return fail(kStoreNotRead, false);
     std::unique_ptr<KvRuntimeRoot> stored(found);
     if (stored) {
       writeDebugLog(DBG_ERROR, "[FILERPOS] Collate to existing workflow.");
@@ -422,10 +420,10 @@ KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRunti
       stored->setPrevSnapShotKey(received.getPrevSnapShotKey());
       stored->copyAllRuntimeData(received);
       CObArray copied;
-      if (!saveRuntimeAttachments(*stored, file, copied)) return fail("An attached file cannot be saved in the database directory.", false);
+      if (!saveRuntimeAttachments(*stored, file, copied)) return fail(kFilesNotSaved, false);
       if (!saveMerged(*stored, *previous, path, messageId)) {
         removeCopies(copied);
-        return fail("This desktop's store cannot be written.", false);
+        return fail(kStoreNotWritten, false);
       }
       runDeliveryAgents(*stored);
       return stored.release();
@@ -443,19 +441,16 @@ KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRunti
         messageId, again);
     if (made) runDeliveryAgents(*made);
     return made;
-  }, storedMeanwhile);
-  if (storedMeanwhile) fail("Other programs kept storing the item meanwhile.", false);
-  return collated;
+  });
 }
 
 KvRuntimeRoot* KvFileRepository::addReassignTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
                                                     const CString& userName, CFile& file,
                                                     const CString& messageId, LONG receivedTime) {
-  bool storedMeanwhile = false;
-  KvRuntimeRoot* collated = inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
-    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer)) return fail("This desktop's store cannot be read.", false);
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer)) return fail(kStoreNotRead, false);
     std::unique_ptr<KvRuntimeRoot> stored(found);
     if (stored) {
       // The item is here already: only the message is recorded.
@@ -465,9 +460,7 @@ KvRuntimeRoot* KvFileRepository::addReassignTaskway(KvRuntimeRoot& received, KvR
         received, answer, oldKey, userName, receivedTime,
         [&](KvRuntimeRoot& item, CObArray& copied) { return saveReassignAttachments(item, file, copied) != 0; },
         messageId, again);
-  }, storedMeanwhile);
-  if (storedMeanwhile) fail("Other programs kept storing the item meanwhile.", false);
-  return collated;
+  });
 }
 
 KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
@@ -483,12 +476,11 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
         static_cast<KvStepData*>(source)->getAllLeafRTUsers(users, 0);
     }
   };
-  bool storedMeanwhile = false;
-  KvRuntimeRoot* collated = inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;
-    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return fail("This desktop's store cannot be read.", false);
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return fail(kStoreNotRead, false);
     std::unique_ptr<KvRuntimeRoot> stored(found);
     if (stored) {
       KvRTUserProperties* current = stored->getCurRuntimeUser();
@@ -503,10 +495,10 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
       for (int i = 0; i < after.GetSize(); ++i)
         if (!before.find(after[i])) fresh.Add(after[i]);
       CObArray copied;
-      if (!saveResendRuntimeAttachments(*stored, fresh, file, copied)) return fail("An attached file cannot be saved in the database directory.", false);
+      if (!saveResendRuntimeAttachments(*stored, fresh, file, copied)) return fail(kFilesNotSaved, false);
       if (!saveMerged(*stored, *previous, path, messageId)) {
         removeCopies(copied);
-        return fail("This desktop's store cannot be written.", false);
+        return fail(kStoreNotWritten, false);
       }
       return stored.release();
     }
@@ -520,9 +512,7 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
           return saveResendRuntimeAttachments(item, users, file, copied) != 0;
         },
         messageId, again);
-  }, storedMeanwhile);
-  if (storedMeanwhile) fail("Other programs kept storing the item meanwhile.", false);
-  return collated;
+  });
 }
 
 KvRuntimeRoot* KvFileRepository::storeNewTaskway(KvRuntimeRoot& received, GraveMarkerType answer,
@@ -543,7 +533,7 @@ KvRuntimeRoot* KvFileRepository::storeNewTaskway(KvRuntimeRoot& received, GraveM
 KvRuntimeRoot* KvFileRepository::keepWithMessage(std::unique_ptr<KvRuntimeRoot> stored,
                                                  const CString& messageId) {
   stored->unlockObject();
-  if (!addToMsgDatabase(messageId, *stored->getDatabaseKey())) return fail("This desktop's store cannot be written.", false);
+  if (!addToMsgDatabase(messageId, *stored->getDatabaseKey())) return fail(kStoreNotWritten, false);
   dropConsumedGraph(*stored->getDatabaseKey());
   return stored.release();
 }
@@ -568,12 +558,11 @@ KvRuntimeRoot* KvFileRepository::createTaskwayObject(KvRuntimeRoot& received, Kv
 
 KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, TaskwayFile type, CFile& file,
                                                 const CString& messageId, LONG receivedTime) {
-  bool storedMeanwhile = false;
-  KvRuntimeRoot* collated = inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;
-    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return fail("This desktop's store cannot be read.", false);
+    if (!getObject(*received.getDatabaseKey(), found, TRUE, answer, &path)) return fail(kStoreNotRead, false);
     std::unique_ptr<KvRuntimeRoot> stored(found);
     if (stored) {
       if (!senderMayChange(*stored, messageId, true)) {
@@ -607,10 +596,10 @@ KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, Taskway
       if (type == KvWorkflowFile::REASSIGNED_STATUS) prevKey.getUserKey().setReassignPlaceHolder(TRUE);
       stored->setPrevSnapShotKey(prevKey);
       CObArray copied;
-      if (!saveMonitorAttachments(*stored, file, copied)) return fail("An attached file cannot be saved in the database directory.", false);
+      if (!saveMonitorAttachments(*stored, file, copied)) return fail(kFilesNotSaved, false);
       if (!saveMerged(*stored, *previous, path, messageId)) {
         removeCopies(copied);
-        return fail("This desktop's store cannot be written.", false);
+        return fail(kStoreNotWritten, false);
       }
       for (const CString& gone : replacedFiles) {
         SetFileAttributesA(gone, FILE_ATTRIBUTE_NORMAL);
@@ -634,9 +623,7 @@ KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, Taskway
           return saveMonitorAttachments(status, file, copied) != 0;
         },
         messageId, again);
-  }, storedMeanwhile);
-  if (storedMeanwhile) fail("Other programs kept storing the item meanwhile.", false);
-  return collated;
+  });
 }
 
 KvRuntimeRoot* KvFileRepository::createMonitorObject(KvRuntimeRoot& received, LONG receivedTime,
