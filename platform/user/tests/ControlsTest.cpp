@@ -193,7 +193,9 @@ TEST_F(ControlsTest, AMultiLineEditWrapsItsWordsAtItsWidth) {
       SIZE size{};
       GetTextExtentPoint32A(dc, trimmed.data(), static_cast<int>(trimmed.size()), &size);
       EXPECT_LE(size.cx, fr.right - fr.left) << lines[i];
-      if (blankEnds && i > 0 && i + 1 < lines.size()) EXPECT_EQ(lines[i].back(), ' ') << "broken after a blank: " << lines[i];
+      if (blankEnds && i > 0 && i + 1 < lines.size()) {
+        EXPECT_EQ(lines[i].back(), ' ') << "broken after a blank: " << lines[i];
+      }
       joined += lines[i] + (i == 0 && all.rfind("short", 0) == 0 ? "\r\n" : "");
     }
     SelectObject(dc, old);

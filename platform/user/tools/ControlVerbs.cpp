@@ -13,7 +13,7 @@ int select(const CtlArgs& a) {
   long index = a.number("--index", -1);
   std::string text = a.positional(1);
   if (text.empty() == (index < 0)) return 2;  // one or the other
-  unsigned held = (a.flag("--shift") ? drive::kShift : 0) | (a.flag("--ctrl") ? drive::kControl : 0);
+  unsigned held = (a.flag("--shift") ? unsigned(drive::kShift) : 0u) | (a.flag("--ctrl") ? unsigned(drive::kControl) : 0u);
   int timeout = static_cast<int>(a.number("--timeout", drive::kDefaultTimeoutMs));
   if (drive::select(a.hwnd(0), text, static_cast<int>(index), held, timeout)) return 0;
   return windowFailed(a.hwnd(0), "is no list or combo box with that entry");
