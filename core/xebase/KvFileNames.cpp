@@ -1,22 +1,8 @@
 #include "xebase/KvFileNames.h"
 
-#include <cctype>
 #include <cstring>
-#include <string>
 
-namespace {
-
-bool isDeviceName(const char* name) {
-  std::string base;
-  for (const char* p = name; *p && *p != '.'; ++p)
-    base += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-         base[3] >= '1' && base[3] <= '9';
-}
-
-}  // namespace
+#include "kernel/desktop.h"
 
 bool kvIsPlainFileName(const char* name) {
   if (!name || !*name || std::strlen(name) > 255) return false;
@@ -26,5 +12,5 @@ bool kvIsPlainFileName(const char* name) {
   }
   char last = name[std::strlen(name) - 1];
   if (last == '.' || last == ' ') return false;  // also "." and ".."
-  return !isDeviceName(name);
+  return !vlm::isDosDeviceName(name);
 }

@@ -29,6 +29,12 @@ std::string hostPath(const std::string& windowsPath);
 // Host path -> Windows path: under <desktop>/drive_c it is C:\..., else Z:\...
 std::string windowsPath(const std::string& hostPath);
 
+// Whether the last component of a Windows path is a device name of the
+// original file system (NUL, CON, AUX, PRN, COM1-9, LPT1-9, in any case and
+// with any extension), which names a device wherever it stands and never a
+// file. Names that arrive from outside are kept from being one.
+bool isDosDeviceName(const std::string& windowsPath);
+
 // The root of a UNC path ("\\server\share") or a drive letter without a
 // dosdevices link ("M:") is handed to this resolver (the registry's table of
 // network drives, once it is installed). It answers the host directory of

@@ -105,7 +105,7 @@ class MailSession {
 };
 
 // The temporary file a received attachment goes to: the plain part of its
-// name (never a path), made safe for a file name, in the desktop's
+// name (never a path or a device), made safe for a file name, in the desktop's
 // temporary directory, under a variant "name~N.ext" when taken. The writer
 // fills it. Answers the Windows path, "" when no file could be made.
 std::string writeTemporaryFile(const std::string& name, const MessageWriter& write);

@@ -1,6 +1,7 @@
 #include "Devices.h"
 
 #include "CaseFold.h"
+#include "kernel/desktop.h"
 
 namespace vlm {
 
@@ -18,6 +19,8 @@ DosDevice dosDevice(const std::string& windowsPath) {
     return DosDevice::Absent;
   return DosDevice::None;
 }
+
+bool isDosDeviceName(const std::string& windowsPath) { return dosDevice(windowsPath) != DosDevice::None; }
 
 std::string deviceHost(DosDevice device) {
   switch (device) {

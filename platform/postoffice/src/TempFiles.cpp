@@ -1,6 +1,7 @@
 // Received attachments as files in the desktop's temporary directory.
 #include <cstring>
 
+#include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "postoffice/mailsession.h"
 
@@ -23,6 +24,9 @@ std::string plainFileName(const std::string& name) {
   while (!plain.empty() && (plain.back() == '.' || plain.back() == ' ')) plain.pop_back();
   while (!plain.empty() && plain.front() == ' ') plain.erase(0, 1);
   if (plain.empty()) return kFallbackName;
+  // A device name (CON, con.ymr, NUL.txt, COM1) would open the device, not
+  // make a file: the name is kept, but no longer a device's.
+  if (isDosDeviceName(plain)) plain = "_" + plain;
   if (plain.size() > kLongestName) {
     size_t dot = plain.find_last_of('.');
     std::string ext = dot != std::string::npos && plain.size() - dot <= 16 ? plain.substr(dot) : "";

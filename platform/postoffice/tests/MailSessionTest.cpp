@@ -119,24 +119,28 @@ TEST_F(MailSessionTest, SentAttachmentsArriveAsFilesWithTheSameBytes) {
 }
 
 TEST_F(MailSessionTest, AReceivedAttachmentNameNeverLeavesTheTemporaryDirectory) {
-  auto alice = logon("alice");
-  OutgoingMail m = mail("bob", "names");
-  for (const char* name : {"..\\..\\evil.txt", "/etc/passwd", "C:\\WINDOWS\\win.ini", "..", "a<b>|c?.txt", ""})
-    m.attachments.push_back({file("x.bin", "x"), name});
-  ASSERT_EQ(Status::Ok, alice->send(m));
-  auto bob = logon("bob");
+  // The names as the sender's mail carries them, not as this system's own
+  // sending would make them; device names too: CON would be the terminal,
+  // NUL nothing at all.
+  vlm::po::MailMessage m = sample("bob");
+  for (const char* name : {"..\\..\\evil.txt", "/etc/passwd", "C:\\WINDOWS\\win.ini", "..", "a<b>|c?.txt", "CON",
+                           "con.ymr", "CON.txt", "C:\\TEMP\\nul", "Com1 .log"})
+    m.attachments.push_back({name, "x"});
   std::string id;
-  ASSERT_EQ(Status::Ok, bob->findNext(nullptr, "", false, id));
+  ASSERT_EQ(Status::Ok, po().mailbox("bob").deliver(vlm::po::writeMime(m), id));
+  auto bob = logon("bob");
   ReceivedMail r;
   ASSERT_EQ(Status::Ok, bob->read(id, ReadOptions{}, r));
   std::vector<std::string> names;
   for (const auto& a : r.attachments) {
     EXPECT_EQ(0u, a.path.rfind("C:\\TEMP\\", 0)) << a.path;
     EXPECT_EQ(std::string::npos, a.path.substr(8).find_first_of("\\/")) << a.path;
-    EXPECT_TRUE(fs::exists(hostOf(a.path))) << a.path;
+    EXPECT_EQ(vlm::test::readFile(hostOf(a.path)), "x") << a.path;
     names.push_back(a.name);
   }
-  EXPECT_EQ((std::vector<std::string>{"evil.txt", "passwd", "win.ini", "ATTACH.DAT", "a_b__c_.txt", "x.bin"}), names);
+  EXPECT_EQ((std::vector<std::string>{"evil.txt", "passwd", "win.ini", "ATTACH.DAT", "a_b__c_.txt", "_CON", "_con.ymr",
+                                      "_CON.txt", "_nul", "_Com1 .log"}),
+            names);
 }
 
 TEST_F(MailSessionTest, HostileMailIsReadWithItsAttachmentsKeptInTheTemporaryDirectoryOrRefused) {
