@@ -37,6 +37,15 @@ enum : BYTE {
   CMD_STATUS_WINEXEC = 16,  // the program that opens the item is still to be started
 };
 
+// The queue files in the database directory.
+constexpr const char* CMD_QUEUE1_NAME = "queue1.db";
+constexpr const char* CMD_QUEUE2_NAME = "queue2.db";
+// A command's saved attachment is a temporary file the queue's writers make
+// in the database directory with this prefix (GetTempFileName: the prefix,
+// one to four hexadecimal digits, ".TMP"). The queue deletes no file of
+// another name, and the store never gives a received file such a name.
+constexpr const char* CMD_SAVED_FILE_PREFIX = "XDL";
+
 constexpr int CMD_MSGID_SIZE = 212;
 constexpr int CMD_FILE_SIZE = 212;
 constexpr int CMD_CLASS_SIZE = 64;
@@ -51,7 +60,7 @@ struct KvEmailCommand {
   DWORD receivedTime;        // seconds since 1970; non-zero once the attachment is saved
   DWORD firstFailureTick;    // tick count of the first failed attempt
   char msgId[CMD_MSGID_SIZE];        // the mail message id (Exchange: a sequence number)
-  char attachFile[CMD_FILE_SIZE];    // plain name of a saved attachment in the database directory
+  char attachFile[CMD_FILE_SIZE];    // a saved attachment in the database directory (CMD_SAVED_FILE_PREFIX)
   DWORD entryIdAddress;      // Exchange only: meaningful to the writing process alone
   DWORD entryIdLength;
   char msgClass[CMD_CLASS_SIZE];     // the mail message class

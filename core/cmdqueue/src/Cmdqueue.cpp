@@ -1,4 +1,7 @@
 // The command queue's exported functions: enqueue, read all, write back.
+#include <strings.h>
+
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,28 +33,33 @@ int fieldLength(const char* field, int size) {
   return static_cast<int>(strnlen(field, size));
 }
 
-// A saved attachment is a plain file name inside the database directory;
-// anything that could reach elsewhere is refused.
-bool isPlainName(const char* name, int length) {
-  if (length == 0) return false;
-  std::string text(name, length);
-  if (text == "." || text == "..") return false;
-  return text.find_first_of("\\/:") == std::string::npos;
+// A name the queue's writers give a saved attachment: the prefix, one to
+// four hexadecimal digits, ".TMP" (in any case, as the file system finds
+// it). Any other name, a store file's or one that reaches elsewhere, is
+// none of the queue's to delete.
+bool isSavedAttachmentName(const char* name, int length) {
+  const size_t prefix = strlen(CMD_SAVED_FILE_PREFIX);
+  const size_t size = static_cast<size_t>(length);
+  if (size < prefix + 1 + 4 || size > prefix + 4 + 4) return false;
+  const size_t dot = size - 4;
+  if (strncasecmp(name, CMD_SAVED_FILE_PREFIX, prefix) != 0 || strncasecmp(name + dot, ".TMP", 4) != 0)
+    return false;
+  for (size_t i = prefix; i < dot; ++i)
+    if (!isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
 }
 
 // The saved attachment of a command that failed for good: its name leaves
-// the command, and the file goes once the queue no longer names it. A saved
-// attachment is a plain file name inside the database directory; anything
-// that could reach elsewhere is refused.
+// the command, and the file goes once the queue no longer names it.
 void forgetSavedAttachment(KvEmailCommand& cmd, std::vector<std::string>& doomed) {
   int length = fieldLength(cmd.attachFile, CMD_FILE_SIZE);
   if (length == 0) return;
   const std::string& dir = queuePaths().dbDir;
   writeDebugLog(0x40, "[CMDQUEUE] updQueue, dbPath %s.\r\n", dir.c_str());
-  if (isPlainName(cmd.attachFile, length)) {
+  if (isSavedAttachmentName(cmd.attachFile, length)) {
     doomed.push_back(dir + std::string(cmd.attachFile, length));
   } else {
-    writeDebugLog(DBG_ERROR, "[CMDQUEUE] updQueue, not a file of the database directory [%.*s]\r\n",
+    writeDebugLog(DBG_ERROR, "[CMDQUEUE] updQueue, not a saved attachment of the queue [%.*s]\r\n",
                   length, cmd.attachFile);
   }
   memset(cmd.attachFile, 0, sizeof(cmd.attachFile));

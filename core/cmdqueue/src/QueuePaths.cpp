@@ -23,8 +23,8 @@ void initQueue() {
   if (!dir[0]) GetCurrentDirectoryA(sizeof(dir), dir);
   g_paths.dbDir = dir;
   if (g_paths.dbDir.empty() || g_paths.dbDir.back() != '\\') g_paths.dbDir += '\\';
-  g_paths.q1 = g_paths.dbDir + "queue1.db";
-  g_paths.q2 = g_paths.dbDir + "queue2.db";
+  g_paths.q1 = g_paths.dbDir + CMD_QUEUE1_NAME;
+  g_paths.q2 = g_paths.dbDir + CMD_QUEUE2_NAME;
   g_built = true;
   writeDebugLog(0x20, "[CMDQUEUE] initQueue, q1=%s, q2=%s \r\n", g_paths.q1.c_str(),
                 g_paths.q2.c_str());

@@ -271,27 +271,35 @@ TEST_F(CmdQueueTest, UpdateRules) {
   }
 }
 
-TEST_F(CmdQueueTest, AUsedUpOpenRequestDeletesItsSavedFileInTheDatabaseDirectoryOnly) {
-  writeFile(m_db.path() + "/saved.twy", "workflow");
+// A used-up open request's saved attachment goes; a record naming anything
+// else (the store's own files, another attachment, a path elsewhere) deletes
+// nothing: only names the queue's writers make are the queue's to delete.
+TEST_F(CmdQueueTest, AUsedUpOpenRequestDeletesOnlyTheSavedFileTheQueueMade) {
   vlm::test::TempDirectory elsewhere;
-  writeFile(elsewhere.path() + "/victim.txt", "keep");
+  std::string outside = std::string(strrchr(elsewhere.path().c_str(), '/') + 1);
   struct Case {
     std::string name;
     std::string file;
     bool deleted;
   };
   const std::vector<Case> cases = {
-      {"saved.twy", m_db.path() + "/saved.twy", true},
+      {"XDL1A2B.TMP", m_db.path() + "/XDL1A2B.TMP", true},
+      {"xdl7.tmp", m_db.path() + "/xdl7.tmp", true},
+      {"graph.db", m_db.path() + "/graph.db", false},
+      {"msg.db", m_db.path() + "/msg.db", false},
+      {"65a1b2c3.yfr", m_db.path() + "/65a1b2c3.yfr", false},
+      {"report.doc", m_db.path() + "/report.doc", false},
+      {"XDL12345.TMP", m_db.path() + "/XDL12345.TMP", false},
+      {"XDLZ.TMP", m_db.path() + "/XDLZ.TMP", false},
       {vlm::windowsPath(elsewhere.path() + "/victim.txt"), elsewhere.path() + "/victim.txt", false},
-      {"..\\" + std::string(strrchr(elsewhere.path().c_str(), '/') + 1) + "\\victim.txt",
-       elsewhere.path() + "/victim.txt", false},
-      {"../" + std::string(strrchr(elsewhere.path().c_str(), '/') + 1) + "/victim.txt",
-       elsewhere.path() + "/victim.txt", false},
+      {"..\\" + outside + "\\victim.txt", elsewhere.path() + "/victim.txt", false},
+      {"../" + outside + "/victim.txt", elsewhere.path() + "/victim.txt", false},
       {elsewhere.path() + "/victim.txt", elsewhere.path() + "/victim.txt", false},
       {"..", elsewhere.path() + "/victim.txt", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    writeFile(c.file, "a file");
     KvEmailCommand stored = command(CMD_START_OPEN, CMD_KIND_READER, "M");
     writeFile(q1(), bytesOf({stored}));
     KvEmailCommand worked = stored;
@@ -314,17 +322,17 @@ TEST_F(CmdQueueTest, WithoutADatabaseSettingTheSavedFileIsLookedForInTheCurrentD
   ASSERT_TRUE(getcwd(previous, sizeof previous));
   ASSERT_EQ(chdir(current.path().c_str()), 0);
   std::string drive = vlm::hostPath("C:\\");
-  writeFile(drive + "/saved.twy", "keep");
-  writeFile(current.path() + "/saved.twy", "workflow");
+  writeFile(drive + "/XDL7.TMP", "keep");
+  writeFile(current.path() + "/XDL7.TMP", "workflow");
   KvEmailCommand stored = command(CMD_START_OPEN, CMD_KIND_READER, "M");
   writeFile(current.path() + "/queue1.db", bytesOf({stored}));
   KvEmailCommand worked = stored;
-  strncpy(worked.attachFile, "saved.twy", sizeof(worked.attachFile) - 1);
+  strncpy(worked.attachFile, "XDL7.TMP", sizeof(worked.attachFile) - 1);
   int count = 1;
   updQueueCmd(&worked, count);
   EXPECT_EQ(worked.status, CMD_STATUS_FAILED);
-  EXPECT_NE(access((current.path() + "/saved.twy").c_str(), F_OK), 0);
-  EXPECT_EQ(readFile(drive + "/saved.twy"), "keep");
+  EXPECT_NE(access((current.path() + "/XDL7.TMP").c_str(), F_OK), 0);
+  EXPECT_EQ(readFile(drive + "/XDL7.TMP"), "keep");
   EXPECT_EQ(readFile(current.path() + "/queue1.db"), "");
   ASSERT_EQ(chdir(previous), 0);
 }
@@ -361,7 +369,7 @@ namespace {
 // ten delivered, and one open request used up, whose saved attachment goes.
 struct QueueChange {
   static constexpr int USED_UP = 5;
-  static constexpr const char* SAVED = "xe5.ymr";
+  static constexpr const char* SAVED = "XDL5.TMP";
   std::vector<KvEmailCommand> stored;
   KvEmailCommand fresh = command(CMD_START_DELIVERY, CMD_KIND_GRAPH, "g");
   std::vector<KvEmailCommand> processed;
