@@ -1,6 +1,9 @@
 // Attachment records: the kinds and their answers, the stored forms, the
 // history, the carried bytes of files between database directories, and
 // opening files, file references and URLs.
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 
 #include "AttachmentTest.h"
@@ -184,6 +187,53 @@ TEST_F(AttachmentTest, AReceivedCopyNameStaysInTheDatabaseDirectory) {
     file->removeFile();
   }
   EXPECT_EQ(readFile(workDir() + "/victim.doc"), "keep me");
+}
+
+// A received file's name only shapes the name of its copy: the store's own
+// names (dictionaries, queue files, instance and graph files, pending saves
+// and temporary files, the queue's saved attachments) never become a copy's,
+// not even counted; and the name is reserved by an exclusive create, so
+// nothing already there, a link to nowhere included, is written through.
+TEST_F(AttachmentTest, AReceivedCopyTakesNoStoreNameAndWritesThroughNothingThere) {
+  ::symlink((workDir() + "/outside.doc").c_str(), (workDir() + "/link").c_str());
+  struct Row {
+    const char* sent;
+    const char* there;  // a file, or "link" for a link to a file outside that is not there
+    const char* copy;
+  } rows[] = {
+      {"C:\\monitor.db", nullptr, "1.db"},  {"C:\\msg.db.new", nullptr, "1"},
+      {"runtime.db", nullptr, "1.db"},      {"Graph.DB", nullptr, "1.DB"},
+      {"KEY2MID.DB", nullptr, "1.DB"},      {"queue1.db", nullptr, "1.db"},
+      {"65a1b2c3.yfr", nullptr, "1"},       {"a.YFS", nullptr, "1"},
+      {"b.yfg", nullptr, "1"},              {"c.tmp", nullptr, "1"},
+      {"XDL1A2B.TMP", nullptr, "1"},        {"xdlnotes.txt", nullptr, "1.txt"},
+      {"queue.db", "queue.db", "queue3.db"}, {"report.doc", "link", "report1.doc"},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.sent);
+    std::string dir = "db" + std::to_string(++n);
+    useDatabase(dir);
+    std::set<std::string> expected = {r.copy};
+    if (r.there && std::string(r.there) == "link") {
+      ASSERT_EQ(::rename((workDir() + "/link").c_str(), (workDir() + "/" + dir + "/" + r.sent).c_str()), 0);
+      expected.insert(r.sent);
+    } else if (r.there) {
+      writeFile(workDir() + "/" + dir + "/" + r.there, "theirs");
+      expected.insert(r.there);
+    }
+    KvFileRecord record(r.sent, "V");
+    std::string bytes("\x03\x00\x00\x00" "abc", 7);
+    CMemFile memory(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    ASSERT_TRUE(record.copyDataFromFile(memory));
+    EXPECT_EQ(std::string(record.getDbFileName()), workWin(dir) + "\\" + r.copy);
+    EXPECT_EQ(readFile(workDir() + "/" + dir + "/" + r.copy), "abc");
+    EXPECT_EQ(filesIn(dir), expected);
+    if (r.there && std::string(r.there) != "link") {
+      EXPECT_EQ(readFile(workDir() + "/" + dir + "/" + r.there), "theirs");
+    }
+  }
+  EXPECT_FALSE(exists(workDir() + "/outside.doc"));
 }
 
 TEST_F(AttachmentTest, HistoriesAndCopies) {

@@ -6,6 +6,7 @@
 #include "support/xecommon.h"
 #include "xebase/KvFileNames.h"
 #include "xebase/KvFileRepository.h"
+#include "xebase/KvStoreNames.h"
 #include "xeglobal/KvRegData.h"
 
 namespace {
@@ -71,13 +72,17 @@ void KvFileRepository::createDbFile(CString wanted, CString& path) {
   if (!extension.IsEmpty() && !kvIsPlainFileName(CString("x") + extension)) extension.Empty();
   if (!base.IsEmpty() && !kvIsPlainFileName(base + extension)) base.Empty();
   const CString& directory = getDatabasePath();
+  // A counted name never becomes one of the store's own files (queue.db
+  // taken must not give queue1.db), unless one of them was wanted.
+  const bool storeName = kvIsStoreFileName(base + extension);
 
   CString candidate;
   if (!base.IsEmpty()) candidate = directory + base + extension;
   for (int n = 1;; ++n) {
     // Every candidate is a plain name in the directory; a counted name that
     // spells a device (COM1) is passed over.
-    if (!candidate.IsEmpty() && kvIsPlainFileName(candidate.Mid(directory.GetLength()))) {
+    CString name = candidate.Mid(directory.GetLength());
+    if (!candidate.IsEmpty() && kvIsPlainFileName(name) && (storeName || !kvIsStoreFileName(name))) {
       // Create the file to reserve its name; an existing file (also one
       // another process made a moment ago) takes the next number.
       HANDLE h = CreateFileA(candidate, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -86,8 +91,10 @@ void KvFileRepository::createDbFile(CString wanted, CString& path) {
         CloseHandle(h);
         break;
       }
+      // A name that is there in any form (a link to nowhere too) is taken.
       DWORD error = GetLastError();
-      if (GetFileAttributesA(candidate) == INVALID_FILE_ATTRIBUTES)
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
+          GetFileAttributesA(candidate) == INVALID_FILE_ATTRIBUTES)
         CFileException::ThrowOsError(static_cast<LONG>(error), candidate);
     }
     std::string digits = std::to_string(n);

@@ -5,6 +5,7 @@
 #include "xebase/KvFileNames.h"
 #include "xebase/KvFileRepository.h"
 #include "xebase/KvModelArchive.h"
+#include "xebase/KvStoreNames.h"
 #include "xebase/KvUtil.h"
 
 IMPLEMENT_SERIAL(KvFileRecord, KvAttachmentRecord, 1)
@@ -163,21 +164,26 @@ BOOL KvFileRecord::copyDataFromFile(CFile& input) {
   base = base.Left(8);
   int blank = base.Find(' ', 1);
   if (blank > 0) base = base.Left(blank);
-  const CString& directory = KvFileRepository::getDatabasePath();
-  // A name that came from another desktop stays a plain name inside the
-  // database directory; createDbFile makes one of anything else, and of a
-  // name already taken.
-  CString target = directory + base + extension;
+  // The sender's name only shapes the copy's: a name that is not plain or
+  // is one of the store's own keeps at most its extension (when that is
+  // none of the store's), and the name is reserved by creating the file
+  // exclusively, the next free one when it is taken, so no file that is
+  // there already (another copy, a link) is ever written through.
+  CString wanted = base + extension;
+  if (!kvIsPlainFileName(wanted) || kvIsStoreFileName(wanted)) {
+    wanted = extension;
+    if (!kvIsPlainFileName("1" + extension) || kvIsStoreFileName("1" + extension)) wanted.Empty();
+  }
+  CString target;
   try {
-    if (!kvIsPlainFileName(base + extension) || fileExists(target))
-      KvFileRepository::createDbFile(base + extension, target);
+    KvFileRepository::createDbFile(wanted, target);
   } catch (CException* e) {
     e->Delete();  // no name can be had in the directory
     return FALSE;
   }
 
   CFile output;
-  if (!output.Open(target, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive)) {
+  if (!output.Open(target, CFile::modeReadWrite | CFile::shareExclusive)) {
     DeleteFileA(target);
     return FALSE;
   }

@@ -65,9 +65,10 @@ class KvFileRepository : public CObject {
   // The database directory, always ending in a backslash; computed once per
   // process.
   static CString& getDatabasePath();
-  // Reserves a unique file name in the database directory (created empty) for
-  // the wanted name; short names keep at most eight characters before the
-  // extension.
+  // Reserves a unique file name in the database directory (created empty,
+  // exclusively) for the wanted name; short names keep at most eight
+  // characters before the extension. A counted name is never one of the
+  // store's own (kvIsStoreFileName) unless the wanted one is.
   static void createDbFile(CString wanted, CString& path);
   // Velmora1.0\Workflow\UseGraph; 1 when missing or empty. Computed once.
   static int useSeparateGraph();

@@ -1,5 +1,10 @@
 #include "xebase/KvStoreNames.h"
 
+#include <strings.h>
+
+#include <cstring>
+
+#include "cmdqueue/cmdqueue.h"
 #include "xebase/KvXebaseStr.h"
 
 namespace {
@@ -30,4 +35,20 @@ CString kvStoreText(UINT id) {
   for (const Fallback& f : kFallbacks)
     if (f.id == id) return f.text;
   return text;
+}
+
+bool kvIsStoreFileName(const char* name) {
+  if (!name) return false;
+  CString text = name;
+  for (UINT id : {IDS_RUNTIME_DB, IDS_GRAPH_DB, IDS_MONITOR_DB, IDS_MSG_DB})
+    if (text.CompareNoCase(kvStoreText(id)) == 0) return true;
+  for (const char* file : {KV_KEY2MID_NAME, CMD_QUEUE1_NAME, CMD_QUEUE2_NAME})
+    if (text.CompareNoCase(file) == 0) return true;
+  if (strncasecmp(name, CMD_SAVED_FILE_PREFIX, std::strlen(CMD_SAVED_FILE_PREFIX)) == 0) return true;
+  int dot = text.ReverseFind('.');
+  if (dot < 0) return false;
+  CString extension = text.Mid(dot + 1);
+  for (UINT id : {IDS_EXT_RUNTIME, IDS_EXT_GRAPHFILE, IDS_EXT_MONITOR})
+    if (extension.CompareNoCase(kvStoreText(id)) == 0) return true;
+  return extension.CompareNoCase("new") == 0 || extension.CompareNoCase("tmp") == 0;
 }

@@ -33,3 +33,10 @@ CString kvStoreText(UINT id);
 // The file of the key-to-message dictionary; its name is no text of the
 // library.
 constexpr const char* KV_KEY2MID_NAME = "KEY2MID.DB";
+
+// Whether a file name of the database directory is one of the store's own
+// (in any case, as the file system finds it): a dictionary, a queue file,
+// an instance or graph file, a pending save or its temporary file ("*.new",
+// "*.tmp"), an attachment the queue's writers saved ("XDL*"). A file that
+// arrives from another desktop never takes such a name.
+bool kvIsStoreFileName(const char* name);
