@@ -294,15 +294,17 @@ TEST_F(AttachmentTest, StoredOdmaRecords) {
   EXPECT_EQ(hexOf(storeObject(loaded.get())), hexOf(stored));
 
   // A record from another desktop carries that desktop's open state, which
-  // means nothing here.
+  // means nothing here; read back into this desktop's store it is kept.
   KvOdmaDocId open(id);
   ASSERT_TRUE(open.checkOut());
   KvOdmaRecord sent(open, "V");
-  auto arrived = loadObject<KvOdmaRecord>(storeObject(&sent));
-  EXPECT_TRUE(arrived->getDocIdRef().isOpen());
-  CObArray list;
-  list.Add(arrived.get());
-  KvOdmaRecord::arrived(list);
+  std::string bytes = storeObject(&sent);
+  EXPECT_TRUE(loadObject<KvOdmaRecord>(bytes)->getDocIdRef().isOpen());
+  std::unique_ptr<KvOdmaRecord> arrived;
+  {
+    KvAttachmentRecord::Arriving arriving;
+    arrived = loadObject<KvOdmaRecord>(bytes);
+  }
   EXPECT_FALSE(arrived->getDocIdRef().isOpen());
   EXPECT_EQ(arrived->getDocIdRef().getLocation(), "");
   EXPECT_FALSE(arrived->isObjectOpen(nullptr));

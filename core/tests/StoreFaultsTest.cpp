@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <type_traits>
 
 #include "StoreTest.h"
@@ -20,6 +21,8 @@
 #include "xebase/KvDbDictionaries.h"
 #include "xebase/KvException.h"
 #include "xebase/KvGraphDictionary.h"
+#include "xebase/KvMsgIdDictionary.h"
+#include "xebase/KvOrgStepProperties.h"
 #include "xebase/KvRTUserProperties.h"
 #include "xebase/KvRuntimeControl.h"
 #include "xebase/KvRuntimeRootKey.h"
@@ -334,4 +337,120 @@ TEST_F(StoreFaultsTest, TemporaryWorkflowFilesNeverTakeOverWhatIsThere) {
   int changed = 0;
   for (DWORD t = now; t < now + kWindow; ++t) changed += t % 2 && readFile(nameOf(t)) != "theirs";
   EXPECT_EQ(changed, 0);
+}
+
+namespace {
+
+// A file record as a received file may hold one: it names `copy` as its
+// copy in the database directory (read here, where that name means this
+// desktop's file).
+KvFileRecord* namingCopy(const char* copy) {
+  std::string bytes = ArchiveBytes()
+                          .newClass(1, "KvFileRecord")
+                          .version(2).str("V").str(copy).u32(0).u32(1).str(copy).u16(0)
+                          .version(2).str(std::string("E:\\db\\") + copy).str(copy).u32(0)
+                          .str();
+  return loadObject<KvFileRecord>(bytes).release();
+}
+
+// Gives every snapshot of the instance but the previous one (whose files
+// would follow the archive) records naming the files.
+void nameFilesEverywhere(KvRuntimeRoot& instance, std::initializer_list<const char*> files) {
+  KvObjArray snapshots;
+  instance.getAllSnapShots(snapshots);
+  for (int i = 0; i < snapshots.GetSize(); ++i) {
+    auto* snapshot = static_cast<KvSnapShot*>(snapshots[i]);
+    if (snapshot == instance.getPrevSnapShot()) continue;
+    for (const char* file : files) snapshot->getAttachments().Add(namingCopy(file));
+  }
+}
+
+// The files that the file records of an instance's snapshots name.
+std::set<std::string> namedFiles(KvRuntimeRoot& instance) {
+  std::set<std::string> names;
+  KvObjArray snapshots;
+  instance.getAllSnapShots(snapshots);
+  for (int i = 0; i < snapshots.GetSize(); ++i) {
+    auto* snapshot = static_cast<KvSnapShot*>(snapshots[i]);
+    for (int j = 0; j < snapshot->getAttachments().GetSize(); ++j)
+      if (snapshot->getAttachment(j)->isFileRecord())
+        names.insert(static_cast<const char*>(static_cast<KvFileRecord*>(snapshot->getAttachment(j))->getDbFileName()));
+  }
+  names.erase("");
+  return names;
+}
+
+}  // namespace
+
+// Records of a received workflow file that name a copy (msg.db, another
+// item's attachment) are cut off from it wherever they stand, in work
+// items, status reports and graphs alike: nothing delivered names a file of
+// this desktop, and removing it leaves those files as they were.
+TEST_F(StoreFaultsTest, ReceivedRecordsNameNoFileOfThisDesktop) {
+  std::unique_ptr<KvRuntimeRoot> other = itemForAlice("Carol Cole");
+  ASSERT_TRUE(delivered(*other, "m0"));
+  writeFile(db() + "/other.doc", "theirs");
+  // The instance written as it stands (the packer would cut its records
+  // off), with no files' bytes after it.
+  auto raw = [this](KvRuntimeRoot& instance, KvWorkflowFile::Type type, const char* recipient = nullptr) {
+    CFile file(workWin("raw.wfl").c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    KvWorkflowFile::storeHead(ar, type);
+    ar << static_cast<CObject*>(&instance);
+    if (recipient) ar << CString(recipient);
+    ar.Close();
+    file.Close();
+    return CString(workWin("raw.wfl").c_str());
+  };
+  auto untouched = [this] {
+    EXPECT_EQ(readFile(db() + "/other.doc"), "theirs");
+    std::unique_ptr<KvMsgIdDictionary> messages(KvMsgIdDictionary::loadFromFile(FALSE));
+    ASSERT_TRUE(messages);
+    EXPECT_TRUE(messages->getKey("m0"));
+  };
+
+  // A work item, stored and removed; it holds a snapshot of Bob's step too.
+  std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
+  KvSnapShotKey alices = item->getCurSnapShotKey();
+  item->setCurSnapShotKey(KvSnapShotKey(2, KvUserKey("bob")));
+  item->createCurRuntimeData(nullptr, "", CTime(1700000000));
+  item->setCurSnapShotKey(alices);
+  nameFilesEverywhere(*item, {"msg.db", "other.doc"});
+  ASSERT_FALSE(namedFiles(*item).empty());
+  std::unique_ptr<KvRuntimeRoot> stored = deliver(raw(*item, KvWorkflowFile::WORK_ITEM), "m1", false);
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(namedFiles(*stored).empty());
+  KvRuntimeControl control;
+  EXPECT_EQ(control.removeTaskway(keyText(*stored).c_str()), 1);
+  untouched();
+
+  // A status report at Alice, who tracks her own workflow.
+  Flow flow;
+  flow.step("A", {{"Bob Baker", "bob"}}, {"ok"});
+  flow.route("org", "A");
+  flow.root().getOrgStepProp()->getMonitors().Add(new KvUserProperties("Alice Able", "alice", 0L));
+  std::unique_ptr<KvRuntimeRoot> sent(flow.root().asRuntimeObject("Alice Able", "alice"));
+  sent->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("bob")));
+  sent->createCurRuntimeData(nullptr, "", CTime(1700000000));
+  std::unique_ptr<KvRuntimeRoot> status(sent->prepForRoutingToMonitor());
+  nameFilesEverywhere(*status, {"msg.db", "other.doc"});
+  ASSERT_FALSE(namedFiles(*status).empty());
+  std::unique_ptr<KvRuntimeRoot> tracked = deliver(raw(*status, KvWorkflowFile::STATUS), "", true);
+  ASSERT_TRUE(tracked);
+  EXPECT_TRUE(namedFiles(*tracked).empty());
+  EXPECT_EQ(control.removeMonitor(keyText(*tracked).c_str()), 1);
+  untouched();
+
+  // A graph, as graph.db keeps it for Alice's items to come.
+  setting("Velmora1.0\\Workflow\\UseGraph", "1");
+  KvFileRepository::resetCachedSettings();
+  std::unique_ptr<KvRuntimeRoot> graph = itemForAlice("Dora Dunn");
+  nameFilesEverywhere(*graph, {"msg.db", "other.doc"});
+  ASSERT_EQ(control.deliverGraphFile(raw(*graph, KvWorkflowFile::GRAPH, "alice")), 1);
+  std::unique_ptr<KvGraphDictionary> graphs(KvGraphDictionary::loadFromFile(FALSE));
+  ASSERT_TRUE(graphs);
+  std::unique_ptr<KvRuntimeRoot> kept(graphs->getGraphWithKey(*graph->getDatabaseKey()));
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(namedFiles(*kept).empty());
+  untouched();
 }

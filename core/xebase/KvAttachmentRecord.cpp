@@ -11,7 +11,15 @@ IMPLEMENT_SERIAL(KvAttachmentRecord, CObject, 1)
 
 namespace {
 constexpr UINT IDS_UNASSIGNED = 10402;
-}
+// Readers of arriving records on this thread (Arriving nests).
+thread_local int t_arriving = 0;
+}  // namespace
+
+KvAttachmentRecord::Arriving::Arriving() { ++t_arriving; }
+
+KvAttachmentRecord::Arriving::~Arriving() { --t_arriving; }
+
+bool KvAttachmentRecord::isArriving() { return t_arriving > 0; }
 
 KvAttachmentRecord::KvAttachmentRecord() : m_version(CLASS_VERSION) {}
 

@@ -105,6 +105,21 @@ class KvAttachmentRecord : public CObject {
   // program already holds the file.
   static BOOL openFile(const char* path, CWnd* window, HANDLE* process);
 
+  // While one lives on this thread, the records read arrive from another
+  // desktop, wherever they stand in what is read: the local files of the
+  // sender named in them mean nothing here, so a file record arrives
+  // without a copy (detached when it named one) and an ODMA document
+  // arrives not open. The reader of workflow files holds one; the store's
+  // own files are read without.
+  class Arriving {
+   public:
+    Arriving();
+    ~Arriving();
+    Arriving(const Arriving&) = delete;
+    Arriving& operator=(const Arriving&) = delete;
+  };
+  static bool isArriving();
+
   // Record: version, application id, key, state, exist flag, label, history,
   // extension blocks.
   void Serialize(CArchive& ar) override;

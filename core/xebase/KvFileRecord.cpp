@@ -213,10 +213,14 @@ void KvFileRecord::Serialize(CArchive& ar) {
     ar >> m_detached;
   else
     m_detached = copyName.IsEmpty() ? FALSE : TRUE;
-  // The copy's name comes from whoever wrote the file: only a plain name
-  // names a file of this desktop's database directory.
+  // A record of this desktop's store names its copy in the database
+  // directory (a plain name only). One that arrives from another desktop
+  // names no file here: whatever copy it names is cut off, as the sender
+  // should have done, and only the bytes it carries make a copy.
   m_dbCopy.Empty();
-  if (!copyName.IsEmpty() && kvIsPlainFileName(copyName))
+  if (!copyName.IsEmpty() && isArriving())
+    m_detached = TRUE;
+  else if (!copyName.IsEmpty() && kvIsPlainFileName(copyName))
     m_dbCopy = KvFileRepository::getDatabasePath() + copyName;
   kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
 }

@@ -74,14 +74,6 @@ CString KvOdmaRecord::getDocName() {
   return m_docName;
 }
 
-void KvOdmaRecord::arrived(const CObArray& records) {
-  for (int i = 0; i < records.GetSize(); ++i) {
-    CObject* object = records.GetAt(i);
-    if (object && object->IsKindOf(RUNTIME_CLASS(KvOdmaRecord)))
-      static_cast<KvOdmaRecord*>(object)->m_docId.arrive();
-  }
-}
-
 void KvOdmaRecord::Serialize(CArchive& ar) {
   KvAttachmentRecord::Serialize(ar);
   if (ar.IsStoring()) {
@@ -93,6 +85,7 @@ void KvOdmaRecord::Serialize(CArchive& ar) {
   }
   WORD stored = kvLoadVersion(ar, m_version);
   m_docId.Serialize(ar);
+  if (isArriving()) m_docId.arrive();
   if (stored >= 2)
     ar >> m_docName;
   else

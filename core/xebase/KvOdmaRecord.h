@@ -52,11 +52,6 @@ class KvOdmaRecord : public KvAttachmentRecord {
   // The cached name, asked of the DMS first when there is none.
   CString getDocName();
 
-  // The records of a workflow that arrived from another desktop: the
-  // sender's local files and open states of ODMA documents mean nothing
-  // here, so every ODMA record is taken as not open.
-  static void arrived(const CObArray& records);
-
   // Record: the base's, version, the document id in place, document name,
   // extension blocks.
   void Serialize(CArchive& ar) override;

@@ -18,7 +18,6 @@
 #include "xebase/KvGraphDictionary.h"
 #include "xebase/KvMailMgr.h"
 #include "xebase/KvMsgMarks.h"
-#include "xebase/KvOdmaRecord.h"
 #include "xebase/KvOrgStepProperties.h"
 #include "xebase/KvRTUserProperties.h"
 #include "xebase/KvRuntimeRoot.h"
@@ -47,14 +46,6 @@ bool isReportStep(KvStepData* step) {
 
 void throwRefusal(LONG code) {
   KvTwayGraveMarkerException::shared().throwError("Filerpos", __LINE__, code, TRUE, nullptr);
-}
-
-// The ODMA documents of an arriving instance are not open here.
-void arrived(KvRuntimeRoot& instance) {
-  KvObjArray snapshots;
-  instance.getAllSnapShots(snapshots);
-  for (int i = 0; i < snapshots.GetSize(); ++i)
-    KvOdmaRecord::arrived(static_cast<KvSnapShot*>(snapshots[i])->getAttachments());
 }
 
 // The bytes of a file; false when it cannot be read whole.
@@ -194,7 +185,6 @@ KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString message
         throw;
       }
     }
-    arrived(*received);
     KvRuntimeRoot* result = nullptr;
     if (m_type == MONITOR_REPOSITORY) {
       if (type == KvWorkflowFile::STATUS || type == KvWorkflowFile::REASSIGNED_STATUS)

@@ -5,6 +5,7 @@
 #include "kernel/winbase.h"
 #include "xebase/KvArchVersion.h"
 #include "xebase/KvArchiveUtil.h"
+#include "xebase/KvAttachmentRecord.h"
 #include "xebase/KvException.h"
 #include "xebase/KvException32.h"
 #include "xebase/KvRTUserProperties.h"
@@ -18,8 +19,10 @@ namespace {
 
 constexpr int kArchiveBuffer = 4096;
 
+// Everything a workflow file holds arrives from another desktop.
 template <class T>
 T* loadOwned(CArchive& ar, CRuntimeClass* type) {
+  KvAttachmentRecord::Arriving arriving;
   CObject* object = kvReadOwnedObject(ar, type);
   if (!object) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
   return static_cast<T*>(object);

@@ -70,7 +70,8 @@ class KvWorkflowFile {
 
   // An object record of the class, made by its own record (a reference back
   // or another class fails the read with the archive error). The caller
-  // owns it.
+  // owns it. What is read arrives from another desktop: its records name
+  // none of the sender's local files (KvAttachmentRecord::Arriving).
   static KvRuntimeRoot* loadInstance(CArchive& ar);
   static KvRuntimeRootKey* loadKey(CArchive& ar);
   static KvSnapShotKey* loadSnapShotKey(CArchive& ar);
