@@ -342,50 +342,47 @@ TEST_F(StoreFaultsTest, TemporaryWorkflowFilesNeverTakeOverWhatIsThere) {
 namespace {
 
 // A file record as a received file may hold one: it names `copy` as its
-// copy in the database directory (read here, where that name means this
-// desktop's file).
-KvFileRecord* namingCopy(const char* copy) {
+// copy in the database directory, or with no copy its source path as one
+// still to be used (read here, where those names mean this desktop's
+// files).
+KvFileRecord* naming(const std::string& source, const std::string& copy) {
   std::string bytes = ArchiveBytes()
                           .newClass(1, "KvFileRecord")
                           .version(2).str("V").str(copy).u32(0).u32(1).str(copy).u16(0)
-                          .version(2).str(std::string("E:\\db\\") + copy).str(copy).u32(0)
+                          .version(2).str(source).str(copy).u32(0)
                           .str();
   return loadObject<KvFileRecord>(bytes).release();
 }
 
-// Gives every snapshot of the instance but the previous one (whose files
-// would follow the archive) records naming the files.
-void nameFilesEverywhere(KvRuntimeRoot& instance, std::initializer_list<const char*> files) {
-  KvObjArray snapshots;
-  instance.getAllSnapShots(snapshots);
-  for (int i = 0; i < snapshots.GetSize(); ++i) {
-    auto* snapshot = static_cast<KvSnapShot*>(snapshots[i]);
-    if (snapshot == instance.getPrevSnapShot()) continue;
-    for (const char* file : files) snapshot->getAttachments().Add(namingCopy(file));
-  }
-}
-
-// The files that the file records of an instance's snapshots name.
-std::set<std::string> namedFiles(KvRuntimeRoot& instance) {
-  std::set<std::string> names;
+// The file records of every snapshot of an instance.
+std::vector<KvFileRecord*> fileRecords(KvRuntimeRoot& instance) {
+  std::vector<KvFileRecord*> records;
   KvObjArray snapshots;
   instance.getAllSnapShots(snapshots);
   for (int i = 0; i < snapshots.GetSize(); ++i) {
     auto* snapshot = static_cast<KvSnapShot*>(snapshots[i]);
     for (int j = 0; j < snapshot->getAttachments().GetSize(); ++j)
       if (snapshot->getAttachment(j)->isFileRecord())
-        names.insert(static_cast<const char*>(static_cast<KvFileRecord*>(snapshot->getAttachment(j))->getDbFileName()));
+        records.push_back(static_cast<KvFileRecord*>(snapshot->getAttachment(j)));
   }
-  names.erase("");
+  return records;
+}
+
+// The files the file records of an instance would open, send or remove.
+std::set<std::string> namedFiles(KvRuntimeRoot& instance) {
+  std::set<std::string> names;
+  for (KvFileRecord* record : fileRecords(instance))
+    if (record->isDbFile() || !record->isDetached()) names.insert(static_cast<const char*>(record->getFileFullName()));
   return names;
 }
 
 }  // namespace
 
 // Records of a received workflow file that name a copy (msg.db, another
-// item's attachment) are cut off from it wherever they stand, in work
-// items, status reports and graphs alike: nothing delivered names a file of
-// this desktop, and removing it leaves those files as they were.
+// item's attachment) or a source path still to be used (a file of this
+// desktop) are cut off from them wherever they stand, in work items, status
+// reports and graphs alike: nothing delivered names a file of this desktop,
+// and removing it leaves those files as they were.
 TEST_F(StoreFaultsTest, ReceivedRecordsNameNoFileOfThisDesktop) {
   std::unique_ptr<KvRuntimeRoot> other = itemForAlice("Carol Cole");
   ASSERT_TRUE(delivered(*other, "m0"));
@@ -402,6 +399,19 @@ TEST_F(StoreFaultsTest, ReceivedRecordsNameNoFileOfThisDesktop) {
     file.Close();
     return CString(workWin("raw.wfl").c_str());
   };
+  // Gives every snapshot of an instance but the previous one (whose files
+  // would follow the archive) such records.
+  auto nameFilesEverywhere = [this](KvRuntimeRoot& instance) {
+    KvObjArray snapshots;
+    instance.getAllSnapShots(snapshots);
+    for (int i = 0; i < snapshots.GetSize(); ++i) {
+      auto* snapshot = static_cast<KvSnapShot*>(snapshots[i]);
+      if (snapshot == instance.getPrevSnapShot()) continue;
+      snapshot->getAttachments().Add(naming("E:\\db\\msg.db", "msg.db"));
+      snapshot->getAttachments().Add(naming("E:\\db\\other.doc", "other.doc"));
+      snapshot->getAttachments().Add(naming(workWin("db\\other.doc"), ""));
+    }
+  };
   auto untouched = [this] {
     EXPECT_EQ(readFile(db() + "/other.doc"), "theirs");
     std::unique_ptr<KvMsgIdDictionary> messages(KvMsgIdDictionary::loadFromFile(FALSE));
@@ -415,7 +425,7 @@ TEST_F(StoreFaultsTest, ReceivedRecordsNameNoFileOfThisDesktop) {
   item->setCurSnapShotKey(KvSnapShotKey(2, KvUserKey("bob")));
   item->createCurRuntimeData(nullptr, "", CTime(1700000000));
   item->setCurSnapShotKey(alices);
-  nameFilesEverywhere(*item, {"msg.db", "other.doc"});
+  nameFilesEverywhere(*item);
   ASSERT_FALSE(namedFiles(*item).empty());
   std::unique_ptr<KvRuntimeRoot> stored = deliver(raw(*item, KvWorkflowFile::WORK_ITEM), "m1", false);
   ASSERT_TRUE(stored);
@@ -433,7 +443,7 @@ TEST_F(StoreFaultsTest, ReceivedRecordsNameNoFileOfThisDesktop) {
   sent->setCurSnapShotKey(KvSnapShotKey(1, KvUserKey("bob")));
   sent->createCurRuntimeData(nullptr, "", CTime(1700000000));
   std::unique_ptr<KvRuntimeRoot> status(sent->prepForRoutingToMonitor());
-  nameFilesEverywhere(*status, {"msg.db", "other.doc"});
+  nameFilesEverywhere(*status);
   ASSERT_FALSE(namedFiles(*status).empty());
   std::unique_ptr<KvRuntimeRoot> tracked = deliver(raw(*status, KvWorkflowFile::STATUS), "", true);
   ASSERT_TRUE(tracked);
@@ -445,7 +455,7 @@ TEST_F(StoreFaultsTest, ReceivedRecordsNameNoFileOfThisDesktop) {
   setting("Velmora1.0\\Workflow\\UseGraph", "1");
   KvFileRepository::resetCachedSettings();
   std::unique_ptr<KvRuntimeRoot> graph = itemForAlice("Dora Dunn");
-  nameFilesEverywhere(*graph, {"msg.db", "other.doc"});
+  nameFilesEverywhere(*graph);
   ASSERT_EQ(control.deliverGraphFile(raw(*graph, KvWorkflowFile::GRAPH, "alice")), 1);
   std::unique_ptr<KvGraphDictionary> graphs(KvGraphDictionary::loadFromFile(FALSE));
   ASSERT_TRUE(graphs);

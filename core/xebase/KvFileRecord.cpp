@@ -214,13 +214,16 @@ void KvFileRecord::Serialize(CArchive& ar) {
   else
     m_detached = copyName.IsEmpty() ? FALSE : TRUE;
   // A record of this desktop's store names its copy in the database
-  // directory (a plain name only). One that arrives from another desktop
-  // names no file here: whatever copy it names is cut off, as the sender
-  // should have done, and only the bytes it carries make a copy.
+  // directory (a plain name only). A file that arrives from another desktop
+  // names no file here: neither the copy it names nor its source path (a
+  // path of the author's machine) is used; it is detached until the bytes
+  // it carries make a copy. A file reference keeps its path, which is what
+  // it is.
   m_dbCopy.Empty();
-  if (!copyName.IsEmpty() && isArriving())
-    m_detached = TRUE;
-  else if (!copyName.IsEmpty() && kvIsPlainFileName(copyName))
+  if (isArriving()) {
+    if (!isFileRefRecord()) m_detached = TRUE;
+  } else if (!copyName.IsEmpty() && kvIsPlainFileName(copyName)) {
     m_dbCopy = KvFileRepository::getDatabasePath() + copyName;
+  }
   kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
 }
