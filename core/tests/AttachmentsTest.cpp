@@ -324,11 +324,15 @@ TEST_F(AttachmentTest, FilesTravelAsBytesBetweenDatabaseDirectories) {
   EXPECT_EQ(readFile(workDir() + "/third/annual.doc"), "figures of the year");
   EXPECT_EQ(std::string(returned->getHistoryUsers()), "Ann; Bob");
 
-  // Removing the copy detaches the record; the source path is not used again.
+  // Removing the copy detaches the record; the source path is not used
+  // again, to open the file nor to send its bytes.
   returned->removeFile();
   EXPECT_FALSE(exists(workDir() + "/third/annual.doc"));
   EXPECT_TRUE(returned->isDetached());
   EXPECT_FALSE(returned->openObject(nullptr, nullptr));
+  CMemFile none;
+  EXPECT_FALSE(returned->saveDataToFile(none));
+  EXPECT_EQ(none.GetLength(), 0u);
   CTime time;
   EXPECT_FALSE(returned->getFileTimestamp(time));
 }

@@ -129,7 +129,9 @@ void KvFileRecord::severTiesToDbFile() {
 }
 
 BOOL KvFileRecord::saveDataToFile(CFile& output) {
-  CString path = getFileFullName();
+  // The copy, or the source path while the record is not detached: a
+  // detached record's source path is no longer its file.
+  CString path = statusPath();
   if (!fileExists(path)) return FALSE;
   CFile input;
   if (!input.Open(path, CFile::modeRead | CFile::shareDenyNone)) return FALSE;
