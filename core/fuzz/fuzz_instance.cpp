@@ -2,30 +2,20 @@
 // then the instance) and, when one loads, walks it the way the programs do:
 // step states, the collector rule, the copies for the next steps and the
 // status trackers, and merging a copy back. Whatever the bytes, loading ends
-// with an instance or a class-library exception, and every walk ends.
-#include <unistd.h>
-
+// with an instance or a class-library exception, every walk ends, and the
+// store beside it does not change.
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
+#include "FuzzStore.h"
 #include "afx/afx.h"
-#include "kernel/desktop.h"
 #include "xebase/KvArchVersion.h"
+#include "xebase/KvAttachmentRecord.h"
 #include "xebase/KvRuntimeRoot.h"
 #include "xebase/KvSnapShot.h"
 #include "xebase/KvStepData.h"
 
 namespace {
-
-std::string g_desktop;
-
-void removeDesktop() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_desktop, ignored);
-}
 
 void walk(KvRuntimeRoot& instance) {
   KvObjArray steps;
@@ -61,11 +51,7 @@ void walk(KvRuntimeRoot& instance) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char desktop[] = "/tmp/vlm-fuzz-desktop-XXXXXX";
-  if (!mkdtemp(desktop)) std::abort();
-  g_desktop = desktop;
-  std::atexit(removeDesktop);
-  setenv("VELMORA_DESKTOP", desktop, 1);
+  fuzzstore::setUp();
   return 0;
 }
 
@@ -75,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<KvRuntimeRoot> instance;
   {
     CArchive ar(&file, CArchive::load, 512);
+    KvAttachmentRecord::Arriving arriving;
     try {
       stamp.reset(static_cast<KvArchVersion*>(ar.ReadObject(RUNTIME_CLASS(KvArchVersion))));
       instance.reset(static_cast<KvRuntimeRoot*>(ar.ReadObject(RUNTIME_CLASS(KvRuntimeRoot))));
@@ -85,5 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   file.Detach();
   if (instance) walk(*instance);
+  fuzzstore::checkAndRestore(nullptr);
   return 0;
 }

@@ -1,62 +1,59 @@
 // Delivers arbitrary bytes as a received workflow file, the way the delivery
 // programs hand one to the run-time control: as a work item, a status object
-// and a graph. Whatever the bytes, each delivery ends with an instance, a
-// refusal (null or 0) or a class-library exception, and reads nothing
-// outside the file.
-#include <unistd.h>
-
+// and a graph, into a store that holds another workflow; what is stored is
+// then removed, as its user may. Whatever the bytes, each delivery ends with
+// an instance, a refusal (null or 0) or a class-library exception, and
+// nothing of the store changes but the input's own new files and the
+// dictionaries' entries of its own workflow process.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
+#include "FuzzStore.h"
 #include "afx/afx.h"
-#include "kernel/desktop.h"
-#include "registry/winreg.h"
 #include "xebase/KvRuntimeControl.h"
 #include "xebase/KvRuntimeRoot.h"
+#include "xebase/KvRuntimeRootKey.h"
 
 namespace {
 
-std::string g_desktop;
-
-void removeDesktop() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_desktop, ignored);
+// What was delivered is then removed, as its user may; between the two the
+// store holds no new file under a name of its own.
+void removeDelivered(KvRuntimeControl& control, KvRuntimeRoot* delivered, bool status) {
+  std::unique_ptr<KvRuntimeRoot> owned(delivered);
+  fuzzstore::checkNewNames();
+  if (!owned) return;
+  CString key;
+  owned->getKeyString(key);
+  if (status)
+    control.removeMonitor(key);
+  else
+    control.removeTaskway(key);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char desktop[] = "/tmp/vlm-fuzz-desktop-XXXXXX";
-  if (!mkdtemp(desktop)) std::abort();
-  g_desktop = desktop;
-  std::atexit(removeDesktop);
-  setenv("VELMORA_DESKTOP", desktop, 1);
-  // The store's files go to the throw-away desktop.
-  std::string db = vlm::windowsPath(desktop);
-  RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Path\\DB", REG_SZ, db.c_str(), 0);
+  fuzzstore::setUp();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string path = g_desktop + "/in.wfl";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-  CString file = vlm::windowsPath(path).c_str();
-  KvRuntimeControl control;
-  for (int kind = 0; kind < 3; ++kind) {
-    try {
-      if (kind == 0) delete control.deliverTaskwayFile(file, "fuzz", 0);
-      if (kind == 1) delete control.deliverMonitorFile(file, "fuzz", 0);
-      if (kind == 2) control.deliverGraphFile(file);
-    } catch (CException* e) {
-      e->Delete();
+  CString file = fuzzstore::inputFile(data, size);
+  {
+    KvRuntimeControl control;
+    for (int kind = 0; kind < 3; ++kind) {
+      try {
+        // A status report from this desktop's own hand (no message) passes
+        // the sender's check and reaches the merge.
+        if (kind == 0) removeDelivered(control, control.deliverTaskwayFile(file, "fuzz", 0), false);
+        if (kind == 1) removeDelivered(control, control.deliverMonitorFile(file, "", 0), true);
+        if (kind == 2) control.deliverGraphFile(file);
+      } catch (CException* e) {
+        e->Delete();
+      }
     }
   }
+  std::unique_ptr<KvRuntimeRootKey> process = fuzzstore::processOfWorkflowFile(data, size);
+  fuzzstore::checkAndRestore(process.get());
   return 0;
 }
