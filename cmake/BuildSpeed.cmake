@@ -1,5 +1,5 @@
-# How the tree is built fast; nothing here changes what is built (the same
-# sources, options, warnings and debug information).
+# How the tree is built fast. Nothing here changes what is built or how it
+# behaves: the same sources, optimisation and warnings.
 #
 # - The compiler cache: ccache, with its base directory at the top of this
 #   tree, so a clone in another folder finds what a build elsewhere on the
@@ -9,8 +9,15 @@
 # - Precompiled headers: the C++ library (and GoogleTest for the tests)
 #   that every translation unit parses, compiled once for each kind of target
 #   and reused by all of that kind (vlm_use_pch). VLM_PCH=OFF goes without.
+# - Less debug information for the test programs' own code (below).
 
 option(VLM_CCACHE "Compile through ccache when it is installed" ON)
+
+# The test programs' own code carries line tables only: a failure or a stack
+# trace still names the file and line, and its units (GoogleTest's expanded
+# assertions) compile in about two thirds of the time. The code under test,
+# in the libraries and programs, keeps its full debug information.
+set(VLM_TEST_COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo>:-g1>)
 option(VLM_PCH "Precompiled headers of the C++ library and GoogleTest" ON)
 
 find_program(VLM_CCACHE_PROGRAM ccache)
@@ -66,6 +73,7 @@ if(VLM_PCH)
   target_precompile_headers(vlm_pch_program PRIVATE ${VLM_PCH_STD})
   add_executable(vlm_pch_test EXCLUDE_FROM_ALL ${holder})
   target_link_libraries(vlm_pch_test PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(vlm_pch_test PRIVATE ${VLM_TEST_COMPILE_OPTIONS})
   target_precompile_headers(vlm_pch_test PRIVATE ${VLM_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
 endif()
 
