@@ -18,7 +18,16 @@ option(VLM_CCACHE "Compile through ccache when it is installed" ON)
 # assertions) compile in about two thirds of the time. The code under test,
 # in the libraries and programs, keeps its full debug information.
 set(VLM_TEST_COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo>:-g1>)
-option(VLM_PCH "Precompiled headers of the C++ library and GoogleTest" ON)
+# g++ before 13 loses the C++ library's own warning pragmas when its headers
+# come precompiled, so that library code inlined into a unit raises warnings
+# (-Warray-bounds on string appends) that a plain compile never shows: the
+# precompiled headers are used only by compilers that keep them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(vlm_pch_default OFF)
+else()
+  set(vlm_pch_default ON)
+endif()
+option(VLM_PCH "Precompiled headers of the C++ library and GoogleTest" ${vlm_pch_default})
 
 find_program(VLM_CCACHE_PROGRAM ccache)
 find_program(VLM_ENV_PROGRAM env)
