@@ -1,6 +1,6 @@
 // The shell: starting documents, programs and URLs by the desktop's file
-// associations, finding the program associated with a file, and a file's
-// small icon and attributes.
+// associations, finding the program associated with a file, a file's
+// small icon and attributes, and the notification area.
 //
 // Associations live in the registry below HKEY_CLASSES_ROOT, as programs
 // register them: "<.ext>" names a file class (its default value), and
@@ -72,6 +72,44 @@ typedef SHFILEINFOA SHFILEINFO;
 #define SFGAO_FOLDER 0x20000000L
 #define SFGAO_FILESYSTEM 0x40000000L
 
+// The notification area (see user/vlmtray.h): an icon is named by its
+// owner window and uID; the mouse on it reaches the owner as
+// uCallbackMessage with wParam uID and lParam the mouse message.
+#define NIM_ADD 0x00000000
+#define NIM_MODIFY 0x00000001
+#define NIM_DELETE 0x00000002
+
+#define NIF_MESSAGE 0x00000001
+#define NIF_ICON 0x00000002
+#define NIF_TIP 0x00000004
+
+namespace vlm {
+// A handle kept in 32 bits, where the original records hold one: window
+// handles are the desktop's 32-bit numbers, and icon handles are small
+// numbers too. It reads and writes as the handle.
+template <class H> struct Handle32 {
+  DWORD value;
+  Handle32() = default;
+  Handle32(H h) : value(static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(h))) {}
+  operator H() const { return reinterpret_cast<H>(static_cast<ULONG_PTR>(value)); }
+};
+}  // namespace vlm
+
+// The record of the original shell, 88 bytes (cbSize): the tip is at most
+// 63 characters and its terminating zero.
+typedef struct _NOTIFYICONDATAA {
+  DWORD cbSize;
+  vlm::Handle32<HWND> hWnd;
+  UINT uID;
+  UINT uFlags;  // NIF_*: which of the following fields count
+  UINT uCallbackMessage;
+  vlm::Handle32<HICON> hIcon;
+  CHAR szTip[64];
+} NOTIFYICONDATAA, *PNOTIFYICONDATAA;
+typedef NOTIFYICONDATAA NOTIFYICONDATA;
+typedef PNOTIFYICONDATAA PNOTIFYICONDATA;
+static_assert(sizeof(NOTIFYICONDATAA) == 88, "the notification record keeps its size");
+
 extern "C" {
 // lpFile is a document, a program or a URL; lpParameters is a program's
 // command line (ignored for documents unless their command has "%*").
@@ -84,9 +122,15 @@ HINSTANCE FindExecutableA(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult);
 // 0 when the file does not exist (unless SHGFI_USEFILEATTRIBUTES).
 DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD dwFileAttributes, SHFILEINFOA* psfi,
                          UINT cbFileInfo, UINT uFlags);
+// Adds (NIM_ADD), changes what uFlags names of (NIM_MODIFY) or removes
+// (NIM_DELETE) an icon of a window of this process. FALSE for a record of
+// another size, an icon added twice or not there, or a window that is not
+// one of this process's; the icon is copied.
+BOOL Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA lpData);
 }
 
 #define ShellExecute ShellExecuteA
 #define ShellExecuteEx ShellExecuteExA
 #define FindExecutable FindExecutableA
 #define SHGetFileInfo SHGetFileInfoA
+#define Shell_NotifyIcon Shell_NotifyIconA

@@ -4,13 +4,15 @@
 // windows applied to a window table as the server applies them, for four
 // clients of four processes (a frame's seq picks the client). After each
 // step the table must still be whole: every window once among its parent's
-// children, every parent a window, no window its own ancestor.
+// children, every parent a window, no window its own ancestor; and every
+// icon of the notification area owned by a window of the table.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "link/Codec.h"
 #include "link/WindowRequests.h"
+#include "TrayTable.h"
 #include "WindowTable.h"
 
 using namespace vlm::user;
@@ -33,9 +35,16 @@ void handles(WindowInfo& w) {
 // are only decoded.
 struct Apply {
   WindowTable& table;
+  TrayTable& tray;
   int client;
   uint32_t pid;
-  void operator()(Hello&) { table.removeClient(client); }  // the slot's client left; a new one comes
+  void keepOwners() {
+    tray.keepOwners([&](uint32_t hwnd) { return table.get(hwnd) != nullptr; });
+  }
+  void operator()(Hello&) {  // the slot's client left; a new one comes
+    table.removeClient(client);
+    keepOwners();
+  }
   void operator()(ReserveHandles& m) { table.reserve(client, m.count); }
   void operator()(CreateWindow& m) {
     handles(m.window);
@@ -47,7 +56,15 @@ struct Apply {
     handles(m.window);
     table.update(m.window, pid);
   }
-  void operator()(proto::DestroyWindow& m) { table.remove(handle(m.hwnd), pid); }
+  void operator()(proto::DestroyWindow& m) {
+    table.remove(handle(m.hwnd), pid);
+    keepOwners();
+  }
+  void operator()(ChangeTrayIcon& m) {
+    m.icon.hwnd = handle(m.icon.hwnd);
+    tray.change(m.action, m.icon, table.get(m.icon.hwnd), pid);
+  }
+  void operator()(ListTrayIcons& m) { tray.list(handle(m.owner)); }
   void operator()(ZOrder& m) { table.reorder(handle(m.hwnd), m.after > 1 ? handle(m.after) : m.after, pid); }
   void operator()(FindWindow& m) {
     m.parent = handle(m.parent);
@@ -64,6 +81,7 @@ struct Apply {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WindowTable table("/dev/null");
+  TrayTable tray;
   FrameBuffer buf;
   buf.append(reinterpret_cast<const char*>(data), size);
   for (int i = 0; i < 64; ++i) {
@@ -72,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every message of the protocol is read from every frame, and the
     // requests of its op are applied (the seq picks one of four clients).
     int client = static_cast<int>(f->seq & 3);
-    Apply apply{table, client, 100 + static_cast<uint32_t>(client)};
+    Apply apply{table, tray, client, 100 + static_cast<uint32_t>(client)};
     wire::forEach(AllMessages{}, [&]<class M>() { (void)wire::decode<M>(f->body); });
     // A sent message's payload may be a request on windows of another
     // process: every such request is read from it too.
@@ -82,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (auto m = decode<M>(*f)) apply(*m);
     });
     if (!table.consistent()) __builtin_trap();
+    // Every icon of the notification area has its owner window.
+    for (const TrayIconInfo& icon : tray.list(0))
+      if (!table.get(icon.hwnd) || icon.tip.size() > kMaxTrayTip) __builtin_trap();
   }
   return 0;
 }

@@ -288,6 +288,7 @@ void DesktopServer::drop(int fd) {
   ::close(fd);
   clients_.erase(it);
   windows_.removeClient(fd);
+  trayKeepsLiveOwners();
   std::erase_if(table_, [&](const auto& kv) { return kv.second.owner == fd; });
   // Senders waiting on this client get their answer now; the answers this
   // client was waiting for are no longer wanted.

@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "link/Codec.h"
+#include "TrayTable.h"
 #include "WindowTable.h"
 
 namespace vlm::user {
@@ -97,6 +98,10 @@ class DesktopServer {
   std::optional<proto::TableGetReply> serve(Client& c, proto::TableGet& m);
   std::optional<proto::Status> serve(Client& c, proto::TableDel& m);
   std::optional<proto::PeerReply> serve(Client& c, proto::FindPeer& m);
+  std::optional<proto::Status> serve(Client& c, proto::ChangeTrayIcon& m);
+  std::optional<proto::TrayIconsReply> serve(Client& c, proto::ListTrayIcons& m);
+  // The notification area lets go of the icons of windows that have gone.
+  void trayKeepsLiveOwners();
   // Queues a frame for a client. An answer too large for a frame goes as a
   // Status kTooLarge in its place; a notice (seq 0) that large is not sent
   // and answers false.
@@ -118,6 +123,7 @@ class DesktopServer {
   long long acceptAgainAt_ = 0;  // accepting pauses until then: descriptors ran out
   std::map<int, Client> clients_;
   WindowTable windows_;
+  TrayTable tray_;
   std::unordered_map<uint32_t, PendingSend> sends_;
   uint32_t nextSendId_ = 1;
   std::map<std::string, TableEntry> table_;

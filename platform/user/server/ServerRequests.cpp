@@ -122,7 +122,9 @@ std::optional<Status> DesktopServer::serve(Client& c, UpdateWindow& m) {
 }
 
 std::optional<Status> DesktopServer::serve(Client& c, DestroyWindow& m) {
-  return Status{windows_.remove(m.hwnd, c.pid)};
+  uint32_t status = windows_.remove(m.hwnd, c.pid);
+  trayKeepsLiveOwners();
+  return Status{status};
 }
 
 std::optional<Status> DesktopServer::serve(Client& c, ZOrder& m) {
@@ -227,6 +229,25 @@ std::optional<PeerReply> DesktopServer::serve(Client& c, FindPeer& m) {
   r.tid = it->second.tid;
   r.address = it->second.peerAddress;
   return r;
+}
+
+std::optional<Status> DesktopServer::serve(Client& c, ChangeTrayIcon& m) {
+  // The owner may be a window another thread of the process has just made.
+  if (!windows_.get(m.icon.hwnd)) catchUp(c.fd);
+  return Status{tray_.change(m.action, m.icon, windows_.get(m.icon.hwnd), c.pid)};
+}
+
+std::optional<TrayIconsReply> DesktopServer::serve(Client& c, ListTrayIcons& m) {
+  catchUp(c.fd);
+  dropDeadClients();
+  trayKeepsLiveOwners();
+  TrayIconsReply r;
+  r.icons = tray_.list(m.owner);
+  return r;
+}
+
+void DesktopServer::trayKeepsLiveOwners() {
+  tray_.keepOwners([&](uint32_t hwnd) { return windows_.get(hwnd) != nullptr; });
 }
 
 }  // namespace vlm::user

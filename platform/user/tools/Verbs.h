@@ -1,9 +1,11 @@
 // vlmctl's verbs, in groups of one file each: windows and messages, input
-// (what a user does with the mouse and keys), message boxes. A verb that
-// needs the controls (selecting a list or combo entry, choosing a menu
-// command) belongs in a group of its own, added to the table in Vlmctl.cpp.
+// (what a user does with the mouse and keys), message boxes, the
+// notification area. A verb that needs the controls (selecting a list or
+// combo entry, choosing a menu command) belongs in a group of its own,
+// added to the table in Vlmctl.cpp.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "CtlArgs.h"
@@ -22,6 +24,7 @@ const std::vector<Verb>& inputVerbs();
 const std::vector<Verb>& boxVerbs();
 const std::vector<Verb>& controlVerbs();
 const std::vector<Verb>& menuVerbs();
+const std::vector<Verb>& trayVerbs();
 
 // Exit status 1 with a line saying the desktop server does not answer.
 int unreachable();
@@ -31,5 +34,7 @@ int unreachable();
 int windowFailed(HWND hwnd, const char* otherwise);
 // Whether the last call failed because the server could not be asked.
 bool serverFailed();
+// A text on one line, in quotes: quotes, backslashes and controls escaped.
+std::string quoted(const std::string& s);
 
 }  // namespace vlm::user

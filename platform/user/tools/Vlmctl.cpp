@@ -13,7 +13,7 @@ using namespace vlm::user;
 
 std::vector<Verb> allVerbs() {
   std::vector<Verb> all;
-  for (const auto* group : {&windowVerbs(), &inputVerbs(), &boxVerbs(), &controlVerbs(), &menuVerbs()})
+  for (const auto* group : {&windowVerbs(), &inputVerbs(), &boxVerbs(), &controlVerbs(), &menuVerbs(), &trayVerbs()})
     all.insert(all.end(), group->begin(), group->end());
   return all;
 }

@@ -107,19 +107,6 @@ int copydata(const CtlArgs& a) {
   return printResult(a.hwnd(0), ok, result);
 }
 
-// A window's text on one line: quotes, backslashes and controls escaped.
-std::string quoted(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else out += c;
-  }
-  return out + "\"";
-}
-
 int tree(const CtlArgs& a) {
   HWND root = a.positionals() ? a.hwnd(0) : nullptr;
   auto nodes = drive::tree(root, static_cast<int>(a.number("--timeout", 10000)));
@@ -158,6 +145,18 @@ int shot(const CtlArgs& a) {
 }
 
 }  // namespace
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else out += c;
+  }
+  return out + "\"";
+}
 
 int unreachable() {
   DWORD e = GetLastError();

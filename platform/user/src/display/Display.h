@@ -12,6 +12,8 @@
 
 namespace vlm::user {
 
+struct TrayEntry;
+
 class Display {
  public:
   // The process's display, chosen on first use.
@@ -37,6 +39,11 @@ class Display {
   // The most a screen shows of a window: its size. Headless, the screen the
   // system metrics describe.
   virtual SIZE screenSize() const;
+  // An icon of this process's in the notification area was added or
+  // changed, or has gone (see tray/TrayIcons.h): a screen with a system
+  // tray shows it there; headless shows it nowhere.
+  virtual void trayIconShown(const TrayEntry&) {}
+  virtual void trayIconGone(uint32_t /*owner*/, UINT /*id*/) {}
 };
 
 // Makes the window's image when it has none (a window pictured before it

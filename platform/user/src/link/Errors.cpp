@@ -14,6 +14,7 @@ DWORD errorOfStatus(uint32_t status) {
     case proto::kNotFound: return ERROR_NOT_FOUND;
     case proto::kTooLarge: return ERROR_NOT_ENOUGH_MEMORY;
     case proto::kSyncOnly: return ERROR_MESSAGE_SYNC_ONLY;
+    case proto::kExists: return ERROR_ALREADY_EXISTS;
     case proto::kBadParent:
     case proto::kBadRequest:
     default: return ERROR_INVALID_PARAMETER;

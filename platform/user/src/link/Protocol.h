@@ -29,7 +29,7 @@
 
 namespace vlm::user::proto {
 
-constexpr uint32_t kVersion = 4;
+constexpr uint32_t kVersion = 5;
 // A frame's body never exceeds this: writers refuse to make a larger one,
 // and a reader skips one it meets and answers it kTooLarge.
 constexpr uint32_t kMaxFrame = 64u << 20;
@@ -48,6 +48,7 @@ enum : uint32_t {
   kBadParent = 7,      // the new parent is the window itself or one of its descendants
   kTooLarge = 8,       // the request, or its answer, does not fit in a frame
   kSyncOnly = 9,       // a posted message whose parameters would carry a pointer
+  kExists = 10,        // an entry of that name is there already
 };
 
 // The parent of message-only windows (HWND_MESSAGE): they are never listed
@@ -325,18 +326,56 @@ struct NoRoom {
   template <class V> void fields(V& v) { v(clients); }
 };
 
+// The desktop's notification area: icons that windows show, each named by
+// its owner window and an id, with the owner's callback message and a tip.
+// An icon goes with its owner window. `flags` says what an icon has (the
+// shell's NIF_MESSAGE 1, NIF_ICON 2, NIF_TIP 4); the picture itself stays
+// in the owner's process, which shows it on a screen.
+constexpr uint32_t kMaxTrayTip = 63;  // bytes of a tip, as the shell's record holds it
+struct TrayIconInfo {
+  uint32_t hwnd = 0, id = 0, flags = 0, callbackMessage = 0;
+  std::string tip;
+  uint32_t pid = 0;  // the owner's process (set by the server)
+  template <class V> void fields(V& v) { v(hwnd, id, flags, callbackMessage, tip, pid); }
+};
+// action 0 adds (kExists when the owner has an icon of that id), 1 replaces
+// what the icon has (the owner's process keeps what a change leaves as it
+// was), 2 removes (kNotFound without such an icon). Only the owner window's
+// own process may; a tip too long is refused.
+enum : uint32_t { kTrayAdd = 0, kTrayModify = 1, kTrayDelete = 2 };
+struct ChangeTrayIcon {
+  static constexpr uint16_t op = 31;
+  using Answer = Status;
+  uint32_t action = 0;
+  TrayIconInfo icon;
+  template <class V> void fields(V& v) { v(action, icon); }
+};
+// The icons in the order they were added; of one owner window, or all (0).
+struct TrayIconsReply {
+  static constexpr uint16_t op = 32;
+  uint32_t status = kOk;
+  std::vector<TrayIconInfo> icons;
+  template <class V> void fields(V& v) { v(status, icons); }
+};
+struct ListTrayIcons {
+  static constexpr uint16_t op = 33;
+  using Answer = TrayIconsReply;
+  uint32_t owner = 0;
+  template <class V> void fields(V& v) { v(owner); }
+};
+
 // What a client asks of the server.
 using ServerRequests =
     wire::List<Hello, ReserveHandles, CreateWindow, UpdateWindow, DestroyWindow, ZOrder, FindWindow,
                Relative, ListWindows, GetWindow, Post, Send, Reply, TableSet, TableGet, TableDel,
-               FindPeer>;
+               FindPeer, ChangeTrayIcon, ListTrayIcons>;
 // Everything that travels on a connection, in either direction.
 using AllMessages =
     wire::List<Status, HelloReply, Hello, HandlesReply, ReserveHandles, CreateWindowReply,
                CreateWindow, UpdateWindow, DestroyWindow, ZOrder, FindWindowReply, FindWindow,
                Relative, ListWindowsReply, ListWindows, WindowInfoReply, GetWindow, Post, SendReply,
                Send, Reply, TableSet, TableGetReply, TableGet, TableDel, PeerReply, FindPeer,
-               Deliver, ProcessLeft, NoRoom>;
+               Deliver, ProcessLeft, NoRoom, ChangeTrayIcon, TrayIconsReply, ListTrayIcons>;
 static_assert(wire::uniqueOps(AllMessages{}));
 
 }  // namespace vlm::user::proto

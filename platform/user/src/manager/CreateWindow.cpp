@@ -7,6 +7,7 @@
 #include "link/ProcessInfo.h"
 #include "paint/Paint.h"
 #include "queue/ThreadQueue.h"
+#include "tray/TrayIcons.h"
 #include "link/Errors.h"
 #include "windows/Geometry.h"
 #include "windows/Hooks.h"
@@ -174,6 +175,7 @@ void finishDestroy(const WindowPtr& w) {
   for (auto& c : WindowTree::children(*w)) finishDestroy(c);
   callWindowProc(w, WM_NCDESTROY, 0, 0);
   windowGone(*w);
+  trayOwnerGone(w->handle);
   ThreadQueue::current().forgetWindow(w->hwnd());
   WindowTree::remove(w);
   --w->cls->windows;
