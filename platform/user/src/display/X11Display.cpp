@@ -19,6 +19,7 @@
 
 // Last: Xlib's headers define macros (Status, None, True, ...) that would
 // change the names of the layer's own headers.
+#include "display/X11Tray.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -95,7 +96,7 @@ class X11Source : public QueueSource {
 
 class X11Display : public Display {
  public:
-  explicit X11Display(::Display* dpy) : dpy_(dpy) {
+  explicit X11Display(::Display* dpy) : dpy_(dpy), tray_(dpy, DefaultScreen(dpy)) {
     root_ = DefaultRootWindow(dpy_);
     screen_ = DefaultScreen(dpy_);
     wmProtocols_ = XInternAtom(dpy_, "WM_PROTOCOLS", False);
@@ -197,6 +198,12 @@ class X11Display : public Display {
 
   bool onScreen() const override { return true; }
   SIZE screenSize() const override { return SIZE{DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)}; }
+
+  void trayIconShown(const TrayEntry& entry) override {
+    watchThread();
+    tray_.shown(entry);
+  }
+  void trayIconGone(uint32_t owner, UINT id) override { tray_.gone(owner, id); }
 
   // Reads the events that have come and hands each to its window's thread.
   void readEvents() {
@@ -320,6 +327,7 @@ class X11Display : public Display {
   }
 
   void route(XEvent& ev) {
+    if (tray_.handle(ev)) return;
     WindowPtr w = windowOf(ev.xany.window);
     if (!w) return;
     std::shared_ptr<ThreadQueue> queue =
@@ -390,6 +398,7 @@ class X11Display : public Display {
   ::Window root_;
   int screen_;
   Atom wmProtocols_, wmDelete_, motifHints_;
+  X11Tray tray_;
   std::mutex mu_;
   std::map<::Window, uint32_t> handles_;
   std::map<unsigned, Cursor> cursors_;
