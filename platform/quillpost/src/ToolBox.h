@@ -4,10 +4,16 @@
 
 #include <memory>
 
-#include "DispatchObject.h"
+#include "ole/dispatchobject.h"
 #include "postoffice/mailsession.h"
 
 namespace vlm::qp {
+
+using ole::DispatchArgs;
+using ole::DispatchObject;
+using ole::boolResult;
+using ole::longResult;
+using ole::textResult;
 
 class ToolBox : public DispatchObject {
  public:

@@ -6,10 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "DispatchObject.h"
+#include "ole/dispatchobject.h"
 #include "postoffice/mailsession.h"
 
 namespace vlm::qp {
+
+using ole::DispatchArgs;
+using ole::DispatchObject;
+using ole::boolResult;
+using ole::longResult;
+using ole::textResult;
 
 class ToolBoxMessage : public DispatchObject {
  public:

@@ -1,19 +1,22 @@
-// An automation object of the toolbox: reference counting, names to
-// dispatch ids from a table, and Invoke handed to the object's members.
+// An automation object of this process: reference counting, names to
+// dispatch ids from a table (ignoring case), and Invoke handed to the
+// object's members. It answers IUnknown, IDispatch and, when given, the
+// id of its own dispatch interface.
 #pragma once
 
 #include <atomic>
 #include <utility>
 #include <vector>
 
-#include "DispatchArgs.h"
+#include "ole/dispatchargs.h"
 
-namespace vlm::qp {
+namespace vlm::ole {
 
 class DispatchObject : public IDispatch {
  public:
   using Names = std::vector<std::pair<DISPID, const char*>>;
-  explicit DispatchObject(const Names& names) : names_(names) {}
+  explicit DispatchObject(const Names& names, const IID* ownInterface = nullptr)
+      : names_(names), ownInterface_(ownInterface) {}
   virtual ~DispatchObject() = default;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
@@ -31,7 +34,8 @@ class DispatchObject : public IDispatch {
 
  private:
   const Names& names_;
+  const IID* ownInterface_;
   std::atomic<ULONG> refs_{1};
 };
 
-}  // namespace vlm::qp
+}  // namespace vlm::ole

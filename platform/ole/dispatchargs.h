@@ -1,5 +1,6 @@
-// The arguments of an automation call, as the toolbox reads and answers
-// them: first argument first, texts converted, out arguments by reference.
+// The arguments of an automation call, as an object of this process reads
+// and answers them: first argument first, texts and numbers converted, out
+// arguments by reference.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 #include "ole/oleauto.h"
 #include "ole/variants.h"
 
-namespace vlm::qp {
+namespace vlm::ole {
 
 class DispatchArgs {
  public:
@@ -22,8 +23,10 @@ class DispatchArgs {
   std::vector<std::string> texts(UINT i);
   // An object argument (by value or by reference); null when none.
   IDispatch* dispatch(UINT i);
-  // Out arguments: a string or VARIANT by reference.
+  // Out arguments: a string, a number (short or long) or a VARIANT by
+  // reference.
   void setText(UINT i, const std::string& text);
+  void setNumber(UINT i, LONG value);
   // Takes the value over.
   void setVariant(UINT i, VARIANT value);
   // The first argument that could not be read or written, or S_OK.
@@ -38,9 +41,9 @@ class DispatchArgs {
   HRESULT error_ = S_OK;
 };
 
-// The answers of the toolbox's members.
-inline VARIANT longResult(LONG value) { return ole::longVariant(value); }
-inline VARIANT boolResult(bool value) { return ole::boolVariant(value); }
-inline VARIANT textResult(const std::string& text) { return ole::textVariant(text); }
+// The answers of an object's members.
+inline VARIANT longResult(LONG value) { return longVariant(value); }
+inline VARIANT boolResult(bool value) { return boolVariant(value); }
+inline VARIANT textResult(const std::string& text) { return textVariant(text); }
 
-}  // namespace vlm::qp
+}  // namespace vlm::ole

@@ -1,8 +1,8 @@
-#include "DispatchArgs.h"
+#include "ole/dispatchargs.h"
 
 #include "ole/variants.h"
 
-namespace vlm::qp {
+namespace vlm::ole {
 
 HRESULT DispatchArgs::expect(UINT n) const {
   return p_ && p_->cArgs == n ? S_OK : DISP_E_BADPARAMCOUNT;
@@ -25,7 +25,7 @@ std::string DispatchArgs::text(UINT i) {
     fail();
     return "";
   }
-  std::string s = ole::utf8FromBstr(t.bstrVal);
+  std::string s = utf8FromBstr(t.bstrVal);
   VariantClear(&t);
   return s;
 }
@@ -46,7 +46,7 @@ bool DispatchArgs::truth(UINT i) { return number(i) != 0; }
 std::vector<std::string> DispatchArgs::texts(UINT i) {
   std::vector<std::string> list;
   VARIANT* v = at(i);
-  if (v && !ole::stringsFromVariant(*v, list)) fail();
+  if (v && !stringsFromVariant(*v, list)) fail();
   return list;
 }
 
@@ -64,10 +64,23 @@ void DispatchArgs::setText(UINT i, const std::string& text) {
   VARIANT* v = at(i);
   if (v && v->vt == (VT_BYREF | VT_BSTR) && v->pbstrVal) {
     SysFreeString(*v->pbstrVal);
-    *v->pbstrVal = ole::bstrFromUtf8(text);
+    *v->pbstrVal = bstrFromUtf8(text);
     return;
   }
   setVariant(i, textResult(text));
+}
+
+void DispatchArgs::setNumber(UINT i, LONG value) {
+  VARIANT* v = at(i);
+  if (v && v->vt == (VT_BYREF | VT_I2) && v->piVal) {
+    *v->piVal = static_cast<SHORT>(value);
+    return;
+  }
+  if (v && v->vt == (VT_BYREF | VT_I4) && v->plVal) {
+    *v->plVal = value;
+    return;
+  }
+  setVariant(i, longResult(value));
 }
 
 void DispatchArgs::setVariant(UINT i, VARIANT value) {
@@ -86,4 +99,4 @@ void DispatchArgs::setVariant(UINT i, VARIANT value) {
   if (v) fail();
 }
 
-}  // namespace vlm::qp
+}  // namespace vlm::ole

@@ -1,13 +1,15 @@
-#include "DispatchObject.h"
+#include "ole/dispatchobject.h"
 
 #include <strings.h>
 
-namespace vlm::qp {
+namespace vlm::ole {
 
 HRESULT DispatchObject::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch)) return E_NOINTERFACE;
+  if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch) &&
+      !(ownInterface_ && IsEqualGUID(riid, *ownInterface_)))
+    return E_NOINTERFACE;
   AddRef();
   *ppv = static_cast<IDispatch*>(this);
   return S_OK;
@@ -29,7 +31,7 @@ HRESULT DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
   if (!names || !ids || count == 0) return E_INVALIDARG;
   HRESULT hr = S_OK;
   for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-  std::string wanted = ole::utf8FromOle(names[0]);
+  std::string wanted = utf8FromOle(names[0]);
   for (const auto& [id, name] : names_)
     if (strcasecmp(name, wanted.c_str()) == 0) ids[0] = id;
   if (ids[0] == DISPID_UNKNOWN || count > 1) hr = DISP_E_UNKNOWNNAME;
@@ -58,4 +60,4 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
   return S_OK;
 }
 
-}  // namespace vlm::qp
+}  // namespace vlm::ole
