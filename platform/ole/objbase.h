@@ -179,6 +179,12 @@ ULONG CoAddRefServerProcess(void);
 ULONG CoReleaseServerProcess(void);
 HRESULT CoLockObjectExternal(LPUNKNOWN pUnk, BOOL fLock, BOOL fLastUnlockReleases);
 HRESULT CoDisconnectObject(LPUNKNOWN pUnk, DWORD dwReserved);
+// Whether the object still answers: an object of this process always does;
+// one of another process while that process runs with its object bus (a
+// process that has ended or has torn its bus down answers nothing more).
+// Asks the desktop, never the object, so it neither waits on a busy owner
+// nor serves calls meanwhile.
+BOOL CoIsHandlerConnected(LPUNKNOWN pUnk);
 
 // The class id in the registry under HKEY_CLASSES_ROOT\<ProgID>\CLSID.
 HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid);

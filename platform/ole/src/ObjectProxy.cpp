@@ -141,3 +141,12 @@ HRESULT ClassFactoryProxy::CreateInstance(IUnknown* outer, REFIID riid, void** p
 }
 
 }  // namespace vlm::ole
+
+BOOL CoIsHandlerConnected(LPUNKNOWN pUnk) {
+  if (!pUnk) return FALSE;
+  auto* proxy = dynamic_cast<vlm::ole::ObjectProxy*>(pUnk);
+  if (!proxy) return TRUE;
+  // A bus window's handle is never given to another window: while it is
+  // there, its process runs and serves the object.
+  return IsWindow(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(proxy->ref().bus)));
+}

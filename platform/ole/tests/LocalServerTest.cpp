@@ -335,8 +335,11 @@ TEST_F(LocalServerTest, CallsFailClearlyWhenTheOwnerHasGone) {
   long serverPid = call(counter, "Pid", {}, DISPATCH_PROPERTYGET);
   DWORD cookie = 0;
   RegisterActiveObject(counter, CLSID_Counter, ACTIVEOBJECT_STRONG, &cookie);
+  EXPECT_TRUE(CoIsHandlerConnected(counter));
   killServer(serverPid);
   ASSERT_TRUE(vlm::test::processEnds(static_cast<pid_t>(serverPid), std::chrono::seconds(5)));
+  // Asked without a call: the object no longer answers.
+  EXPECT_FALSE(CoIsHandlerConnected(counter));
   VARIANT r;
   VariantInit(&r);
   EXPECT_EQ(callByName(counter, "Add", DISPATCH_METHOD, {longArg(1)}, &r), RPC_E_DISCONNECTED);
@@ -350,6 +353,13 @@ TEST_F(LocalServerTest, CallsFailClearlyWhenTheOwnerHasGone) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(call(again, "Add", {longArg(2)}), 2);
   again->Release();
+  // An object of this process always answers.
+  IDispatch* own = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_InprocCounter, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                             reinterpret_cast<void**>(&own)),
+            S_OK);
+  EXPECT_TRUE(CoIsHandlerConnected(own));
+  own->Release();
 }
 
 }  // namespace
