@@ -180,10 +180,11 @@ ULONG CoReleaseServerProcess(void);
 HRESULT CoLockObjectExternal(LPUNKNOWN pUnk, BOOL fLock, BOOL fLastUnlockReleases);
 HRESULT CoDisconnectObject(LPUNKNOWN pUnk, DWORD dwReserved);
 // Whether the object still answers: an object of this process always does;
-// one of another process while that process runs with its object bus (a
-// process that has ended or has torn its bus down answers nothing more).
-// Asks the desktop, never the object, so it neither waits on a busy owner
-// nor serves calls meanwhile.
+// one of another process when that process runs with its object bus and
+// its bus answers within the desktop's hung-program time
+// (HKEY_CURRENT_USER\Control Panel\Desktop, HungAppTimeout, 5000 ms by
+// default). A process that has ended, has torn its bus down or hangs
+// answers FALSE. The thread serves no calls while it waits.
 BOOL CoIsHandlerConnected(LPUNKNOWN pUnk);
 
 // The class id in the registry under HKEY_CLASSES_ROOT\<ProgID>\CLSID.

@@ -529,6 +529,8 @@ BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lPa
 // keeps serving the messages sent to it meanwhile. WM_COPYDATA's data,
 // WM_SETTEXT's text and WM_GETTEXT's buffer are copied between processes.
 LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+// With SMTO_BLOCK the caller serves nothing while it waits (at most
+// uTimeout ms).
 LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam,
                                    UINT fuFlags, UINT uTimeout, DWORD_PTR* lpdwResult);
 BOOL WINAPI InSendMessage(void);

@@ -1,8 +1,12 @@
 #include "ObjectProxy.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "ObjectBus.h"
+#include "registry/winreg.h"
+#include "user/winuser.h"
 
 namespace vlm::ole {
 
@@ -142,11 +146,35 @@ HRESULT ClassFactoryProxy::CreateInstance(IUnknown* outer, REFIID riid, void** p
 
 }  // namespace vlm::ole
 
+namespace {
+
+// How long a program may take to answer before it counts as hung.
+UINT hungAppTimeout() {
+  HKEY key = nullptr;
+  UINT ms = 5000;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &key) != ERROR_SUCCESS) return ms;
+  char text[16] = "";
+  DWORD size = sizeof text - 1, type = 0;
+  if (RegQueryValueExA(key, "HungAppTimeout", nullptr, &type, reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS &&
+      type == REG_SZ) {
+    text[std::min<DWORD>(size, sizeof text - 1)] = '\0';
+    long value = std::strtol(text, nullptr, 10);
+    if (value > 0) ms = static_cast<UINT>(value);
+  }
+  RegCloseKey(key);
+  return ms;
+}
+
+}  // namespace
+
 BOOL CoIsHandlerConnected(LPUNKNOWN pUnk) {
   if (!pUnk) return FALSE;
   auto* proxy = dynamic_cast<vlm::ole::ObjectProxy*>(pUnk);
   if (!proxy) return TRUE;
   // A bus window's handle is never given to another window: while it is
-  // there, its process runs and serves the object.
-  return IsWindow(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(proxy->ref().bus)));
+  // there its process runs; it answers when its thread still serves.
+  HWND bus = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(proxy->ref().bus));
+  if (!IsWindow(bus)) return FALSE;
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(bus, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, hungAppTimeout(), &result) != 0;
 }

@@ -336,6 +336,18 @@ TEST_F(LocalServerTest, CallsFailClearlyWhenTheOwnerHasGone) {
   DWORD cookie = 0;
   RegisterActiveObject(counter, CLSID_Counter, ACTIVEOBJECT_STRONG, &cookie);
   EXPECT_TRUE(CoIsHandlerConnected(counter));
+  // A server that does not answer within the desktop's hung-program time
+  // counts as gone for as long as it hangs.
+  HKEY desktop = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_WRITE, nullptr, &desktop,
+                            nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(desktop, "HungAppTimeout", 0, REG_SZ, reinterpret_cast<const BYTE*>("300"), 4);
+  RegCloseKey(desktop);
+  ::kill(static_cast<pid_t>(serverPid), SIGSTOP);
+  EXPECT_FALSE(CoIsHandlerConnected(counter));
+  ::kill(static_cast<pid_t>(serverPid), SIGCONT);
+  EXPECT_TRUE(CoIsHandlerConnected(counter));
   killServer(serverPid);
   ASSERT_TRUE(vlm::test::processEnds(static_cast<pid_t>(serverPid), std::chrono::seconds(5)));
   // Asked without a call: the object no longer answers.

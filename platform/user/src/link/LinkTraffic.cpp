@@ -312,14 +312,14 @@ std::optional<Frame> ServerLink::roundTrip(ChannelPtr ch, std::string frame, int
   }
 }
 
-std::optional<SendReply> ServerLink::send(Send& s, int timeoutMs, bool* timedOut) {
+std::optional<SendReply> ServerLink::send(Send& s, int timeoutMs, bool* timedOut, bool serveWhileWaiting) {
   *timedOut = false;
   ChannelPtr direct = peerFor(s.hwnd);
   // A server that did not say where the window's thread is will not pass
   // the message on either.
   if (!direct && serverSilent_) return std::nullopt;
   Failure why = Failure::None;
-  auto f = roundTrip(direct ? direct : server_, encodeFrame(s, 0), timeoutMs, true, &why);
+  auto f = roundTrip(direct ? direct : server_, encodeFrame(s, 0), timeoutMs, serveWhileWaiting, &why);
   *timedOut = why == Failure::TimedOut;
   if (why == Failure::TooLarge) refuseTooLargeRequest();
   if (*timedOut) SetLastError(ERROR_TIMEOUT);

@@ -77,9 +77,10 @@ class ServerLink {
   }
 
   // A message sent to a window of another thread: waits up to timeoutMs
-  // (-1: no limit) for the receiver's answer, serving sends meanwhile.
-  // Sets *timedOut when the time ran out.
-  std::optional<proto::SendReply> send(proto::Send& s, int timeoutMs, bool* timedOut);
+  // (-1: no limit) for the receiver's answer, serving sends meanwhile
+  // unless told not to (SMTO_BLOCK). Sets *timedOut when the time ran out.
+  std::optional<proto::SendReply> send(proto::Send& s, int timeoutMs, bool* timedOut,
+                                       bool serveWhileWaiting = true);
 
   // A handle for a new window of this thread, from those the server set
   // aside for it (asked for in batches); 0 when none can be had.

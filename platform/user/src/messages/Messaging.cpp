@@ -33,7 +33,7 @@ class ServingFor {
 // A send to a window of another thread or process, through the server.
 // Answers false when the window is gone or the time ran out.
 bool sendAcross(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs,
-                LRESULT* result) {
+                LRESULT* result, bool serveWhileWaiting = true) {
   *result = 0;
   // What another thread may be given: the data of the messages the layer
   // copies, never an address of this process.
@@ -48,7 +48,7 @@ bool sendAcross(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs
   s.lParam = lParam;
   s.payload = packParams(msg, wParam, lParam);
   bool timedOut = false;
-  auto r = link->send(s, timeoutMs, &timedOut);
+  auto r = link->send(s, timeoutMs, &timedOut, serveWhileWaiting);
   if (!r) return false;
   if (!noteStatus(r->status)) return false;
   unpackAnswer(msg, wParam, lParam, r->payload);
@@ -147,7 +147,7 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   return r;
 }
 
-LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT,
+LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags,
                                    UINT uTimeout, DWORD_PTR* lpdwResult) {
   LRESULT r = 0;
   bool ok = true;
@@ -155,7 +155,7 @@ LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lP
     r = callHere(w, Msg, wParam, lParam);
   else
     ok = sendAcross(hWnd, Msg, wParam, lParam,
-                    uTimeout >= 0x7fffffffu ? -1 : static_cast<int>(uTimeout), &r);
+                    uTimeout >= 0x7fffffffu ? -1 : static_cast<int>(uTimeout), &r, !(fuFlags & SMTO_BLOCK));
   if (lpdwResult) *lpdwResult = static_cast<DWORD_PTR>(r);
   return ok ? 1 : 0;
 }
