@@ -62,6 +62,11 @@ class TestInstallation {
 
   const std::string& dir() const { return dir_; }
   std::string dbDir() const { return dir_ + "/db"; }
+  // The built program in place of its stand-in.
+  void useBuilt(const std::string& name) const {
+    std::filesystem::remove(dir_ + "/" + name);
+    std::filesystem::copy_file(binDir() + "/" + name, dir_ + "/" + name);
+  }
   // One more stand-in, of a program that is not the system's.
   void addStandIn(const std::string& name) const {
     std::filesystem::copy_file(binDir() + "/../tests/vlm_standin", dir_ + "/" + name);

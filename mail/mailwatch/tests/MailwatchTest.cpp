@@ -122,6 +122,18 @@ TEST_F(MailwatchTest, ASecondWatcherWithoutXEndsAndLeavesTheFirstAlone) {
   EXPECT_EQ(0, watcher->wait(std::chrono::seconds(30)).value_or(-1));
 }
 
+TEST_F(MailwatchTest, TheRealBrokerComesUpWithMailAndEndsAtShutDown) {
+  install_.useBuilt("flowbroker");
+  auto watcher = startWatcher();
+  EXPECT_TRUE(runs("flowbroker"));
+  EXPECT_TRUE(install_.logOf("flowbroker").empty()) << "not the stand-in";
+  EXPECT_EQ("{371BE340-66FC-11CF-B830-00A024329DF9}", setting("VlmWorkflow.Broker\\CLSID"))
+      << "the broker registered its class";
+  PostMessageA(FindWindowA("KVVLM_STARTUP_APP", nullptr), 1026, 0, 0);
+  EXPECT_EQ(0, watcher->wait(std::chrono::seconds(30)).value_or(-1));
+  EXPECT_TRUE(TestInstallation::waitFor([&] { return !runs("flowbroker"); })) << "closed at shut-down";
+}
+
 TEST_F(MailwatchTest, WithoutMailTheWatcherEndsAndStartsNothing) {
   setting(kActive, "0");
   install_.postOffice().useAs("");  // no mail user: mail cannot be reached
