@@ -79,6 +79,23 @@ TEST_F(CrossProcessTest, CopyDataIsCopiedAndCutByTheReceiver) {
   EXPECT_EQ(titleOf(h), "copy:2028:");
 }
 
+TEST_F(CrossProcessTest, DataFromAnotherProcessIsNeverReadPastWhatCame) {
+  HWND h = startHelper("Helper", "helper");
+  ASSERT_TRUE(h);
+  // Data without a terminating zero ends where it ends for a receiver that
+  // reads it as a text.
+  std::string unterminated(300, 'k');
+  COPYDATASTRUCT cds{1, static_cast<DWORD>(unterminated.size()), unterminated.data()};
+  EXPECT_EQ(SendMessageA(h, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 300);
+  EXPECT_EQ(titleOf(h), "copylen:300");
+  // A window that answers more than it copied into the buffer counts what
+  // came: the caller may index its buffer with the answer.
+  ASSERT_TRUE(SetWindowTextA(h, "liar's title"));
+  char text[8] = "";
+  EXPECT_EQ(SendMessageA(h, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)), 7);
+  EXPECT_STREQ(text, "liar's ");
+}
+
 TEST_F(CrossProcessTest, SenderServesSendsWhileWaiting) {
   HWND h = startHelper("Helper", "helper");
   ASSERT_TRUE(h);

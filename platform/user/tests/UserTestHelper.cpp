@@ -33,7 +33,11 @@
 //   WM_USER+12 stops logging (wParam 0) or starts it again (1)
 //   WM_USER+13 answers how many WM_COMMANDs the window has had
 //   WM_COPYDATA keeps at most 16 bytes, sets the title to
-//              "copy:<dwData>:<bytes kept>", answers cbData
+//              "copy:<dwData>:<bytes kept>", answers cbData; with dwData 1
+//              it reads the data as a zero-terminated text and sets the
+//              title to "copylen:<its length>"
+//   WM_GETTEXT while the title starts with "liar": copies the title as
+//              asked but answers 100000
 //   WM_CLOSE   destroys the window and leaves the loop
 #include <unistd.h>
 
@@ -153,8 +157,18 @@ LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_USER + 9:
       setTitle(hwnd, "posted:" + std::to_string(wParam));
       return 0;
+    case WM_GETTEXT: {
+      LRESULT copied = DefWindowProcA(hwnd, msg, wParam, lParam);
+      char start[5] = "";
+      InternalGetWindowText(hwnd, start, sizeof start);
+      return std::strcmp(start, "liar") == 0 ? 100000 : copied;
+    }
     case WM_COPYDATA: {
       auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (cds->dwData == 1) {
+        setTitle(hwnd, "copylen:" + std::to_string(std::strlen(static_cast<const char*>(cds->lpData))));
+        return static_cast<LRESULT>(cds->cbData);
+      }
       char kept[16];
       size_t n = cds->cbData < sizeof kept ? cds->cbData : sizeof kept;
       std::memcpy(kept, cds->lpData, n);

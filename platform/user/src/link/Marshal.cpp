@@ -36,22 +36,22 @@ std::string packParams(UINT msg, WPARAM, LPARAM lParam) {
   }
 }
 
-void unpackAnswer(UINT msg, WPARAM wParam, LPARAM lParam, const std::string& back) {
-  if (!lParam) return;
+size_t unpackAnswer(UINT msg, WPARAM wParam, LPARAM lParam, const std::string& back) {
+  if (!lParam) return 0;
   switch (msg) {
     case WM_GETTEXT: {
-      if (wParam == 0) return;
+      if (wParam == 0) return 0;
       size_t n = std::min<size_t>(back.size(), wParam - 1);
       std::memcpy(reinterpret_cast<char*>(lParam), back.data(), n);
       reinterpret_cast<char*>(lParam)[n] = '\0';
-      return;
+      return n;
     }
     case WM_VLM_DATA:
     case WM_VLM_WINDOWS:
       reinterpret_cast<VlmDataParam*>(lParam)->out = back;
-      return;
+      return 0;
     default:
-      return;
+      return 0;
   }
 }
 
@@ -72,7 +72,8 @@ ReceivedParams::ReceivedParams(UINT msg, WPARAM wParam, LPARAM lParam, const std
   switch (msg) {
     case WM_COPYDATA: {
       // The data tag and then the bytes; a receiver always gets a
-      // COPYDATASTRUCT.
+      // COPYDATASTRUCT, its data followed by a zero, so that a receiver
+      // that reads it as a text never reads past what came.
       if (payload.size() < sizeof(uint64_t)) {
         deliverable_ = false;
         lParam_ = 0;

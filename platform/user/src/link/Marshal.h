@@ -14,7 +14,9 @@ namespace vlm::user {
 // Sender side.
 std::string packParams(UINT msg, WPARAM wParam, LPARAM lParam);
 // Sender side, when the answer has come; `back` is the receiver's payload.
-void unpackAnswer(UINT msg, WPARAM wParam, LPARAM lParam, const std::string& back);
+// Answers how many characters of text it put into the sender's buffer
+// (WM_GETTEXT), whatever the receiver said.
+size_t unpackAnswer(UINT msg, WPARAM wParam, LPARAM lParam, const std::string& back);
 
 // Receiver side: the parameters as the window procedure gets them, and the
 // answer data to send back after the call.

@@ -51,8 +51,12 @@ bool sendAcross(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs
   auto r = link->send(s, timeoutMs, &timedOut, serveWhileWaiting);
   if (!r) return false;
   if (!noteStatus(r->status)) return false;
-  unpackAnswer(msg, wParam, lParam, r->payload);
+  size_t copied = unpackAnswer(msg, wParam, lParam, r->payload);
   *result = static_cast<LRESULT>(r->result);
+  // The text's length is what came into the caller's buffer, whatever the
+  // other program answered: callers index their buffer with it.
+  if (msg == WM_GETTEXT && (*result < 0 || static_cast<size_t>(*result) > copied))
+    *result = static_cast<LRESULT>(copied);
   return true;
 }
 
