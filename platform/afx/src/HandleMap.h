@@ -25,6 +25,19 @@ class HandleMap {
   }
   void letGo(Handle h) { permanent_.erase(h); }
 
+  // The wrapper that owns the handle, or null.
+  Wrapper* findHeld(Handle h) const {
+    auto it = permanent_.find(h);
+    return it == permanent_.end() ? nullptr : it->second;
+  }
+  // Lets a temporary wrapper of the handle go now.
+  void dropTemporary(Handle h) {
+    auto it = temporary_.find(h);
+    if (it == temporary_.end()) return;
+    release_(it->second);
+    temporary_.erase(it);
+  }
+
   Wrapper* find(Handle h, const Make& make) {
     if (!h) return nullptr;
     if (auto it = permanent_.find(h); it != permanent_.end()) return it->second;

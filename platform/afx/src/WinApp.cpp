@@ -1,12 +1,23 @@
-// CWinApp: the application's names and its profile file.
+// CWinApp: the application's names, profile, command line, documents and
+// the program's start (AfxWinMain).
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "afx/afx.h"
+#include "kernel/desktop.h"
 #include "kernel/winbase.h"
 
-IMPLEMENT_DYNAMIC(CWinApp, CObject)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+  ON_COMMAND(ID_FILE_NEW, OnFileNew)
+  ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND(ID_APP_EXIT, OnAppExit)
+  ON_COMMAND(ID_HELP, OnHelp)
+  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnOpenRecentFile)
+  ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -29,6 +40,20 @@ void FreeName(LPCTSTR& psz) {
   psz = nullptr;
 }
 
+// The command line after the program's name, as it was given.
+std::string CommandTail() {
+  std::string line = GetCommandLineA();
+  size_t i = 0;
+  if (!line.empty() && line[0] == '"') {
+    size_t close = line.find('"', 1);
+    i = close == std::string::npos ? line.size() : close + 1;
+  } else {
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') i++;
+  }
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
+  return line.substr(i);
+}
+
 }  // namespace
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
@@ -39,6 +64,7 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
   m_pszAppName = strdup(lpszAppName != nullptr ? lpszAppName : exe.c_str());
   m_pszProfileName = strdup((exe + ".INI").c_str());
   m_pszHelpFilePath = strdup((exe + ".HLP").c_str());
+  m_lpCmdLine = strdup(CommandTail().c_str());
   g_pApp = this;
 }
 
@@ -47,11 +73,36 @@ CWinApp::~CWinApp() {
   FreeName(m_pszExeName);
   FreeName(m_pszProfileName);
   FreeName(m_pszHelpFilePath);
+  free(m_lpCmdLine);
+  m_lpCmdLine = nullptr;
+  delete m_pRecentFileList;
+  m_pRecentFileList = nullptr;
+  for (CDocTemplate* pTemplate : m_templateList) delete pTemplate;
+  m_templateList.clear();
   if (g_pApp == this) g_pApp = nullptr;
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
-int CWinApp::ExitInstance() { return 0; }
+
+int CWinApp::ExitInstance() {
+  if (m_pRecentFileList != nullptr) m_pRecentFileList->WriteList();
+  return static_cast<int>(m_msgCur.wParam);
+}
+
+int CWinApp::Run() {
+  // A program that made no main window has nothing to show: it ends.
+  if (m_pMainWnd == nullptr) ::PostQuitMessage(0);
+  return CWinThread::Run();
+}
+
+BOOL CWinApp::OnIdle(LONG lCount) {
+  BOOL bMore = CWinThread::OnIdle(lCount);
+  // The documents' own idle work.
+  if (lCount == 0) {
+    for (CDocTemplate* pTemplate : m_templateList) pTemplate->OnIdle();
+  }
+  return bMore;
+}
 
 UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
   return GetPrivateProfileIntA(lpszSection, lpszEntry, nDefault, m_pszProfileName);
@@ -80,10 +131,191 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
   return WritePrivateProfileStringA(lpszSection, lpszEntry, lpszValue, m_pszProfileName);
 }
 
+// ---- the command line ---------------------------------------------------------------
+
+void CCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL) {
+  if (bFlag) {
+    CString flag(pszParam);
+    if (flag.CompareNoCase("Embedding") == 0) {
+      m_bRunEmbedded = TRUE;
+      m_bShowSplash = FALSE;
+    } else if (flag.CompareNoCase("Automation") == 0) {
+      m_bRunAutomated = TRUE;
+      m_bShowSplash = FALSE;
+    } else if (flag.CompareNoCase("p") == 0) {
+      m_nShellCommand = FilePrint;
+    } else if (flag.CompareNoCase("pt") == 0) {
+      m_nShellCommand = FilePrintTo;
+    } else if (flag.CompareNoCase("Unregister") == 0 || flag.CompareNoCase("Unregserver") == 0) {
+      m_nShellCommand = AppUnregister;
+    }
+    return;
+  }
+  if (m_nShellCommand == FilePrintTo && !m_strFileName.IsEmpty()) {
+    if (m_strPrinterName.IsEmpty()) m_strPrinterName = pszParam;
+    else if (m_strDriverName.IsEmpty()) m_strDriverName = pszParam;
+    else if (m_strPortName.IsEmpty()) m_strPortName = pszParam;
+    return;
+  }
+  if (m_strFileName.IsEmpty()) {
+    m_strFileName = pszParam;
+    if (m_nShellCommand == FileNew) m_nShellCommand = FileOpen;
+    m_bShowSplash = FALSE;
+  }
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+  std::vector<std::string> args = vlm::splitCommandLine(std::string("x ") + (m_lpCmdLine ? m_lpCmdLine : ""));
+  for (size_t i = 1; i < args.size(); i++) {
+    const std::string& arg = args[i];
+    BOOL bFlag = !arg.empty() && (arg[0] == '-' || arg[0] == '/');
+    rCmdInfo.ParseParam(bFlag ? arg.c_str() + 1 : arg.c_str(), bFlag, i + 1 == args.size());
+  }
+  // Started by another program for its objects: no document of our own.
+  if ((rCmdInfo.m_bRunEmbedded || rCmdInfo.m_bRunAutomated) && rCmdInfo.m_nShellCommand == CCommandLineInfo::FileNew)
+    rCmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
+  switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+      OnFileNew();
+      return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen:
+      return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
+    case CCommandLineInfo::FileNothing:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// ---- documents --------------------------------------------------------------------------
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+  if (pTemplate == nullptr) return;
+  pTemplate->LoadTemplate();
+  m_templateList.push_back(pTemplate);
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) {
+  CDocTemplate* pTemplate = GetFirstDocTemplate();
+  if (pTemplate == nullptr) return nullptr;
+  return pTemplate->OpenDocumentFile(lpszFileName);
+}
+
+void CWinApp::OnFileNew() {
+  if (CDocTemplate* pTemplate = GetFirstDocTemplate()) pTemplate->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen() {
+  CString newName;
+  if (!DoPromptFileName(newName, 0, 0, TRUE, nullptr)) return;
+  OpenDocumentFile(newName);
+}
+
+BOOL CWinApp::DoPromptFileName(CString&, UINT, DWORD, BOOL, CDocTemplate*) {
+  // The common file dialog is not part of this window system yet: no file
+  // is chosen.
+  return FALSE;
+}
+
+BOOL CWinApp::SaveAllModified() {
+  for (CDocTemplate* pTemplate : m_templateList)
+    if (!pTemplate->SaveAllModified()) return FALSE;
+  return TRUE;
+}
+
+void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
+  if (m_pRecentFileList != nullptr) m_pRecentFileList->Add(lpszPathName);
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
+  delete m_pRecentFileList;
+  m_pRecentFileList = nullptr;
+  if (nMaxMRU == 0) return;
+  if (nMaxMRU > ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1) nMaxMRU = ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1;
+  m_pRecentFileList = new CRecentFileList(0, "Recent File List", "File%d", static_cast<int>(nMaxMRU));
+  m_pRecentFileList->ReadList();
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT nID) {
+  if (m_pRecentFileList == nullptr) return FALSE;
+  int nIndex = static_cast<int>(nID - ID_FILE_MRU_FILE1);
+  if (nIndex < 0 || nIndex >= m_pRecentFileList->GetSize()) return FALSE;
+  CString path = (*m_pRecentFileList)[nIndex];
+  if (OpenDocumentFile(path) == nullptr) m_pRecentFileList->Remove(nIndex);
+  return TRUE;
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+  if (m_pRecentFileList == nullptr) {
+    pCmdUI->Enable(FALSE);
+    return;
+  }
+  m_pRecentFileList->UpdateMenu(pCmdUI);
+}
+
+void CWinApp::OnAppExit() {
+  if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+// ---- help, cursors, boxes ------------------------------------------------------------------
+
+void CWinApp::WinHelp(DWORD_PTR, UINT) {
+  // The help viewer is not part of this window system yet; programs that
+  // show help override this.
+}
+
+void CWinApp::OnHelp() {
+  // The help of the window with the focus, else the program's contents.
+  CWnd* pWnd = CWnd::GetFocus();
+  while (pWnd != nullptr) {
+    if (pWnd->SendMessage(WM_COMMANDHELP, 0, 0)) return;
+    pWnd = pWnd->GetParent();
+  }
+  WinHelp(0, HELP_CONTENTS);
+}
+
+void CWinApp::OnFilePrintSetup() {}
+
+void CWinApp::DoWaitCursor(int nCode) {
+  m_nWaitCursorCount += nCode;
+  if (m_nWaitCursorCount > 0) {
+    HCURSOR hcurPrev = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+    if (nCode > 0 && m_nWaitCursorCount == 1) m_hcurWaitCursorRestore = hcurPrev;
+  } else {
+    m_nWaitCursorCount = 0;
+    ::SetCursor(m_hcurWaitCursorRestore);
+  }
+}
+
+int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT) {
+  HWND hWndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+  if (hWndOwner != nullptr && !::IsWindowVisible(hWndOwner)) hWndOwner = nullptr;
+  return ::MessageBoxA(hWndOwner, lpszPrompt, m_pszAppName, nType);
+}
+
 CWinApp* AfxGetApp() { return g_pApp; }
 
 LPCTSTR AfxGetAppName() {
   if (g_pApp != nullptr && g_pApp->m_pszAppName != nullptr) return g_pApp->m_pszAppName;
   static const std::string* title = new std::string(ProgramTitle());
   return title->c_str();
+}
+
+int AfxWinMain(int, char**) {
+  CWinApp* pApp = AfxGetApp();
+  if (pApp == nullptr) return -1;
+  // The application's title is its language library's, when it has one.
+  char title[256];
+  if (AfxLoadString(AFX_IDS_APP_TITLE, title, sizeof title) > 0) {
+    free(const_cast<char*>(pApp->m_pszAppName));
+    pApp->m_pszAppName = strdup(title);
+  }
+  if (!pApp->InitInstance()) {
+    if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();
+    return pApp->ExitInstance();
+  }
+  return pApp->Run();
 }
