@@ -1,0 +1,208 @@
+// The class library's test program (afxdemo) started as the desktop starts
+// programs and driven through vlmctl as a user would: commands from the
+// dialog bar, an accelerator and the view travel to the document and the
+// view, the bars follow at idle, the options' property sheet refuses a
+// size out of range and applies the rest, Save As writes the document
+// through an archive that a second start opens, closing asks to save.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "Pictures.h"
+#include "UserTestDesktop.h"
+#include "comctl/commctrl.h"
+#include "demo/resource.h"
+#include "afx/afxres.h"
+#include "user/msgboxlog.h"
+#include "user/vlmdrive.h"
+#include "user/winuser.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether `done` comes true within a few seconds (idle work runs once the
+// program's queue is empty, after vlmctl has returned).
+bool eventually(const std::function<bool()>& done) {
+  auto until = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// What the desktop says of a window of the program (its windows below the
+// top-level ones live in the program's process).
+std::optional<vlm::user::drive::WindowNode> nodeOf(HWND hwnd) {
+  auto nodes = vlm::user::drive::tree(hwnd);
+  if (!nodes || nodes->empty()) return std::nullopt;
+  return nodes->front();
+}
+std::string textOf(HWND hwnd) {
+  auto node = nodeOf(hwnd);
+  return node ? node->text : "";
+}
+bool enabled(HWND hwnd) {
+  auto node = nodeOf(hwnd);
+  return node && !(node->style & WS_DISABLED);
+}
+bool visible(HWND hwnd) {
+  auto node = nodeOf(hwnd);
+  return node && (node->style & WS_VISIBLE);
+}
+// The first window below `root` with the id (or, with a text, that text).
+HWND childOf(HWND root, LONG_PTR id, const std::string& text = "") {
+  auto nodes = vlm::user::drive::tree(root);
+  if (!nodes) return nullptr;
+  for (size_t i = 1; i < nodes->size(); i++) {
+    const auto& n = (*nodes)[i];
+    if (text.empty() ? n.id == id : n.text == text) return n.hwnd;
+  }
+  return nullptr;
+}
+
+class DemoDriveTest : public UserTestDesktop {
+ protected:
+  void TearDown() override {
+    demo_.reset();
+    UserTestDesktop::TearDown();
+  }
+
+  // Starts the program and waits for its frame titled `title`.
+  HWND start(const std::vector<std::string>& args, const std::string& title,
+             const std::vector<std::string>& env = {}) {
+    std::vector<std::string> argv{binPath("afxdemo")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    demo_ = std::make_unique<vlm::test::ChildProcess>(argv, env);
+    HWND frame = nullptr;
+    eventually([&] { return (frame = FindWindowA(nullptr, title.c_str())) != nullptr; });
+    return frame;
+  }
+
+  static int vlmctl(std::vector<std::string> args) {
+    args.insert(args.begin(), binPath("vlmctl"));
+    return vlm::test::runProgram(args).exitCode;
+  }
+  static std::string id(HWND h) { return std::to_string(VLM_HWND_TO_ULONG(h)); }
+
+  std::vector<std::string> boxTexts() {
+    std::vector<std::string> texts;
+    for (const auto& r : vlm::user::readMsgBoxLog()) texts.push_back(r.text);
+    return texts;
+  }
+
+  std::unique_ptr<vlm::test::ChildProcess> demo_;
+};
+
+TEST_F(DemoDriveTest, AUserDrawsSetsOptionsSavesAndOpensAgain) {
+  HWND frame = start({}, "Shapes - AfxDemo");
+  ASSERT_NE(frame, nullptr);
+  HWND bar = childOf(frame, ID_VIEW_SHAPEBAR);
+  HWND toolbar = childOf(frame, AFX_IDW_TOOLBAR);
+  HWND view = childOf(frame, AFX_IDW_PANE_FIRST);
+  ASSERT_TRUE(bar && toolbar && view);
+  HWND add = childOf(bar, ID_EDIT_ADD), clear = childOf(bar, ID_EDIT_CLEAR_ALL), count = childOf(bar, IDC_COUNT);
+
+  // An empty page: nothing to clear, on the dialog bar or the toolbar.
+  EXPECT_TRUE(eventually([&] { return textOf(count) == "0 shapes"; })) << textOf(count);
+  EXPECT_FALSE(enabled(clear));
+  EXPECT_FALSE(SendMessageA(toolbar, TB_ISBUTTONENABLED, ID_EDIT_CLEAR_ALL, 0));
+
+  // The dialog bar's button (to the document through the frame), the
+  // accelerator, a click on the view (a shape where the mouse is).
+  EXPECT_EQ(vlmctl({"click", id(add)}), 0);
+  EXPECT_EQ(vlmctl({"click", id(add)}), 0);
+  EXPECT_EQ(vlmctl({"key", id(frame), "INSERT"}), 0);
+  EXPECT_EQ(vlmctl({"click", id(view), "300,200"}), 0);
+  EXPECT_TRUE(eventually([&] { return textOf(count) == "4 shapes"; })) << textOf(count);
+  EXPECT_TRUE(eventually([&] { return enabled(clear) && SendMessageA(toolbar, TB_ISBUTTONENABLED, ID_EDIT_CLEAR_ALL, 0); }));
+
+  // Options: a size out of range keeps its page with the class library's
+  // message; a good one and another colour are applied; OK closes.
+  EXPECT_EQ(vlmctl({"menu", id(frame), "View", "Options..."}), 0);
+  HWND sheet = nullptr;
+  ASSERT_TRUE(eventually([&] { return (sheet = FindWindowA(nullptr, "Options")) != nullptr; }));
+  HWND page = nullptr;
+  ASSERT_TRUE(eventually([&] { return (page = childOf(sheet, 0, "General")) != nullptr; }));
+  HWND size = childOf(page, IDC_SIZE), apply = childOf(sheet, ID_APPLY_NOW);
+  EXPECT_EQ(textOf(size), "50");
+  EXPECT_FALSE(enabled(apply));
+  EXPECT_EQ(vlmctl({"key", id(size), "ctrl+A"}), 0);
+  EXPECT_EQ(vlmctl({"type", id(size), "500"}), 0);
+  EXPECT_TRUE(enabled(apply));
+  EXPECT_EQ(vlmctl({"key", id(size), "ctrl+TAB"}), 0);
+  std::vector<std::string> boxes = boxTexts();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), "Please enter an integer between 10 and 200.");
+  EXPECT_TRUE(visible(page));
+  EXPECT_EQ(vlmctl({"key", id(size), "ctrl+A"}), 0);
+  EXPECT_EQ(vlmctl({"type", id(size), "80"}), 0);
+  EXPECT_EQ(vlmctl({"key", id(size), "ctrl+TAB"}), 0);
+  HWND colour = nullptr;
+  ASSERT_TRUE(eventually([&] { return (colour = childOf(sheet, 0, "Colour")) != nullptr; }));
+  EXPECT_FALSE(visible(page));
+  EXPECT_EQ(vlmctl({"click", id(childOf(colour, IDC_RED))}), 0);
+  EXPECT_EQ(vlmctl({"click", id(apply)}), 0);
+  EXPECT_FALSE(enabled(apply));  // every page applied
+  EXPECT_EQ(vlmctl({"click", id(childOf(sheet, IDOK))}), 0);
+  EXPECT_TRUE(eventually([&] { return !IsWindow(sheet); }));
+
+  // The next shape is of the new size and colour.
+  EXPECT_EQ(vlmctl({"click", id(add)}), 0);
+  EXPECT_TRUE(eventually([&] { return textOf(count) == "5 shapes"; })) << textOf(count);
+  EXPECT_EQ(differencesFromGolden(frame, "afxdemo.png"), 0);
+
+  // Save As asks for a name in the program's own dialog.
+  std::string path = dir_ + "/drawing.shp";
+  std::string windowsPath = "Z:" + path;
+  for (char& c : windowsPath) c = c == '/' ? '\\' : c;
+  EXPECT_EQ(vlmctl({"menu", id(frame), "File", "Save As..."}), 0);
+  HWND saveAs = nullptr;
+  ASSERT_TRUE(eventually([&] { return (saveAs = FindWindowA(nullptr, "Save As")) != nullptr; }));
+  EXPECT_EQ(vlmctl({"type", id(childOf(saveAs, IDC_PATH)), windowsPath}), 0);
+  EXPECT_EQ(vlmctl({"key", id(childOf(saveAs, IDC_PATH)), "RETURN"}), 0);
+  EXPECT_TRUE(eventually([&] { return textOf(frame) == "drawing.shp - AfxDemo"; })) << textOf(frame);
+  std::string saved = vlm::test::readFile(path);
+  EXPECT_EQ(saved.size(), 2u + 5 * 17);  // a count, then 5 shapes of 17 bytes
+  // Unchanged since: closing asks nothing.
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
+  EXPECT_EQ(demo_->wait(10s), 0);
+
+  // Started with the file: its shapes come back; a change is offered for
+  // saving as the window closes, and No keeps the file as it was.
+  size_t boxesBefore = boxTexts().size();
+  frame = start({windowsPath}, "drawing.shp - AfxDemo", {"VELMORA_MSGBOX=NO Save changes*"});
+  ASSERT_NE(frame, nullptr);
+  bar = childOf(frame, ID_VIEW_SHAPEBAR);
+  count = childOf(bar, IDC_COUNT);
+  EXPECT_TRUE(eventually([&] { return textOf(count) == "5 shapes"; })) << textOf(count);
+  EXPECT_EQ(vlmctl({"key", id(frame), "INSERT"}), 0);
+  EXPECT_TRUE(eventually([&] { return textOf(count) == "6 shapes"; })) << textOf(count);
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
+  EXPECT_EQ(demo_->wait(10s), 0);
+  boxes = boxTexts();
+  ASSERT_EQ(boxes.size(), boxesBefore + 1);
+  EXPECT_EQ(boxes.back(), "Save changes to drawing.shp?");
+  EXPECT_EQ(vlm::test::readFile(path), saved);
+}
+
+// A file that is not a page of shapes is refused with the class library's
+// message, and the program, which had nothing else to open, ends.
+TEST_F(DemoDriveTest, AFileOfAnotherKindIsRefused) {
+  std::string path = dir_ + "/broken.shp";
+  vlm::test::writeFile(path, std::string("\xFF\xFF", 2));  // more shapes than a page holds
+  std::string windowsPath = "Z:" + path;
+  for (char& c : windowsPath) c = c == '/' ? '\\' : c;
+  std::vector<std::string> argv{binPath("afxdemo"), windowsPath};
+  auto result = vlm::test::runProgram(argv, 20s);
+  EXPECT_FALSE(result.timedOut);
+  std::vector<std::string> boxes = boxTexts();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), "Unexpected file format.");
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The class library's test program: one page of shapes in a frame with a
+// toolbar, a status bar and a docked dialog bar, saved and opened through
+// an archive, with a property sheet of options. Started with /Automation
+// or /Embedding it makes its document in a hidden frame and waits for the
+// programs that drive its objects.
+#include "MainFrame.h"
+#include "ShapesDoc.h"
+#include "ShapesView.h"
+#include "resource.h"
+
+namespace {
+
+// File Save As: the name of the file, typed.
+class CSaveAsDialog : public CDialog {
+ public:
+  CSaveAsDialog() : CDialog(IDD_SAVEAS) {}
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Text(pDX, IDC_PATH, m_strPath);
+    DDV_MaxChars(pDX, m_strPath, MAX_PATH - 1);
+  }
+  CString m_strPath;
+};
+
+class CDemoApp : public CWinApp {
+ public:
+  CDemoApp() : CWinApp("AfxDemo") {}
+
+  BOOL InitInstance() override {
+    LoadStdProfileSettings(4);
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CShapesDoc), RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CShapesView)));
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
+      // Driven by another program: its automation object is registered
+      // here, and the document waits in a hidden frame.
+      m_bAutomated = TRUE;
+      return GetFirstDocTemplate()->OpenDocumentFile(nullptr, FALSE) != nullptr;
+    }
+    return ProcessShellCommand(cmdInfo);
+  }
+
+  BOOL DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*) override {
+    CSaveAsDialog dlg;
+    dlg.m_strPath = fileName;
+    if (dlg.DoModal() != IDOK || dlg.m_strPath.IsEmpty()) return FALSE;
+    fileName = dlg.m_strPath;
+    return TRUE;
+  }
+
+  afx_msg void OnAppAbout() {
+    CDialog about(IDD_ABOUTBOX);
+    about.DoModal();
+  }
+  afx_msg void OnUpdateFileNew(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bAutomated); }
+
+  BOOL m_bAutomated = FALSE;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDemoApp, CWinApp)
+  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+  ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateFileNew)
+END_MESSAGE_MAP()
+
+CDemoApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
