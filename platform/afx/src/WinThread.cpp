@@ -20,9 +20,14 @@ CWinThread::~CWinThread() {
 
 CWinThread* AfxGetThread() {
   if (t_pThread != nullptr) return t_pThread;
-  // A thread without one (tests, helpers) gets a plain one.
-  thread_local CWinThread* plain = new CWinThread;
-  return plain;
+  // A thread without one (tests, helpers) gets a plain one, which an
+  // application made later on the thread still replaces.
+  thread_local CWinThread* plain = [] {
+    auto* pThread = new CWinThread;
+    if (t_pThread == pThread) t_pThread = nullptr;
+    return pThread;
+  }();
+  return t_pThread != nullptr ? t_pThread : plain;
 }
 
 CWnd* AfxGetMainWnd() {
