@@ -170,10 +170,10 @@ class CDC : public CObject {
   virtual CSize SetViewportExt(int x, int y);
   CSize SetViewportExt(SIZE size) { return SetViewportExt(size.cx, size.cy); }
   CSize GetViewportExt() const;
-  CPoint SetWindowOrg(int x, int y);
+  virtual CPoint SetWindowOrg(int x, int y);
   CPoint SetWindowOrg(POINT point) { return SetWindowOrg(point.x, point.y); }
   CPoint GetWindowOrg() const;
-  CPoint OffsetWindowOrg(int nWidth, int nHeight);
+  virtual CPoint OffsetWindowOrg(int nWidth, int nHeight);
   virtual CSize SetWindowExt(int x, int y);
   CSize SetWindowExt(SIZE size) { return SetWindowExt(size.cx, size.cy); }
   CSize GetWindowExt() const;

@@ -98,6 +98,9 @@
 #define AFX_IDW_PANE_LAST 0xE9FF
 #define AFX_IDW_HSCROLL_FIRST 0xEA00
 #define AFX_IDW_VSCROLL_FIRST 0xEA10
+#define AFX_IDW_SIZE_BOX 0xEA20
+// The print view's id while a preview stands in its place.
+#define AFX_IDW_PANE_SAVE 0xEA21
 
 // ---- the class library's strings and prompts ----------------------------------
 // A program's language library may hold its own texts under these ids; the

@@ -17,6 +17,7 @@
 #include "afx/afxcmn.h"
 #include "afx/afxdoc.h"
 #include "afx/afxext.h"
+#include "afx/afxpreview.h"
 
 class CDocTemplate;
 class CDocument;

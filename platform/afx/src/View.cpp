@@ -146,4 +146,4 @@ void CView::OnFilePrint() {
   PrintDocument(&printInfo);
 }
 
-void CView::OnFilePrintPreview() {}
+void CView::OnFilePrintPreview() { CPreviewView::DoPrintPreview(this); }

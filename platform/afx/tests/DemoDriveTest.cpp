@@ -190,6 +190,39 @@ TEST_F(DemoDriveTest, AUserDrawsSetsOptionsSavesAndOpensAgain) {
   EXPECT_EQ(vlm::test::readFile(path), saved);
 }
 
+// Print preview from the menu: the page with its shapes in the frame in
+// place of the view and the bars, one page so no turning, and Close puts
+// everything back.
+TEST_F(DemoDriveTest, PrintPreviewShowsThePageAndCloses) {
+  HWND frame = start({}, "Shapes - AfxDemo", {"VELMORA_MSGBOX=NO Save changes*"});
+  ASSERT_NE(frame, nullptr);
+  HWND bar = childOf(frame, ID_VIEW_SHAPEBAR), toolbar = childOf(frame, AFX_IDW_TOOLBAR);
+  HWND view = childOf(frame, AFX_IDW_PANE_FIRST), status = childOf(frame, AFX_IDW_STATUS_BAR);
+  ASSERT_TRUE(bar && toolbar && view && status);
+  HWND add = childOf(bar, ID_EDIT_ADD), count = childOf(bar, IDC_COUNT);
+  EXPECT_EQ(vlmctl({"click", id(add)}), 0);
+  EXPECT_EQ(vlmctl({"click", id(view), "300,200"}), 0);
+  EXPECT_TRUE(eventually([&] { return textOf(count) == "2 shapes"; })) << textOf(count);
+
+  EXPECT_EQ(vlmctl({"menu", id(frame), "File", "Print Preview"}), 0);
+  HWND previewBar = nullptr;
+  ASSERT_TRUE(eventually([&] { return (previewBar = childOf(frame, AFX_IDW_PREVIEW_BAR)) != nullptr; }));
+  HWND next = childOf(previewBar, ID_PREVIEW_NEXT), prev = childOf(previewBar, ID_PREVIEW_PREV);
+  EXPECT_TRUE(eventually([&] { return !enabled(next) && !enabled(prev); }));
+  EXPECT_FALSE(visible(bar));
+  EXPECT_FALSE(visible(toolbar));
+  EXPECT_FALSE(visible(view));
+  EXPECT_TRUE(visible(status));
+  EXPECT_EQ(differencesFromGolden(frame, "afxdemo-preview.png"), 0);
+
+  EXPECT_EQ(vlmctl({"click", id(childOf(previewBar, ID_PREVIEW_CLOSE))}), 0);
+  EXPECT_TRUE(eventually([&] { return visible(view) && visible(bar) && visible(toolbar); }));
+  EXPECT_EQ(childOf(frame, AFX_IDW_PREVIEW_BAR), nullptr);
+  EXPECT_EQ(childOf(frame, AFX_IDW_PANE_FIRST), view);
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
+  EXPECT_EQ(demo_->wait(10s), 0);
+}
+
 // A file that is not a page of shapes is refused with the class library's
 // message, and the program, which had nothing else to open, ends.
 TEST_F(DemoDriveTest, AFileOfAnotherKindIsRefused) {
