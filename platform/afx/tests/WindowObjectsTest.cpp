@@ -1,4 +1,5 @@
-// Fonts, device contexts and buttons of the class library.
+// Fonts, device contexts, buttons and the common controls' wrappers of the
+// class library.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -71,5 +72,75 @@ TEST(AfxButton, ACheckBoxInAWindow) {
     EXPECT_FALSE(box.IsWindowEnabled());
   }
   EXPECT_FALSE(IsWindow(boxWindow));  // destroyed with its wrapper
+  EXPECT_TRUE(parent.DestroyWindow());
+}
+
+// The common controls' wrappers talk to their controls: what goes in
+// comes back out, and what the control refuses is refused.
+TEST(AfxCommonControls, WrappersReachTheirControls) {
+  ::setenv("VELMORA_DESKTOP_IDLE_MS", "1000", 1);
+  vlm::test::TempDesktop desktop;
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "controls", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+  CRect rect(0, 0, 120, 60);
+
+  CTabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, rect, &parent, 1));
+  EXPECT_EQ(tabs.InsertItem(0, "First"), 0);
+  EXPECT_EQ(tabs.InsertItem(1, "Second"), 1);
+  EXPECT_EQ(tabs.GetItemCount(), 2);
+  EXPECT_EQ(tabs.SetCurSel(1), 0);
+  EXPECT_EQ(tabs.GetCurSel(), 1);
+  EXPECT_EQ(tabs.SetCurSel(5), -1);
+  EXPECT_EQ(tabs.GetCurSel(), 1);
+
+  CEdit buddy;
+  ASSERT_TRUE(buddy.Create(WS_CHILD | WS_VISIBLE, CRect(0, 70, 60, 90), &parent, 2));
+  CSpinButtonCtrl spin;
+  ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_NOTHOUSANDS, CRect(60, 70, 76, 90), &parent, 3));
+  spin.SetBuddy(&buddy);
+  EXPECT_EQ(spin.GetBuddy(), &buddy);
+  spin.SetRange(1990, 2030);
+  int lower = 0, upper = 0;
+  spin.GetRange(lower, upper);
+  EXPECT_EQ(lower, 1990);
+  EXPECT_EQ(upper, 2030);
+  spin.SetPos(2026);
+  EXPECT_EQ(spin.GetPos(), 2026);
+  CString text;
+  buddy.GetWindowText(text);
+  EXPECT_EQ(text, "2026");
+
+  CProgressCtrl progress;
+  ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(0, 100, 120, 110), &parent, 4));
+  progress.SetRange32(0, 50);
+  progress.SetStep(20);
+  EXPECT_EQ(progress.SetPos(5), 0);
+  EXPECT_EQ(progress.StepIt(), 5);
+  EXPECT_EQ(progress.OffsetPos(100), 25);
+  EXPECT_EQ(progress.GetPos(), 50);  // kept within the range
+
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(130, 0, 290, 90), &parent, 5));
+  EXPECT_EQ(list.InsertItem(0, "alpha"), 0);
+  EXPECT_EQ(list.InsertItem(1, "beta"), 1);
+  EXPECT_EQ(list.GetItemCount(), 2);
+  EXPECT_EQ(list.GetItemText(1, 0), "beta");
+
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(130, 100, 290, 190), &parent, 6));
+  HTREEITEM root = tree.InsertItem("Workflows");
+  HTREEITEM child = tree.InsertItem("Approval", root);
+  ASSERT_TRUE(root && child);
+  EXPECT_EQ(tree.GetCount(), 2u);
+  EXPECT_EQ(tree.GetRootItem(), root);
+  EXPECT_EQ(tree.GetChildItem(root), child);
+  EXPECT_EQ(tree.GetParentItem(child), root);
+  EXPECT_EQ(tree.GetItemText(child), "Approval");
+
+  CAnimateCtrl animation;
+  ASSERT_TRUE(animation.Create(WS_CHILD | WS_VISIBLE, CRect(0, 120, 60, 180), &parent, 7));
+  EXPECT_FALSE(animation.Open("Z:\\no\\such.avi"));
+
   EXPECT_TRUE(parent.DestroyWindow());
 }
