@@ -413,6 +413,32 @@ TEST_F(DialogTest, ATemplateInMemoryAndAControlThatCannotBeMade) {
   EXPECT_NE(GetDlgItem(partly, IDOK), nullptr);
 }
 
+// An owner-drawn button in a dialog keeps its style when it has the focus
+// and is never made the default, so it goes on drawing itself.
+TEST_F(DialogTest, AFocusedOwnerDrawnButtonStaysOwnerDrawn) {
+  HRSRC found = FindResourceA(reinterpret_cast<HMODULE>(module_), MAKEINTRESOURCE(IDD_ACCEPT_WORKFLOW), RT_DIALOG);
+  ASSERT_NE(found, nullptr);
+  const void* bytes = LockResource(LoadResource(reinterpret_cast<HMODULE>(module_), found));
+  auto t = vlm::res::decodeDialog(bytes, SizeofResource(reinterpret_cast<HMODULE>(module_), found));
+  ASSERT_TRUE(t);
+  bool changed = false;
+  for (auto& c : t->controls)
+    if (c.id == IDOK) c.style = (c.style & ~static_cast<uint32_t>(BS_TYPEMASK)) | BS_OWNERDRAW, changed = true;
+  ASSERT_TRUE(changed);
+  auto drawn = vlm::res::encodeDialog(*t);
+  HWND d = CreateDialogIndirectParamA(module_, reinterpret_cast<LPCDLGTEMPLATEA>(drawn.data()), nullptr, dialogProc, 0);
+  ASSERT_NE(d, nullptr);
+  dialogs_.push_back(d);
+  HWND ok = GetDlgItem(d, IDOK);
+  auto style = [](HWND h) { return GetWindowLongA(h, GWL_STYLE) & BS_TYPEMASK; };
+  EXPECT_EQ(style(ok), BS_OWNERDRAW);
+  SetFocus(ok);
+  ASSERT_EQ(GetFocus(), ok);
+  EXPECT_EQ(style(ok), BS_OWNERDRAW);
+  SendMessageA(d, DM_SETDEFID, IDOK, 0);
+  EXPECT_EQ(style(ok), BS_OWNERDRAW);
+}
+
 // The dialog and its controls ask the dialog procedure for their colours:
 // a brush it answers is what they paint their background with.
 TEST_F(DialogTest, ControlsAskTheDialogForTheirColours) {

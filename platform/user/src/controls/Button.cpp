@@ -241,7 +241,9 @@ LRESULT dialogCode(HWND hwnd) {
   DWORD kind = kindOf(hwnd);
   if (kind == BS_GROUPBOX) return DLGC_STATIC;
   if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-  if (kind == BS_PUSHBUTTON || kind == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+  // An owner-drawn button is never the dialog's default: making it one
+  // would change its style to a plain push button and end its drawing.
+  if (kind == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
   if (isRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
   return DLGC_BUTTON;
 }
