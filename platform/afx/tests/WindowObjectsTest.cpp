@@ -144,3 +144,57 @@ TEST(AfxCommonControls, WrappersReachTheirControls) {
 
   EXPECT_TRUE(parent.DestroyWindow());
 }
+
+// A bitmap button takes its four pictures from its text, the size of the
+// first, and draws the one of its state, when its dialog asks it to.
+class CountingBitmapButton : public CBitmapButton {
+ public:
+  void DrawItem(LPDRAWITEMSTRUCT lpDIS) override {
+    m_nDrawn++;
+    CBitmapButton::DrawItem(lpDIS);
+  }
+  int m_nDrawn = 0;
+};
+
+TEST(AfxBitmapButton, PicturesNamedByItsTextForEachState) {
+  ::setenv("VELMORA_DESKTOP_IDLE_MS", "1000", 1);
+  vlm::test::TempDesktop desktop;
+  constexpr UINT kButton = 120;
+  CDialog dialog;
+  ASSERT_TRUE(dialog.Create(203));
+  CountingBitmapButton button;
+  ASSERT_TRUE(button.AutoLoad(kButton, &dialog));
+  CRect rect;
+  button.GetWindowRect(&rect);
+  EXPECT_EQ(rect.Size(), CSize(12, 8));
+  dialog.ShowWindow(SW_SHOW);
+  dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_GT(button.m_nDrawn, 0);  // the dialog's WM_DRAWITEM came back to it
+
+  struct Case {
+    UINT state;
+    COLORREF colour;
+  } cases[] = {{0, RGB(255, 0, 0)},
+               {ODS_SELECTED, RGB(0, 255, 0)},
+               {ODS_FOCUS, RGB(0, 0, 255)},
+               {ODS_DISABLED, RGB(128, 128, 128)}};
+  CDC memory;
+  ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+  CBitmap canvas;
+  ASSERT_TRUE(canvas.CreateCompatibleBitmap(&memory, 12, 8));
+  CBitmap* pOld = memory.SelectObject(&canvas);
+  for (const Case& c : cases) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = kButton;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = c.state;
+    dis.hwndItem = button.m_hWnd;
+    dis.hDC = memory.m_hDC;
+    dis.rcItem = CRect(0, 0, 12, 8);
+    button.DrawItem(&dis);
+    EXPECT_EQ(memory.GetPixel(5, 4), c.colour) << "state " << c.state;
+  }
+  memory.SelectObject(pOld);
+  dialog.DestroyWindow();
+}
