@@ -9,8 +9,9 @@
 // drawn through a CPreviewDC: the mapping and the fonts are set on the
 // printer, where text is measured, and mirrored onto the screen at the
 // scale of the page shown. ID_PREVIEW_NEXT and ID_PREVIEW_PREV turn the
-// pages, ID_PREVIEW_PRINT closes the preview and prints, ID_PREVIEW_CLOSE
-// (and Escape) puts the view back as it was.
+// pages, ID_PREVIEW_PRINT (and ID_FILE_PRINT) closes the preview and
+// prints, ID_PREVIEW_CLOSE, Escape and closing the frame put the view back
+// as it was. The preview routes commands to the view's document.
 #pragma once
 
 #include "afx/afxdoc.h"

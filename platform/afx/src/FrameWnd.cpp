@@ -272,6 +272,11 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CFrameWnd::OnClose() {
+  // Closing a frame that shows a print preview ends the preview only.
+  if (auto* pPreview = dynamic_cast<CPreviewView*>(m_pViewActive)) {
+    pPreview->ClosePreview();
+    return;
+  }
   CDocument* pDocument = GetActiveDocument();
   if (pDocument != nullptr && !pDocument->CanCloseFrame(this)) return;
   CWinApp* pApp = AfxGetApp();

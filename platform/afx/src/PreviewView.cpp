@@ -66,6 +66,7 @@ BEGIN_MESSAGE_MAP(CPreviewView, CView)
   ON_COMMAND(ID_PREVIEW_PREV, OnPrevPage)
   ON_COMMAND(ID_PREVIEW_CLOSE, OnPreviewClose)
   ON_COMMAND(ID_PREVIEW_PRINT, OnPreviewPrint)
+  ON_COMMAND(ID_FILE_PRINT, OnPreviewPrint)
   ON_UPDATE_COMMAND_UI(ID_PREVIEW_NEXT, OnUpdateNextPage)
   ON_UPDATE_COMMAND_UI(ID_PREVIEW_PREV, OnUpdatePrevPage)
 END_MESSAGE_MAP()
@@ -73,6 +74,9 @@ END_MESSAGE_MAP()
 CPreviewView::CPreviewView() = default;
 
 CPreviewView::~CPreviewView() {
+  // Not one of the document's views, which may have gone first with the
+  // frame.
+  m_pDocument = nullptr;
   delete m_pPreviewDC;
   delete m_pPreviewInfo;
 }
@@ -85,6 +89,9 @@ BOOL CPreviewView::DoPrintPreview(CView* pPrintView) {
   auto* pView = new CPreviewView;
   pView->m_pPrintView = pPrintView;
   pView->m_pFrame = pFrame;
+  // The document's commands still reach it (and the frame's title keeps
+  // its name), though the preview is none of its views.
+  pView->m_pDocument = pPrintView->GetDocument();
   pView->m_pPreviewInfo = new CPrintInfo;
   pView->m_pPreviewInfo->m_bPreview = TRUE;
   if (!pPrintView->OnPreparePrinting(pView->m_pPreviewInfo)) {

@@ -1,8 +1,8 @@
 // Print preview in process: the view's pages drawn in its frame in place of
 // the view, at the page's scale, with text measured on the printer; the
-// bar's buttons turning the pages as far as the view has some; Close and
-// Print putting the view and the frame's bars back; a view that refuses to
-// prepare printing leaves the frame as it was.
+// bar's buttons turning the pages as far as the view has some; Close,
+// Escape, closing the frame and Print putting the view and the frame's bars
+// back; a view that refuses to prepare printing leaves the frame as it was.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -201,13 +201,28 @@ TEST_F(PrintPreviewTest, PrintFromThePreviewAndARefusal) {
   EXPECT_EQ(log(), "begin preview, end preview, begin, print 1, print 2, end");
   EXPECT_EQ(vlm::test::readFile(view_->m_output).substr(0, 4), "%PDF");
 
-  // Escape closes it too.
+  // The menu's Print does the same; the document stays the frame's.
   frame_->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
-  CPreviewView* pPreview = preview();
-  ASSERT_NE(pPreview, nullptr);
-  MSG msg{pPreview->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
-  EXPECT_TRUE(pPreview->PreTranslateMessage(&msg));
+  ASSERT_NE(preview(), nullptr);
+  EXPECT_EQ(frame_->GetActiveDocument(), view_->GetDocument());
+  frame_->SendMessage(WM_COMMAND, ID_FILE_PRINT);
   EXPECT_EQ(frame_->GetActiveView(), view_);
+  EXPECT_EQ(log(), "begin preview, end preview, begin, print 1, print 2, end");
+
+  // Escape, or closing the frame, ends the preview only.
+  for (bool escape : {true, false}) {
+    frame_->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    CPreviewView* pPreview = preview();
+    ASSERT_NE(pPreview, nullptr);
+    if (escape) {
+      MSG msg{pPreview->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+      EXPECT_TRUE(pPreview->PreTranslateMessage(&msg));
+    } else {
+      frame_->SendMessage(WM_CLOSE);
+    }
+    EXPECT_EQ(frame_->GetActiveView(), view_);
+    EXPECT_TRUE(::IsWindow(frame_->m_hWnd));
+  }
 
   // A view that will not prepare printing keeps its place.
   log();
