@@ -268,6 +268,9 @@ class CFrameWnd : public CWnd {
   afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
   afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
   afx_msg void OnHelpFinder();
+  // While the application shows the hourglass (CWaitCursor), it stays over
+  // the frame and its windows.
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
 
   enum { idleMenu = 1, idleTitle = 2, idleLayout = 8 };
   UINT m_nIDHelp = 0;

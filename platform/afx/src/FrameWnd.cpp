@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
   ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+  ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -376,6 +377,15 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {
              : pCmdUI->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK
                                                  : VK_SCROLL;
   pCmdUI->Enable(::GetKeyState(static_cast<int>(nVK)) & 1);
+}
+
+BOOL CFrameWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  CWinApp* pApp = AfxGetApp();
+  if (pApp != nullptr && pApp->m_nWaitCursorCount > 0) {
+    pApp->DoWaitCursor(0);  // the hourglass again
+    return TRUE;
+  }
+  return CWnd::OnSetCursor(pWnd, nHitTest, message);
 }
 
 void CFrameWnd::OnHelpFinder() {

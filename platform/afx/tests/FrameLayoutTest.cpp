@@ -2,7 +2,8 @@
 // allows with the panes in what is left, floated in a small frame of its
 // own and docked back by a double click on that frame's caption, hidden
 // and shown; a static splitter's panes as the frame's views, their sizes
-// from the column's settings and from the user dragging the bar.
+// from the column's settings and from the user dragging the bar; the
+// hourglass of a wait held over the frame's windows.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -182,6 +183,34 @@ TEST_F(FrameLayoutTest, SplitterPanesAreViewsTheUserResizes) {
     EXPECT_EQ(rectRight.right, whole.right);
     EXPECT_EQ(::GetCapture(), nullptr);
   }
+}
+
+// The hourglass of CWaitCursor holds over the frame's windows, nested
+// waits included, and the cursor before it comes back at the end.
+TEST_F(FrameLayoutTest, AWaitCursorHoldsOverTheFrameUntilItEnds) {
+  HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW), wait = ::LoadCursorA(nullptr, IDC_WAIT);
+  CWnd* pView = frame_->m_splitter.GetPane(0, 1);
+  ASSERT_NE(pView, nullptr);
+  // The mouse over the view: what its window asks for.
+  auto hover = [&] { pView->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(pView->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)); };
+  ::SetCursor(arrow);
+  {
+    CWaitCursor outer;
+    EXPECT_EQ(::GetCursor(), wait);
+    hover();
+    EXPECT_EQ(::GetCursor(), wait);
+    {
+      CWaitCursor inner;
+      hover();
+      EXPECT_EQ(::GetCursor(), wait);
+    }
+    EXPECT_EQ(::GetCursor(), wait);  // the outer one still waits
+    hover();
+    EXPECT_EQ(::GetCursor(), wait);
+  }
+  EXPECT_EQ(::GetCursor(), arrow);
+  hover();
+  EXPECT_EQ(::GetCursor(), arrow);  // the view's own cursor again
 }
 
 }  // namespace
