@@ -3,7 +3,7 @@
 // command, menu items and commands disabled by their update handlers,
 // notifications by WM_COMMAND and WM_NOTIFY with the control's say first,
 // owner drawing handed back to the control, the loop's pre-translation and
-// idle work.
+// idle work, and the rubber band's own loop.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -402,6 +402,41 @@ TEST_F(WindowSideTest, PreTranslationWalksFromTheWindowUp) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"kept", "child got L"}));
   thread.m_pMainWnd = nullptr;
   keeper.DestroyWindow();
+}
+
+// A rubber band follows the mouse from where the button went down until it
+// comes up: inverted if drawn up and left (unless normalised), refused when
+// too small, or when Escape or the right button cancelled it; the mouse is
+// given back either way.
+TEST_F(WindowSideTest, ARubberBandFollowsTheMouseUntilReleasedOrCancelled) {
+  CWnd window;
+  ASSERT_TRUE(window.CreateEx(0, nullptr, "band", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+  struct Case {
+    CPoint from, to;
+    BOOL bAllowInvert;
+    UINT cancel;  // 0, or the message that cancels
+    BOOL bTaken;
+    CRect rect;
+  } cases[] = {
+      {{10, 10}, {60, 40}, TRUE, 0, TRUE, {10, 10, 60, 40}},
+      {{60, 40}, {10, 10}, TRUE, 0, TRUE, {60, 40, 10, 10}},
+      {{60, 40}, {10, 10}, FALSE, 0, TRUE, {10, 10, 60, 40}},
+      {{10, 10}, {12, 11}, TRUE, 0, FALSE, {10, 10, 12, 11}},
+      {{10, 10}, {60, 40}, TRUE, WM_KEYDOWN, FALSE, {10, 10, 30, 30}},
+      {{10, 10}, {60, 40}, TRUE, WM_RBUTTONDOWN, FALSE, {10, 10, 30, 30}},
+  };
+  for (const Case& c : cases) {
+    // What the mouse does next waits in the queue for the band's own loop.
+    window.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 30));
+    if (c.cancel == WM_KEYDOWN) window.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    else if (c.cancel == WM_RBUTTONDOWN) window.PostMessage(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(30, 30));
+    else window.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.to.x, c.to.y));
+    CRectTracker tracker;
+    EXPECT_EQ(tracker.TrackRubberBand(&window, c.from, c.bAllowInvert), c.bTaken) << c.to.x << " " << c.cancel;
+    EXPECT_EQ(tracker.m_rect, c.rect) << c.to.x << " " << c.cancel;
+    EXPECT_EQ(::GetCapture(), nullptr);
+  }
+  window.DestroyWindow();
 }
 
 }  // namespace
