@@ -40,6 +40,13 @@ class CControlBar : public CWnd {
   afx_msg LRESULT OnSizeParent(WPARAM, LPARAM lParam);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  // A press on a docked bar (not on one of its buttons) drags it: let go
+  // near a side of the frame it may dock on, it docks there; elsewhere it
+  // floats where it was let go. Escape or the right button leave it.
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  // Whether a press at point (client coordinates) drags the bar rather
+  // than pressing something on it.
+  virtual BOOL IsDragPoint(CPoint point);
 
   DWORD m_dwStyle = 0;       // CBRS_* of the bar
   DWORD m_dwDockStyle = 0;   // where it may dock
@@ -51,6 +58,8 @@ class CControlBar : public CWnd {
  protected:
   // The window styles of a bar for its CBRS_ styles.
   static DWORD BarWindowStyle(DWORD dwStyle);
+  // The mouse's own loop of a drag from ptStart (screen coordinates).
+  void DragToDock(CPoint ptStart);
 
   DECLARE_MESSAGE_MAP()
 };
@@ -71,6 +80,7 @@ class CToolBar : public CControlBar {
   CToolBarCtrl& GetToolBarCtrl() const { return *const_cast<CToolBarCtrl*>(reinterpret_cast<const CToolBarCtrl*>(this)); }
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+  BOOL IsDragPoint(CPoint point) override;  // not on a button
 
   afx_msg void OnHotItemChange(NMHDR* pNMHDR, LRESULT* pResult);
 

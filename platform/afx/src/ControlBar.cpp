@@ -1,6 +1,8 @@
 // CControlBar: a bar along one of its frame's sides (or floating in a small
 // frame of its own), the frame's docking and the layout of its bars.
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "afx/afxwin.h"
 
@@ -10,6 +12,7 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
   ON_WM_LBUTTONDBLCLK()
+  ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace {
@@ -172,6 +175,128 @@ void CControlBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
     return;
   }
   CWnd::OnLButtonDblClk(nFlags, point);
+}
+
+BOOL CControlBar::IsDragPoint(CPoint) { return TRUE; }
+
+void CControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (m_pDockSite == nullptr || m_dwDockStyle == 0 || IsFloating() || !IsDragPoint(point)) {
+    CWnd::OnLButtonDown(nFlags, point);
+    return;
+  }
+  ClientToScreen(&point);
+  DragToDock(point);
+}
+
+namespace {
+
+// How near a side of the frame's client area a dragged bar docks on it.
+constexpr int kDockZone = 24;
+
+}  // namespace
+
+void CControlBar::DragToDock(CPoint ptStart) {
+  CFrameWnd* pFrame = m_pDockSite;
+  HWND hWnd = m_hWnd;
+  ::SetCapture(hWnd);
+  if (::GetCapture() != hWnd) return;
+  CRect rectStart;
+  GetWindowRect(&rectStart);
+  CRect client;
+  pFrame->GetClientRect(&client);
+  pFrame->ClientToScreen(&client);
+  CRect frameWindow;
+  pFrame->GetWindowRect(&frameWindow);
+  DWORD allowed = m_dwDockStyle & pFrame->m_dwDockStyle;
+
+  // Where the bar would go for the pointer at pt: a side, or 0 to float.
+  CRect rectDrag = rectStart;
+  DWORD side = m_dwStyle & CBRS_ALIGN_ANY;
+  auto place = [&](CPoint pt) {
+    rectDrag = rectStart;
+    rectDrag.OffsetRect(pt - ptStart);
+    side = 0;
+    CRect zone = client;
+    zone.InflateRect(kDockZone, kDockZone);
+    if (!zone.PtInRect(pt)) return;
+    int best = kDockZone + 1;
+    struct Near {
+      DWORD side;
+      int distance;
+    } nears[] = {{CBRS_ALIGN_LEFT, std::abs(rectDrag.left - client.left)},
+                 {CBRS_ALIGN_RIGHT, std::abs(client.right - rectDrag.right)},
+                 {CBRS_ALIGN_TOP, std::abs(rectDrag.top - client.top)},
+                 {CBRS_ALIGN_BOTTOM, std::abs(client.bottom - rectDrag.bottom)}};
+    for (const Near& n : nears)
+      if ((allowed & n.side) && n.distance < best) {
+        best = n.distance;
+        side = n.side;
+      }
+  };
+
+  // The outline of where it would go, drawn over the frame (twice erases).
+  CWindowDC dc(pFrame);
+  CRect drawn;
+  BOOL bDrawn = FALSE;
+  auto outline = [&](BOOL bShow) {
+    if (bDrawn) dc.DrawFocusRect(&drawn);
+    bDrawn = FALSE;
+    if (bShow) {
+      drawn = rectDrag;
+      drawn.OffsetRect(-frameWindow.TopLeft());
+      dc.DrawFocusRect(&drawn);
+      bDrawn = TRUE;
+    }
+  };
+
+  int cxDrag = ::GetSystemMetrics(SM_CXDRAG), cyDrag = ::GetSystemMetrics(SM_CYDRAG);
+  BOOL bMoved = FALSE, bDrop = FALSE;
+  for (;;) {
+    MSG msg;
+    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (::GetCapture() != hWnd) break;  // someone took the mouse
+    bool done = false;
+    switch (msg.message) {
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONUP: {
+        CPoint pt(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+        ::ClientToScreen(msg.hwnd, &pt);
+        if (std::abs(pt.x - ptStart.x) > cxDrag || std::abs(pt.y - ptStart.y) > cyDrag) bMoved = TRUE;
+        place(pt);
+        done = msg.message == WM_LBUTTONUP;
+        bDrop = done && bMoved;
+        outline(bMoved && !done);
+        break;
+      }
+      case WM_KEYDOWN:
+        if (msg.wParam == VK_ESCAPE) done = true;
+        break;
+      case WM_RBUTTONDOWN:
+        done = true;
+        break;
+      default:
+        ::DispatchMessageA(&msg);
+        break;
+    }
+    if (done) break;
+  }
+  outline(FALSE);
+  if (::GetCapture() == hWnd) ::ReleaseCapture();
+  if (!bDrop || !::IsWindow(hWnd)) return;
+  if (side != 0) {
+    static const std::pair<DWORD, UINT> kDockBars[] = {{CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP},
+                                                       {CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM},
+                                                       {CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT},
+                                                       {CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT}};
+    for (const auto& [align, nID] : kDockBars)
+      if (align == side) pFrame->DockControlBar(this, nID);
+  } else {
+    DWORD orientation = (m_dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) ? CBRS_ALIGN_LEFT : CBRS_ALIGN_TOP;
+    pFrame->FloatControlBar(this, rectDrag.TopLeft(), orientation);
+  }
 }
 
 // ---- the frame's side of docking ---------------------------------------------------------------

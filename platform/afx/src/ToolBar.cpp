@@ -34,6 +34,19 @@ class CToolCmdUI : public CCmdUI {
 
 }  // namespace
 
+BOOL CToolBar::IsDragPoint(CPoint point) {
+  int nCount = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
+  for (int i = 0; i < nCount; i++) {
+    TBBUTTON button{};
+    CRect rect;
+    if (!SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button))) continue;
+    if (button.fsStyle & TBSTYLE_SEP) continue;
+    if (SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rect)) && rect.PtInRect(point))
+      return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   if (pParentWnd == nullptr || m_hWnd != nullptr) return FALSE;
   m_dwStyle = dwStyle & CBRS_ALL;

@@ -1,9 +1,10 @@
 // A frame's layout in process: a dialog bar docked on either side it
 // allows with the panes in what is left, floated in a small frame of its
 // own and docked back by a double click on that frame's caption, hidden
-// and shown; a static splitter's panes as the frame's views, their sizes
-// from the column's settings and from the user dragging the bar; the
-// hourglass of a wait held over the frame's windows.
+// and shown, dragged by the user to a side or to float; a static
+// splitter's panes as the frame's views, their sizes from the column's
+// settings and from the user dragging the bar; the hourglass of a wait
+// held over the frame's windows.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -28,7 +29,8 @@ class PaneView : public CView {
 };
 IMPLEMENT_DYNCREATE(PaneView, CView)
 
-// Two views side by side in a splitter, a dialog bar on the left.
+// Two views side by side in a splitter, a toolbar on top and a dialog bar
+// on the left.
 class LayoutFrame : public CFrameWnd {
   DECLARE_DYNCREATE(LayoutFrame)
  public:
@@ -36,7 +38,11 @@ class LayoutFrame : public CFrameWnd {
     if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
     if (!m_bar.Create(this, kBarTemplate, CBRS_LEFT | WS_VISIBLE, AFX_IDW_DIALOGBAR)) return -1;
     m_bar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    static const UINT buttons[] = {ID_FILE_NEW, ID_SEPARATOR, ID_FILE_SAVE};
+    if (!m_toolbar.Create(this) || !m_toolbar.SetButtons(buttons, 3)) return -1;
+    m_toolbar.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_toolbar, AFX_IDW_DOCKBAR_TOP);
     DockControlBar(&m_bar, AFX_IDW_DOCKBAR_LEFT);
     return 0;
   }
@@ -54,6 +60,7 @@ class LayoutFrame : public CFrameWnd {
     return rect;
   }
   CDialogBar m_bar;
+  CToolBar m_toolbar;
   CSplitterWnd m_splitter;
   DECLARE_MESSAGE_MAP()
 };
@@ -92,6 +99,7 @@ class FrameLayoutTest : public ::testing::Test {
 };
 
 TEST_F(FrameLayoutTest, ADialogBarDocksOnItsSidesFloatsAndHides) {
+  frame_->ShowControlBar(&frame_->m_toolbar, FALSE, FALSE);
   CDialogBar& bar = frame_->m_bar;
   CSplitterWnd& panes = frame_->m_splitter;
   struct Case {
@@ -136,6 +144,58 @@ TEST_F(FrameLayoutTest, ADialogBarDocksOnItsSidesFloatsAndHides) {
   EXPECT_EQ(frame_->placeOf(&panes), client_);
   frame_->ShowControlBar(&bar, TRUE, FALSE);
   EXPECT_EQ(frame_->placeOf(&panes).left, frame_->placeOf(&bar).right);
+}
+
+// The user drags a docked bar with the mouse: let go by the other side it
+// may dock on, it docks there; in the middle it floats where it was let
+// go; a press that hardly moves, or Escape, leaves it; a press on a
+// toolbar's button is the button's.
+TEST_F(FrameLayoutTest, TheUserDragsABarToASideOrToFloat) {
+  CDialogBar& bar = frame_->m_bar;
+  struct Case {
+    const char* name;
+    int dx;        // how far the pointer goes
+    bool escape;
+    DWORD side;    // 0: floating
+  };
+  CRect rectBar = frame_->placeOf(&bar);
+  CRect clientLeft;  // the client area below the toolbar
+  frame_->GetClientRect(&clientLeft);
+  int toRight = clientLeft.right - rectBar.right;
+  int toMiddle = toRight / 2;
+  for (const Case& c : {Case{"to the right", toRight, false, CBRS_ALIGN_RIGHT},
+                        Case{"to the middle", toMiddle, false, 0},
+                        Case{"hardly", 1, false, CBRS_ALIGN_LEFT},
+                        Case{"cancelled", toRight, true, CBRS_ALIGN_LEFT}}) {
+    frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    CPoint from(3, 30), to(3 + c.dx, 30);
+    bar.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    if (c.escape) bar.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    else bar.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    CRect before;
+    bar.GetWindowRect(&before);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    EXPECT_EQ(::GetCapture(), nullptr) << c.name;
+    if (c.side == 0) {
+      EXPECT_TRUE(bar.IsFloating()) << c.name;
+      ASSERT_NE(bar.m_pFloatFrame, nullptr);
+      CRect floating;
+      bar.m_pFloatFrame->GetWindowRect(&floating);
+      EXPECT_EQ(floating.left, before.left + c.dx) << c.name;
+    } else {
+      EXPECT_FALSE(bar.IsFloating()) << c.name;
+      EXPECT_EQ(bar.GetBarStyle() & CBRS_ALIGN_ANY, c.side) << c.name;
+    }
+  }
+  frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+
+  // A toolbar drags from between its buttons only.
+  CToolBar& toolbar = frame_->m_toolbar;
+  CRect button, gap;
+  ASSERT_TRUE(toolbar.SendMessage(TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&button)));
+  ASSERT_TRUE(toolbar.SendMessage(TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&gap)));
+  EXPECT_FALSE(toolbar.IsDragPoint(button.CenterPoint()));
+  EXPECT_TRUE(toolbar.IsDragPoint(gap.CenterPoint()));
 }
 
 TEST_F(FrameLayoutTest, SplitterPanesAreViewsTheUserResizes) {
