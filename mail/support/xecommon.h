@@ -49,6 +49,9 @@ void getDebugFileName(char* buffer, DWORD* size);
 LONG setRegistryString(const char* key, const char* text);
 LONG getRegistryString(const char* key, char* buffer, DWORD size, const char* defaultText);
 LONG getRegistryNumber(const char* key, LONG* number, LONG defaultNumber);
+// Deletes a key below HKEY_CLASSES_ROOT (one without sub-keys); the
+// registry's answer, ERROR_FILE_NOT_FOUND when there is no such key.
+LONG deleteRegistryKey(const char* key);
 LONG writeRegistryValue(HKEY root, const char* key, const char* text);
 LONG readRegistryValue(HKEY root, const char* key, char* buffer, DWORD size,
                        const char* defaultText);

@@ -32,6 +32,17 @@ int runProgramByName(const char* commandLine, const char* name);
 // answers 1 after the "Cannot run %s" box.
 int forkProgramWithArguments(const char* commandLine, const char* const* arguments);
 
+// Starts program `name` of the system (FLOWHUB, TASKRUN, TRACKER, GRAPHDROP,
+// ...; any case) from the installation directory, with `arguments` (ending
+// with a null pointer; none when null) each passed as one argument, as
+// forkProgramWithArguments does. Each program is started by its own file
+// name, known here; a name that is not one of the system's programs is not
+// started: answers 1 after the "Cannot run %s" box.
+int runProductProgram(const char* name, const char* const* arguments = nullptr);
+// The file name of program `name` of the system ("FLOWHUB" -> "flowhub"),
+// or null when it is not one of them.
+const char* productProgramFile(const char* name);
+
 // `names`: executable names ending with an empty entry (or a null pointer).
 // A name matches a process whose executable's file name contains it,
 // ignoring case; arguments of a command line never count.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/asciicase.h"
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
@@ -74,4 +75,49 @@ int forkProgramWithArguments(const char* commandLine, const char* const* argumen
     return 1;
   }
   return forkProgram(line.c_str());
+}
+
+namespace {
+
+// The programs the start routines start by name, each with its file in the
+// installation directory (the host name of NAME.EXE: the name in lower
+// case). The original file names carry "32"; it was added by looking for
+// "32" in the whole command line, which a directory or argument with those
+// digits defeats, so each program is named here instead.
+struct ProductProgram {
+  const char* name;
+  const char* file;
+};
+constexpr ProductProgram kProductPrograms[] = {
+    {"DRAFTER", "drafter"},     {"TASKRUN", "taskrun"},   {"TRACKER", "tracker"},
+    {"FLOWHUB", "flowhub"},     {"ROLEDIT", "roledit"},   {"AGENTED", "agented"},
+    {"TASKDROP", "taskdrop"},   {"XCHDROP", "xchdrop"},   {"GRAPHDROP", "graphdrop"},
+    {"MAILWATCH", "mailwatch"}, {"FLOWBROKER", "flowbroker"}, {"SCANFEED", "scanfeed"},
+};
+
+}  // namespace
+
+const char* productProgramFile(const char* name) {
+  if (!name) return nullptr;
+  for (const ProductProgram& p : kProductPrograms)
+    if (vlm::equalsNoCase(name, p.name)) return p.file;
+  return nullptr;
+}
+
+int runProductProgram(const char* name, const char* const* arguments) {
+  const char* file = productProgramFile(name);
+  char productPath[MAX_PATH];
+  DWORD size = sizeof productPath;
+  getProductPath(productPath, &size);
+  std::string program = std::string(productPath) + "\\" + (file ? file : (name ? name : ""));
+  if (!file) {
+    writeDebugLog(DBG_ERROR, "xedbg:runProductProgram [%s] is not a program of the system\r\n", name ? name : "");
+    std::string text = "Cannot run " + program;
+    MessageBoxA(nullptr, text.c_str(), "ERROR!", MB_OK | MB_ICONHAND);
+    return 1;
+  }
+  // The path is one argument whatever blanks the directory has.
+  std::string line = vlm::quoteArgument(program);
+  const char* none[] = {nullptr};
+  return forkProgramWithArguments(line.c_str(), arguments ? arguments : none);
 }

@@ -93,3 +93,8 @@ LONG getRegistryString(const char* key, char* buffer, DWORD size, const char* de
 LONG getRegistryNumber(const char* key, LONG* number, LONG defaultNumber) {
   return readRegistryNumber(HKEY_CLASSES_ROOT, key, number, defaultNumber);
 }
+
+LONG deleteRegistryKey(const char* key) {
+  if (!key || !*key) return ERROR_INVALID_PARAMETER;
+  return RegDeleteKeyA(HKEY_CLASSES_ROOT, key);
+}

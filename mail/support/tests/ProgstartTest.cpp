@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
+#include "support/xeprimary.h"
 #include "support/xeprogstart.h"
 #include "testsupport/tempdesktop.h"
 #include "user/msgboxlog.h"
@@ -150,6 +152,81 @@ TEST_F(ProgstartTest, PrimaryWorkflowMachine) {
         << (c.version ? c.version : "-") << " " << (c.type ? c.type : "-") << " "
         << (c.enabled ? c.enabled : "-");
   }
+}
+
+TEST_F(ProgstartTest, ProductProgramsStartByTheirOwnFileNames) {
+  // An installation whose directory has "32" in its name: the program is
+  // still started by its own file name, with each argument whole.
+  std::string install = work_.path() + "/Velmora32";
+  std::filesystem::create_directories(install);
+  std::filesystem::copy_file(testsDir() + "/progstart_helper", install + "/flowhub");
+  setRegistryString(XE_KEY_PATH, vlm::windowsPath(install).c_str());
+  std::string record = work_.path() + "/record.txt";
+  const char* arguments[] = {"record", record.c_str(), "-c", "1", "id with \"quotes\" and blanks", nullptr};
+  EXPECT_EQ(runProductProgram("FlowHub", arguments), 0);
+  for (int i = 0; i < 500 && readFile(record).find("blanks\n") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  char real[4096];
+  ASSERT_TRUE(realpath(install.c_str(), real));
+  EXPECT_EQ(readFile(record), std::string(real) + "\n-c\n1\nid with \"quotes\" and blanks\n");
+
+  // A program that is not there, and a name that is not the system's.
+  EXPECT_EQ(runProductProgram("TASKRUN"), 1);
+  EXPECT_EQ(lastBox(), "ERROR!|Cannot run " + vlm::windowsPath(install) + "\\taskrun");
+  EXPECT_EQ(runProductProgram("..\\evil"), 1);
+  EXPECT_EQ(lastBox(), "ERROR!|Cannot run " + vlm::windowsPath(install) + "\\..\\evil");
+}
+
+TEST_F(ProgstartTest, PrimaryWorkflowMachineStatusFollowsTheUsersChoice) {
+  setRegistryString(XE_KEY_MAILTYPE, "1");
+  setRegistryString("Velmora1.0\\Version", "QuillPost Edition");
+  auto user = [](const char* name, const char* address) {
+    setRegistryString("Velmora1.0\\Messaging\\UserName", name);
+    setRegistryString("Velmora1.0\\Messaging\\UserAddress", address);
+  };
+  auto enabled = [] {
+    char text[8] = "";
+    getRegistryString(XE_KEY_WORKFLOW_ENABLED, text, sizeof text, "-");
+    return std::string(text);
+  };
+  auto has = [](const std::string& key) {
+    char text[8] = "";
+    return getRegistryString(key.c_str(), text, sizeof text, "") == ERROR_SUCCESS;
+  };
+  EXPECT_EQ(CheckPrimaryWorkflowMachineStatus(), XE_PRIMARY_NO_USER);
+  user("Bob Baker", "bob");
+  EXPECT_EQ(primaryMachineUser(), "Bob Baker(bob)");
+  EXPECT_EQ(CheckPrimaryWorkflowMachineStatus(), XE_PRIMARY_UNDECIDED);
+  EXPECT_EQ(enabled(), "-") << "an undecided user sets nothing";
+
+  SetPrimaryWorkflowMachineStatus(0);
+  EXPECT_EQ(CheckPrimaryWorkflowMachineStatus(), XE_PRIMARY_NO);
+  EXPECT_EQ(enabled(), "0");
+  EXPECT_FALSE(isPrimaryWorkflowMachine());
+  // Another user of the desktop has an entry of his own.
+  user("Carol Cole", "carol");
+  EXPECT_EQ(CheckPrimaryWorkflowMachineStatus(), XE_PRIMARY_UNDECIDED);
+  SetPrimaryWorkflowMachineStatus(1);
+  EXPECT_EQ(enabled(), "1");
+  EXPECT_TRUE(isPrimaryWorkflowMachine());
+  // Yes after an earlier refusal takes bob out of the refusals.
+  user("Bob Baker", "bob");
+  EXPECT_EQ(CheckPrimaryWorkflowMachineStatus(), XE_PRIMARY_NO);
+  EXPECT_EQ(enabled(), "0") << "the answer follows the user tested last";
+  SetPrimaryWorkflowMachineStatus(1);
+  EXPECT_FALSE(has(std::string(XE_KEY_NON_WORKFLOW_USERS) + "Bob Baker(bob)"));
+  EXPECT_TRUE(has(std::string(XE_KEY_WORKFLOW_USERS) + "Bob Baker(bob)"));
+  EXPECT_EQ(CheckPrimaryWorkflowMachineStatus(), XE_PRIMARY_YES);
+  EXPECT_TRUE(has(std::string(XE_KEY_WORKFLOW_USERS) + "Carol Cole(carol)"));
+
+  // The full edition is primary for everybody and changes nothing.
+  vlm::test::TempDesktop full;
+  setRegistryString("Velmora1.0\\Version", "Velmora1.0");
+  user("Bob Baker", "bob");
+  SetPrimaryWorkflowMachineStatus(0);
+  EXPECT_EQ(CheckPrimaryWorkflowMachineStatus(), XE_PRIMARY_YES);
+  EXPECT_EQ(enabled(), "-");
+  EXPECT_FALSE(has(std::string(XE_KEY_NON_WORKFLOW_USERS) + "Bob Baker(bob)"));
 }
 
 TEST_F(ProgstartTest, LoadLibraryOnlyWhenFound) {
