@@ -2,8 +2,11 @@
 // delivery programs do it: the message's workflow file is fetched through
 // the mail layer, checked against its message class, handed to the deliver
 // operation of its kind, and the delivered message is recorded under its
-// item's key in KEY2MID.DB (a graph's message leaves the mailbox once the
-// graph is applied, so a delivery killed in between applies it again).
+// item's key in KEY2MID.DB by the rule of the desktop's mail transport (one
+// visible message per workflow where the transport allows it). A graph's
+// message leaves the mailbox once the graph is applied (so a delivery
+// killed in between applies it again), and so does a message the mailbox
+// need not keep (a later status report, or one the rule takes out).
 //
 // A workflow message that is not delivered is refused (it never will be:
 // no workflow file, a damaged one, a sender the workflow does not know, an
@@ -44,15 +47,37 @@ class KvMessageDelivery {
     std::unique_ptr<KvRuntimeRoot> item;
     // Refused or failed: why, in a sentence or two.
     CString reason;
+    // Refused by the store: the code of its refusal, else 0. A grave
+    // marker's code (5710 to 5720) says what the user already did with the
+    // item.
+    LONG code = 0;
+    bool graveMarker = false;
+    // Delivered, and its message taken out of the mailbox.
+    bool messageDeleted = false;
   };
 
   explicit KvMessageDelivery(KvRuntimeControl& control) : m_control(control) {}
 
   // Delivers the message when it is workflow mail of the kind asked for.
   Outcome deliver(const char* messageId, Kind only = ANY_KIND);
+  // Delivers the message's workflow file, fetched already (the file stays
+  // where it is); the class is the message's.
+  Outcome deliverFile(const char* messageId, const CString& messageClass, const CString& path, LONG received);
+  // What the mail layer's answer to fetching the message's workflow file
+  // (not 0) means: refused, or failed when the file could not be saved here.
+  Outcome notFetched(const char* messageId, const CString& messageClass, ULONG answer);
+
+  // The kind of workflow mail a message class names; ANY_KIND for other
+  // mail. Reassign notices travel under the class of what they change.
+  static Kind kindOfClass(const CString& messageClass);
+  // Whether the message is delivered as a graph's is: it leaves the
+  // mailbox and is recorded under no key (a graph's class; with the
+  // partner's 16-bit transport, any class of the hidden IPC kind).
+  static bool isGraphLike(const CString& messageClass);
 
  private:
-  Outcome deliverFile(const char* messageId, Kind kind, Kind only, const CString& path, LONG received);
+  Outcome deliverFile(const char* messageId, Kind kind, Kind only, const CString& messageClass, const CString& path,
+                      LONG received);
 
   KvRuntimeControl& m_control;
 };
