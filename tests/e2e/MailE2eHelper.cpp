@@ -8,11 +8,18 @@
 //   send NAME ADDRESS SUBJECT CLASS FILE
 //                sends a message with the file attached, prints the code
 //   wait         waits for new mail (NewMailWait.h); mail need not run
+//   queue METHOD ID...
+//                queues each workflow message ID of the inbox for the
+//                delivery program, with the start-method bits METHOD (2
+//                deliver, 3 deliver and open), of the kind its class names,
+//                as the mail-side programs queue it; prints "queued N"
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "NewMailWait.h"
+#include "cmdqueue/cmdqueue.h"
 #include "afx/afx.h"
 #include "mailbind/xemapi.h"
 #include "xebase/KvMailMgr.h"
@@ -66,6 +73,27 @@ int send(char** argv) {
   return 0;
 }
 
+int queue(int method, char** ids, int count) {
+  KvMailMgr mail;
+  int queued = 0;
+  for (int i = 0; i < count; ++i) {
+    CString messageClass;
+    if (mail.messageClass(ids[i], messageClass) != 0) continue;
+    KvEmailCommand cmd{};
+    cmd.startMethod = static_cast<BYTE>(method);
+    cmd.kind = messageClass.Find("GRAPH") >= 0     ? CMD_KIND_GRAPH
+               : messageClass.Find("MONITOR") >= 0 ? CMD_KIND_MONITOR
+                                                   : CMD_KIND_READER;
+    cmd.status = CMD_STATUS_NEW;
+    std::snprintf(cmd.msgId, sizeof cmd.msgId, "%s", ids[i]);
+    std::snprintf(cmd.msgClass, sizeof cmd.msgClass, "%s", static_cast<const char*>(messageClass));
+    queued += enqueueCmd(cmd) ? 1 : 0;
+  }
+  std::printf("queued %d\n", queued);
+  KvMailMgr::logoff();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +106,10 @@ int main(int argc, char** argv) {
   if (command == "receive" && argc == 3) return receive(argv[2]);
   if (command == "names") return names();
   if (command == "send" && argc == 7) return send(argv + 2);
+  if (command == "queue" && argc >= 3) {
+    initQueue();
+    return queue(std::atoi(argv[2]), argv + 3, argc - 3);
+  }
   KvMailMgr mail;
   if (command == "mark" && argc == 3) std::printf("marked %lu\n", static_cast<unsigned long>(mail.markRead(argv[2], 1)));
   else if (command == "delete" && argc == 3)

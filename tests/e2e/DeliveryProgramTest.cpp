@@ -1,0 +1,164 @@
+// The delivery program TASKDROP on a receiving desktop, started as the
+// mail-side programs start it (no arguments, from the installation) and
+// seen only from outside: the mail in the post office, the desktop's
+// command queue, its notification area and message-box log (vlmctl), and
+// what the store holds afterwards.
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "WorkflowRoad.h"
+#include "testsupport/tempdesktop.h"
+
+namespace {
+
+using vlm::test::ChildProcess;
+
+class DeliveryProgramTest : public WorkflowRoad {
+ protected:
+  // The delivery program of a desktop, on the test clock (20 times faster).
+  std::unique_ptr<ChildProcess> startDelivery(const std::string& desktop, const std::string& argument = "") {
+    std::vector<std::string> argv{vlm::test::binDir() + "/taskdrop"};
+    if (!argument.empty()) argv.push_back(argument);
+    return std::make_unique<ChildProcess>(argv, std::vector<std::string>{"VELMORA_DESKTOP=" + desktop,
+                                                                         "VLM_TIME_SCALE=20"});
+  }
+  std::string ctl(const std::string& desktop, std::vector<std::string> argv) {
+    argv.insert(argv.begin(), vlm::test::binDir() + "/vlmctl");
+    return vlm::test::runProgram(argv, std::chrono::seconds(30), {"VELMORA_DESKTOP=" + desktop}).output;
+  }
+  // Queues messages of a desktop's user as the mail-side programs do.
+  void queue(const std::string& desktop, const std::string& method, const Lines& ids) {
+    std::vector<std::string> argv{"mail_e2e_helper", "queue", method};
+    argv.insert(argv.end(), ids.begin(), ids.end());
+    auto result = run(desktop, argv);
+    ASSERT_EQ("queued " + std::to_string(ids.size()) + "\n", result.output);
+  }
+  Lines ids(const std::string& user) {
+    Lines all;
+    for (const auto& e : po().mailbox(user).list()) all.push_back(e.id);
+    return all;
+  }
+  // Records left in the desktop's command queue.
+  static size_t queued(const std::string& desktop) {
+    size_t bytes = 0;
+    for (const char* file : {"queue1.db", "queue2.db"}) {
+      struct stat st {};
+      if (::stat((desktop + "/drive_c/VELMORA/DB/" + file).c_str(), &st) == 0) bytes += st.st_size;
+    }
+    return bytes / 512;
+  }
+  static bool waitFor(const std::function<bool()>& condition, int seconds = 30) {
+    for (int i = 0; i < seconds * 50; ++i) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+  }
+  // Closes the desktop's delivery program with an "x" start and sees it end.
+  void closeDelivery(const std::string& desktop, ChildProcess& running) {
+    auto closer = startDelivery(desktop, "x");
+    EXPECT_EQ(0, closer->wait(std::chrono::seconds(20)).value_or(-1));
+    EXPECT_EQ(0, running.wait(std::chrono::seconds(20)).value_or(-1)) << "the x start closes the running copy";
+  }
+};
+
+TEST_F(DeliveryProgramTest, QueuedMailIsDeliveredTheIconShownAndTheOpeningProgramStarted) {
+  send();
+  Lines bob = ids("bob");  // the graph, then the work item
+  ASSERT_EQ(2u, bob.size());
+  queue(bob_, "2", {bob[0]});
+  queue(bob_, "3", {bob[1]});
+  ASSERT_EQ(2u, queued(bob_));
+
+  auto delivery = startDelivery(bob_);
+  ASSERT_TRUE(waitFor([&] { return queued(bob_) == 0; })) << "every record done and gone";
+  std::string tray;
+  ASSERT_TRUE(waitFor([&] { return has(tray = ctl(bob_, {"tray"}), "\"You have new workflow message\""); })) << tray;
+  EXPECT_EQ(1u, count(tray, "\n")) << "one icon: " << tray;
+  // The graph's message left the mailbox; the work item's stays, and the
+  // store holds the item.
+  EXPECT_EQ(traffic("bob"), (Lines{"IPM.KORVANE VLM.READER|Work Item: Budget 2027"}));
+  std::string opened = drive(bob_, {"open"});
+  EXPECT_TRUE(has(opened, "opened Review by its key")) << opened;
+  // The work item asked to be opened: its program (not installed here) was
+  // started with the message id as one argument; the graph started nothing.
+  std::string boxes = ctl(bob_, {"boxes"});
+  EXPECT_EQ(1u, count(boxes, "Cannot run")) << boxes;
+  EXPECT_TRUE(has(boxes, "taskrun -c 1 " + bob[1])) << boxes;
+
+  closeDelivery(bob_, *delivery);
+  EXPECT_EQ("", ctl(bob_, {"tray"})) << "the icon goes with the program";
+}
+
+TEST_F(DeliveryProgramTest, OneDeliveryProgramRunsPerDesktopAndAnXStartClosesIt) {
+  // Two starts at once: one stays, the other ends at once.
+  auto first = startDelivery(bob_);
+  auto second = startDelivery(bob_);
+  std::optional<int> ended;
+  ASSERT_TRUE(waitFor([&] { return (ended = first->wait(std::chrono::milliseconds(1))) ||
+                                   (ended = second->wait(std::chrono::milliseconds(1))); }));
+  EXPECT_EQ(0, *ended);
+  ChildProcess& running = first->wait(std::chrono::milliseconds(1)) ? *second : *first;
+  ASSERT_TRUE(waitFor([&] { return !ctl(bob_, {"find", "-c", "KVVLM_DELIVERY_APP"}).empty(); }));
+  std::string windows = ctl(bob_, {"list"});
+  EXPECT_EQ(1u, count(windows, "KVVLM_DELIVERY_APP\tKVVLM_DELIVERY_APP")) << windows;
+  // A later start without "x" leaves it running.
+  EXPECT_EQ(0, startDelivery(bob_, "again")->wait(std::chrono::seconds(20)).value_or(-1));
+  EXPECT_FALSE(running.wait(std::chrono::milliseconds(300)));
+  closeDelivery(bob_, running);
+}
+
+TEST_F(DeliveryProgramTest, AMessageNotDeliveredTwiceIsKeptAndItsRecordDropped) {
+  // A work item whose workflow file is damaged: refused at each try.
+  std::string file = dir_.path() + "/damaged.ymr";
+  vlm::test::writeFile(file, "not a workflow file");
+  auto sent = run(alice_, {"mail_e2e_helper", "send", "Bob Baker", "bob", "Work Item: Broken",
+                           "IPM.KORVANE VLM.READER", vlm::windowsPath(file)});
+  ASSERT_EQ(0, sent.exitCode) << sent.output;
+  Lines bob = ids("bob");
+  ASSERT_EQ(1u, bob.size());
+  queue(bob_, "2", bob);
+
+  auto delivery = startDelivery(bob_);
+  // The first failure delays the record (its file saved in the database
+  // directory); the second, no sooner than 5 s later, drops it.
+  ASSERT_TRUE(waitFor([&] { return queued(bob_) == 0; })) << "the record is dropped after its second try";
+  EXPECT_EQ(ids("bob"), bob) << "the user's only copy stays in the mailbox";
+  EXPECT_EQ("", ctl(bob_, {"tray"})) << "nothing new to show";
+  std::string log = vlm::test::readFile(bob_ + "/drive_c/velmora.log");
+  EXPECT_TRUE(has(log, "Workflow message " + bob[0] + " refused: ")) << "the desktop's application log says why: " << log;
+  closeDelivery(bob_, *delivery);
+}
+
+TEST_F(DeliveryProgramTest, AWorkItemTheUserAlreadySentIsObsolete) {
+  send();
+  Lines bob = ids("bob");
+  std::string workItemMail;
+  ASSERT_EQ(po().mailbox("bob").read(bob[1], workItemMail), vlm::po::Status::Ok);
+  drive(bob_, {"deliver"});
+  drive(bob_, {"complete", "approve"});
+  ASSERT_EQ(traffic("bob"), Lines{});
+  struct Case {
+    const char* method;
+    bool deleted;       // the obsolete message leaves the mailbox
+    const char* shown;  // what a user who asked to open it is told
+  };
+  for (const Case& c : {Case{"2", true, nullptr},
+                        Case{"3", false, "You already sent the work item, so it cannot be opened."}}) {
+    SCOPED_TRACE(c.method);
+    std::string id;
+    ASSERT_EQ(po().mailbox("bob").deliver(workItemMail, id), vlm::po::Status::Ok);
+    queue(bob_, c.method, {id});
+    auto delivery = startDelivery(bob_);
+    if (c.deleted) {
+      EXPECT_TRUE(waitFor([&] { return queued(bob_) == 0 && ids("bob").empty(); }));
+    } else {
+      EXPECT_TRUE(waitFor([&] { return has(ctl(bob_, {"boxes"}), c.shown); })) << ctl(bob_, {"boxes"});
+    }
+    closeDelivery(bob_, *delivery);
+    for (const std::string& left : ids("bob")) po().mailbox("bob").remove(left);
+  }
+}
+
+}  // namespace
