@@ -14,6 +14,11 @@
 //                     notice or status) delivers only those. A message not
 //                     delivered is shown with the reason, which the
 //                     application log (C:\velmora.log) keeps too
+//   receive           the mail client's part: each new workflow message of
+//                     the inbox is queued for the delivery program TASKDROP,
+//                     which is started (or woken) as the mail-side programs
+//                     start it and closed once its queue is worked; then
+//                     each message's fate is told in the user's words
 //   open              each stored work item is opened by its key, as the
 //                     in-box opens it
 //   complete RESPONSE each open work item of the store is completed with the
@@ -42,6 +47,7 @@ int main(int argc, char** argv) {
   int rc = 64;
   if (command == "send" && argc >= 3) rc = flow::send(argv[2], argv + 3, argc - 3);
   else if (command == "deliver" && argc <= 3) rc = flow::deliver(argc == 3 ? argv[2] : "");
+  else if (command == "receive" && argc == 2) rc = flow::receive();
   else if (command == "open" && argc == 2) rc = flow::open();
   else if (command == "complete" && argc == 3) rc = flow::complete(argv[2]);
   else if (command == "handoff" && argc == 3) rc = flow::handoff(argv[2]);
@@ -49,7 +55,7 @@ int main(int argc, char** argv) {
   else if (command == "reassign" && argc == 4) rc = flow::reassign(argv[2], argv[3]);
   else if (command == "resend" && argc == 3) rc = flow::resend(argv[2]);
   else
-    std::fprintf(stderr, "usage: flow_driver send FILE [MONITOR...] | deliver [graph|item|notice|status] | open |"
+    std::fprintf(stderr, "usage: flow_driver send FILE [MONITOR...] | deliver [graph|item|notice|status] | receive | open |"
                          " complete RESPONSE | handoff ADDRESS | status | reassign STEP ADDRESS | resend STEP\n");
   KvMailMgr::logoff();
   return rc;

@@ -18,6 +18,8 @@ int reassign(const char* stepName, const char* address);
 int resend(const char* stepName);
 // The delivery program's side.
 int deliver(const std::string& only);
+// The mail client's side: new workflow mail handed to the delivery program.
+int receive();
 // The participant's side.
 int open();
 int complete(const char* response);

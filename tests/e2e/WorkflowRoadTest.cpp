@@ -1,6 +1,6 @@
 // A workflow travels by mail across three desktops of one post office, each
 // driven by its own process: alice sends it with an attachment, bob's
-// desktop delivers it into its store and completes it with a response that
+// delivery program (TASKDROP) delivers it into his store and completes it with a response that
 // selects the route on to carol, carol completes it, alice receives the
 // report, and alice's status object collates every report.
 #include <thread>
@@ -26,31 +26,39 @@ TEST_F(WorkflowRoadTest, SentDeliveredCompletedByRouteReportedAndCollatedAtTheOr
   EXPECT_TRUE(travelsAs(attachmentNames("carol"), {"ymg"})) << ::testing::PrintToString(attachmentNames("carol"));
   EXPECT_TRUE(travelsAs(attachmentNames("alice"), {"yms"})) << ::testing::PrintToString(attachmentNames("alice"));
 
-  std::string delivered = drive(bob_, {"deliver"});
-  EXPECT_TRUE(has(delivered, "graph stored: yes")) << delivered;
-  EXPECT_TRUE(has(delivered, "work item delivered: step Review")) << delivered;
+  // Each desktop's mail client hands the new workflow mail to the
+  // desktop's delivery program, TASKDROP, which stores it and shows its
+  // icon.
+  std::string delivered = drive(bob_, {"receive"});
+  EXPECT_TRUE(has(delivered, "the workflow's graph from alice is stored")) << delivered;
+  EXPECT_TRUE(has(delivered, "a work item of \"Budget 2027\" from alice is in the in-box")) << delivered;
+  EXPECT_TRUE(has(delivered, "the notification area shows TASKDROP's icon: \"You have new workflow message\""))
+      << delivered;
   // The graph's message is gone (the delivery program takes it out); the
-  // work item's stays. Delivering again finds it recorded: nothing happens.
+  // work item's stays. Receiving again finds it recorded: nothing happens.
   EXPECT_EQ(traffic("bob"), (Lines{"IPM.KORVANE VLM.READER|Work Item: Budget 2027"}));
   std::string workItemMail;
   ASSERT_EQ(po().mailbox("bob").read(po().mailbox("bob").list().at(0).id, workItemMail), vlm::po::Status::Ok);
-  EXPECT_EQ(drive(bob_, {"deliver"}), "");
+  EXPECT_EQ(drive(bob_, {"receive"}), "");
+  EXPECT_TRUE(has(drive(bob_, {"open"}), "opened Review by its key"));
 
   std::string completed = drive(bob_, {"complete", "approve"});
   EXPECT_TRUE(has(completed, "completed Review with \"approve\": routed on")) << completed;
   // Nothing is left to complete on bob's desktop and the item's mail went
-  // with it. The same mail delivered again is refused by the tombstone.
+  // with it. The same mail received again is refused by the tombstone and,
+  // obsolete, leaves the mailbox.
   EXPECT_EQ(drive(bob_, {"complete", "approve"}), "");
   EXPECT_EQ(traffic("bob"), Lines{});
   std::string id;
   ASSERT_EQ(po().mailbox("bob").deliver(workItemMail, id), vlm::po::Status::Ok);
-  std::string again = drive(bob_, {"deliver"});
-  EXPECT_FALSE(has(again, "work item delivered")) << again;
+  std::string again = drive(bob_, {"receive"});
+  EXPECT_FALSE(has(again, "in the in-box")) << again;
   EXPECT_TRUE(has(again, "refused: You already sent the work item, so it cannot be opened.")) << again;
+  EXPECT_EQ(traffic("bob"), Lines{});
   EXPECT_EQ(traffic("carol").back(), "IPM.KORVANE VLM.READER|Work Item: Budget 2027");
 
-  delivered = drive(carol_, {"deliver"});
-  EXPECT_TRUE(has(delivered, "work item delivered: step Sign")) << delivered;
+  delivered = drive(carol_, {"receive"});
+  EXPECT_TRUE(has(delivered, "a work item of \"Budget 2027\" from bob is in the in-box")) << delivered;
   drive(carol_, {"complete", "done"});
 
   // The last step done, the workflow reaches its report step: the report
@@ -58,22 +66,24 @@ TEST_F(WorkflowRoadTest, SentDeliveredCompletedByRouteReportedAndCollatedAtTheOr
   EXPECT_EQ(traffic("alice").back(), "IPM.KORVANE VLM.MONITOR|Status: Budget 2027");
   EXPECT_EQ(count(::testing::PrintToString(traffic("alice")), "IPM.KORVANE VLM.READER|Report: Budget 2027"), 1u)
       << ::testing::PrintToString(traffic("alice"));
-  delivered = drive(alice_, {"deliver"});
-  EXPECT_EQ(count(delivered, "status collated"), 3u) << delivered;
-  EXPECT_TRUE(has(delivered, "work item delivered: the report of \"Budget 2027\"")) << delivered;
+  delivered = drive(alice_, {"receive"});
+  // The status reports of the send, of bob's step and of carol's.
+  for (const char* from : {"alice", "bob", "carol"})
+    EXPECT_TRUE(has(delivered, "a status report of \"Budget 2027\" from " + std::string(from))) << delivered;
+  EXPECT_TRUE(has(delivered, "a work item of \"Budget 2027\" from carol is in the in-box")) << delivered;
   std::string status = drive(alice_, {"status"});
   EXPECT_TRUE(has(status, "Review done; Sign done;")) << status;
   EXPECT_FALSE(has(status, "(finished)")) << status;
   // Completing the report finishes the workflow: its status says so. The
-  // report's mail, delivered again, is refused as a completed report.
+  // report's mail, received again, is refused as a completed report.
   std::string reportMail;
   for (auto& [mailId, m] : mailOf("alice"))
     if (m.subject == "Report: Budget 2027") po().mailbox("alice").read(mailId, reportMail);
   ASSERT_FALSE(reportMail.empty());
   drive(alice_, {"complete", "seen"});
   ASSERT_EQ(po().mailbox("alice").deliver(reportMail, id), vlm::po::Status::Ok);
-  delivered = drive(alice_, {"deliver"});
-  EXPECT_TRUE(has(delivered, "status collated")) << delivered;
+  delivered = drive(alice_, {"receive"});
+  EXPECT_TRUE(has(delivered, "a status report of \"Budget 2027\"")) << delivered;
   EXPECT_TRUE(has(delivered, "refused: You already completed the workflow report, so it cannot be opened."))
       << delivered;
   status = drive(alice_, {"status"});
