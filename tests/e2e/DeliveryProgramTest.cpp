@@ -5,6 +5,7 @@
 // what the store holds afterwards.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "WorkflowRoad.h"
@@ -159,6 +160,52 @@ TEST_F(DeliveryProgramTest, AWorkItemTheUserAlreadySentIsObsolete) {
     closeDelivery(bob_, *delivery);
     for (const std::string& left : ids("bob")) po().mailbox("bob").remove(left);
   }
+}
+
+// GRAPHDROP, as the mail clients start it for a graph message and as a
+// graph file is given to it.
+TEST_F(DeliveryProgramTest, GraphDropStoresAGraphFromItsMessageOrAFile) {
+  send();
+  auto graphdrop = [&](const std::string& desktop, std::vector<std::string> argv) {
+    argv.insert(argv.begin(), vlm::test::binDir() + "/graphdrop");
+    return vlm::test::runProgram(argv, std::chrono::seconds(60), {"VELMORA_DESKTOP=" + desktop}).exitCode;
+  };
+  auto temporaryFiles = [](const std::string& desktop) {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(desktop + "/drive_c/TEMP")) n += e.is_regular_file();
+    return n;
+  };
+  std::string graph = ids("bob").at(0);
+  const char* added = "Workflow graph is added to the workflow database.";
+
+  // Asking nothing: no option, another letter, the Exchange client's -k.
+  for (std::vector<std::string> argv : {std::vector<std::string>{}, {"-x"}, {"c", "7", graph}, {"-k", "KEY"}})
+    EXPECT_EQ(0, graphdrop(bob_, argv));
+  EXPECT_EQ(2u, ids("bob").size());
+  EXPECT_EQ("", ctl(bob_, {"boxes"}));
+
+  // Mode 1 fetches the file itself: the graph is stored and said so, the
+  // message stays and the fetched file goes.
+  size_t before = temporaryFiles(bob_);
+  EXPECT_EQ(0, graphdrop(bob_, {"-c", "1", graph}));
+  EXPECT_EQ(1u, count(ctl(bob_, {"boxes"}), added)) << ctl(bob_, {"boxes"});
+  EXPECT_EQ(2u, ids("bob").size());
+  EXPECT_EQ(before, temporaryFiles(bob_));
+  // Mode 7 is the mail layer's delivery: silent, and the message goes.
+  EXPECT_EQ(0, graphdrop(bob_, {"-C7", graph}));
+  EXPECT_EQ(1u, count(ctl(bob_, {"boxes"}), added));
+  EXPECT_EQ(traffic("bob"), (Lines{"IPM.KORVANE VLM.READER|Work Item: Budget 2027"}));
+  EXPECT_EQ(before, temporaryFiles(bob_));
+  EXPECT_TRUE(has(drive(bob_, {"deliver"}), "work item delivered: step Review"));
+
+  // A file given by its path, in capitals (its case kept), stays.
+  std::string bytes = mailOf("carol").at(0).second.attachments.at(0).bytes;
+  std::filesystem::create_directories(dir_.path() + "/Graphs");
+  std::string file = dir_.path() + "/Graphs/BUDGET.YMG";
+  vlm::test::writeFile(file, bytes);
+  EXPECT_EQ(0, graphdrop(carol_, {"-F", vlm::windowsPath(file)}));
+  EXPECT_EQ(1u, count(ctl(carol_, {"boxes"}), added));
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 }  // namespace
