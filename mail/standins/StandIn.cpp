@@ -6,7 +6,8 @@
 //   <name> [--title TITLE] [arguments...]
 //
 // Lines of the log: "<name> <pid> start <arguments>", "<name> <pid> got
-// <message>", "<name> <pid> end". A name listed in VLM_STANDIN_STUBBORN
+// <message>" (2027 and 2028 with the key the WM_COPYDATA before brought),
+// "<name> <pid> end". A name listed in VLM_STANDIN_STUBBORN
 // (comma-separated) ignores 2030 and WM_CLOSE; one in VLM_STANDIN_HANG stops
 // answering when it gets 2030.
 #include <fcntl.h>
@@ -42,6 +43,7 @@ constexpr Role kRoles[] = {
 };
 
 std::string self;
+std::string copied;  // the last WM_COPYDATA's text
 
 void note(const std::string& what) {
   std::string line = self + " " + std::to_string(getpid()) + " " + what + "\n";
@@ -74,6 +76,14 @@ LRESULT CALLBACK standInProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_USER + 1: note("got 1025"); return 0;
+    case WM_COPYDATA: {
+      // The in-box's refresh: the key, then 2027 or 2028.
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      copied.assign(static_cast<const char*>(data->lpData), strnlen(static_cast<const char*>(data->lpData), data->cbData));
+      return TRUE;
+    }
+    case 2027:
+    case 2028: note("got " + std::to_string(msg) + " " + copied); return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

@@ -71,6 +71,10 @@ TEST_F(DeliveryProgramTest, QueuedMailIsDeliveredTheIconShownAndTheOpeningProgra
   queue(bob_, "2", {bob[0]});
   queue(bob_, "3", {bob[1]});
   ASSERT_EQ(2u, queued(bob_));
+  // Bob's in-box runs (a stand-in with its title).
+  ChildProcess inbox({helperPath("vlm_standin"), "--title", "QuillPost Velmora Central"}, {"VELMORA_DESKTOP=" + bob_});
+  std::string standIns = bob_ + "/drive_c/standins.log";
+  ASSERT_TRUE(waitFor([&] { return !ctl(bob_, {"find", "-t", "QuillPost Velmora Central"}).empty(); }));
 
   auto delivery = startDelivery(bob_);
   ASSERT_TRUE(waitFor([&] { return queued(bob_) == 0; })) << "every record done and gone";
@@ -87,6 +91,18 @@ TEST_F(DeliveryProgramTest, QueuedMailIsDeliveredTheIconShownAndTheOpeningProgra
   std::string boxes = ctl(bob_, {"boxes"});
   EXPECT_EQ(1u, count(boxes, "Cannot run")) << boxes;
   EXPECT_TRUE(has(boxes, "taskrun -c 1 " + bob[1])) << boxes;
+  // The in-box was told of the new item by its key.
+  EXPECT_TRUE(has(vlm::test::readFile(standIns), "got 2027 ")) << vlm::test::readFile(standIns);
+  // A double click on the icon raises the in-box; with none running, it
+  // starts it (not installed here: the start fails as a missing program's).
+  ctl(bob_, {"tray", "dblclick"});
+  inbox.kill();
+  ASSERT_TRUE(waitFor([&] { return ctl(bob_, {"find", "-t", "QuillPost Velmora Central"}).empty(); }));
+  EXPECT_FALSE(has(ctl(bob_, {"boxes"}), "flowhub")) << "the running in-box was raised";
+  ctl(bob_, {"tray", "dblclick"});
+  EXPECT_TRUE(waitFor([&] { return has(ctl(bob_, {"boxes"}), "Cannot run " ) &&
+                                   count(ctl(bob_, {"boxes"}), "flowhub") == 1; }))
+      << ctl(bob_, {"boxes"});
 
   closeDelivery(bob_, *delivery);
   EXPECT_EQ("", ctl(bob_, {"tray"})) << "the icon goes with the program";
