@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "WorkflowRoad.h"
 #include "testsupport/tempdesktop.h"
@@ -58,6 +59,8 @@ class DeliveryProgramTest : public WorkflowRoad {
   }
   // Closes the desktop's delivery program with an "x" start and sees it end.
   void closeDelivery(const std::string& desktop, ChildProcess& running) {
+    // Up first: an "x" start that finds none running starts one.
+    EXPECT_TRUE(waitFor([&] { return !ctl(desktop, {"find", "-c", "KVVLM_DELIVERY_APP"}).empty(); }));
     auto closer = startDelivery(desktop, "x");
     EXPECT_EQ(0, closer->wait(std::chrono::seconds(20)).value_or(-1));
     EXPECT_EQ(0, running.wait(std::chrono::seconds(20)).value_or(-1)) << "the x start closes the running copy";
@@ -106,6 +109,54 @@ TEST_F(DeliveryProgramTest, QueuedMailIsDeliveredTheIconShownAndTheOpeningProgra
 
   closeDelivery(bob_, *delivery);
   EXPECT_EQ("", ctl(bob_, {"tray"})) << "the icon goes with the program";
+}
+
+TEST_F(DeliveryProgramTest, FiftyWorkItemsArrivingTogetherAreAllDeliveredAndOpenedOnce) {
+  constexpr int kItems = 50;
+  for (int i = 0; i < kItems; ++i) send();
+  Lines bob = ids("bob");
+  ASSERT_EQ(2u * kItems, bob.size());
+  Lines graphs, items;
+  for (auto& [id, m] : mailOf("bob")) (m.messageClass.find("GRAPH") != std::string::npos ? graphs : items).push_back(id);
+  queue(bob_, "2", graphs);
+  queue(bob_, "3", items);
+
+  auto delivery = startDelivery(bob_);
+  ASSERT_TRUE(waitFor([&] { return queued(bob_) == 0; }, 120));
+  std::string tray = ctl(bob_, {"tray"});
+  EXPECT_EQ(1u, count(tray, "\n")) << "one icon, however much arrived: " << tray;
+  // Each item's opening program was started once, with its own message id.
+  std::string boxes = ctl(bob_, {"boxes"});
+  EXPECT_EQ(size_t(kItems), count(boxes, "Cannot run ")) << boxes;
+  for (const std::string& id : items) EXPECT_EQ(1u, count(boxes, "taskrun -c 1 " + id + "\n")) << id;
+  EXPECT_EQ(size_t(kItems), count(drive(bob_, {"open"}), "opened Review by its key"));
+  EXPECT_EQ(items, ids("bob")) << "the graphs' messages went, the work items' stay";
+  closeDelivery(bob_, *delivery);
+}
+
+TEST_F(DeliveryProgramTest, KilledInTheMiddleOfPassesTheNextDeliversEveryMessageOnce) {
+  constexpr int kItems = 12;
+  for (int i = 0; i < kItems; ++i) send();
+  queue(bob_, "2", ids("bob"));
+  std::mt19937 random(2026);
+  int kills = 0;
+  for (int round = 0; round < 40 && queued(bob_) > 0; ++round) {
+    auto delivery = startDelivery(bob_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));
+    if (!delivery->wait(std::chrono::milliseconds(1))) {
+      delivery->kill();
+      ++kills;
+    }
+    delivery->wait(std::chrono::seconds(10));
+  }
+  EXPECT_GT(kills, 0);
+  auto last = startDelivery(bob_);
+  ASSERT_TRUE(waitFor([&] { return queued(bob_) == 0; }, 60));
+  closeDelivery(bob_, *last);
+  // Every work item is in the store once, and only their messages stay.
+  EXPECT_EQ(size_t(kItems), count(drive(bob_, {"open"}), "opened Review by its key"));
+  Lines left = traffic("bob");
+  EXPECT_EQ(Lines(kItems, "IPM.KORVANE VLM.READER|Work Item: Budget 2027"), left);
 }
 
 TEST_F(DeliveryProgramTest, OneDeliveryProgramRunsPerDesktopAndAnXStartClosesIt) {

@@ -12,7 +12,8 @@
 //                queues each workflow message ID of the inbox for the
 //                delivery program, with the start-method bits METHOD (2
 //                deliver, 3 deliver and open), of the kind its class names,
-//                as the mail-side programs queue it; prints "queued N"
+//                as the mail-side programs queue it, and wakes the
+//                delivery program when it runs; prints "queued N"
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,7 @@
 
 #include "NewMailWait.h"
 #include "cmdqueue/cmdqueue.h"
+#include "support/xewindows.h"
 #include "afx/afx.h"
 #include "mailbind/xemapi.h"
 #include "xebase/KvMailMgr.h"
@@ -89,6 +91,9 @@ int queue(int method, char** ids, int count) {
     std::snprintf(cmd.msgClass, sizeof cmd.msgClass, "%s", static_cast<const char*>(messageClass));
     queued += enqueueCmd(cmd) ? 1 : 0;
   }
+  // The delivery program, when it runs, is woken as the mail-side programs
+  // wake it.
+  if (HWND delivery = FindWindowA(XE_DELIVERY_CLASS, nullptr)) PostMessageA(delivery, WM_DELIVERY_PROCESS_QUEUE, 0, 0);
   std::printf("queued %d\n", queued);
   KvMailMgr::logoff();
   return 0;
