@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <sstream>
 
 #include "WorkflowRoad.h"
 #include "testsupport/tempdesktop.h"
@@ -227,6 +228,36 @@ TEST_F(DeliveryProgramTest, AWorkItemTheUserAlreadySentIsObsolete) {
     closeDelivery(bob_, *delivery);
     for (const std::string& left : ids("bob")) po().mailbox("bob").remove(left);
   }
+}
+
+// In the partner mail system's edition a user receives workflow on one
+// desktop only: a desktop that does not know the user asks at the delivery
+// program's start, and a refusal closes it now and at every later start.
+TEST_F(DeliveryProgramTest, ADesktopTheUserRefusesAsPrimaryMachineDeliversNothing) {
+  setting(bob_, "Velmora1.0\\Version", "QuillPost Edition");
+  setting(bob_, "Velmora1.0\\Messaging\\Type", "1");
+  auto delivery = startDelivery(bob_);
+  std::string dialog;
+  ASSERT_TRUE(waitFor([&] { return !(dialog = ctl(bob_, {"find", "-t", "Primary Workflow Machine"})).empty(); }));
+  dialog.erase(dialog.find_last_not_of("\n") + 1);
+  std::string tree = ctl(bob_, {"tree", dialog});
+  EXPECT_TRUE(has(tree, "\"Bob Baker(bob)\"")) << tree;
+  // Its "No" button (command 2), by its handle: the first field of its line.
+  std::string no;
+  std::istringstream lines(tree);
+  for (std::string line; std::getline(lines, line);)
+    if (has(line, "\tButton\t2\t\"No\"")) std::istringstream(line) >> no;
+  ASSERT_FALSE(no.empty()) << tree;
+  ctl(bob_, {"click", no});
+  EXPECT_EQ(0, delivery->wait(std::chrono::seconds(20)).value_or(-1)) << "No closes the delivery program";
+  vlm::test::RunResult refused =
+      vlm::test::runProgram({vlm::test::binDir() + "/vlmreg", "query", "HKCR\\QPWF\\NonWorkflowUsers\\Bob Baker(bob)"},
+                            std::chrono::seconds(20), {"VELMORA_DESKTOP=" + bob_});
+  EXPECT_TRUE(has(refused.output, "\"1\"")) << refused.output;
+  // The next start asks nothing and closes.
+  auto again = startDelivery(bob_);
+  EXPECT_EQ(0, again->wait(std::chrono::seconds(20)).value_or(-1));
+  EXPECT_EQ("", ctl(bob_, {"find", "-t", "Primary Workflow Machine"}));
 }
 
 // GRAPHDROP, as the mail clients start it for a graph message and as a
