@@ -230,6 +230,58 @@ TEST_F(DeliveryProgramTest, AWorkItemTheUserAlreadySentIsObsolete) {
   }
 }
 
+// With the partner client's object interface the delivery program finds
+// new workflow mail itself, polling the inbox: the first poll 15 s after its
+// start, then at the Polling interval (1 to 99 are minutes, other values
+// milliseconds, 0 none).
+class PollingDeliveryTest : public DeliveryProgramTest {
+ protected:
+  void SetUp() override {
+    DeliveryProgramTest::SetUp();
+    // Everyone's mail goes through the partner client; each desktop is its
+    // user's primary workflow machine.
+    for (const std::string& desktop : {alice_, bob_, carol_}) {
+      setting(desktop, "Velmora1.0\\Messaging\\Type", "4");
+      setting(desktop, "QPWF\\WorkflowEnabled", "1");
+    }
+    setting(bob_, "Velmora1.0\\Messaging\\MailDebug", "4294967295");
+  }
+  size_t polls() const {
+    return count(vlm::test::readFile(bob_ + "/drive_c/VELMORA/DB/vlm.dbg"), "postlink:QPXTDDeliverByPollingInbox");
+  }
+};
+
+TEST_F(PollingDeliveryTest, NewWorkflowMailIsFoundAndDeliveredByTheDeliveryProgramItself) {
+  send();
+  auto delivery = startDelivery(bob_);
+  std::string tray;
+  ASSERT_TRUE(waitFor([&] { return has(tray = ctl(bob_, {"tray"}), "\"You have new workflow message\""); })) << tray;
+  EXPECT_TRUE(waitFor([&] { return traffic("bob") == Lines{"QP.MESSAGE.TASK.IPM.KORVANE VLM.READER|Work Item: Budget 2027"}; }))
+      << "the graph's message goes, the work item's stays";
+  EXPECT_TRUE(has(drive(bob_, {"open"}), "opened Review by its key"));
+  closeDelivery(bob_, *delivery);
+}
+
+TEST_F(PollingDeliveryTest, ThePollingSettingIsMinutesUpTo99ElseMilliseconds) {
+  struct Case {
+    const char* polling;
+    bool often;  // polls again and again within the seconds watched
+  };
+  for (const Case& c : {Case{"0", false}, Case{"5", false}, Case{"100", true}}) {
+    SCOPED_TRACE(c.polling);
+    setting(bob_, "Velmora1.0\\Messaging\\Polling", c.polling);
+    size_t before = polls();
+    auto delivery = startDelivery(bob_);
+    // The first poll, 15 s after the start on the test clock.
+    ASSERT_TRUE(waitFor([&] { return polls() > before; }));
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // 40 s on the test clock
+    size_t seen = polls() - before;
+    if (c.often) EXPECT_GT(seen, 5u);
+    else EXPECT_EQ(1u, seen);
+    closeDelivery(bob_, *delivery);
+  }
+}
+
 // In the partner mail system's edition a user receives workflow on one
 // desktop only: a desktop that does not know the user asks at the delivery
 // program's start, and a refusal closes it now and at every later start.

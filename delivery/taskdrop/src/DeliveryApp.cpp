@@ -184,6 +184,7 @@ LRESULT CALLBACK DeliveryApp::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
 LRESULT DeliveryApp::handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
+      window_ = hwnd;  // its timers are set before CreateWindowEx returns
       if (HWND other = FindWindowA(XE_OTHER_DELIVERY_CLASS, nullptr))
         PostMessageA(other, WM_DELIVERY_ANNOUNCE, 0, reinterpret_cast<LPARAM>(hwnd));
       icon_.SetOwnerWindow(hwnd, WM_DELIVERY_TRAY_NOTIFY);
