@@ -5,12 +5,14 @@
 // what the store holds afterwards.
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <sstream>
 
 #include "WorkflowRoad.h"
+#include "cmdqueue/cmdqueue.h"
 #include "testsupport/tempdesktop.h"
 
 namespace {
@@ -158,6 +160,29 @@ TEST_F(DeliveryProgramTest, KilledInTheMiddleOfPassesTheNextDeliversEveryMessage
   EXPECT_EQ(size_t(kItems), count(drive(bob_, {"open"}), "opened Review by its key"));
   Lines left = traffic("bob");
   EXPECT_EQ(Lines(kItems, "IPM.KORVANE VLM.READER|Work Item: Budget 2027"), left);
+}
+
+// A queue record is outside input: one whose message id fills its field
+// without its terminating zero is refused, not read past, and the records
+// behind it are worked.
+TEST_F(DeliveryProgramTest, AQueueRecordWithoutItsTerminatingZeroIsRefused) {
+  send();
+  KvEmailCommand bad{};
+  bad.startMethod = CMD_START_DELIVERY | CMD_START_OPEN;
+  bad.kind = CMD_KIND_READER;
+  bad.status = CMD_STATUS_NEW;
+  std::memset(bad.msgId, 'A', sizeof bad.msgId);
+  std::memset(bad.attachFile, 'B', sizeof bad.attachFile);
+  vlm::test::writeFile(bob_ + "/drive_c/VELMORA/DB/queue1.db", std::string(reinterpret_cast<const char*>(&bad), sizeof bad));
+  queue(bob_, "2", ids("bob"));
+  ASSERT_EQ(3u, queued(bob_));
+
+  auto delivery = startDelivery(bob_);
+  ASSERT_TRUE(waitFor([&] { return queued(bob_) == 0; }));
+  EXPECT_TRUE(has(ctl(bob_, {"tray"}), "You have new workflow message"));
+  EXPECT_TRUE(has(drive(bob_, {"open"}), "opened Review by its key"));
+  EXPECT_FALSE(has(ctl(bob_, {"boxes"}), "AAAA")) << "nothing started for it";
+  closeDelivery(bob_, *delivery);
 }
 
 TEST_F(DeliveryProgramTest, OneDeliveryProgramRunsPerDesktopAndAnXStartClosesIt) {

@@ -71,7 +71,7 @@ void QueuePass::run(KvEmailCommand* records, int count) {
       if (!isSound(record)) {
         writeDebugLog(DBG_ERROR, "xedlvr:processQueueItems[%d/%d] a record of unterminated texts, refused\r\n",
                       i + 1, count);
-        std::memset(&record, 0, sizeof record);
+        // Failed, it leaves the queue (which reads its fields within them).
         record.status = CMD_STATUS_FAILED;
         continue;
       }
