@@ -68,7 +68,8 @@ function(vlm_test label target)
 endfunction()
 
 # vlm_benchmark(<target> SOURCES ... LIBS ...): Google Benchmark programs in
-# build/bench. They report figures and are never part of the test run.
+# build/bench. They report figures and are never part of the test run. Their
+# shared helpers are included as "common/...".
 function(vlm_benchmark target)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT benchmark_FOUND)
@@ -76,7 +77,7 @@ function(vlm_benchmark target)
   endif()
   add_executable(${target} ${A_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  target_include_directories(${target} PRIVATE ${VLM_INCLUDE_ROOTS})
+  target_include_directories(${target} PRIVATE ${VLM_INCLUDE_ROOTS} ${CMAKE_SOURCE_DIR}/bench)
   target_link_libraries(${target} PRIVATE ${A_LIBS} benchmark::benchmark)
   vlm_use_pch(${target} program)
 endfunction()

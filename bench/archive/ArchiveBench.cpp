@@ -1,15 +1,17 @@
 // Storing and loading a large object graph through CArchive over CMemFile:
 // 10,000 serial objects with strings and back-references to earlier objects.
 // Each benchmark reports its throughput (MB/s of archive bytes) and how many
-// times slower it is than memcpy of the same bytes, timed in the same run.
+// times slower it is than a memcpy of the same bytes into a new buffer,
+// the two taking turns in every iteration and compared by their medians.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "afx/afx.h"
+#include "common/alternate.h"
 
 class BenchItem : public CObject {
   DECLARE_SERIAL(BenchItem)
@@ -68,51 +70,45 @@ std::vector<BYTE> StoreGraph(Graph& g) {
   return bytes;
 }
 
-// Seconds per memcpy of n bytes: the best of several rounds of many copies.
-double MemcpySeconds(size_t n) {
-  std::vector<BYTE> src(n, 1), dst(n);
-  const int reps = 100;
-  double best = 1e9;
-  for (int round = 0; round < 10; ++round) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) {
-      src[static_cast<size_t>(i) % n] = static_cast<BYTE>(i);
-      memcpy(dst.data(), src.data(), n);
-      benchmark::DoNotOptimize(dst.data());
-      benchmark::ClobberMemory();
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / reps;
-    if (seconds < best) best = seconds;
-  }
-  return best;
+// The baseline of one iteration: the archive's bytes copied into a buffer
+// allocated for them, and the buffer freed, as an archive's memory file is.
+void CopyBytes(const std::vector<BYTE>& bytes) {
+  BYTE* copy = static_cast<BYTE*>(malloc(bytes.size()));
+  memcpy(copy, bytes.data(), bytes.size());
+  benchmark::DoNotOptimize(copy);
+  benchmark::ClobberMemory();
+  free(copy);
 }
 
-void Report(benchmark::State& state, size_t bytes, double seconds, long iterations) {
-  double perIteration = seconds / static_cast<double>(iterations);
-  state.counters["MB/s"] = static_cast<double>(bytes) / perIteration / 1e6;
-  state.counters["x_memcpy"] = perIteration / MemcpySeconds(bytes);
-  state.counters["bytes"] = static_cast<double>(bytes);
-  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+// Runs the benchmark's loop: `subject` and a memcpy of the same bytes take
+// turns; "x_memcpy" is the ratio of their medians.
+template <class F> void AgainstMemcpy(benchmark::State& state, const std::vector<BYTE>& bytes, F subject) {
+  vlm::bench::Medians m = vlm::bench::alternate(state, subject, [&] { CopyBytes(bytes); });
+  state.counters["MB/s"] = m.subject > 0 ? static_cast<double>(bytes.size()) / m.subject / 1e6 : 0;
+  state.counters["memcpy_us"] = m.baseline * 1e6;
+  state.counters["x_memcpy"] = m.ratio();
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+  state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
 }
 
+// A store into a new memory file, which is freed again.
 void BM_StoreGraph(benchmark::State& state) {
   Graph g;
   BuildGraph(g);
-  size_t bytes = 0;
-  double seconds = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+  std::vector<BYTE> bytes = StoreGraph(g);
+  AgainstMemcpy(state, bytes, [&] {
     CMemFile file(64 * 1024);
     {
       CArchive ar(&file, CArchive::store);
       ar << &g.items;
     }
-    bytes = file.GetLength();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  Report(state, bytes, seconds, static_cast<long>(state.iterations()));
+    if (file.GetLength() != bytes.size()) state.SkipWithError("the store's size changed");
+  });
 }
 
+// A load from the bytes, and the loaded graph freed again: a graph read is
+// one to be freed, and the freeing is the load's cost as much as the
+// allocating.
 void BM_LoadGraph(benchmark::State& state) {
   std::vector<BYTE> bytes;
   {
@@ -120,36 +116,29 @@ void BM_LoadGraph(benchmark::State& state) {
     BuildGraph(g);
     bytes = StoreGraph(g);
   }
-  double seconds = 0;
-  for (auto _ : state) {
+  AgainstMemcpy(state, bytes, [&] {
     Graph loaded;
-    auto start = std::chrono::steady_clock::now();
-    {
-      CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-      CArchive ar(&file, CArchive::load);
-      CObArray* pItems = static_cast<CObArray*>(ar.ReadObject(RUNTIME_CLASS(CObArray)));
-      loaded.items.Copy(*pItems);
-      delete pItems;
-      ar.Close();
-      file.Detach();
-    }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    CObArray* pItems = static_cast<CObArray*>(ar.ReadObject(RUNTIME_CLASS(CObArray)));
+    loaded.items.Copy(*pItems);
+    delete pItems;
+    ar.Close();
+    file.Detach();
     if (loaded.items.GetSize() != kObjects) state.SkipWithError("graph did not load whole");
-  }
-  Report(state, bytes.size(), seconds, static_cast<long>(state.iterations()));
+  });
 }
 
 // The allocations a load cannot avoid, without the archive: the same objects
-// and strings created and filled in the same order. Loading is bound by these;
-// the difference between this and BM_LoadGraph is what decoding costs.
+// and strings created and filled in the same order, and freed. Loading is
+// bound by these; the difference between this and BM_LoadGraph is what
+// decoding costs.
 void BM_LoadGraphAllocationsOnly(benchmark::State& state) {
   Graph source;
   BuildGraph(source);
-  size_t bytes = StoreGraph(source).size();
-  double seconds = 0;
-  for (auto _ : state) {
+  std::vector<BYTE> bytes = StoreGraph(source);
+  AgainstMemcpy(state, bytes, [&] {
     Graph loaded;
-    auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kObjects; ++i) {
       const auto* from = static_cast<const BenchItem*>(source.items[i]);
       auto* item = new BenchItem;
@@ -157,14 +146,12 @@ void BM_LoadGraphAllocationsOnly(benchmark::State& state) {
       item->m_note = CString(static_cast<LPCTSTR>(from->m_note), from->m_note.GetLength());
       loaded.items.Add(item);
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  Report(state, bytes, seconds, static_cast<long>(state.iterations()));
+  });
 }
 
-BENCHMARK(BM_StoreGraph)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadGraph)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadGraphAllocationsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreGraph)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGraph)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGraphAllocationsOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // Cross-process round trips on one desktop, each reported with its ratio to
-// a bare round trip over a Unix socket pair between two processes, measured
-// in the same run ("x_socketpair"); and a click on another process's
-// button against a bare cross-process SendMessage.
+// a bare round trip over a Unix socket pair between two processes
+// ("x_socketpair"); and a click on another process's button against a bare
+// cross-process SendMessage ("x_sendmessage"). Subject and baseline take
+// turns in every iteration of one run, and the ratio is that of their
+// medians.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/alternate.h"
 #include "kernel/desktop.h"
 #include "ole/oleauto.h"
 #include "registry/winreg.h"
@@ -61,23 +64,20 @@ class EchoPeer {
   char buf_[64] = {};
 };
 
-// Nanoseconds of one bare round trip, measured now.
-double socketPairRoundTripNs() {
-  EchoPeer peer;
-  constexpr int kRounds = 20000;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) peer.roundTrip();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-         kRounds;
+// Reports the medians of an alternated run and their ratio (`ratioName`).
+template <class S, class B>
+void alternateWithBaseline(benchmark::State& state, const char* ratioName, S subject, B baseline) {
+  vlm::bench::Medians m = vlm::bench::alternate(state, subject, baseline);
+  state.counters["median_us"] = m.subject * 1e6;
+  state.counters["baseline_us"] = m.baseline * 1e6;
+  state.counters[ratioName] = m.ratio();
 }
 
-// Runs the benchmark's loop and reports its round trip against a bare one.
+// Each iteration one round trip of the subject and one bare round trip over
+// a socket pair between two processes.
 template <class F> void timeAgainstSocketPair(benchmark::State& state, F roundTrip) {
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) roundTrip();
-  double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-              static_cast<double>(state.iterations());
-  state.counters["x_socketpair"] = ns / socketPairRoundTripNs();
+  EchoPeer peer;
+  alternateWithBaseline(state, "x_socketpair", roundTrip, [&] { peer.roundTrip(); });
 }
 
 // The desktop of a benchmark, with its helper processes.
@@ -106,7 +106,7 @@ void BM_CrossProcessSendMessage(benchmark::State& state) {
   PostMessageA(h, WM_CLOSE, 0, 0);
   helper.wait();
 }
-BENCHMARK(BM_CrossProcessSendMessage)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossProcessSendMessage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A click on a button of another process, from the test driver's call until
 // the button's BN_CLICKED has reached its owner (the call returns once the
@@ -124,22 +124,16 @@ void BM_CrossProcessClick(benchmark::State& state) {
   std::istringstream(line.substr(5)) >> top >> ok;
   HWND window = VLM_ULONG_TO_HWND(top), button = VLM_ULONG_TO_HWND(ok);
   SendMessageA(window, WM_USER + 12, 0, 0);  // no log: only the click is timed
-  constexpr int kSends = 2000;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kSends; ++i) benchmark::DoNotOptimize(SendMessageA(window, WM_USER + 1, 21, 0));
-  double sendNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kSends;
   LRESULT before = SendMessageA(window, WM_USER + 13, 0, 0);
-  start = std::chrono::steady_clock::now();
-  for (auto _ : state) vlm::user::drive::click(button, std::nullopt);
-  double clickNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                   static_cast<double>(state.iterations());
+  alternateWithBaseline(
+      state, "x_sendmessage", [&] { vlm::user::drive::click(button, std::nullopt); },
+      [&] { benchmark::DoNotOptimize(SendMessageA(window, WM_USER + 1, 21, 0)); });
   if (SendMessageA(window, WM_USER + 13, 0, 0) - before != static_cast<LRESULT>(state.iterations()))
     state.SkipWithError("a click did not reach the button's owner");
-  state.counters["x_sendmessage"] = clickNs / sendNs;
   PostMessageA(window, WM_CLOSE, 0, 0);
   helper.wait();
 }
-BENCHMARK(BM_CrossProcessClick)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossProcessClick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CrossProcessInvokeWithString(benchmark::State& state) {
   BenchDesktop d;
@@ -177,7 +171,7 @@ void BM_CrossProcessInvokeWithString(benchmark::State& state) {
   obj->Release();  // the server leaves with its last object
   CoUninitialize();
 }
-BENCHMARK(BM_CrossProcessInvokeWithString)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossProcessInvokeWithString)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -101,7 +101,8 @@ void SqlitePrimaryKeyRead(benchmark::State& state) {
 BENCHMARK(SqlitePrimaryKeyRead);
 
 // Prints the benchmarks as usual, then each registry read as a multiple of
-// the bare SQLite read (medians when the runs are repeated).
+// the bare SQLite read measured in the same run (medians when the runs are
+// repeated), beside the goal for it.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -116,10 +117,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     auto floor = times_.find("SqlitePrimaryKeyRead");
     if (floor == times_.end() || floor->second <= 0) return;
-    for (const char* name : {"RegOpenQueryClose", "RegQueryOpenHandle"}) {
-      auto it = times_.find(name);
+    struct Goal {
+      const char* name;
+      double within;
+    };
+    for (const Goal& goal : {Goal{"RegOpenQueryClose", 1.5}, Goal{"RegQueryOpenHandle", 1.1}}) {
+      auto it = times_.find(goal.name);
       if (it != times_.end())
-        std::printf("%-22s %.2fx the bare SQLite read (goal: within 3x)\n", name, it->second / floor->second);
+        std::printf("%-22s %.2fx the bare SQLite read of this run (goal: %.1fx)\n", goal.name,
+                    it->second / floor->second, goal.within);
     }
   }
 

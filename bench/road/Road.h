@@ -53,6 +53,20 @@ struct Road {
     if (result.exitCode != 0) failure = argv[1] + ": " + result.output;
     return result.exitCode == 0;
   }
+  // Seconds of one start of a program with nothing to do: it starts as for
+  // its work and leaves with its usage code (64); a negative time when it
+  // does anything else.
+  double start(const std::string& desktop, const std::string& program) {
+    auto begin = std::chrono::steady_clock::now();
+    auto result = vlm::test::runProgram({vlm::test::binDir() + "/../tests/" + program}, std::chrono::seconds(120),
+                                        {"VELMORA_DESKTOP=" + desktop});
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (result.exitCode != 64) {
+      failure = program + " with nothing to do: " + result.output;
+      return -1;
+    }
+    return seconds;
+  }
   vlm::po::Mailbox mailbox(const std::string& user) const {
     return vlm::po::PostOffice(postOffice).mailbox(user);
   }

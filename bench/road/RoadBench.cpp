@@ -6,7 +6,10 @@
 // sends one message carrying as many bytes as bob received (mail_e2e_helper
 // send) and bob's desktop reads it and its attachment as the delivery
 // program does (mail_e2e_helper receive). Both sides start two programs;
-// the counters give both times and their ratio.
+// the counters give both times and their ratio. Program start-up dominates
+// both, so each iteration also starts the same four programs with nothing
+// to do (each checks that mail runs and leaves at its usage line), and the
+// "work" counters give each side's time less its starts, and their ratio.
 #include <benchmark/benchmark.h>
 
 #include "Road.h"
@@ -38,7 +41,7 @@ void SendToStoreAcrossDesktops(benchmark::State& state) {
   vlm::test::writeFile(bare, std::string(bytes, 'x'));
   std::string barePath = vlm::windowsPath(bare);
 
-  double roadSeconds = 0, bareSeconds = 0;
+  double roadSeconds = 0, bareSeconds = 0, roadStarts = 0, bareStarts = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     bool ok = road.run(road.alice, {"flow_driver", "send", budgetPath}) && road.run(road.bob, {"flow_driver", "deliver"});
@@ -54,6 +57,9 @@ void SendToStoreAcrossDesktops(benchmark::State& state) {
     if (!ok && road.failure.empty()) road.failure = said;
     auto bareDone = Clock::now();
     road.emptyMailboxes();
+    double starts[4] = {road.start(road.alice, "flow_driver"), road.start(road.bob, "flow_driver"),
+                        road.start(road.alice, "mail_e2e_helper"), road.start(road.bob, "mail_e2e_helper")};
+    for (double seconds : starts) ok = ok && seconds >= 0;
     if (!ok) {
       state.SkipWithError(road.failure.c_str());
       break;
@@ -61,6 +67,8 @@ void SendToStoreAcrossDesktops(benchmark::State& state) {
     double roadTime = std::chrono::duration<double>(roadDone - start).count();
     roadSeconds += roadTime;
     bareSeconds += std::chrono::duration<double>(bareDone - bareStart).count();
+    roadStarts += starts[0] + starts[1];
+    bareStarts += starts[2] + starts[3];
     state.SetIterationTime(roadTime);
   }
   double n = double(state.iterations());
@@ -68,6 +76,11 @@ void SendToStoreAcrossDesktops(benchmark::State& state) {
   state.counters["road_ms"] = 1000 * roadSeconds / n;
   state.counters["bare_ms"] = 1000 * bareSeconds / n;
   state.counters["ratio"] = bareSeconds > 0 ? roadSeconds / bareSeconds : 0;
+  state.counters["road_starts_ms"] = 1000 * roadStarts / n;
+  state.counters["bare_starts_ms"] = 1000 * bareStarts / n;
+  state.counters["road_work_ms"] = 1000 * (roadSeconds - roadStarts) / n;
+  state.counters["bare_work_ms"] = 1000 * (bareSeconds - bareStarts) / n;
+  state.counters["work_ratio"] = bareSeconds > bareStarts ? (roadSeconds - roadStarts) / (bareSeconds - bareStarts) : 0;
   state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(SendToStoreAcrossDesktops)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -1,14 +1,18 @@
 // The workflow model at size: validating, deep-copying, archiving and
 // reloading a definition of N steps in layers of ten, each step routed to
 // two steps of the next layer (about 2N routes) and addressed to 50
-// participants. Measured for 50, 200 and 800 steps, so the growth with the
-// number of steps shows. And the state of every step of a new instance of
-// such a workflow, as the status tracker shows them, for 200 and 2,000 steps.
+// participants; and the state of every step of a new instance of such a
+// workflow, as the status tracker shows them. Each is measured for 20, 200
+// and 2,000 steps, and the end of the run prints how each grows from one
+// size to the next (ten times the steps: linear growth is 10x).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,11 +145,47 @@ void BM_AllStates(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Validate)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeepCopy)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Archive)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reload)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AllStates)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Validate)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepCopy)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reload)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllStates)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Prints the benchmarks as usual, then for each benchmark how its time grows
+// from one number of steps to the next (by the medians when the runs are
+// repeated).
+class GrowthReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+      std::string name = run.run_name.function_name;
+      long steps = std::strtol(run.run_name.args.c_str(), nullptr, 10);
+      if (times_.find(name) == times_.end()) order_.push_back(name);
+      times_[name][steps] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("Growth with the number of steps (linear: as much as the steps grow)\n");
+    for (const std::string& name : order_) {
+      std::printf("%-12s", name.c_str());
+      const std::map<long, double>& bySteps = times_[name];
+      for (auto it = bySteps.begin(), next = std::next(it); it != bySteps.end() && next != bySteps.end();
+           it = next++) {
+        if (it->second > 0)
+          std::printf("  %ld -> %ld steps: %.1fx", it->first, next->first, next->second / it->second);
+      }
+      std::printf("\n");
+    }
+  }
+
+ private:
+  std::vector<std::string> order_;
+  std::map<std::string, std::map<long, double>> times_;
+};
 
 int main(int argc, char** argv) {
   // A throw-away desktop: the checks read settings.
@@ -153,7 +193,8 @@ int main(int argc, char** argv) {
   if (!mkdtemp(desktop)) return 1;
   setenv("VELMORA_DESKTOP", desktop, 1);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  GrowthReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::error_code ignored;
   std::filesystem::remove_all(desktop, ignored);
