@@ -135,6 +135,21 @@ TEST_F(GeometryTest, InsertAfterSetsTheTabOrder) {
   EXPECT_EQ(GetWindow(c, GW_HWNDFIRST), a);
   EXPECT_EQ(GetWindow(a, GW_HWNDLAST), b);
   EXPECT_EQ(GetWindow(b, GW_HWNDPREV), c);
+  EXPECT_EQ(GetWindow(a, GW_HWNDPREV), nullptr);
+  EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), nullptr);
+  // The order closes over a child that leaves, by either way.
+  HWND d = child(parent, "d", {0, 0, 5, 5});
+  DestroyWindow(c);
+  EXPECT_EQ(order(), "abd");
+  EXPECT_EQ(GetWindow(b, GW_HWNDPREV), a);
+  HWND other = top("other");
+  SetParent(b, other);
+  EXPECT_EQ(order(), "ad");
+  EXPECT_EQ(GetWindow(d, GW_HWNDPREV), a);
+  EXPECT_EQ(GetWindow(other, GW_CHILD), b);
+  SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), "da");
+  EXPECT_EQ(GetWindow(parent, GW_CHILD), d);
 }
 
 TEST_F(GeometryTest, MaximiseMinimiseRestoreAndPlacement) {

@@ -108,19 +108,18 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
   if (!w) return serverRelative(hWnd, uCmd);
   if (uCmd == GW_CHILD) {
     std::lock_guard lock(WindowTree::lock());
-    return w->children.empty() ? nullptr : hwndOf(w->children.front());
+    return hwndOf(w->children.front());
   }
   WindowPtr p = WindowTree::parentOf(*w);
   // Top-level windows are in the desktop's order.
   if (!p) return serverRelative(hWnd, uCmd);
   std::lock_guard lock(WindowTree::lock());
-  const auto& siblings = p->children;
-  auto at = std::find(siblings.begin(), siblings.end(), w->handle);
+  const ChildOrder& siblings = p->children;
   switch (uCmd) {
-    case GW_HWNDFIRST: return siblings.empty() ? nullptr : hwndOf(siblings.front());
-    case GW_HWNDLAST: return siblings.empty() ? nullptr : hwndOf(siblings.back());
-    case GW_HWNDNEXT: return at != siblings.end() && at + 1 != siblings.end() ? hwndOf(*(at + 1)) : nullptr;
-    case GW_HWNDPREV: return at != siblings.end() && at != siblings.begin() ? hwndOf(*(at - 1)) : nullptr;
+    case GW_HWNDFIRST: return hwndOf(siblings.front());
+    case GW_HWNDLAST: return hwndOf(siblings.back());
+    case GW_HWNDNEXT: return hwndOf(siblings.next(w->handle));
+    case GW_HWNDPREV: return hwndOf(siblings.prev(w->handle));
     default: return nullptr;
   }
 }

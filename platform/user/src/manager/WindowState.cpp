@@ -223,9 +223,9 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
   if (visible) ShowWindow(hWndChild, SW_HIDE);
   {
     std::lock_guard lock(WindowTree::lock());
-    if (WindowPtr was = WindowTree::parentOf(*w)) std::erase(was->children, w->handle);
+    if (WindowPtr was = WindowTree::parentOf(*w)) was->children.erase(w->handle);
     w->parent = parent;
-    if (p && (w->style & WS_CHILD)) p->children.push_back(w->handle);
+    if (p && (w->style & WS_CHILD)) p->children.pushBack(w->handle);
   }
   publishWindow(*w);
   if (visible) ShowWindow(hWndChild, SW_SHOWNA);

@@ -18,6 +18,7 @@
 #include "gdi/region.h"
 #include "link/Protocol.h"
 #include "user/winuser.h"
+#include "windows/ChildOrder.h"
 
 namespace vlm::gdi {
 class Image;
@@ -51,7 +52,7 @@ struct Window {
   DWORD style = 0, exStyle = 0;
   uint32_t parent = 0;  // 0 for a top-level window, proto::kMessageOnlyParent
   uint32_t owner = 0;
-  std::vector<uint32_t> children;  // in z-order, topmost first
+  ChildOrder children;  // in z-order, topmost first
   HINSTANCE instance = nullptr;
   LONG_PTR id = 0;  // a child's control id; a top-level window's menu
   LONG_PTR userData = 0;

@@ -58,12 +58,12 @@ WindowPtr WindowTree::own(HWND hwnd) {
 void WindowTree::add(const WindowPtr& w) {
   std::lock_guard guard(lock());
   table()[w->handle] = w;
-  if (WindowPtr p = parentOf(*w)) p->children.push_back(w->handle);
+  if (WindowPtr p = parentOf(*w)) p->children.pushBack(w->handle);
 }
 
 void WindowTree::remove(const WindowPtr& w) {
   std::lock_guard guard(lock());
-  if (WindowPtr p = parentOf(*w)) std::erase(p->children, w->handle);
+  if (WindowPtr p = parentOf(*w)) p->children.erase(w->handle);
   table().erase(w->handle);
   w->destroyed = true;
 }
@@ -87,10 +87,10 @@ std::vector<WindowPtr> WindowTree::children(const Window& w) {
   std::lock_guard guard(lock());
   std::vector<WindowPtr> out;
   out.reserve(w.children.size());
-  for (uint32_t h : w.children) {
+  w.children.forEach([&](uint32_t h) {
     auto it = table().find(h);
     if (it != table().end()) out.push_back(it->second);
-  }
+  });
   return out;
 }
 
@@ -118,13 +118,13 @@ void WindowTree::restack(const Window& w, HWND after) {
   auto& siblings = p->children;
   uint32_t below = handleOf(after);
   if (below == w.handle) return;  // just below itself: where it is
-  std::erase(siblings, w.handle);
   if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
-    siblings.insert(siblings.begin(), w.handle);
-    return;
+    siblings.pushFront(w.handle);
+  } else if (after == HWND_BOTTOM) {
+    siblings.pushBack(w.handle);
+  } else {
+    siblings.insertAfter(below, w.handle);
   }
-  auto at = after == HWND_BOTTOM ? siblings.end() : std::find(siblings.begin(), siblings.end(), below);
-  siblings.insert(at == siblings.end() ? at : at + 1, w.handle);
 }
 
 bool isSelfOrDescendant(uint32_t ancestor, uint32_t handle) {
