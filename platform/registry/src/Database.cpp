@@ -77,7 +77,7 @@ Database* Database::current(LONG& error) {
 }
 
 Database::Database(std::string directory, uint64_t generation)
-    : directory_(std::move(directory)), generation_(generation) {}
+    : directory_(std::move(directory)), generation_(generation), keys_(directory_) {}
 
 Database::~Database() {
   statements_.clear();
@@ -144,6 +144,7 @@ void Database::begin() { Query(statement("BEGIN IMMEDIATE")).run(); }
 void Database::commit() { Query(statement("COMMIT")).run(); }
 
 void Database::rollback() {
+  keysDeleted_ = false;
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "kernel/windef.h"
+#include "KeyCache.h"
 #include "Statement.h"
 
 namespace vlm::reg {
@@ -50,6 +51,18 @@ class Database {
   // Moves committed changes from the write-ahead log into the database file.
   void checkpoint();
 
+  // The ids of keys found before (see KeyCache).
+  KeyCache& keyCache() { return keys_; }
+  // True while a write transaction is open: what it has made may yet be
+  // undone, so no key id found meanwhile is kept.
+  bool inWrite() const { return depth_ > 0; }
+  // A key is being deleted in the write transaction: the ids kept go now,
+  // and the other processes of the desktop are told once it is committed.
+  void keyDeleted() {
+    keys_.forget();
+    keysDeleted_ = true;
+  }
+
  private:
   Database(std::string directory, uint64_t generation);
   LONG open();
@@ -76,6 +89,8 @@ class Database {
   sqlite3* db_ = nullptr;
   int depth_ = 0;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
+  KeyCache keys_;
+  bool keysDeleted_ = false;
 };
 
 // The result code for a failure of SQLite.
@@ -113,9 +128,11 @@ LONG Database::write(Body&& body) {
       }
       if (result == 0) {
         commit();
+        if (keysDeleted_) keys_.announceDeletion();
       } else {
         rollback();
       }
+      keysDeleted_ = false;
       return result;
     } catch (const SqlError& e) {
       rollback();

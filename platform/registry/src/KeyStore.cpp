@@ -53,16 +53,33 @@ void KeyStore::touch(int64_t id, int64_t now) {
 }
 
 LONG KeyStore::find(const KeyRef& base, const Components& parts, KeyRef& out) {
+  // Outside a write, a key found before is taken from the cache while the
+  // handle's own key is known to exist too: no statement runs. A write
+  // looks every key up, under its lock, and keeps none of them.
+  KeyCache& cache = db_.keyCache();
+  bool reading = !db_.inWrite();
+  if (reading) cache.refresh();
+  bool baseKnown = reading && cache.holds(base);
   if (parts.empty()) {
-    LONG r = exists(base);
+    LONG r = baseKnown ? ERROR_SUCCESS : exists(base);
     if (r == ERROR_SUCCESS) out = base;
     return r;
   }
   std::string path = pathBelow(base, parts);
   int64_t id = 0;
+  if (baseKnown && cache.find(path, id)) {
+    out = KeyRef{id, std::move(path)};
+    return ERROR_SUCCESS;
+  }
   LONG r = lookup(base, path, id);
-  if (r == ERROR_SUCCESS) out = KeyRef{id, std::move(path)};
-  return r;
+  if (r != ERROR_SUCCESS) return r;
+  if (reading) {
+    // The look-up found both keys.
+    cache.add(base.path, base.id);
+    cache.add(path, id);
+  }
+  out = KeyRef{id, std::move(path)};
+  return ERROR_SUCCESS;
 }
 
 LONG KeyStore::create(const KeyRef& base, const Components& parts, bool mayCreate, KeyRef& out,
@@ -111,6 +128,7 @@ LONG KeyStore::remove(const KeyRef& base, const Components& parts) {
       child.bind(1, target.id);
       if (child.step()) return ERROR_ACCESS_DENIED;
     }
+    db_.keyDeleted();
     Query(db_.statement("DELETE FROM regvalue WHERE key=?1")).bind(1, target.id).run();
     int64_t parent = 0;
     {

@@ -58,6 +58,32 @@ TEST_F(ConcurrencyTest, WritersInSeveralProcessesLoseNothing) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&expected), 4), read(shared, "p3v77"));
 }
 
+// A process keeps the keys it has opened, but a key another process deletes
+// (and makes again) is looked up anew: the old key's id is not used for it.
+TEST_F(ConcurrencyTest, AKeyAnotherProcessDeletesIsLookedUpAnew) {
+  setString(create("Shared\\Setting"), nullptr, "old");
+  auto readSetting = [this] {
+    HKEY h = nullptr;
+    LONG r = RegOpenKeyExA(HKEY_CLASSES_ROOT, "Shared\\Setting", 0, KEY_READ, &h);
+    if (r != ERROR_SUCCESS) return "error " + std::to_string(r);
+    std::string value = read(h, nullptr);
+    RegCloseKey(h);
+    return value;
+  };
+  auto vlmreg = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "vlmreg");
+    return vlm::test::runProgram(args).exitCode;
+  };
+  EXPECT_EQ(sz("old"), readSetting());
+  ASSERT_EQ(0, vlmreg({"delete", "HKCR\\Shared\\Setting"}));
+  EXPECT_EQ("error " + std::to_string(ERROR_FILE_NOT_FOUND), readSetting());
+  ASSERT_EQ(0, vlmreg({"set", "HKCR\\Shared\\Setting", "new"}));
+  EXPECT_EQ(sz("new"), readSetting());
+  ASSERT_EQ(0, vlmreg({"delete", "HKCR\\Shared\\Setting"}));
+  ASSERT_EQ(0, vlmreg({"set", "HKCR\\Shared\\Setting", "again"}));
+  EXPECT_EQ(sz("again"), readSetting()) << "deleted and made again between two opens";
+}
+
 TEST_F(ConcurrencyTest, ThreadsOfOneProcessShareTheConnectionSafely) {
   constexpr int kThreads = 4;
   constexpr int kValues = 100;

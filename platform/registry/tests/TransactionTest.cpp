@@ -34,15 +34,30 @@ LONG countUp(HKEY key) {
 
 TEST_F(TransactionTest, ChangesAreKeptOrUndoneTogether) {
   HKEY key = create("Together");
+  HKEY kept = create("Together\\Kept");
+  setString(kept, nullptr, "here");
+  auto open = [&](const char* name) {
+    HKEY h = nullptr;
+    LONG r = RegOpenKeyExA(key, name, 0, KEY_READ, &h);
+    if (r == ERROR_SUCCESS) RegCloseKey(h);
+    return r;
+  };
+  ASSERT_EQ(ERROR_SUCCESS, open("Kept"));
   EXPECT_EQ(ERROR_INVALID_PARAMETER, inOneTransaction([&] {
               setDword(key, "A", 1);
+              EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(key, "Kept"));
+              EXPECT_EQ(ERROR_FILE_NOT_FOUND, open("Kept"));
               HKEY sub = nullptr;
               RegCreateKeyA(key, "Sub", &sub);
               RegCloseKey(sub);
+              EXPECT_EQ(ERROR_SUCCESS, open("Sub"));
               return static_cast<LONG>(ERROR_INVALID_PARAMETER);
             }));
   EXPECT_EQ("error " + std::to_string(ERROR_FILE_NOT_FOUND), read(key, "A"));
-  EXPECT_TRUE(subKeys(key).empty());
+  EXPECT_EQ(std::vector<std::string>{"Kept"}, subKeys(key));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, open("Sub")) << "a key made by an undone transaction is gone";
+  EXPECT_EQ(ERROR_SUCCESS, open("Kept")) << "a key deleted by an undone transaction is there";
+  EXPECT_EQ(sz("here"), read(kept, nullptr));
 
   // A call that fails inside undoes only itself.
   EXPECT_EQ(ERROR_SUCCESS, inOneTransaction([&] {
