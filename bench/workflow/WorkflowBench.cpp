@@ -4,7 +4,9 @@
 // participants; and the state of every step of a new instance of such a
 // workflow, as the status tracker shows them. Each is measured for 20, 200
 // and 2,000 steps, and the end of the run prints how each grows from one
-// size to the next (ten times the steps: linear growth is 10x).
+// size to the next (ten times the steps: linear growth is 10x). Beside them,
+// the one question of whether mail runs that a check of a workflow asks,
+// whatever its size.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 
 #include "afx/afx.h"
 #include "xebase/KvAuthorControl.h"
+#include "xebase/KvModelMail.h"
 #include "xebase/KvOrgStepData.h"
 #include "xebase/KvRuntimeRoot.h"
 #include "xebase/KvStepStates.h"
@@ -102,6 +105,17 @@ void BM_Validate(benchmark::State& state) {
   }
 }
 
+// The question a check of a whole workflow asks once, whatever its size:
+// whether mail runs (here, on a desktop without mail, the mail layer looks
+// for its transport library and does not find it).
+void BM_MailRunningCheck(benchmark::State& state) {
+  for (auto _ : state) {
+    KvMailAnswers once;
+    UINT messageId = 0;
+    benchmark::DoNotOptimize(kvMailRunning(FALSE, messageId));
+  }
+}
+
 void BM_DeepCopy(benchmark::State& state) {
   auto root = makeWorkflow(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -146,6 +160,7 @@ void BM_AllStates(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Validate)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MailRunningCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepCopy)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Archive)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reload)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -171,8 +186,9 @@ class GrowthReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::printf("Growth with the number of steps (linear: as much as the steps grow)\n");
     for (const std::string& name : order_) {
-      std::printf("%-12s", name.c_str());
       const std::map<long, double>& bySteps = times_[name];
+      if (bySteps.size() < 2) continue;
+      std::printf("%-12s", name.c_str());
       for (auto it = bySteps.begin(), next = std::next(it); it != bySteps.end() && next != bySteps.end();
            it = next++) {
         if (it->second > 0)
