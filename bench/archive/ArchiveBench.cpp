@@ -4,6 +4,7 @@
 // times slower it is than a memcpy of the same bytes into a new buffer,
 // the two taking turns in every iteration and compared by their medians.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -81,12 +82,16 @@ void CopyBytes(const std::vector<BYTE>& bytes) {
 }
 
 // Runs the benchmark's loop: `subject` and a memcpy of the same bytes take
-// turns; "x_memcpy" is the ratio of their medians.
+// turns; "x_memcpy" is the ratio of their medians, "x_memcpy_p10" that of
+// their tenth percentiles.
 template <class F> void AgainstMemcpy(benchmark::State& state, const std::vector<BYTE>& bytes, F subject) {
-  vlm::bench::Medians m = vlm::bench::alternate(state, subject, [&] { CopyBytes(bytes); });
-  state.counters["MB/s"] = m.subject > 0 ? static_cast<double>(bytes.size()) / m.subject / 1e6 : 0;
-  state.counters["memcpy_us"] = m.baseline * 1e6;
-  state.counters["x_memcpy"] = m.ratio();
+  vlm::bench::Alternated times = vlm::bench::alternate(state, subject, [&] { CopyBytes(bytes); });
+  double median = vlm::bench::median(times.subject);
+  state.counters["MB/s"] = median > 0 ? static_cast<double>(bytes.size()) / median / 1e6 : 0;
+  state.counters["median_us"] = median * 1e6;
+  state.counters["memcpy_us"] = vlm::bench::median(times.baseline) * 1e6;
+  state.counters["x_memcpy"] = times.medianRatio();
+  state.counters["x_memcpy_p10"] = times.lowRatio();
   state.counters["bytes"] = static_cast<double>(bytes.size());
   state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
 }
@@ -155,4 +160,17 @@ BENCHMARK(BM_LoadGraphAllocationsOnly)->UseManualTime()->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The allocator keeps the memory it has: no heap trimmed back to the
+  // system between iterations, no large buffer mapped afresh each time. So
+  // each iteration, subject or memcpy, finds memory as a program that has
+  // been running a while does, whatever the iterations before it left;
+  // otherwise which of them pays for page faults depends on how earlier
+  // allocations happened to move the allocator's thresholds.
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,7 +1,7 @@
 // A subject timed against its baseline in one run: each iteration of the
 // benchmark's loop times one call of each, in alternating order, so that
 // the load of a shared machine and the state of the caches fall on both
-// alike; the two are compared by their medians.
+// alike; the two are compared by their medians (and by a low percentile).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,11 +12,15 @@
 
 namespace vlm::bench {
 
-inline double median(std::vector<double> v) {
+// The q-th quantile (0 to 1) of the samples.
+inline double quantile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-  return v[v.size() / 2];
+  auto at = v.begin() + static_cast<long>(q * static_cast<double>(v.size() - 1) + 0.5);
+  std::nth_element(v.begin(), at, v.end());
+  return *at;
 }
+
+inline double median(std::vector<double> v) { return quantile(std::move(v), 0.5); }
 
 template <class F> double secondsOf(F&& f) {
   auto start = std::chrono::steady_clock::now();
@@ -24,27 +28,33 @@ template <class F> double secondsOf(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct Medians {
-  double subject = 0;   // seconds
-  double baseline = 0;  // seconds
-  double ratio() const { return baseline > 0 ? subject / baseline : 0; }
+// The times of each iteration, in seconds.
+struct Alternated {
+  std::vector<double> subject;
+  std::vector<double> baseline;
+
+  static double ratio(double s, double b) { return b > 0 ? s / b : 0; }
+  // The subject as a multiple of the baseline, by their medians; and by
+  // their tenth percentiles, which a loaded machine's pauses touch least.
+  double medianRatio() const { return ratio(median(subject), median(baseline)); }
+  double lowRatio() const { return ratio(quantile(subject, 0.1), quantile(baseline, 0.1)); }
 };
 
 // Runs the loop of a benchmark registered with UseManualTime: the time it
 // reports is the subject's.
-template <class S, class B> Medians alternate(benchmark::State& state, S&& subject, B&& baseline) {
-  std::vector<double> subjectSeconds, baselineSeconds;
+template <class S, class B> Alternated alternate(benchmark::State& state, S&& subject, B&& baseline) {
+  Alternated times;
   bool subjectFirst = true;
   for (auto _ : state) {
     double b = subjectFirst ? 0 : secondsOf(baseline);
     double s = secondsOf(subject);
     if (subjectFirst) b = secondsOf(baseline);
     subjectFirst = !subjectFirst;
-    subjectSeconds.push_back(s);
-    baselineSeconds.push_back(b);
+    times.subject.push_back(s);
+    times.baseline.push_back(b);
     state.SetIterationTime(s);
   }
-  return Medians{median(std::move(subjectSeconds)), median(std::move(baselineSeconds))};
+  return times;
 }
 
 }  // namespace vlm::bench

@@ -67,10 +67,10 @@ class EchoPeer {
 // Reports the medians of an alternated run and their ratio (`ratioName`).
 template <class S, class B>
 void alternateWithBaseline(benchmark::State& state, const char* ratioName, S subject, B baseline) {
-  vlm::bench::Medians m = vlm::bench::alternate(state, subject, baseline);
-  state.counters["median_us"] = m.subject * 1e6;
-  state.counters["baseline_us"] = m.baseline * 1e6;
-  state.counters[ratioName] = m.ratio();
+  vlm::bench::Alternated times = vlm::bench::alternate(state, subject, baseline);
+  state.counters["median_us"] = vlm::bench::median(times.subject) * 1e6;
+  state.counters["baseline_us"] = vlm::bench::median(times.baseline) * 1e6;
+  state.counters[ratioName] = times.medianRatio();
 }
 
 // Each iteration one round trip of the subject and one bare round trip over
