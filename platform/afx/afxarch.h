@@ -1,5 +1,6 @@
 // CArchive: the class library's persistent format (little-endian, packed),
-// written through a buffer onto a CFile. Object records share one index
+// written through a buffer onto a CFile; on a file held in memory (CMemFile)
+// the buffer is the file's own memory. Object records share one index
 // sequence between classes and objects. Reading is bounded: lengths and counts
 // are checked against the bytes the file still holds before anything is
 // allocated, only classes derived from the requested class are created, and
@@ -85,6 +86,10 @@ class CArchive {
   // whose objects do not own each other can free them all.
   void GetLoadedObjects(CObArray& objects) const;
   void SetStoreParams(UINT nHashSize = 2053, UINT nBlockSize = 128);
+  // Storing: room in the index of stored objects for nCount more, so that
+  // it does not grow while they are written (a collection asks for its
+  // elements before it writes them).
+  void ReserveObjects(DWORD_PTR nCount);
   void SetLoadParams(UINT nGrowBy = 1024);
 
   // Counts: WORD, or WORD 0xFFFF then DWORD.
@@ -137,7 +142,7 @@ class CArchive {
   template <class T>
   CArchive& WriteValue(T value) {
     if (!IsStoring()) ThrowArchive(CArchiveException::readOnly);
-    if (m_lpBufMax - m_lpBufCur < static_cast<long>(sizeof(T))) WriteBuffer();
+    if (m_lpBufMax - m_lpBufCur < static_cast<long>(sizeof(T))) MakeRoom(sizeof(T));
     memcpy(m_lpBufCur, &value, sizeof(T));
     m_lpBufCur += sizeof(T);
     return *this;
@@ -155,13 +160,23 @@ class CArchive {
   [[noreturn]] void ThrowArchive(int cause) const;
   // Loading: the next byte of a text line; false at the end of the data.
   bool NextTextByte(char& ch);
+  // ReadObject within its depth.
+  CObject* ReadObjectRecord(const CRuntimeClass* pClassRefRequested);
   // A back-reference to the object or class of index nIndex.
   void WriteReference(DWORD nIndex, bool bClass);
   // Storing: writes the buffered bytes to the file.
   void WriteBuffer();
+  // Storing: room for nNeeded more bytes in the buffer.
+  void MakeRoom(UINT nNeeded);
   // Loading: makes at least nNeeded bytes available in the buffer, or throws
   // endOfFile.
   void FillBuffer(UINT nNeeded);
+  // On the file's own memory: hands what was written to the file and takes
+  // room for at least nNeeded more bytes at its position (storing); takes
+  // the rest of the file after what is still to be read (loading).
+  void CommitWritten();
+  void TakeWriteRoom(UINT nNeeded);
+  void TakeReadWindow();
   CArchiveMaps& Maps() {
     if (m_pMaps == nullptr) CreateMaps();
     return *m_pMaps;
@@ -172,7 +187,9 @@ class CArchive {
   UINT m_nMode;
   UINT m_nObjectSchema;
   int m_nDepth;
+  char* m_pStackLimit;  // the loading thread's, while ReadObject runs
   BOOL m_bUserBuf;
+  BOOL m_bDirectBuffer;
   int m_nBufSize;
   BYTE* m_lpBufStart;
   BYTE* m_lpBufCur;

@@ -67,6 +67,24 @@ class CFile : public CObject {
   virtual void Flush();
   virtual void Close();
 
+  // A file held in memory lends its memory to an archive, which then reads
+  // and writes there instead of copying through a buffer of its own.
+  //   bufferCheck   answers bufferDirect when the file lends its memory
+  //                 (0 for a file on disk: the other commands do nothing);
+  //   bufferRead    the next bytes from the position on, at most nCount
+  //                 ((UINT)-1: all the rest); the position moves past them;
+  //   bufferWrite   room for nCount bytes at the position, the file's memory
+  //                 growing as needed (less room only when it cannot grow);
+  //                 nothing counts as written yet;
+  //   bufferCommit  nCount bytes were written at the position: the position
+  //                 moves past them and the length covers them.
+  // Read and write answer the bytes in [*ppBufStart, *ppBufMax). The memory
+  // stays valid until the file grows or is closed.
+  enum BufferCommand { bufferRead, bufferWrite, bufferCommit, bufferCheck };
+  enum BufferFlags { bufferDirect = 1 };
+  virtual UINT GetBufferPtr(UINT nCommand, UINT nCount = 0, void** ppBufStart = nullptr,
+                            void** ppBufMax = nullptr);
+
   BOOL GetStatus(CFileStatus& rStatus) const;
   static BOOL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
   static void SetStatus(LPCTSTR lpszFileName, const CFileStatus& status);
@@ -110,6 +128,8 @@ class CMemFile : public CFile {
   void Flush() override;
   void Close() override;
   CFile* Duplicate() const override;
+  UINT GetBufferPtr(UINT nCommand, UINT nCount = 0, void** ppBufStart = nullptr,
+                    void** ppBufMax = nullptr) override;
 
  protected:
   virtual BYTE* Alloc(DWORD nBytes);

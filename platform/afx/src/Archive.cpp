@@ -20,13 +20,23 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
       m_nMode(nMode),
       m_nObjectSchema(static_cast<UINT>(-1)),
       m_nDepth(0),
+      m_pStackLimit(nullptr),
       m_bUserBuf(lpBuf != nullptr),
+      m_bDirectBuffer(FALSE),
       m_nBufSize(nBufSize),
       m_pMaps(nullptr) {
   if (pFile == nullptr) AfxThrowArchiveException(CArchiveException::generic);
   m_strFileName = pFile->GetFilePath();
   if (m_bUserBuf && m_nBufSize < kMinBufSize) m_bUserBuf = FALSE;
   if (m_nBufSize < kMinBufSize) m_nBufSize = kMinBufSize;
+  if (pFile->GetBufferPtr(CFile::bufferCheck) & CFile::bufferDirect) {
+    // The file's memory is the buffer: parts of it are taken as needed, so
+    // nothing is copied twice.
+    m_bDirectBuffer = TRUE;
+    m_bUserBuf = FALSE;
+    m_lpBufStart = m_lpBufCur = m_lpBufMax = nullptr;
+    return;
+  }
   if (m_bUserBuf) {
     m_lpBufStart = static_cast<BYTE*>(lpBuf);
   } else {
@@ -46,7 +56,7 @@ CArchive::~CArchive() {
       e->Delete();
     }
   }
-  if (!m_bUserBuf) free(m_lpBufStart);
+  if (!m_bUserBuf && !m_bDirectBuffer) free(m_lpBufStart);
   delete m_pMaps;
 }
 
@@ -69,8 +79,55 @@ void CArchive::WriteBuffer() {
   m_lpBufCur = m_lpBufStart;
 }
 
+void CArchive::MakeRoom(UINT nNeeded) {
+  if (m_bDirectBuffer) {
+    TakeWriteRoom(nNeeded);
+  } else {
+    WriteBuffer();
+  }
+}
+
+void CArchive::CommitWritten() {
+  if (m_lpBufCur != m_lpBufStart)
+    m_pFile->GetBufferPtr(CFile::bufferCommit, static_cast<UINT>(m_lpBufCur - m_lpBufStart));
+  m_lpBufStart = m_lpBufCur;
+}
+
+void CArchive::TakeWriteRoom(UINT nNeeded) {
+  if (m_pFile == nullptr) ThrowArchive(CArchiveException::generic);
+  CommitWritten();
+  void* pStart = nullptr;
+  void* pMax = nullptr;
+  UINT nRoom = m_pFile->GetBufferPtr(CFile::bufferWrite, std::max(nNeeded, static_cast<UINT>(m_nBufSize)),
+                                     &pStart, &pMax);
+  // Only a file on a fixed buffer runs out of room, as its Write would.
+  if (nRoom < nNeeded) AfxThrowMemoryException();
+  m_lpBufStart = m_lpBufCur = static_cast<BYTE*>(pStart);
+  m_lpBufMax = static_cast<BYTE*>(pMax);
+}
+
+void CArchive::TakeReadWindow() {
+  if (m_pFile == nullptr) ThrowArchive(CArchiveException::generic);
+  void* pStart = nullptr;
+  void* pMax = nullptr;
+  if (m_pFile->GetBufferPtr(CFile::bufferRead, static_cast<UINT>(-1), &pStart, &pMax) == 0) return;
+  if (m_lpBufCur == m_lpBufMax) {
+    m_lpBufStart = m_lpBufCur = static_cast<BYTE*>(pStart);
+  } else if (pStart != m_lpBufMax) {
+    // What is left to read and the file's next bytes are not side by side:
+    // the file was moved under the archive.
+    ThrowArchive(CArchiveException::generic);
+  }
+  m_lpBufMax = static_cast<BYTE*>(pMax);
+}
+
 void CArchive::FillBuffer(UINT nNeeded) {
   if (m_pFile == nullptr) ThrowArchive(CArchiveException::generic);
+  if (m_bDirectBuffer) {
+    TakeReadWindow();
+    if (static_cast<UINT>(m_lpBufMax - m_lpBufCur) < nNeeded) ThrowArchive(CArchiveException::endOfFile);
+    return;
+  }
   UINT nLeft = static_cast<UINT>(m_lpBufMax - m_lpBufCur);
   if (nNeeded > static_cast<UINT>(m_nBufSize)) ThrowArchive(CArchiveException::generic);
   // Keep what is buffered at the front, then read as much as fits.
@@ -95,6 +152,13 @@ UINT CArchive::Read(void* lpBuf, UINT nMax) {
   m_lpBufCur += nDone;
   if (nDone == nMax) return nDone;
   if (m_pFile == nullptr) ThrowArchive(CArchiveException::generic);
+  if (m_bDirectBuffer) {
+    TakeReadWindow();
+    UINT nCopy = std::min(nMax - nDone, static_cast<UINT>(m_lpBufMax - m_lpBufCur));
+    memcpy(pDest + nDone, m_lpBufCur, nCopy);
+    m_lpBufCur += nCopy;
+    return nDone + nCopy;
+  }
   // The buffer is empty now. Large reads go straight to the caller's memory,
   // small ones refill the buffer.
   UINT nRest = nMax - nDone;
@@ -130,6 +194,12 @@ void CArchive::Write(const void* lpBuf, UINT nMax) {
     m_lpBufCur += nMax;
     return;
   }
+  if (m_bDirectBuffer) {
+    TakeWriteRoom(nMax);
+    memcpy(m_lpBufCur, pSrc, nMax);
+    m_lpBufCur += nMax;
+    return;
+  }
   WriteBuffer();
   if (nMax >= static_cast<UINT>(m_nBufSize)) {
     m_pFile->Write(pSrc, nMax);
@@ -146,6 +216,11 @@ void CArchive::Flush() {
     LONG nUnused = static_cast<LONG>(m_lpBufMax - m_lpBufCur);
     if (nUnused != 0) m_pFile->Seek(-nUnused, CFile::current);
     m_lpBufCur = m_lpBufMax = m_lpBufStart;
+  } else if (m_bDirectBuffer) {
+    CommitWritten();
+    // The file may be moved or grow before the next value: room is taken
+    // again then.
+    m_lpBufStart = m_lpBufCur = m_lpBufMax = nullptr;
   } else {
     WriteBuffer();
   }

@@ -7,62 +7,72 @@
 
 #include "afx/afxarch.h"
 
-// Pointer -> index while storing. Indices are handed out in sequence from 1,
-// so the keys live in a dense array by index and the hash table (open
-// addressing, linear probing) holds only indices, 0 meaning an empty slot.
-// Storing looks up every object written: this table is on the hot path.
+// Pointer -> index while storing: a hash table with open addressing and
+// linear probing, each slot holding its pointer and index side by side, so
+// that a look-up touches one slot (and, for objects that lie side by side,
+// slots side by side). Storing looks up every object written:
+// this table is on the hot path.
 class PointerIndexMap {
  public:
   // The index of key, 0 when absent.
   DWORD Find(const void* key) const {
     if (m_slots.empty()) return 0;
     for (size_t i = Hash(key);; i = (i + 1) & m_mask) {
-      DWORD index = m_slots[i];
-      if (index == 0) return 0;
-      if (m_keys[index] == key) return index;
+      const Slot& slot = m_slots[i];
+      if (slot.key == key) return slot.index;
+      if (slot.key == nullptr) return 0;
     }
   }
 
   // Adds a key that is not in the table yet.
   void Insert(const void* key, DWORD index) {
-    if ((m_count + 1) * 2 > m_slots.size()) Grow(m_slots.empty() ? 1024 : m_slots.size() * 2);
-    if (index >= m_keys.size()) m_keys.resize(index + 1 > m_keys.size() * 2 ? index + 1 : m_keys.size() * 2);
-    m_keys[index] = key;
-    Place(index);
+    if ((m_count + 1) * 2 > m_slots.size()) Grow(m_slots.empty() ? kMinSlots : m_slots.size() * 2);
+    Place(key, index);
     ++m_count;
   }
 
+  // Room for n more keys without growing.
   void Reserve(size_t n) {
-    size_t size = 1024;
-    while (size < n * 2) size *= 2;
+    size_t size = m_slots.empty() ? kMinSlots : m_slots.size();
+    while (size < (m_count + n) * 2) size *= 2;
     if (size > m_slots.size()) Grow(size);
   }
 
  private:
+  struct Slot {
+    const void* key;
+    DWORD index;
+  };
+  static constexpr size_t kMinSlots = 256;
+
+  // Objects stored one after the other mostly lie one after the other in
+  // memory: within a 64 KB region, addresses keep their order in the table
+  // (16 bytes a slot), so that such look-ups touch neighbouring slots; each
+  // region starts at a place of its own, a mix of its address.
   size_t Hash(const void* key) const {
-    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> m_shift);
+    uint64_t granule = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) >> 4;
+    uint64_t region = (granule >> 12) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>((granule + (region >> m_shift)) & m_mask);
   }
 
-  void Place(DWORD index) {
-    size_t i = Hash(m_keys[index]);
-    while (m_slots[i] != 0) i = (i + 1) & m_mask;
-    m_slots[i] = index;
+  void Place(const void* key, DWORD index) {
+    size_t i = Hash(key);
+    while (m_slots[i].key != nullptr) i = (i + 1) & m_mask;
+    m_slots[i] = Slot{key, index};
   }
 
   void Grow(size_t newSize) {
-    std::vector<DWORD> old;
+    std::vector<Slot> old;
     old.swap(m_slots);
-    m_slots.assign(newSize, 0);
+    m_slots.assign(newSize, Slot{nullptr, 0});
     m_mask = newSize - 1;
     m_shift = 64;
     for (size_t s = newSize; s > 1; s >>= 1) --m_shift;
-    for (DWORD index : old)
-      if (index != 0) Place(index);
+    for (const Slot& slot : old)
+      if (slot.key != nullptr) Place(slot.key, slot.index);
   }
 
-  std::vector<DWORD> m_slots;
-  std::vector<const void*> m_keys = std::vector<const void*>(1, nullptr);
+  std::vector<Slot> m_slots;
   size_t m_count = 0;
   size_t m_mask = 0;
   unsigned m_shift = 64;
@@ -88,6 +98,10 @@ struct CArchiveMaps {
   };
 
   PointerIndexMap storeMap;
+  // Storing: the class written last and its index; objects of one class
+  // tend to follow each other.
+  const CRuntimeClass* pLastClass = nullptr;
+  DWORD nLastClassIndex = 0;
   std::vector<LoadEntry> loadArray{LoadEntry{nullptr, 0, LoadEntry::kNone}};
   DWORD nMapCount = 1;  // the next index to hand out
 };

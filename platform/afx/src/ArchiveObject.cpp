@@ -7,6 +7,8 @@
 // back-reference.
 #include <pthread.h>
 
+#include <algorithm>
+
 #include "afx/afx.h"
 #include "ArchiveMaps.h"
 
@@ -23,12 +25,15 @@ char* StackLimit() {
   return static_cast<char*>(base);
 }
 
-// Whether the stack has room for one more nested record.
-bool StackHasRoom() {
+char* ThreadStackLimit() {
   thread_local char* limit = StackLimit();
+  return limit;
+}
+
+// Whether the stack has room for one more nested record.
+bool StackHasRoom(const char* limit) {
   char here = 0;
-  return limit == nullptr ||
-         static_cast<size_t>(&here - limit) > CArchive::nStackReserve;
+  return limit == nullptr || static_cast<size_t>(&here - limit) > CArchive::nStackReserve;
 }
 
 // Longest run-time class name a loading archive looks up.
@@ -79,6 +84,11 @@ void CArchive::SetStoreParams(UINT nHashSize, UINT) {
   if (IsStoring()) Maps().storeMap.Reserve(nHashSize);
 }
 
+void CArchive::ReserveObjects(DWORD_PTR nCount) {
+  // Room only: a count beyond what an archive can index reserves no more.
+  if (IsStoring() && nCount > 0) Maps().storeMap.Reserve(std::min<DWORD_PTR>(nCount, 1u << 22));
+}
+
 void CArchive::SetLoadParams(UINT nGrowBy) {
   if (IsLoading()) Maps().loadArray.reserve(nGrowBy);
 }
@@ -106,15 +116,18 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   if (!IsStoring()) ThrowArchive(CArchiveException::readOnly);
   if (pClassRef == nullptr || pClassRef->m_wSchema == 0xFFFF) ThrowArchive(CArchiveException::badClass);
   CArchiveMaps& maps = Maps();
-  DWORD nClassIndex = maps.storeMap.Find(pClassRef);
-  if (nClassIndex != 0) {
+  DWORD nClassIndex = pClassRef == maps.pLastClass ? maps.nLastClassIndex : maps.storeMap.Find(pClassRef);
+  if (nClassIndex == 0) {
+    if (maps.nMapCount > nMaxMapCount) ThrowArchive(CArchiveException::badIndex);
+    *this << wNewClassTag;
+    pClassRef->Store(*this);
+    nClassIndex = maps.nMapCount++;
+    maps.storeMap.Insert(pClassRef, nClassIndex);
+  } else {
     WriteReference(nClassIndex, true);
-    return;
   }
-  if (maps.nMapCount > nMaxMapCount) ThrowArchive(CArchiveException::badIndex);
-  *this << wNewClassTag;
-  pClassRef->Store(*this);
-  maps.storeMap.Insert(pClassRef, maps.nMapCount++);
+  maps.pLastClass = pClassRef;
+  maps.nLastClassIndex = nClassIndex;
 }
 
 CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag) {
@@ -190,8 +203,13 @@ void CArchive::WriteObject(const CObject* pOb) {
 
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   if (!IsLoading()) ThrowArchive(CArchiveException::writeOnly);
-  if (m_nDepth >= nMaxObjectDepth || !StackHasRoom()) ThrowArchive(CArchiveException::generic);
+  if (m_nDepth == 0) m_pStackLimit = ThreadStackLimit();
+  if (m_nDepth >= nMaxObjectDepth || !StackHasRoom(m_pStackLimit)) ThrowArchive(CArchiveException::generic);
   DepthGuard depth(m_nDepth);
+  return ReadObjectRecord(pClassRefRequested);
+}
+
+CObject* CArchive::ReadObjectRecord(const CRuntimeClass* pClassRefRequested) {
 
   UINT nSchema;
   DWORD dwObTag = 0;

@@ -41,10 +41,15 @@ void ReadElement(CArchive& ar, T& v) { ar >> v; }
 template <class T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
 constexpr UINT MinSize(T) { return sizeof(T); }
 
+// Before n elements are stored: objects get room in the archive's index.
+void ExpectStored(CArchive& ar, DWORD_PTR n, CObject*) { ar.ReserveObjects(n); }
+template <class T> void ExpectStored(CArchive&, DWORD_PTR, const T&) {}
+
 template <class TYPE, class ARG_TYPE>
 void SerializeArray(CArchive& ar, vlm::afx::ArrayImpl<TYPE, ARG_TYPE>& array) {
   if (ar.IsStoring()) {
     ar.WriteCount(static_cast<DWORD_PTR>(array.GetSize()));
+    ExpectStored(ar, static_cast<DWORD_PTR>(array.GetSize()), TYPE());
     if constexpr (std::is_arithmetic_v<TYPE>) {
       ar.Write(array.GetData(), static_cast<UINT>(array.GetSize() * sizeof(TYPE)));
     } else {
@@ -67,6 +72,7 @@ template <class TYPE, class ARG_TYPE>
 void SerializeList(CArchive& ar, vlm::afx::ListImpl<TYPE, ARG_TYPE>& list) {
   if (ar.IsStoring()) {
     ar.WriteCount(static_cast<DWORD_PTR>(list.GetCount()));
+    ExpectStored(ar, static_cast<DWORD_PTR>(list.GetCount()), TYPE());
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) WriteElement(ar, list.GetNext(pos));
     return;
   }
@@ -82,6 +88,7 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE, class Traits>
 void SerializeMap(CArchive& ar, vlm::afx::MapImpl<KEY, ARG_KEY, VALUE, ARG_VALUE, Traits>& map) {
   if (ar.IsStoring()) {
     ar.WriteCount(static_cast<DWORD_PTR>(map.GetCount()));
+    ExpectStored(ar, static_cast<DWORD_PTR>(map.GetCount()), VALUE());
     KEY key;
     VALUE value;
     for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {

@@ -167,6 +167,10 @@ void CFile::Close() {
   if (bError) ThrowLastError(strFileName);
 }
 
+// A file on disk lends no memory: its archives read and write through their
+// own buffers.
+UINT CFile::GetBufferPtr(UINT, UINT, void**, void**) { return 0; }
+
 void CFile::Abort() {
   if (m_hFile != hFileNull) CloseHandle(m_hFile);
   m_hFile = hFileNull;

@@ -126,3 +126,42 @@ void CMemFile::Close() {
 void CMemFile::Abort() { Close(); }
 
 CFile* CMemFile::Duplicate() const { AfxThrowNotSupportedException(); }
+
+UINT CMemFile::GetBufferPtr(UINT nCommand, UINT nCount, void** ppBufStart, void** ppBufMax) {
+  switch (nCommand) {
+    case bufferCheck:
+      return bufferDirect;
+    case bufferCommit: {
+      if (nCount == 0) return 0;
+      unsigned long long nEnd = static_cast<unsigned long long>(m_nPosition) + nCount;
+      if (nEnd > m_nBufferSize) AfxThrowFileException(CFileException::diskFull, -1, m_strFileName);
+      // Written beyond the end (after a seek): the gap holds zeros, as Write leaves it.
+      if (m_nPosition > m_nFileSize) memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
+      m_nPosition = static_cast<DWORD>(nEnd);
+      if (m_nPosition > m_nFileSize) m_nFileSize = m_nPosition;
+      return 0;
+    }
+    case bufferRead: {
+      if (ppBufStart == nullptr || ppBufMax == nullptr) return 0;
+      DWORD nLeft = m_nPosition < m_nFileSize ? m_nFileSize - m_nPosition : 0;
+      if (nCount > nLeft) nCount = nLeft;
+      *ppBufStart = m_lpBuffer + m_nPosition;
+      *ppBufMax = m_lpBuffer + m_nPosition + nCount;
+      m_nPosition += nCount;
+      return nCount;
+    }
+    case bufferWrite: {
+      if (ppBufStart == nullptr || ppBufMax == nullptr) return 0;
+      unsigned long long nEnd = static_cast<unsigned long long>(m_nPosition) + nCount;
+      if (nEnd > 0x7FFFFFFF) AfxThrowFileException(CFileException::diskFull, -1, m_strFileName);
+      // A file on the caller's fixed buffer offers what is left of it.
+      if (nEnd > m_nBufferSize && m_nGrowBytes != 0) GrowFile(static_cast<DWORD>(nEnd));
+      if (nEnd > m_nBufferSize) nEnd = m_nBufferSize > m_nPosition ? m_nBufferSize : m_nPosition;
+      *ppBufStart = m_lpBuffer + m_nPosition;
+      *ppBufMax = m_lpBuffer + nEnd;
+      return static_cast<UINT>(nEnd - m_nPosition);
+    }
+    default:
+      return 0;
+  }
+}

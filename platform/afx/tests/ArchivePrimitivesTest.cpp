@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "ArchiveTest.h"
 
@@ -151,11 +152,34 @@ TEST(ArchivePrimitives, TextLines) {
   });
 }
 
+// The buffering rules hold on a file that lends the archive its memory
+// (CMemFile) and on one the archive reads and writes through its own buffer
+// (as a file on disk).
+class NoDirectMemFile : public CMemFile {
+ public:
+  UINT GetBufferPtr(UINT, UINT, void**, void**) override { return 0; }
+};
+
+class ArchiveBuffering : public ::testing::TestWithParam<bool> {
+ protected:
+  // A new file of the kind under test; `buffer` (with its size) makes one
+  // on a fixed buffer.
+  std::unique_ptr<CMemFile> NewFile(BYTE* buffer = nullptr, UINT size = 0) {
+    std::unique_ptr<CMemFile> file(GetParam() ? new CMemFile : new NoDirectMemFile);
+    if (buffer) file->Attach(buffer, size);
+    return file;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(, ArchiveBuffering, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "InFileMemory" : "ThroughOwnBuffer"; });
+
 // A loading archive reads ahead; Flush and Close give back what was not
 // consumed, so a second archive (or the caller) continues right after the
 // last value read.
-TEST(ArchiveBuffering, LoadingFlushAndCloseSeekBack) {
-  CMemFile file;
+TEST_P(ArchiveBuffering, LoadingFlushAndCloseSeekBack) {
+  auto owned = NewFile();
+  CMemFile& file = *owned;
   for (int i = 0; i < 100; ++i) file.Write(&i, sizeof i);
   file.SeekToBegin();
   {
@@ -175,10 +199,12 @@ TEST(ArchiveBuffering, LoadingFlushAndCloseSeekBack) {
   int v;
   second >> v;
   EXPECT_EQ(v, 3);
+  EXPECT_EQ(second.GetBytesLeft(), 400u - 16);
 }
 
-TEST(ArchiveBuffering, TwoStoringArchivesOnOneFile) {
-  CMemFile file;
+TEST_P(ArchiveBuffering, TwoStoringArchivesOnOneFile) {
+  auto owned = NewFile();
+  CMemFile& file = *owned;
   {
     CArchive first(&file, CArchive::store);
     first << static_cast<DWORD>(0xF0F0) << 0;  // marker, length placeholder
@@ -193,6 +219,7 @@ TEST(ArchiveBuffering, TwoStoringArchivesOnOneFile) {
       patch << static_cast<DWORD>(end - 8);
       patch.Close();
     }
+    EXPECT_EQ(file.GetLength(), end) << "the patch writes inside the file";
     file.Seek(static_cast<LONG>(end), CFile::begin);
     first << 9;
     first.Close();
@@ -200,13 +227,15 @@ TEST(ArchiveBuffering, TwoStoringArchivesOnOneFile) {
   EXPECT_EQ(FileBytes(file), Concat({{0xF0, 0xF0, 0, 0, 6, 0, 0, 0, 5}, Text("hello"), {9, 0, 0, 0}}));
 }
 
-TEST(ArchiveBuffering, SmallBufferAndLargeValuesCrossBoundaries) {
-  CMemFile file;
+TEST_P(ArchiveBuffering, SmallBufferAndLargeValuesCrossBoundaries) {
+  auto owned = NewFile();
+  CMemFile& file = *owned;
   CString big('z', 10000);
   {
     CArchive ar(&file, CArchive::store, 64);
     for (int i = 0; i < 50; ++i) ar << static_cast<double>(i) << big << static_cast<BYTE>(i);
   }
+  EXPECT_EQ(file.GetLength(), 50u * (8 + 3 + 10000 + 1));
   file.SeekToBegin();
   CArchive ar(&file, CArchive::load, 64);
   for (int i = 0; i < 50; ++i) {
@@ -218,10 +247,12 @@ TEST(ArchiveBuffering, SmallBufferAndLargeValuesCrossBoundaries) {
     ASSERT_EQ(s, big);
     ASSERT_EQ(b, i);
   }
+  EXPECT_EQ(ArchiveCause([&] { ar >> big; }), CArchiveException::endOfFile);
 }
 
-TEST(ArchiveBuffering, AbortWritesNothing) {
-  CMemFile file;
+TEST_P(ArchiveBuffering, AbortWritesNothing) {
+  auto owned = NewFile();
+  CMemFile& file = *owned;
   {
     CArchive ar(&file, CArchive::store);
     ar << 1234;
@@ -233,6 +264,45 @@ TEST(ArchiveBuffering, AbortWritesNothing) {
     ar << 1234;  // the destructor flushes
   }
   EXPECT_EQ(file.GetLength(), 4u);
+}
+
+// Stored after a seek beyond the end: the gap holds zeros, as a file's
+// Write leaves it.
+TEST_P(ArchiveBuffering, StoringBeyondTheEndLeavesZeros) {
+  auto owned = NewFile();
+  CMemFile& file = *owned;
+  file.Write("abcd", 4);
+  file.Seek(7, CFile::begin);
+  {
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<BYTE>('x');
+  }
+  EXPECT_EQ(FileBytes(file), Concat({Text("abcd"), {0, 0, 0}, Text("x")}));
+}
+
+// A file on a fixed buffer takes what fits and then refuses as its Write
+// does, with a memory exception.
+TEST_P(ArchiveBuffering, AFixedBufferRunsFull) {
+  BYTE buffer[8] = {};
+  auto owned = NewFile(buffer, sizeof buffer);
+  CMemFile& file = *owned;
+  bool full = false;
+  try {
+    CArchive ar(&file, CArchive::store);
+    ar << 1 << 2 << 3;
+    ar.Close();
+  } catch (CMemoryException* e) {
+    full = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(full);
+  file.SeekToBegin();
+  {
+    CArchive ar(&file, CArchive::store);
+    ar << 5 << 6;
+    ar.Close();
+  }
+  EXPECT_EQ(Bytes(buffer, buffer + 8), Concat({{5, 0, 0, 0}, {6, 0, 0, 0}}));
 }
 
 }  // namespace
