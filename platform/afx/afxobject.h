@@ -4,6 +4,9 @@
 // loaded shared library; a library's classes leave the table when it unloads.
 #pragma once
 
+#include <cstddef>
+#include <new>
+
 #include "kernel/windef.h"
 
 class CObject;
@@ -63,6 +66,17 @@ class CObject {
   // The number the next object will get: objects made after this call have
   // this number or a higher one.
   static ULONGLONG GetNextObjectSerial();
+
+  // An object that an archive creates while it loads is cut from that
+  // load's memory, which the loaded graph keeps (one allocation for many
+  // objects); any other object has an allocation of its own. Either way
+  // `delete` gives it back.
+  static void* operator new(size_t nSize);
+  static void* operator new(size_t nSize, const std::nothrow_t&) noexcept;
+  static void* operator new(size_t, void* p) noexcept { return p; }
+  static void operator delete(void* p) noexcept;
+  static void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+  static void operator delete(void*, void*) noexcept {}
 
   static const CRuntimeClass classCObject;
 

@@ -7,6 +7,8 @@
 
 #include "kernel/windef.h"
 
+class CArchive;
+
 class CString {
  public:
   CString();
@@ -102,11 +104,18 @@ class CString {
   void UnlockBuffer();
 
  private:
+  // A string read by a loading archive lives in the load's memory (pBlock
+  // names its block); any other string in an allocation of its own.
   struct CStringData {
     int nDataLength;
     int nAllocLength;
+    void* pBlock;
     char* data() { return reinterpret_cast<char*>(this + 1); }
   };
+  friend CArchive& operator>>(CArchive& ar, CString& string);
+  // The buffer of nLength characters a loading archive reads the string
+  // into, cut from the load's memory when a load runs on this thread.
+  LPTSTR GetBufferForLoad(int nLength);
 
   CStringData* Data() const { return reinterpret_cast<CStringData*>(m_pchData) - 1; }
   void AllocBuffer(int nLen);

@@ -323,7 +323,7 @@ CArchive& operator>>(CArchive& ar, CString& string) {
       return ar;
     }
     ar.ValidateCount(nLength, 1);
-    if (ar.Read(string.GetBufferSetLength(static_cast<int>(nLength)), nLength) != nLength)
+    if (ar.Read(string.GetBufferForLoad(static_cast<int>(nLength)), nLength) != nLength)
       AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     return ar;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afx/afxarch.h"
+#include "LoadArena.h"
 
 // Pointer -> index while storing: a hash table with open addressing and
 // linear probing, each slot holding its pointer and index side by side, so
@@ -97,6 +98,8 @@ struct CArchiveMaps {
     const CRuntimeClass* klass() const { return kind == kClass ? static_cast<const CRuntimeClass*>(p) : nullptr; }
   };
 
+  // Loading: the memory the loaded objects and strings are cut from.
+  vlm::afx::LoadArena arena;
   PointerIndexMap storeMap;
   // Storing: the class written last and its index; objects of one class
   // tend to follow each other.

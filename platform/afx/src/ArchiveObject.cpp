@@ -205,6 +205,13 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   if (!IsLoading()) ThrowArchive(CArchiveException::writeOnly);
   if (m_nDepth == 0) m_pStackLimit = ThreadStackLimit();
   if (m_nDepth >= nMaxObjectDepth || !StackHasRoom(m_pStackLimit)) ThrowArchive(CArchiveException::generic);
+  if (m_nDepth == 0) {
+    // What the outermost record creates, and the records inside it, is cut
+    // from this archive's memory for loaded objects.
+    vlm::afx::LoadArena::Scope arena(&Maps().arena);
+    DepthGuard depth(m_nDepth);
+    return ReadObjectRecord(pClassRefRequested);
+  }
   DepthGuard depth(m_nDepth);
   return ReadObjectRecord(pClassRefRequested);
 }

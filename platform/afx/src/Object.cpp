@@ -1,11 +1,13 @@
 // CObject and CRuntimeClass, and the process-wide table of run-time classes.
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "afx/afx.h"
+#include "LoadArena.h"
 
 namespace {
 
@@ -62,6 +64,42 @@ BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
 }
 
 CRuntimeClass* CObject::GetRuntimeClass() const { return RUNTIME_CLASS(CObject); }
+
+namespace {
+
+// An object's memory begins with the block of the load it was cut from
+// (null for one of its own), 16 bytes so that the object stays aligned.
+constexpr size_t kObjectPrefix = 16;
+using vlm::afx::LoadArena;
+
+LoadArena::Block*& BlockOf(void* start) { return *static_cast<LoadArena::Block**>(start); }
+
+}  // namespace
+
+void* CObject::operator new(size_t nSize, const std::nothrow_t&) noexcept {
+  LoadArena::Block* block = nullptr;
+  LoadArena* arena = LoadArena::Current();
+  void* start = arena != nullptr ? arena->Allocate(nSize + kObjectPrefix, block) : malloc(nSize + kObjectPrefix);
+  if (start == nullptr) return nullptr;
+  BlockOf(start) = block;
+  return static_cast<char*>(start) + kObjectPrefix;
+}
+
+void* CObject::operator new(size_t nSize) {
+  void* p = operator new(nSize, std::nothrow);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void CObject::operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  void* start = static_cast<char*>(p) - kObjectPrefix;
+  if (LoadArena::Block* block = BlockOf(start)) {
+    LoadArena::Release(block);
+  } else {
+    free(start);
+  }
+}
 namespace {
 std::atomic<ULONGLONG> g_nextObjectSerial{1};
 }  // namespace

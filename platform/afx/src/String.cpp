@@ -11,12 +11,14 @@
 
 #include "afx/afxexcept.h"
 #include "kernel/asciicase.h"
+#include "LoadArena.h"
 
 namespace {
 
 struct EmptyString {
   int nDataLength = 0;
   int nAllocLength = 0;
+  void* pBlock = nullptr;
   char chNil = 0;
 };
 EmptyString g_empty;
@@ -84,13 +86,36 @@ void CString::AllocBuffer(int nLen) {
   CStringData* pData = static_cast<CStringData*>(p);
   pData->nDataLength = nLen;
   pData->nAllocLength = nLen;
+  pData->pBlock = nullptr;
   pData->data()[nLen] = '\0';
   m_pchData = pData->data();
 }
 
 void CString::Release() {
-  if (m_pchData != EmptyData()) free(Data());
+  if (m_pchData != EmptyData()) {
+    if (Data()->pBlock != nullptr) {
+      vlm::afx::LoadArena::Release(static_cast<vlm::afx::LoadArena::Block*>(Data()->pBlock));
+    } else {
+      free(Data());
+    }
+  }
   m_pchData = EmptyData();
+}
+
+LPTSTR CString::GetBufferForLoad(int nLength) {
+  vlm::afx::LoadArena* arena = vlm::afx::LoadArena::Current();
+  if (arena == nullptr || nLength <= 0) return GetBufferSetLength(nLength);
+  vlm::afx::LoadArena::Block* block = nullptr;
+  void* p = arena->Allocate(sizeof(CStringData) + static_cast<size_t>(nLength) + 1, block);
+  if (p == nullptr) AfxThrowMemoryException();
+  Release();
+  CStringData* pData = static_cast<CStringData*>(p);
+  pData->nDataLength = nLength;
+  pData->nAllocLength = nLength;
+  pData->pBlock = block;
+  pData->data()[nLength] = '\0';
+  m_pchData = pData->data();
+  return m_pchData;
 }
 
 void CString::Reserve(int nLen) {
@@ -106,6 +131,7 @@ void CString::Reserve(int nLen) {
   memcpy(pData->data(), m_pchData, static_cast<size_t>(nOld) + 1);
   pData->nDataLength = nOld;
   pData->nAllocLength = nAlloc;
+  pData->pBlock = nullptr;
   Release();
   m_pchData = pData->data();
 }
