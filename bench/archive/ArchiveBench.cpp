@@ -4,7 +4,6 @@
 // times slower it is than a memcpy of the same bytes into a new buffer,
 // the two taking turns in every iteration and compared by their medians.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 
 #include "afx/afx.h"
 #include "common/alternate.h"
+#include "common/steadyheap.h"
 
 class BenchItem : public CObject {
   DECLARE_SERIAL(BenchItem)
@@ -161,14 +161,7 @@ BENCHMARK(BM_LoadGraphAllocationsOnly)->UseManualTime()->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The allocator keeps the memory it has: no heap trimmed back to the
-  // system between iterations, no large buffer mapped afresh each time. So
-  // each iteration, subject or memcpy, finds memory as a program that has
-  // been running a while does, whatever the iterations before it left;
-  // otherwise which of them pays for page faults depends on how earlier
-  // allocations happened to move the allocator's thresholds.
-  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  vlm::bench::keepAllocatorMemory();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "afx/afx.h"
+#include "common/steadyheap.h"
 #include "xebase/KvAuthorControl.h"
 #include "xebase/KvModelMail.h"
 #include "xebase/KvOrgStepData.h"
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
   char desktop[] = "/tmp/vlm-bench-desktop-XXXXXX";
   if (!mkdtemp(desktop)) return 1;
   setenv("VELMORA_DESKTOP", desktop, 1);
+  vlm::bench::keepAllocatorMemory();
   benchmark::Initialize(&argc, argv);
   GrowthReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
