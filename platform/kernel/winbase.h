@@ -308,6 +308,50 @@ BOOL FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush);
 }
 
 // ---------------------------------------------------------------------------
+// Global memory blocks, as the clipboard, drag and drop and shell drops hand
+// data around. A fixed block's handle is its address; a moveable block's
+// handle stands for it and GlobalLock gives its address (the memory never
+// moves here, but callers must still lock it). A block belongs to its
+// process: what crosses to another process is copied into a block there.
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_NOCOMPACT 0x0010
+#define GMEM_NODISCARD 0x0020
+#define GMEM_ZEROINIT 0x0040
+#define GMEM_MODIFY 0x0080
+#define GMEM_DISCARDABLE 0x0100
+#define GMEM_DDESHARE 0x2000
+#define GMEM_SHARE 0x2000
+#define GMEM_DISCARDED 0x4000
+#define GMEM_INVALID_HANDLE 0x8000
+#define GMEM_LOCKCOUNT 0x00FF
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+
+extern "C" {
+// NULL with ERROR_NOT_ENOUGH_MEMORY when the memory cannot be had. A
+// moveable block of 0 bytes is a discarded block: it has a handle, no address.
+HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
+// The block at a new size (new bytes zeroed with GMEM_ZEROINIT); a moveable
+// block keeps its handle, a fixed one may get another. With GMEM_MODIFY only
+// the flags change. NULL (the block left as it was) on failure.
+HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags);
+// NULL when freed; the handle back (ERROR_INVALID_HANDLE) when it is none.
+HGLOBAL GlobalFree(HGLOBAL hMem);
+// The block's address (its lock count grows for a moveable one); NULL for a
+// discarded block or a handle that is none.
+LPVOID GlobalLock(HGLOBAL hMem);
+// TRUE while the block stays locked; FALSE with NO_ERROR once unlocked.
+BOOL GlobalUnlock(HGLOBAL hMem);
+// The block's size in bytes; 0 for a handle that is none.
+SIZE_T GlobalSize(HGLOBAL hMem);
+// The handle of the block at this address.
+HGLOBAL GlobalHandle(LPCVOID pMem);
+// The lock count and GMEM_DISCARDED; GMEM_INVALID_HANDLE for none.
+UINT GlobalFlags(HGLOBAL hMem);
+}
+
+// ---------------------------------------------------------------------------
 // Time. GetTickCount, Sleep and wait time-outs follow the test clock scale
 // (VLM_TIME_SCALE); the time of day is always real.
 extern "C" {
