@@ -1155,3 +1155,4 @@ typedef struct tagCOMPAREITEMSTRUCT {
 #define VLM_ULONG_TO_HWND(n) ((HWND)(ULONG_PTR)(ULONG)(n))
 
 #include "user/windlg.h"  // dialogs and the standard controls
+#include "user/winclip.h"  // the clipboard

@@ -1,15 +1,18 @@
 // The desktop server's frames as any local process might send them: cut
 // into frames, every message of the protocol decoded (and of the requests
 // on other processes' windows, from sent messages), and the requests on
-// windows applied to a window table as the server applies them, for four
-// clients of four processes (a frame's seq picks the client). After each
-// step the table must still be whole: every window once among its parent's
-// children, every parent a window, no window its own ancestor; and every
-// icon of the notification area owned by a window of the table.
+// windows and on the clipboard applied to a window table, a notification
+// area and a clipboard as the server applies them, for four clients of four
+// processes (a frame's seq picks the client). After each step the table
+// must still be whole: every window once among its parent's children, every
+// parent a window, no window its own ancestor; every icon of the
+// notification area owned by a window of the table; and the clipboard's
+// records agree.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "Clipboard.h"
 #include "link/Codec.h"
 #include "link/WindowRequests.h"
 #include "TrayTable.h"
@@ -36,6 +39,7 @@ void handles(WindowInfo& w) {
 struct Apply {
   WindowTable& table;
   TrayTable& tray;
+  Clipboard& clipboard;
   int client;
   uint32_t pid;
   void keepOwners() {
@@ -44,6 +48,8 @@ struct Apply {
   void operator()(Hello&) {  // the slot's client left; a new one comes
     table.removeClient(client);
     keepOwners();
+    clipboard.clientLeft(client);
+    clipboard.processLeft(pid);
   }
   void operator()(ReserveHandles& m) { table.reserve(client, m.count); }
   void operator()(CreateWindow& m) {
@@ -74,6 +80,26 @@ struct Apply {
   void operator()(Relative& m) { table.relative(handle(m.hwnd), m.cmd); }
   void operator()(proto::GetWindow& m) { table.get(handle(m.hwnd)); }
   void operator()(ListWindows& m) { table.list(handle(m.root), m.topOnly != 0); }
+  void operator()(ClipOpen& m) { clipboard.open(client, handle(m.hwnd)); }
+  void operator()(ClipClose&) { clipboard.close(client); }
+  void operator()(ClipEmpty&) {
+    uint32_t previous = 0;
+    clipboard.empty(client, pid, &previous);
+  }
+  void operator()(ClipSet& m) {
+    ClipSetReply r;
+    clipboard.set(client, pid, m, &r);
+  }
+  void operator()(ClipGet& m) { clipboard.get(client, m); }
+  void operator()(ClipState&) { clipboard.state(client); }
+  void operator()(ClipRegister& m) {
+    uint32_t format = 0;
+    clipboard.registerFormat(m.name, &format);
+  }
+  void operator()(ClipFormatName& m) {
+    std::string name;
+    clipboard.formatName(m.format, &name);
+  }
   template <class M> void operator()(M&) {}
 };
 
@@ -82,6 +108,7 @@ struct Apply {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WindowTable table("/dev/null");
   TrayTable tray;
+  Clipboard clipboard;
   FrameBuffer buf;
   buf.append(reinterpret_cast<const char*>(data), size);
   for (int i = 0; i < 64; ++i) {
@@ -90,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every message of the protocol is read from every frame, and the
     // requests of its op are applied (the seq picks one of four clients).
     int client = static_cast<int>(f->seq & 3);
-    Apply apply{table, tray, client, 100 + static_cast<uint32_t>(client)};
+    Apply apply{table, tray, clipboard, client, 100 + static_cast<uint32_t>(client)};
     wire::forEach(AllMessages{}, [&]<class M>() { (void)wire::decode<M>(f->body); });
     // A sent message's payload may be a request on windows of another
     // process: every such request is read from it too.
@@ -99,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wire::forOp(ServerRequests{}, f->op, [&]<class M>() {
       if (auto m = decode<M>(*f)) apply(*m);
     });
-    if (!table.consistent()) __builtin_trap();
+    // The owner window destroyed: its promises go, as the server has it.
+    if (clipboard.owner() && !table.get(clipboard.owner())) clipboard.ownerGone();
+    if (!table.consistent() || !clipboard.consistent()) __builtin_trap();
     // Every icon of the notification area has its owner window.
     for (const TrayIconInfo& icon : tray.list(0))
       if (!table.get(icon.hwnd) || icon.tip.size() > kMaxTrayTip) __builtin_trap();

@@ -53,7 +53,13 @@ bool sameFile(const std::string& path, dev_t dev, ino_t ino) {
 
 }  // namespace
 
-DesktopServer::DesktopServer(int idleMs) : idleMs_(idleMs), windows_(serverHandlePath()) {}
+DesktopServer::DesktopServer(int idleMs)
+    : idleMs_(idleMs),
+      windows_(serverHandlePath()),
+      // Clipboard settings are numbered from the clock, so a client that
+      // knew the server before this one cannot take a new setting for one
+      // it holds.
+      clipboard_(static_cast<uint32_t>(nowMs() / 10) | 1) {}
 
 bool DesktopServer::start() {
   raiseDescriptorLimit();
@@ -290,6 +296,8 @@ void DesktopServer::drop(int fd) {
   windows_.removeClient(fd);
   trayKeepsLiveOwners();
   std::erase_if(table_, [&](const auto& kv) { return kv.second.owner == fd; });
+  clipboard_.clientLeft(fd);
+  checkClipboardOwner();
   // Senders waiting on this client get their answer now; the answers this
   // client was waiting for are no longer wanted.
   std::vector<std::pair<int, uint32_t>> orphaned;
@@ -306,6 +314,7 @@ void DesktopServer::drop(int fd) {
   // The process has ended once its last connection has: the others let go
   // of what it held in them (windows it disabled for its modal loops).
   if (std::none_of(clients_.begin(), clients_.end(), [&](const auto& kv) { return kv.second.pid == pid; })) {
+    clipboard_.processLeft(pid);
     ProcessLeft left{pid};
     std::vector<int> others;
     for (auto& [other, c] : clients_) others.push_back(other);

@@ -17,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Clipboard.h"
 #include "link/Codec.h"
 #include "TrayTable.h"
 #include "WindowTable.h"
@@ -102,6 +103,17 @@ class DesktopServer {
   std::optional<proto::TrayIconsReply> serve(Client& c, proto::ListTrayIcons& m);
   // The notification area lets go of the icons of windows that have gone.
   void trayKeepsLiveOwners();
+  // The clipboard's requests (in ClipboardRequests.cpp).
+  std::optional<proto::Status> serve(Client& c, proto::ClipOpen& m);
+  std::optional<proto::Status> serve(Client& c, proto::ClipClose& m);
+  std::optional<proto::ClipEmptyReply> serve(Client& c, proto::ClipEmpty& m);
+  std::optional<proto::ClipSetReply> serve(Client& c, proto::ClipSet& m);
+  std::optional<proto::ClipData> serve(Client& c, proto::ClipGet& m);
+  std::optional<proto::ClipStateReply> serve(Client& c, proto::ClipState& m);
+  std::optional<proto::ClipFormatReply> serve(Client& c, proto::ClipRegister& m);
+  std::optional<proto::ClipFormatReply> serve(Client& c, proto::ClipFormatName& m);
+  // The clipboard's owner window has gone (destroyed, or its client left).
+  void checkClipboardOwner();
   // Queues a frame for a client. An answer too large for a frame goes as a
   // Status kTooLarge in its place; a notice (seq 0) that large is not sent
   // and answers false.
@@ -127,6 +139,7 @@ class DesktopServer {
   std::unordered_map<uint32_t, PendingSend> sends_;
   uint32_t nextSendId_ = 1;
   std::map<std::string, TableEntry> table_;
+  Clipboard clipboard_;
 };
 
 }  // namespace vlm::user

@@ -124,6 +124,7 @@ std::optional<Status> DesktopServer::serve(Client& c, UpdateWindow& m) {
 std::optional<Status> DesktopServer::serve(Client& c, DestroyWindow& m) {
   uint32_t status = windows_.remove(m.hwnd, c.pid);
   trayKeepsLiveOwners();
+  checkClipboardOwner();
   return Status{status};
 }
 

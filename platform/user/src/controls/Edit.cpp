@@ -258,20 +258,20 @@ void insertText(HWND h, const StatePtr& s, const std::string& text) {
   if (!all && IsWindow(h)) notifyParent(h, EN_MAXTEXT);
 }
 
-void copySelection(const EditState& s) {
+void copySelection(HWND h, const EditState& s) {
   if (s.password || !s.text.hasSelection()) return;
-  setClipboardText(s.text.selected());
+  setClipboardText(h, s.text.selected());
 }
 
 void cut(HWND h, const StatePtr& s) {
   if (readOnly(h) || s->password || !s->text.hasSelection()) return;
-  copySelection(*s);
+  copySelection(h, *s);
   insertText(h, s, "");
 }
 
 void paste(HWND h, const StatePtr& s) {
   if (readOnly(h)) return;
-  insertText(h, s, clipboardText());
+  insertText(h, s, clipboardText(h));
 }
 
 void undo(HWND h, const StatePtr& s) {
@@ -283,7 +283,7 @@ void undo(HWND h, const StatePtr& s) {
 void typeChar(HWND h, const StatePtr& s, unsigned char ch) {
   switch (ch) {
     case 1: s->text.select(0, -1); redraw(h, *s); return;  // Ctrl+A
-    case 3: copySelection(*s); return;                      // Ctrl+C
+    case 3: copySelection(h, *s); return;                      // Ctrl+C
     case 22: paste(h, s); return;                           // Ctrl+V
     case 24: cut(h, s); return;                             // Ctrl+X
     case 26: undo(h, s); return;                            // Ctrl+Z
@@ -349,7 +349,7 @@ void keyDown(HWND h, const StatePtr& s, WPARAM vk) {
       insertText(h, s, "");
       return;
     case VK_INSERT:
-      if (ctrl) copySelection(*s);
+      if (ctrl) copySelection(h, *s);
       if (shift) paste(h, s);
       return;
     default: return;
@@ -486,7 +486,7 @@ LRESULT editMessage(HWND h, const StatePtr& s, UINT msg, WPARAM wParam, LPARAM l
     case EM_GETRECT:
       if (lParam) *reinterpret_cast<RECT*>(lParam) = formatRect(h);
       return 0;
-    case WM_COPY: copySelection(*s); return 0;
+    case WM_COPY: copySelection(h, *s); return 0;
     case WM_CUT: cut(h, s); return 0;
     case WM_PASTE: paste(h, s); return 0;
     case WM_CLEAR:

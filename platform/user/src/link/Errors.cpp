@@ -15,6 +15,8 @@ DWORD errorOfStatus(uint32_t status) {
     case proto::kTooLarge: return ERROR_NOT_ENOUGH_MEMORY;
     case proto::kSyncOnly: return ERROR_MESSAGE_SYNC_ONLY;
     case proto::kExists: return ERROR_ALREADY_EXISTS;
+    case proto::kNotOpen: return ERROR_CLIPBOARD_NOT_OPEN;
+    case proto::kBusy: return ERROR_ACCESS_DENIED;
     case proto::kBadParent:
     case proto::kBadRequest:
     default: return ERROR_INVALID_PARAMETER;

@@ -29,7 +29,7 @@
 
 namespace vlm::user::proto {
 
-constexpr uint32_t kVersion = 5;
+constexpr uint32_t kVersion = 6;
 // A frame's body never exceeds this: writers refuse to make a larger one,
 // and a reader skips one it meets and answers it kTooLarge.
 constexpr uint32_t kMaxFrame = 64u << 20;
@@ -49,6 +49,8 @@ enum : uint32_t {
   kTooLarge = 8,       // the request, or its answer, does not fit in a frame
   kSyncOnly = 9,       // a posted message whose parameters would carry a pointer
   kExists = 10,        // an entry of that name is there already
+  kNotOpen = 11,       // the clipboard is not open by this client
+  kBusy = 12,          // the clipboard is open by another client
 };
 
 // The parent of message-only windows (HWND_MESSAGE): they are never listed
@@ -364,18 +366,132 @@ struct ListTrayIcons {
   template <class V> void fields(V& v) { v(owner); }
 };
 
+// The desktop's clipboard, kept by the server for every process of the
+// desktop: formats in the order they were set, each with its bytes or
+// promised by the owner (delayed rendering, rendered by the owner's window
+// on WM_RENDERFORMAT), and the names of registered formats. A client opens
+// it (one at a time), empties it (its open window becomes the owner), sets
+// and reads formats while it has it open; the owner's process may render a
+// promised format whoever has it open. A promised format goes when the
+// owner's process ends, data stays until the clipboard is emptied.
+// The most bytes one format may hold, and all formats together.
+constexpr uint32_t kMaxClipboardFormat = kMaxFrame - 4096;
+constexpr uint64_t kMaxClipboardTotal = 4ull * kMaxFrame;
+// Registered formats are numbered from here, one per name (case ignored).
+constexpr uint32_t kFirstRegisteredFormat = 0xC000;
+constexpr uint32_t kLastRegisteredFormat = 0xFFFF;
+constexpr size_t kMaxFormatName = 255;
+
+struct ClipOpen {
+  static constexpr uint16_t op = 34;
+  using Answer = Status;  // kBusy: another client has it open
+  uint32_t hwnd = 0;
+  template <class V> void fields(V& v) { v(hwnd); }
+};
+struct ClipClose {
+  static constexpr uint16_t op = 35;
+  using Answer = Status;
+  template <class V> void fields(V&) {}
+};
+// The window that owned the clipboard before (it is told it lost it).
+struct ClipEmptyReply {
+  static constexpr uint16_t op = 36;
+  uint32_t status = kOk, previousOwner = 0;
+  template <class V> void fields(V& v) { v(status, previousOwner); }
+};
+struct ClipEmpty {
+  static constexpr uint16_t op = 37;
+  using Answer = ClipEmptyReply;
+  template <class V> void fields(V&) {}
+};
+// Sets a format (replacing it), or promises it (delayed: the owner renders
+// it when asked; only for a clipboard that has an owner). kTooLarge when
+// the clipboard would hold more than it may.
+struct ClipSetReply {
+  static constexpr uint16_t op = 38;
+  uint32_t status = kOk, version = 0, generation = 0;
+  template <class V> void fields(V& v) { v(status, version, generation); }
+};
+struct ClipSet {
+  static constexpr uint16_t op = 39;
+  using Answer = ClipSetReply;
+  uint32_t format = 0;
+  uint8_t delayed = 0;
+  std::string data;
+  template <class V> void fields(V& v) { v(format, delayed, data); }
+};
+// A format's bytes (kNotFound: not on the clipboard). `version` names this
+// setting of the format: asked with the version the client holds, the
+// answer says `same` and carries no bytes. A promised format answers
+// `delayed` and the owner to ask.
+struct ClipData {
+  static constexpr uint16_t op = 40;
+  uint32_t status = kOk;
+  uint32_t version = 0, generation = 0, owner = 0;
+  uint8_t delayed = 0, same = 0;
+  std::string data;
+  template <class V> void fields(V& v) { v(status, version, generation, owner, delayed, same, data); }
+};
+struct ClipGet {
+  static constexpr uint16_t op = 41;
+  using Answer = ClipData;
+  uint32_t format = 0, knownVersion = 0;
+  template <class V> void fields(V& v) { v(format, knownVersion); }
+};
+// What is on the clipboard: its sequence number (grows with every change),
+// generation (grows with every emptying), owner, the window that has it
+// open, the formats in order and which of them are promised.
+struct ClipStateReply {
+  static constexpr uint16_t op = 42;
+  uint32_t status = kOk;
+  uint32_t sequence = 0, generation = 0, owner = 0, openWindow = 0;
+  uint8_t openByCaller = 0;
+  std::vector<uint32_t> formats, delayed;
+  template <class V> void fields(V& v) {
+    v(status, sequence, generation, owner, openWindow, openByCaller, formats, delayed);
+  }
+};
+struct ClipState {
+  static constexpr uint16_t op = 43;
+  using Answer = ClipStateReply;
+  template <class V> void fields(V&) {}
+};
+// A registered format's number, the same for a name in every process of
+// the desktop; its name back from the number (kNotFound for none).
+struct ClipFormatReply {
+  static constexpr uint16_t op = 44;
+  uint32_t status = kOk, format = 0;
+  std::string name;
+  template <class V> void fields(V& v) { v(status, format, name); }
+};
+struct ClipRegister {
+  static constexpr uint16_t op = 45;
+  using Answer = ClipFormatReply;
+  std::string name;
+  template <class V> void fields(V& v) { v(name); }
+};
+struct ClipFormatName {
+  static constexpr uint16_t op = 46;
+  using Answer = ClipFormatReply;
+  uint32_t format = 0;
+  template <class V> void fields(V& v) { v(format); }
+};
+
 // What a client asks of the server.
 using ServerRequests =
     wire::List<Hello, ReserveHandles, CreateWindow, UpdateWindow, DestroyWindow, ZOrder, FindWindow,
                Relative, ListWindows, GetWindow, Post, Send, Reply, TableSet, TableGet, TableDel,
-               FindPeer, ChangeTrayIcon, ListTrayIcons>;
+               FindPeer, ChangeTrayIcon, ListTrayIcons, ClipOpen, ClipClose, ClipEmpty, ClipSet, ClipGet,
+               ClipState, ClipRegister, ClipFormatName>;
 // Everything that travels on a connection, in either direction.
 using AllMessages =
     wire::List<Status, HelloReply, Hello, HandlesReply, ReserveHandles, CreateWindowReply,
                CreateWindow, UpdateWindow, DestroyWindow, ZOrder, FindWindowReply, FindWindow,
                Relative, ListWindowsReply, ListWindows, WindowInfoReply, GetWindow, Post, SendReply,
                Send, Reply, TableSet, TableGetReply, TableGet, TableDel, PeerReply, FindPeer,
-               Deliver, ProcessLeft, NoRoom, ChangeTrayIcon, TrayIconsReply, ListTrayIcons>;
+               Deliver, ProcessLeft, NoRoom, ChangeTrayIcon, TrayIconsReply, ListTrayIcons, ClipOpen,
+               ClipClose, ClipEmptyReply, ClipEmpty, ClipSetReply, ClipSet, ClipData, ClipGet,
+               ClipStateReply, ClipState, ClipFormatReply, ClipRegister, ClipFormatName>;
 static_assert(wire::uniqueOps(AllMessages{}));
 
 }  // namespace vlm::user::proto

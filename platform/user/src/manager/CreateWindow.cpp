@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "clipboard/ClipboardOwner.h"
 #include "display/Display.h"
 #include "input/Focus.h"
 #include "link/ProcessInfo.h"
@@ -189,6 +190,8 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   if (w->threadId != currentThreadId()) return fail(FALSE, ERROR_ACCESS_DENIED);
   if (w->destroying) return TRUE;
   if (callHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hWnd), 0)) return FALSE;
+  // The clipboard's owner renders what it promised before it goes.
+  renderPromisesBefore(hWnd);
   w->destroying = true;
   tellAncestors(w, WM_DESTROY);
   // Out of sight first: what it covered is painted again.
