@@ -6,6 +6,8 @@
 // number the message carries).
 // Every request is defined here once with its answer, for both sides; the
 // bus window's dispatch and the fuzzer are made from the lists at the end.
+// Besides automation calls, the bus carries data objects' data and the
+// steps of drags over the receiving process's windows.
 #pragma once
 
 #include <cstdint>
@@ -136,6 +138,74 @@ struct ObjReply {
   template <class V> void fields(V& v) { v(hr, obj); }
 };
 
+// Data objects (IDataObject) of the owner: their data travels as the bytes
+// of a global memory block, at most kMaxDataBytes of one format.
+constexpr uint32_t kMaxDataBytes = 60u << 20;
+// A data object lists at most this many formats to another process.
+constexpr uint32_t kMaxFormats = 1024;
+
+struct WireFormat {
+  uint16_t format = 0;
+  uint32_t aspect = 0;
+  int32_t index = -1;
+  uint32_t media = 0;  // TYMED_*
+  template <class V> void fields(V& v) { v(format, aspect, index, media); }
+};
+
+struct DataReply {
+  int32_t hr = 0;
+  std::string bytes;
+  template <class V> void fields(V& v) { v(hr, bytes); }
+};
+struct DataGetRequest {
+  static constexpr uint32_t op = 6;
+  using Answer = DataReply;
+  uint64_t id = 0;
+  WireFormat format;
+  template <class V> void fields(V& v) { v(id, format); }
+};
+struct DataQueryRequest {
+  static constexpr uint32_t op = 7;
+  using Answer = HrReply;
+  uint64_t id = 0;
+  WireFormat format;
+  template <class V> void fields(V& v) { v(id, format); }
+};
+struct FormatsReply {
+  int32_t hr = 0;
+  std::vector<WireFormat> formats;
+  template <class V> void fields(V& v) { v(hr, formats); }
+};
+struct DataFormatsRequest {
+  static constexpr uint32_t op = 8;
+  using Answer = FormatsReply;
+  uint64_t id = 0;
+  template <class V> void fields(V& v) { v(id); }
+};
+
+// A step of a drag over a window of the receiving process: `top` is its
+// top-level window under the point (on the screen), `keys` the MK_* state,
+// `effect` the effects the source allows. Enter carries the source's data
+// object (one reference for the receiver); the receiver finds the
+// registered window under the point itself and tells it. Answered with the
+// effect the drop would have.
+enum : uint8_t { kDragEnter = 1, kDragOver = 2, kDragLeave = 3, kDragDrop = 4 };
+struct DragReply {
+  int32_t hr = 0;
+  uint32_t effect = 0;
+  template <class V> void fields(V& v) { v(hr, effect); }
+};
+struct DragRequest {
+  static constexpr uint32_t op = 9;
+  using Answer = DragReply;
+  uint8_t step = 0;
+  uint32_t top = 0;
+  int32_t x = 0, y = 0;
+  uint32_t keys = 0, effect = 0;
+  ObjRef data;
+  template <class V> void fields(V& v) { v(step, top, x, y, keys, effect, data); }
+};
+
 // A class object or running object in the desktop's name table.
 struct Registration {
   ObjRef obj;
@@ -144,11 +214,13 @@ struct Registration {
 };
 
 // What a bus window serves.
-using Requests = wire::List<InvokeRequest, NamesRequest, RefRequest, CreateRequest, QueryRequest>;
+using Requests = wire::List<InvokeRequest, NamesRequest, RefRequest, CreateRequest, QueryRequest,
+                            DataGetRequest, DataQueryRequest, DataFormatsRequest, DragRequest>;
 static_assert(wire::uniqueOps(Requests{}));
 // Everything that travels between processes, for the fuzzer.
 using AllMessages = wire::List<InvokeRequest, InvokeReply, NamesRequest, NamesReply, RefRequest,
                                HrReply, CreateRequest, ObjReply, QueryRequest, Registration,
-                               WireVariant>;
+                               WireVariant, WireFormat, DataReply, DataGetRequest, DataQueryRequest,
+                               FormatsReply, DataFormatsRequest, DragReply, DragRequest>;
 
 }  // namespace vlm::ole::bus

@@ -2,6 +2,8 @@
 // this process exports, in whatever message loop is running.
 #include <vector>
 
+#include "DataObjects.h"
+#include "DropTargets.h"
 #include "ObjectBus.h"
 #include "user/vlmtable.h"
 #include "user/winuser.h"
@@ -139,6 +141,11 @@ bus::HrReply serve(bus::QueryRequest* req) {
   return reply;
 }
 
+bus::DataReply serve(bus::DataGetRequest* req) { return serveDataGet(*req); }
+bus::HrReply serve(bus::DataQueryRequest* req) { return serveDataQuery(*req); }
+bus::FormatsReply serve(bus::DataFormatsRequest* req) { return serveDataFormats(*req); }
+bus::DragReply serve(bus::DragRequest* req) { return serveDrag(*req); }
+
 // A request's answer, encoded; one the bus cannot read is a server fault.
 template <class Req> std::string answer(const std::string& in) {
   typename Req::Answer reply;
@@ -161,6 +168,7 @@ LRESULT CALLBACK busWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   }
   if (msg == WM_TIMER) {
     ObjectBus::instance().dropDeadHolders();
+    DropTargets::instance().leaveDeadSources();
     return 0;
   }
   if (msg != WM_VLM_DATA) return DefWindowProcA(hwnd, msg, wParam, lParam);

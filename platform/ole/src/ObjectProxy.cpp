@@ -10,12 +10,32 @@
 
 namespace vlm::ole {
 
+ObjectProxy::ObjectProxy(const bus::ObjRef& ref) : ref_(ref) {}
+ObjectProxy::~ObjectProxy() = default;
+
+bool ObjectProxy::ownerAnswers(REFIID iid, int8_t* known) {
+  if (*known < 0) {
+    bus::QueryRequest req{ref_.id, wireGuid(iid)};
+    bus::HrReply reply;
+    HRESULT hr = ObjectBus::instance().call(ref_.bus, req, &reply);
+    if (FAILED(hr)) return false;  // not known: asked again next time
+    *known = SUCCEEDED(reply.hr) ? 1 : 0;
+  }
+  return *known == 1;
+}
+
 HRESULT ObjectProxy::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (IsEqualGUID(riid, IID_IUnknown) || (ref_.dispatch && IsEqualGUID(riid, IID_IDispatch))) {
     AddRef();
     *ppv = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+  if (IsEqualGUID(riid, IID_IDataObject) && ownerAnswers(riid, &dataObject_)) {
+    if (!data_) data_ = std::make_unique<DataObjectFace>(*this);
+    AddRef();
+    *ppv = static_cast<IDataObject*>(data_.get());
     return S_OK;
   }
   return E_NOINTERFACE;

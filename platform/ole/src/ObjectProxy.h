@@ -1,18 +1,25 @@
 // A stand-in for an object of another process: IDispatch calls go over the
-// object bus to the owner; the last Release gives the reference back.
+// object bus to the owner, and so do IDataObject calls when the owner's
+// object is a data object (asked of it once); the last Release gives the
+// reference back.
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "BusProtocol.h"
+#include "ole/objidl.h"
 #include "ole/oleauto.h"
 
 namespace vlm::ole {
 
+class DataObjectFace;
+
 class ObjectProxy : public IDispatch {
  public:
   // Takes over one reference the caller holds on the remote object.
-  explicit ObjectProxy(const bus::ObjRef& ref) : ref_(ref) {}
+  explicit ObjectProxy(const bus::ObjRef& ref);
+  ~ObjectProxy() override;
   const bus::ObjRef& ref() const { return ref_; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
@@ -27,8 +34,35 @@ class ObjectProxy : public IDispatch {
                                    UINT* argErr) override;
 
  private:
+  // Whether the owner's object answers `iid` (asked once, then kept).
+  bool ownerAnswers(REFIID iid, int8_t* known);
+
   bus::ObjRef ref_;
   std::atomic<ULONG> refs_{1};
+  int8_t dataObject_ = -1;  // -1: not asked yet
+  std::unique_ptr<DataObjectFace> data_;
+};
+
+// The proxy's IDataObject: the calls go to the owner's data object, data in
+// global memory only; it shares the proxy's references and identity.
+class DataObjectFace : public IDataObject {
+ public:
+  explicit DataObjectFace(ObjectProxy& proxy) : proxy_(proxy) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override { return proxy_.QueryInterface(riid, ppv); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return proxy_.AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return proxy_.Release(); }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override;
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override;
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override;
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override;
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+ private:
+  ObjectProxy& proxy_;
 };
 
 // A class object of a local server, reached over the bus.
