@@ -1,6 +1,7 @@
 // The shell: starting documents, programs and URLs by the desktop's file
 // associations, finding the program associated with a file, a file's
-// small icon and attributes, and the notification area.
+// small icon and attributes, the notification area, and the files dropped
+// on a window.
 //
 // Associations live in the registry below HKEY_CLASSES_ROOT, as programs
 // register them: "<.ext>" names a file class (its default value), and
@@ -134,3 +135,26 @@ BOOL Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA lpData);
 #define FindExecutable FindExecutableA
 #define SHGetFileInfo SHGetFileInfoA
 #define Shell_NotifyIcon Shell_NotifyIconA
+
+// ---- shell drops --------------------------------------------------------------
+// A window that accepts files (DragAcceptFiles) is posted WM_DROPFILES when
+// files are dropped on it (wParam: the drop). The drop's block is laid out
+// as user/dropfiles.h says; the window reads it with DragQueryFile and
+// DragQueryPoint and frees it with DragFinish.
+struct HDROP__;
+typedef HDROP__* HDROP;
+
+extern "C" {
+// Sets or clears the window's WS_EX_ACCEPTFILES.
+void DragAcceptFiles(HWND hWnd, BOOL fAccept);
+// iFile 0xFFFFFFFF: the number of files. Otherwise file iFile's path into
+// lpszFile (cut to cch - 1 characters), answering the characters copied;
+// with no buffer, the path's length. 0 for a file or block that is none.
+UINT DragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
+// The drop point in the window's client area; TRUE when it lies in it
+// (FALSE on its frame, or for a block that is none).
+BOOL DragQueryPoint(HDROP hDrop, LPPOINT lppt);
+void DragFinish(HDROP hDrop);
+}
+
+#define DragQueryFile DragQueryFileA

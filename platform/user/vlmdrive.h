@@ -76,6 +76,14 @@ enum class MenuResult { Chosen, Unreachable, NoMenu, NotFound, Grayed, Closed };
 MenuResult menu(HWND hwnd, const std::vector<std::string>& path, bool system = false,
                 int timeoutMs = kDefaultTimeoutMs);
 
+// Drops files on the window as a file manager would, at a point of its
+// client area (its centre when none is given): the window there that
+// accepts files (or its nearest parent that does) gets WM_DROPFILES. False
+// when the window cannot be reached, no window there accepts files, or the
+// files make no drop (see user/dropfiles.h).
+bool dropFiles(HWND hwnd, std::optional<POINT> at, const std::vector<std::string>& files,
+               int timeoutMs = kDefaultTimeoutMs);
+
 // A PNG picture of the window with its children.
 std::optional<std::string> shot(HWND hwnd, int timeoutMs = kDefaultTimeoutMs);
 

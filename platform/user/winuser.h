@@ -163,6 +163,7 @@ extern "C" int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UI
 #define WM_ENTERMENULOOP 0x0211
 #define WM_EXITMENULOOP 0x0212
 #define WM_CAPTURECHANGED 0x0215
+#define WM_DROPFILES 0x0233  // wParam: the drop's block (user/dropfiles.h)
 #define WM_PRINT 0x0317
 #define WM_PRINTCLIENT 0x0318
 #define WM_USER 0x0400

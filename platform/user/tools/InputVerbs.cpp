@@ -75,6 +75,18 @@ int drag(const CtlArgs& a) {
   return notTaken(hwnd, "at that point of the screen");
 }
 
+// HWND [X,Y] FILE...: a drop of the files on the window.
+int dropfiles(const CtlArgs& a) {
+  if (!isHandle(a.positional(0)) || a.positionals() < 2) return 2;
+  size_t next = 1;
+  std::optional<POINT> at = CtlArgs::parsePoint(a.positional(1));
+  if (at) next = 2;
+  std::vector<std::string> files;
+  for (size_t i = next; i < a.positionals(); ++i) files.push_back(a.positional(i));
+  if (files.empty()) return 2;
+  return drive::dropFiles(a.hwnd(0), at, files, timeout(a)) ? 0 : 1;
+}
+
 int type(const CtlArgs& a) {
   HWND hwnd = a.positionals() == 2 && isHandle(a.positional(0)) ? a.hwnd(0) : nullptr;
   if (a.positionals() != (hwnd ? 2u : 1u)) return 2;
@@ -103,6 +115,7 @@ const std::vector<Verb>& inputVerbs() {
       {"dblclick", "HWND [X,Y] | X,Y [--shift] [--ctrl]", dblclick, true},
       {"rclick", "HWND [X,Y] | X,Y [--shift] [--ctrl]", rclick, true},
       {"drag", "[HWND] X,Y X,Y... [--right] [--shift] [--ctrl]   press, move through, let go", drag, true},
+      {"dropfiles", "HWND [X,Y] FILE...          files dropped on the window, as from a file manager", dropfiles, true},
       {"type", "[HWND] TEXT                  into the window (given the focus) or the focus", type, true},
       {"key", "[HWND] NAME...                TAB, RETURN, ESCAPE, shift+TAB, ctrl+C, alt+F4, ...", key, true},
   };

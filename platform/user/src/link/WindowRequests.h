@@ -162,10 +162,26 @@ struct Menu {
   template <class V> void fields(V& v) { v(hwnd, system, path); }
 };
 
-using Requests = wire::List<Show, Enable, Activate, Geometry, Tree, Input, Shot, Item, Menu>;
+// A shell drop of files on the window, at a point of its client area (its
+// centre with `centre`): the window that takes it is the deepest visible
+// window there or the nearest of its parents that accepts files
+// (WS_EX_ACCEPTFILES); it is posted WM_DROPFILES with the drop's block
+// (user/dropfiles.h). value: that window; kRefused when no window there
+// accepts files or the files make no drop.
+struct DropFiles {
+  static constexpr uint32_t op = 10;
+  using Answer = Result;
+  uint32_t hwnd = 0;
+  uint8_t centre = 0;
+  int32_t x = 0, y = 0;
+  std::vector<std::string> files;
+  template <class V> void fields(V& v) { v(hwnd, centre, x, y, files); }
+};
+
+using Requests = wire::List<Show, Enable, Activate, Geometry, Tree, Input, Shot, Item, Menu, DropFiles>;
 static_assert(wire::uniqueOps(Requests{}));
 using AllMessages = wire::List<Result, Show, Enable, Activate, GeometryReply, Geometry, Node,
-                               TreeReply, Tree, Input, ShotReply, Shot, ItemReply, Item, Menu>;
+                               TreeReply, Tree, Input, ShotReply, Shot, ItemReply, Item, Menu, DropFiles>;
 
 }  // namespace vlm::user::remote
 

@@ -246,6 +246,20 @@ MenuResult menu(HWND hwnd, const std::vector<std::string>& path, bool system, in
   }
 }
 
+bool dropFiles(HWND hwnd, std::optional<POINT> at, const std::vector<std::string>& files, int timeoutMs) {
+  remote::DropFiles req;
+  req.hwnd = handleOf(hwnd);
+  req.centre = at ? 0 : 1;
+  if (at) {
+    req.x = at->x;
+    req.y = at->y;
+  }
+  req.files = files;
+  auto r = askWindow(hwnd, std::move(req), timeoutMs);
+  if (r && r->status == remote::kRefused) SetLastError(ERROR_INVALID_PARAMETER);
+  return r && r->status == remote::kOk;
+}
+
 std::optional<std::string> shot(HWND hwnd, int timeoutMs) {
   auto r = askWindow(hwnd, remote::Shot{handleOf(hwnd)}, timeoutMs);
   if (!r || r->status != remote::kOk) return std::nullopt;

@@ -19,5 +19,7 @@ LRESULT serveOwnWindowRequest(uint32_t op, const std::string& in, std::string* o
 
 // The entry of a list or combo box a user would pick (ServeItem.cpp).
 std::optional<remote::ItemReply> serve(remote::Item& m, Deferral& later);
+// A shell drop of files (ServeDrop.cpp).
+std::optional<remote::Result> serve(remote::DropFiles& m, Deferral& later);
 
 }  // namespace vlm::user
