@@ -96,6 +96,7 @@ extern "C" int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UI
 #define WM_WINDOWPOSCHANGED 0x0047
 #define WM_COPYDATA 0x004A
 #define WM_NOTIFY 0x004E
+#define WM_KEYF1 0x004D
 #define WM_HELP 0x0053
 #define WM_CONTEXTMENU 0x007B
 #define WM_STYLECHANGING 0x007C
@@ -975,6 +976,25 @@ int WINAPI GetSystemMetrics(int nIndex);
 }
 
 #include "user/winmenu.h"  // menus and accelerator tables
+
+// ---- help requests --------------------------------------------------------------
+
+// F1 (without Ctrl or Alt) is translated into WM_KEYF1 for the window that
+// has the focus, which DefWindowProc turns into WM_HELP (lParam a HELPINFO
+// naming that window); a right button let go in a window becomes
+// WM_CONTEXTMENU (wParam the window, lParam the point on the screen).
+// DefWindowProc passes both on to a child's parent, so a dialog hears them
+// for its controls.
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
+typedef struct tagHELPINFO {
+  UINT cbSize;
+  int iContextType;
+  int iCtrlId;
+  HANDLE hItemHandle;
+  DWORD_PTR dwContextId;
+  POINT MousePos;
+} HELPINFO, *LPHELPINFO;
 
 // ---- buttons (class "Button"; styles BS_* in resources/styles.h) -----------
 

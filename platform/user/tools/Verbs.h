@@ -25,6 +25,7 @@ const std::vector<Verb>& boxVerbs();
 const std::vector<Verb>& controlVerbs();
 const std::vector<Verb>& menuVerbs();
 const std::vector<Verb>& trayVerbs();
+const std::vector<Verb>& helpVerbs();
 
 // Exit status 1 with a line saying the desktop server does not answer.
 int unreachable();

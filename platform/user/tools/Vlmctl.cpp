@@ -13,7 +13,8 @@ using namespace vlm::user;
 
 std::vector<Verb> allVerbs() {
   std::vector<Verb> all;
-  for (const auto* group : {&windowVerbs(), &inputVerbs(), &boxVerbs(), &controlVerbs(), &menuVerbs(), &trayVerbs()})
+  for (const auto* group :
+       {&windowVerbs(), &inputVerbs(), &boxVerbs(), &controlVerbs(), &menuVerbs(), &trayVerbs(), &helpVerbs()})
     all.insert(all.end(), group->begin(), group->end());
   return all;
 }

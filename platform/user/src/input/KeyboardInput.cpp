@@ -137,6 +137,16 @@ using namespace vlm::user;
 
 BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
+  // F1 asks for help (WM_KEYF1, turned into WM_HELP by DefWindowProc).
+  if (lpMsg->message == WM_KEYDOWN && lpMsg->wParam == VK_F1 && GetKeyState(VK_CONTROL) >= 0 &&
+      GetKeyState(VK_MENU) >= 0) {
+    MSG help = *lpMsg;
+    help.message = WM_KEYF1;
+    help.wParam = 0;
+    help.lParam = 0;
+    ThreadQueue::current().post(help);
+    return TRUE;
+  }
   UINT ch = (static_cast<uint32_t>(lpMsg->lParam) >> 16) & 0xFF;
   if (!ch) return FALSE;
   // The character comes next, before any later input.

@@ -262,6 +262,19 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC: return controlColour(Msg, wParam);
+    case WM_KEYF1: {
+      // Help for this window: its parents hear it through WM_HELP.
+      HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(hWnd), hWnd, 0, {}};
+      GetCursorPos(&info.MousePos);
+      SendMessageA(hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      return 0;
+    }
+    case WM_RBUTTONUP: {
+      POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(hWnd, &pt);
+      SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(pt.x, pt.y));
+      return 0;
+    }
     case WM_CONTEXTMENU:
     case WM_HELP:
     case WM_MOUSEWHEEL: return isChildWindow(w) ? toParent(w, Msg, wParam, lParam) : 0;

@@ -5,66 +5,22 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "link/DesktopDir.h"
+#include "user/logfields.h"
 
 namespace vlm::user {
-
-namespace {
-
-std::string escape(const std::string& s) {
-  std::string o;
-  for (char c : s) {
-    switch (c) {
-      case '\\': o += "\\\\"; break;
-      case '\t': o += "\\t"; break;
-      case '\n': o += "\\n"; break;
-      case '\r': o += "\\r"; break;
-      default: o += c;
-    }
-  }
-  return o;
-}
-
-std::string unescape(const std::string& s) {
-  std::string o;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '\\' || i + 1 == s.size()) {
-      o += s[i];
-      continue;
-    }
-    char c = s[++i];
-    o += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-  }
-  return o;
-}
-
-std::vector<std::string> splitTabs(const std::string& line) {
-  std::vector<std::string> f;
-  size_t start = 0;
-  for (;;) {
-    size_t t = line.find('\t', start);
-    f.push_back(line.substr(start, t == std::string::npos ? std::string::npos : t - start));
-    if (t == std::string::npos) break;
-    start = t + 1;
-  }
-  return f;
-}
-
-}  // namespace
 
 std::string MsgBoxRecord::toLine() const {
   char head[128];
   std::snprintf(head, sizeof head, "%lld\t%d\t", timeMs, pid);
   char mid[64];
   std::snprintf(mid, sizeof mid, "\t0x%x\t%d\t%s\t", type, answer, scripted ? "policy" : "default");
-  return head + escape(program) + mid + escape(caption) + "\t" + escape(text);
+  return head + escapeField(program) + mid + escapeField(caption) + "\t" + escapeField(text);
 }
 
 std::optional<MsgBoxRecord> MsgBoxRecord::fromLine(const std::string& line) {
-  auto f = splitTabs(line);
+  auto f = splitFields(line);
   if (f.size() != 8) return std::nullopt;
   MsgBoxRecord r;
   try {
@@ -75,10 +31,10 @@ std::optional<MsgBoxRecord> MsgBoxRecord::fromLine(const std::string& line) {
   } catch (...) {
     return std::nullopt;
   }
-  r.program = unescape(f[2]);
+  r.program = unescapeField(f[2]);
   r.scripted = f[5] == "policy";
-  r.caption = unescape(f[6]);
-  r.text = unescape(f[7]);
+  r.caption = unescapeField(f[6]);
+  r.text = unescapeField(f[7]);
   return r;
 }
 
@@ -107,9 +63,7 @@ void appendMsgBoxRecord(MsgBoxRecord& r,
 
 std::vector<MsgBoxRecord> readMsgBoxLog() {
   std::vector<MsgBoxRecord> out;
-  std::ifstream in(msgBoxLogPath());
-  std::string line;
-  while (std::getline(in, line))
+  for (const auto& line : readLogLines(msgBoxLogPath()))
     if (auto r = MsgBoxRecord::fromLine(line)) out.push_back(*r);
   return out;
 }
