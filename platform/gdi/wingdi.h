@@ -403,8 +403,13 @@ typedef struct _devicemodeA {
   DWORD dmDisplayFrequency;
 } DEVMODEA, *LPDEVMODEA;
 typedef DEVMODEA DEVMODE;
+#define DM_SPECVERSION 0x0401
 #define DM_ORIENTATION 0x00000001
 #define DM_PAPERSIZE 0x00000002
+#define DM_COPIES 0x00000100
+#define DM_COLLATE 0x00008000
+#define DMCOLLATE_FALSE 0
+#define DMCOLLATE_TRUE 1
 #define DMORIENT_PORTRAIT 1
 #define DMORIENT_LANDSCAPE 2
 #define DMPAPER_LETTER 1
@@ -587,7 +592,10 @@ int WINAPI GetDeviceCaps(HDC hdc, int index);
 HDC WINAPI CreateCompatibleDC(HDC hdc);
 // "DISPLAY" gives an information context of the display; any other device
 // is the PDF printer, which writes to `pszOutput` (or to the output of
-// StartDoc). DEVMODE's orientation and paper size (letter or A4) count.
+// StartDoc). An output ending in a backslash is a directory: each document
+// is a new file there named after it ("<doc name>.pdf", "<doc name> (2).pdf"
+// when that is taken). DEVMODE's orientation and paper size (letter or A4)
+// count.
 HDC WINAPI CreateDCA(LPCSTR pszDriver, LPCSTR pszDevice, LPCSTR pszOutput, const DEVMODEA* pdm);
 // Device contexts of CreateCompatibleDC and CreateDC; a window's goes back
 // with ReleaseDC.

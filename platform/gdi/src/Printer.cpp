@@ -4,6 +4,7 @@
 #include <cairo-pdf.h>
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "DeviceContext.h"
@@ -37,6 +38,29 @@ bool named(LPCSTR s, const char* name) {
 std::shared_ptr<DeviceContext> printerOf(HDC hdc) {
   auto dc = dcOf(hdc);
   return dc && dc->kind == DeviceContext::Printer ? dc : nullptr;
+}
+
+// A document's name as a file name: the characters a file name cannot hold
+// become '_', and it is kept short.
+std::string fileNameOf(LPCSTR docName) {
+  std::string name = docName && *docName ? docName : "Document";
+  if (name.size() > 100) name.resize(100);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c)) c = '_';
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  return name.empty() ? "Document" : name;
+}
+
+// A new file in the directory for the document: its name, or the name with
+// a number when that is taken (never a file that is there).
+HANDLE newFileIn(const std::string& directory, LPCSTR docName) {
+  std::string base = directory + fileNameOf(docName);
+  for (int n = 1; n <= 1000; ++n) {
+    std::string path = base + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".pdf";
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
+  }
+  return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
@@ -85,7 +109,9 @@ int WINAPI StartDocA(HDC hdc, const DOCINFOA* lpdi) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
-  job.file = CreateFileA(output.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool directory = output.back() == '\\' || output.back() == '/';
+  job.file = directory ? newFileIn(output, lpdi ? lpdi->lpszDocName : nullptr)
+                       : CreateFileA(output.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (job.file == INVALID_HANDLE_VALUE) return SP_ERROR;
   job.failed = false;
   job.pdf = cairo_pdf_surface_create_for_stream(writeToFile, &job, job.widthPixels * kPointsPerInch / PrintJob::kDpi,

@@ -38,3 +38,24 @@ TEST(GdiPrinter, PagesBecomeAPdfFile) {
   EXPECT_EQ(StartDocA(info, &doc), SP_ERROR);
   DeleteDC(info);
 }
+
+// A printer whose output is a directory writes each document as a new file
+// there named after it, never over a file that is there.
+TEST(GdiPrinter, ADirectoryTakesEachDocumentAsANewFile) {
+  vlm::test::TempDirectory dir;
+  vlm::test::writeFile(dir.path() + "/Report.pdf", "kept");
+  std::string output = dir.path() + "/";
+  HDC dc = CreateDCA("PDF", "PDF Printer", output.c_str(), nullptr);
+  ASSERT_NE(dc, nullptr);
+  for (const char* name : std::initializer_list<const char*>{"Report", "Report", "a/b: c?", nullptr}) {
+    DOCINFOA doc = {sizeof(DOCINFOA), name, nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &doc), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+  }
+  DeleteDC(dc);
+  EXPECT_EQ(vlm::test::readFile(dir.path() + "/Report.pdf"), "kept");
+  for (const char* made : {"Report (2).pdf", "Report (3).pdf", "a_b_ c_.pdf", "Document.pdf"})
+    EXPECT_EQ(vlm::test::readFile(dir.path() + "/" + made).substr(0, 5), "%PDF-") << made;
+}
