@@ -77,6 +77,8 @@ TEST_F(ButtonTest, ClicksCheckAndNotifyTheParent) {
   SendMessageA(off, BM_CLICK, 0, 0);  // a disabled button takes no click
   EXPECT_EQ(check(off), BST_UNCHECKED);
   EXPECT_EQ(commands, (std::vector<std::string>{"2 0 auto", "2 0 auto", "3 0 plain", "1 0 push"}));
+  // The mouse goes through a group box to the controls it frames.
+  EXPECT_EQ(SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(5, 5)), HTTRANSPARENT);
 
   // The font is kept as given, whatever it is.
   HANDLE font = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x100040));

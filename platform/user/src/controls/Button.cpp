@@ -288,6 +288,10 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case BM_CLICK: click(hwnd); return 0;
     case WM_GETDLGCODE: return dialogCode(hwnd);
+    case WM_NCHITTEST:
+      // A group box frames other controls: the mouse goes through it to them.
+      if (kindOf(hwnd) == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDBLCLK:
       if (isRadio(kindOf(hwnd)) || kindOf(hwnd) == BS_OWNERDRAW || (styleOf(hwnd) & BS_NOTIFY)) {
         notifyParent(hwnd, BN_DOUBLECLICKED);
