@@ -72,6 +72,11 @@ UINT WINAPI RegisterClipboardFormatA(LPCSTR lpszFormat);
 // The registered name of a format (cut to the buffer); 0 for a standard
 // format or a number no name was given.
 int WINAPI GetClipboardFormatNameA(UINT format, LPSTR lpszFormatName, int cchMaxCount);
+// A message number for the name, the same in every process of the desktop
+// (registered messages and clipboard formats share one table of names, as
+// on the original).
+UINT WINAPI RegisterWindowMessageA(LPCSTR lpString);
 }
+#define RegisterWindowMessage RegisterWindowMessageA
 #define RegisterClipboardFormat RegisterClipboardFormatA
 #define GetClipboardFormatName GetClipboardFormatNameA

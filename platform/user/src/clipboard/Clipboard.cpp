@@ -315,3 +315,5 @@ int WINAPI GetClipboardFormatNameA(UINT format, LPSTR lpszFormatName, int cchMax
   lpszFormatName[n] = '\0';
   return static_cast<int>(n);
 }
+
+UINT WINAPI RegisterWindowMessageA(LPCSTR lpString) { return RegisterClipboardFormatA(lpString); }
