@@ -85,10 +85,12 @@ struct Apply {
   void operator()(ClipEmpty&) {
     uint32_t previous = 0;
     clipboard.empty(client, pid, &previous);
+    clipboard.takeDroppedBlocks();
   }
   void operator()(ClipSet& m) {
     ClipSetReply r;
     clipboard.set(client, pid, m, &r);
+    clipboard.takeDroppedBlocks();
   }
   void operator()(ClipGet& m) { clipboard.get(client, m); }
   void operator()(ClipState&) { clipboard.state(client); }

@@ -25,6 +25,8 @@ uint32_t Clipboard::close(int client) {
 uint32_t Clipboard::empty(int client, uint32_t pid, uint32_t* previousOwner) {
   if (openClient_ != client) return kNotOpen;
   *previousOwner = owner_;
+  for (const Format& f : formats_)
+    if (!f.block.empty()) dropped_.push_back(f.block);
   formats_.clear();
   bytes_ = 0;
   owner_ = openWindow_;
@@ -40,14 +42,23 @@ uint32_t Clipboard::set(int client, uint32_t pid, ClipSet& m, ClipSetReply* repl
   // it promised whoever has it open.
   bool rendering = !m.delayed && it != formats_.end() && it->delayed && ownerPid_ && pid == ownerPid_;
   if (openClient_ != client && !rendering) return kNotOpen;
-  if (m.format == 0 || (m.delayed && !m.data.empty())) return kBadRequest;
+  bool inBlock = !m.block.empty();
+  if (m.format == 0 || (m.delayed && (!m.data.empty() || inBlock)) || (inBlock && !m.data.empty())) return kBadRequest;
   if (m.delayed && !owner_) return kBadRequest;  // nobody could render it
-  uint64_t old = it == formats_.end() ? 0 : it->data.size();
-  if (m.data.size() > kMaxClipboardFormat || bytes_ - old + m.data.size() > kMaxClipboardTotal) return kTooLarge;
-  if (it == formats_.end()) it = formats_.insert(formats_.end(), Format{m.format, false, 0, {}});
-  bytes_ = bytes_ - old + m.data.size();
+  uint64_t old = it == formats_.end() ? 0 : it->size();
+  uint64_t size = inBlock ? m.blockSize : m.data.size();
+  if (size > kMaxClipboardFormat || bytes_ - old + size > kMaxClipboardTotal) return kTooLarge;
+  if (it == formats_.end()) {
+    Format added;
+    added.id = m.format;
+    it = formats_.insert(formats_.end(), std::move(added));
+  }
+  if (!it->block.empty()) dropped_.push_back(it->block);
+  bytes_ = bytes_ - old + size;
   it->delayed = m.delayed != 0;
   it->data = std::move(m.data);
+  it->block = std::move(m.block);
+  it->blockSize = inBlock ? m.blockSize : 0;
   changed();
   it->version = sequence_;
   reply->version = sequence_;
@@ -71,7 +82,11 @@ ClipData Clipboard::get(int client, const ClipGet& m) const {
   r.owner = owner_;
   r.delayed = it->delayed;
   r.same = !it->delayed && m.knownVersion == it->version;
-  if (!it->delayed && !r.same) r.data = it->data;
+  if (!it->delayed && !r.same) {
+    r.data = it->data;
+    r.block = it->block;
+    r.blockSize = it->blockSize;
+  }
   return r;
 }
 
@@ -134,10 +149,11 @@ bool Clipboard::consistent() const {
   uint64_t bytes = 0;
   for (size_t i = 0; i < formats_.size(); ++i) {
     const Format& f = formats_[i];
-    if (f.id == 0 || (f.delayed && (!f.data.empty() || !owner_))) return false;
+    if (f.id == 0 || (f.delayed && (!f.data.empty() || !f.block.empty() || !owner_))) return false;
+    if (!f.block.empty() && !f.data.empty()) return false;
     for (size_t j = i + 1; j < formats_.size(); ++j)
       if (formats_[j].id == f.id) return false;
-    bytes += f.data.size();
+    bytes += f.size();
   }
   if (bytes != bytes_ || bytes_ > kMaxClipboardTotal) return false;
   if ((openClient_ < 0) && openWindow_) return false;

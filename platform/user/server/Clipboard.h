@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/Protocol.h"
@@ -40,6 +41,10 @@ class Clipboard {
   void ownerGone();
   uint32_t owner() const { return owner_; }
 
+  // The block files of formats that have gone since the last call, for the
+  // server to remove.
+  std::vector<std::string> takeDroppedBlocks() { return std::exchange(dropped_, {}); }
+
   // Whether the records agree with each other (the fuzzer checks it).
   bool consistent() const;
 
@@ -49,6 +54,9 @@ class Clipboard {
     bool delayed = false;
     uint32_t version = 0;
     std::string data;
+    std::string block;  // its bytes' block file, when they are not in `data`
+    uint32_t blockSize = 0;
+    uint64_t size() const { return block.empty() ? data.size() : blockSize; }
   };
   void dropPromises();
   void changed() { ++sequence_; }
@@ -59,6 +67,7 @@ class Clipboard {
   uint32_t sequence_, generation_ = 1;
   uint64_t bytes_ = 0;
   std::vector<Format> formats_;
+  std::vector<std::string> dropped_;
   std::map<std::string, uint32_t> byName_;  // names folded to lower case
   std::vector<std::string> names_;          // by number - kFirstRegisteredFormat
 };

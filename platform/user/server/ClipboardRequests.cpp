@@ -1,5 +1,6 @@
 // The desktop server's answers to the clipboard's requests.
 #include "DesktopServer.h"
+#include "link/ClipboardBlocks.h"
 
 namespace vlm::user {
 
@@ -20,13 +21,31 @@ std::optional<ClipEmptyReply> DesktopServer::serve(Client& c, ClipEmpty&) {
   checkClipboardOwner();
   ClipEmptyReply r;
   r.status = clipboard_.empty(c.fd, c.pid, &r.previousOwner);
+  removeDroppedClipboardBlocks();
   return r;
 }
 
 std::optional<ClipSetReply> DesktopServer::serve(Client& c, ClipSet& m) {
   checkClipboardOwner();
   ClipSetReply r;
+  std::string stored;
+  if (!m.block.empty()) {
+    // Bytes in a block file: taken over under a name of the server's, so
+    // the setter can no longer change them; a block that is not a setter's
+    // plain file of the size it says is refused (and left to the setter).
+    if (m.blockSize > kMaxClipboardFormat) {
+      r.status = kTooLarge;
+      return r;
+    }
+    if (!adoptClipboardBlock(m.block, m.blockSize, nextClipboardBlock_++, &stored)) {
+      r.status = kBadRequest;
+      return r;
+    }
+    m.block = stored;
+  }
   r.status = clipboard_.set(c.fd, c.pid, m, &r);
+  if (r.status != kOk && !stored.empty()) removeStoredBlock(stored);
+  removeDroppedClipboardBlocks();
   return r;
 }
 
@@ -54,6 +73,10 @@ std::optional<ClipFormatReply> DesktopServer::serve(Client&, ClipFormatName& m) 
   r.format = m.format;
   if (!clipboard_.formatName(m.format, &r.name)) r.status = kNotFound;
   return r;
+}
+
+void DesktopServer::removeDroppedClipboardBlocks() {
+  for (const std::string& block : clipboard_.takeDroppedBlocks()) removeStoredBlock(block);
 }
 
 void DesktopServer::checkClipboardOwner() {

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "link/ClipboardBlocks.h"
 #include "link/ServerPaths.h"
 
 namespace vlm::user {
@@ -93,6 +94,9 @@ bool DesktopServer::start() {
   socketDev_ = st.st_dev;
   socketIno_ = st.st_ino;
   spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  // Block files of a server before this one (it held the lock, so it has
+  // gone): the clipboard they held went with it.
+  removeAllClipboardBlocks();
   return true;
 }
 
@@ -138,6 +142,9 @@ void DesktopServer::run() {
     }
     if (clients_.empty() && (outdated_ || now - idleSince >= idleMs_)) break;
   }
+  // The clipboard goes with the server (a desktop that was removed has
+  // nothing left to remove, and is not made again for it).
+  if (stillReachable()) removeAllClipboardBlocks();
   // Leave: first make the socket unreachable, then close it. Clients that
   // were still in the listen queue see their connection fail and start a
   // new server, which waits for our lock to be released. A socket at our

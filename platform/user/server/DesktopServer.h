@@ -114,6 +114,7 @@ class DesktopServer {
   std::optional<proto::ClipFormatReply> serve(Client& c, proto::ClipFormatName& m);
   // The clipboard's owner window has gone (destroyed, or its client left).
   void checkClipboardOwner();
+  void removeDroppedClipboardBlocks();
   // Queues a frame for a client. An answer too large for a frame goes as a
   // Status kTooLarge in its place; a notice (seq 0) that large is not sent
   // and answers false.
@@ -138,6 +139,7 @@ class DesktopServer {
   TrayTable tray_;
   std::unordered_map<uint32_t, PendingSend> sends_;
   uint32_t nextSendId_ = 1;
+  uint32_t nextClipboardBlock_ = 1;
   std::map<std::string, TableEntry> table_;
   Clipboard clipboard_;
 };

@@ -1,13 +1,18 @@
 // The desktop's clipboard: within one process, and between this test and
 // helper processes that own, promise and read formats.
+#include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "UserTestDesktop.h"
 #include "link/Protocol.h"
+#include "link/ServerLink.h"
 #include "testsupport/tempdesktop.h"
 #include "user/winuser.h"
 
@@ -168,6 +173,86 @@ TEST_F(ClipboardTest, AnotherProcesssFormatsReadTheSameBytesUnderTheSameNumber) 
   CloseClipboard();
   EXPECT_EQ(helper.ask("get 1"), "DATA mine");  // printed up to its NUL
   EXPECT_EQ(helper.heard, "LOST;");
+}
+
+// The names of the files in the desktop's clipboard block directory.
+std::vector<std::string> blockFiles(const std::string& desktop) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir((desktop + "/run/clip").c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+TEST_F(ClipboardTest, LargeFormatsGoBetweenProcessesWholeAndTheirBlockFilesGoWithThem) {
+  Helper& helper = startHelper();
+  ASSERT_TRUE(helper.window);
+  UINT format = RegisterClipboardFormatA("Velmora1.0");
+  constexpr size_t kInline = vlm::user::proto::kInlineClipboardFormat;
+  for (size_t size : {kInline, kInline + 1, size_t(1) << 20}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, ' ');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + size) % 26);
+    // From here to the helper (set with no owner window: this thread
+    // waits on the helper and could not hear that it lost the clipboard).
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardData(format, block(bytes)));
+    CloseClipboard();
+    EXPECT_EQ(helper.ask("get Velmora1.0"), "DATA " + bytes);
+    EXPECT_EQ(blockFiles(dir_).size(), size > kInline ? 1u : 0u);
+    // And back, turned round.
+    std::string back(bytes.rbegin(), bytes.rend());
+    ASSERT_EQ(helper.ask("set Velmora1.0 " + back), "OK " + std::to_string(format));
+    EXPECT_EQ(read(format), back);
+    EXPECT_EQ(blockFiles(dir_).size(), size > kInline ? 1u : 0u);
+  }
+  // Emptied, the last block goes.
+  ASSERT_TRUE(OpenClipboard(window_));
+  ASSERT_TRUE(EmptyClipboard());
+  CloseClipboard();
+  EXPECT_TRUE(blockFiles(dir_).empty());
+}
+
+TEST_F(ClipboardTest, ABlockFileThatIsNotASettersOwnIsRefused) {
+  using namespace vlm::user;
+  std::string clip = dir_ + "/run/clip";
+  std::string outside = dir_ + "/outside";
+  ::mkdir((dir_ + "/run").c_str(), 0700);
+  ::mkdir(clip.c_str(), 0700);
+  std::ofstream(outside) << std::string(100000, 'o');
+  std::ofstream(clip + "/in-00000000000000cc") << std::string(100, 'c');
+  ASSERT_EQ(::symlink(outside.c_str(), (clip + "/in-00000000000000aa").c_str()), 0);
+  struct Case {
+    const char* block;
+    uint32_t size;
+    uint32_t status;
+  } cases[] = {
+      {"in-../outside", 100000, proto::kBadRequest},       // not a setter's name
+      {"s-1", 100000, proto::kBadRequest},                 // a name of the server's own
+      {"in-00000000000000aa", 100000, proto::kBadRequest}, // a link to a file elsewhere
+      {"in-00000000000000cc", 200000, proto::kBadRequest}, // not the size it says
+      {"in-00000000000000bb", 100000, proto::kBadRequest}, // not there
+      {"in-00000000000000cc", proto::kMaxClipboardFormat + 1, proto::kTooLarge},
+  };
+  ASSERT_TRUE(OpenClipboard(window_));
+  ASSERT_TRUE(EmptyClipboard());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    proto::ClipSet req;
+    req.format = CF_TEXT;
+    req.block = c.block;
+    req.blockSize = c.size;
+    auto r = ServerLink::current()->call(req);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status);
+    EXPECT_EQ(CountClipboardFormats(), 0);
+  }
+  CloseClipboard();
+  std::ifstream kept(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(100000, 'o'));
 }
 
 TEST_F(ClipboardTest, APromiseIsRenderedByItsOwnerWhenFirstRead) {

@@ -6,6 +6,7 @@
 //   promise FORMAT TEXT   empties it and promises FORMAT; renders TEXT when
 //                         asked ("OK"; "RENDER <format>" when rendering)
 //   get FORMAT            "DATA <text>" or "NONE <last error>"
+//   size FORMAT           reads it the same way: "SIZE <bytes>" or "NONE ..."
 //   hold / release        opens the clipboard and keeps it open / closes it
 //   copy TEXT             its edit control copies TEXT (Ctrl+C)
 //   paste                 its edit control pastes: "TEXT <its text>"
@@ -78,11 +79,13 @@ std::string setFormat(const std::string& rest, bool promise) {
   return ok ? "OK " + std::to_string(format) : "FAIL " + std::to_string(error);
 }
 
-std::string getFormat(const std::string& name) {
+std::string getFormat(const std::string& name, bool sizeOnly) {
   if (!OpenClipboard(me())) return "NONE " + std::to_string(GetLastError());
   HANDLE h = GetClipboardData(formatOf(name));
   std::string answer;
-  if (h) {
+  if (h && sizeOnly) {
+    answer = "SIZE " + std::to_string(GlobalSize(h));
+  } else if (h) {
     const char* p = static_cast<const char*>(GlobalLock(h));
     answer = "DATA " + std::string(p ? p : "", GlobalSize(h));
     GlobalUnlock(h);
@@ -98,7 +101,7 @@ void run(const std::string& line) {
   std::string verb = line.substr(0, blank);
   std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
   if (verb == "set" || verb == "promise") return say(setFormat(rest, verb == "promise"));
-  if (verb == "get") return say(getFormat(rest));
+  if (verb == "get" || verb == "size") return say(getFormat(rest, verb == "size"));
   if (verb == "hold") return say(OpenClipboard(me()) ? "OK" : "FAIL " + std::to_string(GetLastError()));
   if (verb == "release") return say(CloseClipboard() ? "OK" : "FAIL " + std::to_string(GetLastError()));
   if (verb == "copy") {

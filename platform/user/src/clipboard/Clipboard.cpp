@@ -7,6 +7,10 @@
 // a second read of an unchanged format answers the same block without
 // carrying its bytes again; the blocks of a clipboard that has since been
 // emptied are freed.
+//
+// A large format's bytes do not travel in the server's frames: the setter
+// writes them into a block file the server takes over, and a reader reads
+// that file straight into its new block (link/ClipboardBlocks.h).
 #include "clipboard/ClipboardOwner.h"
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "link/ClipboardBlocks.h"
 #include "link/Errors.h"
 #include "link/ServerLink.h"
 #include "user/winuser.h"
@@ -97,13 +102,27 @@ std::optional<proto::ClipStateReply> askState() {
   return r;
 }
 
-HGLOBAL blockOf(const std::string& bytes) {
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes.size());
+// A new block holding the bytes of a format as the server answered them:
+// in the answer, or in the block file it names (which must hold exactly
+// the size it gives; NULL otherwise).
+HGLOBAL blockOf(const proto::ClipData& r) {
+  bool inFile = !r.block.empty();
+  if (inFile && r.blockSize > proto::kMaxClipboardFormat) return fail<HGLOBAL>(nullptr, ERROR_NOT_ENOUGH_MEMORY);
+  size_t size = inFile ? r.blockSize : r.data.size();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size);
   if (!h) return nullptr;
-  if (!bytes.empty()) {
+  if (size) {
     void* p = GlobalLock(h);
-    std::memcpy(p, bytes.data(), bytes.size());
+    bool ok = true;
+    if (inFile)
+      ok = readClipboardBlock(r.block, r.blockSize, p);
+    else
+      std::memcpy(p, r.data.data(), size);
     GlobalUnlock(h);
+    if (!ok) {
+      GlobalFree(h);
+      return fail<HGLOBAL>(nullptr, ERROR_INVALID_DATA);
+    }
   }
   return h;
 }
@@ -190,11 +209,20 @@ HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem) {
     if (size) {
       const void* p = GlobalLock(hMem);
       if (!p) return fail<HANDLE>(nullptr, ERROR_INVALID_HANDLE);
-      req.data.assign(static_cast<const char*>(p), size);
+      std::optional<std::string> block;
+      if (size > proto::kInlineClipboardFormat) block = writeClipboardBlock(p, size);
+      if (block) {
+        req.block = *block;
+        req.blockSize = static_cast<uint32_t>(size);
+      } else {
+        req.data.assign(static_cast<const char*>(p), size);
+      }
       GlobalUnlock(hMem);
     }
   }
   auto r = link->call(req);
+  // A block the server did not take is this process's to remove.
+  if (!req.block.empty() && (!r || r->status != proto::kOk)) removeIncomingBlock(req.block);
   if (!r || !noteStatus(r->status)) return nullptr;
   if (hMem) {
     hold(uFormat, r->version, r->generation, hMem);
@@ -238,7 +266,7 @@ HANDLE WINAPI GetClipboardData(UINT uFormat) {
     r = link->call(req);
     if (!r || !noteStatus(r->status) || r->delayed || r->same) return nullptr;
   }
-  HGLOBAL block = blockOf(r->data);
+  HGLOBAL block = blockOf(*r);
   if (block) hold(uFormat, r->version, r->generation, block);
   return block;
 }

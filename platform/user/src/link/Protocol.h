@@ -377,6 +377,13 @@ struct ListTrayIcons {
 // The most bytes one format may hold, and all formats together.
 constexpr uint32_t kMaxClipboardFormat = kMaxFrame - 4096;
 constexpr uint64_t kMaxClipboardTotal = 4ull * kMaxFrame;
+// A format's bytes beyond this size travel in a block file of the desktop's
+// run directory (clip/) instead of the frame: the setter writes it under a
+// new name "in-<random hex>" and names it in ClipSet; the server takes it
+// over under a name of its own ("s-<number>"), which readers are given in
+// ClipData and read it by; the server removes it when the format goes.
+constexpr uint32_t kInlineClipboardFormat = 64u << 10;
+constexpr char kClipboardBlockDir[] = "clip";
 // Registered formats are numbered from here, one per name (case ignored).
 constexpr uint32_t kFirstRegisteredFormat = 0xC000;
 constexpr uint32_t kLastRegisteredFormat = 0xFFFF;
@@ -418,7 +425,9 @@ struct ClipSet {
   uint32_t format = 0;
   uint8_t delayed = 0;
   std::string data;
-  template <class V> void fields(V& v) { v(format, delayed, data); }
+  std::string block;  // or the bytes are in this block file, blockSize of them
+  uint32_t blockSize = 0;
+  template <class V> void fields(V& v) { v(format, delayed, data, block, blockSize); }
 };
 // A format's bytes (kNotFound: not on the clipboard). `version` names this
 // setting of the format: asked with the version the client holds, the
@@ -430,7 +439,9 @@ struct ClipData {
   uint32_t version = 0, generation = 0, owner = 0;
   uint8_t delayed = 0, same = 0;
   std::string data;
-  template <class V> void fields(V& v) { v(status, version, generation, owner, delayed, same, data); }
+  std::string block;  // or the bytes are in this block file, blockSize of them
+  uint32_t blockSize = 0;
+  template <class V> void fields(V& v) { v(status, version, generation, owner, delayed, same, data, block, blockSize); }
 };
 struct ClipGet {
   static constexpr uint16_t op = 41;
