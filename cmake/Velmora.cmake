@@ -2,7 +2,7 @@
 
 # Public headers of a module are included by module path from these roots:
 #   #include "kernel/winbase.h"   (platform/kernel/winbase.h)
-#   #include "xebase/kvobjarray.h" (core/xebase/kvobjarray.h)
+#   #include "xebase/foundation/KvObjArray.h" (core/xebase/foundation/KvObjArray.h)
 set(VLM_INCLUDE_ROOTS ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/core
     ${CMAKE_SOURCE_DIR}/mail)
 

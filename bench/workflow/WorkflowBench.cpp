@@ -21,15 +21,15 @@
 
 #include "afx/afx.h"
 #include "common/steadyheap.h"
-#include "xebase/KvAuthorControl.h"
-#include "xebase/KvModelMail.h"
-#include "xebase/KvOrgStepData.h"
-#include "xebase/KvRuntimeRoot.h"
-#include "xebase/KvStepStates.h"
-#include "xebase/KvTwayRouteData.h"
-#include "xebase/KvUserStepData.h"
-#include "xebase/KvUtil.h"
-#include "xebase/KvValidation.h"
+#include "xebase/model/KvAuthorControl.h"
+#include "xebase/model/KvModelMail.h"
+#include "xebase/model/KvOrgStepData.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvStepStates.h"
+#include "xebase/model/KvTwayRouteData.h"
+#include "xebase/model/KvUserStepData.h"
+#include "xebase/foundation/KvUtil.h"
+#include "xebase/model/KvValidation.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 
 #include "FuzzStore.h"
 #include "afx/afx.h"
-#include "xebase/KvArchVersion.h"
-#include "xebase/KvAttachmentRecord.h"
-#include "xebase/KvFileRepository.h"
-#include "xebase/KvRTUserProperties.h"
-#include "xebase/KvRuntimeRoot.h"
-#include "xebase/KvRuntimeRootKey.h"
-#include "xebase/KvStepData.h"
-#include "xebase/KvUtil.h"
+#include "xebase/foundation/KvArchVersion.h"
+#include "xebase/attachments/KvAttachmentRecord.h"
+#include "xebase/store/KvFileRepository.h"
+#include "xebase/model/KvRTUserProperties.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvRuntimeRootKey.h"
+#include "xebase/model/KvStepData.h"
+#include "xebase/foundation/KvUtil.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "afx/afx.h"
 #include "kernel/desktop.h"
-#include "xebase/KvDbFile.h"
+#include "xebase/foundation/KvDbFile.h"
 
 namespace {
 

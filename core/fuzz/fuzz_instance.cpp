@@ -9,11 +9,11 @@
 
 #include "FuzzStore.h"
 #include "afx/afx.h"
-#include "xebase/KvArchVersion.h"
-#include "xebase/KvAttachmentRecord.h"
-#include "xebase/KvRuntimeRoot.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvStepData.h"
+#include "xebase/foundation/KvArchVersion.h"
+#include "xebase/attachments/KvAttachmentRecord.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvStepData.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "FuzzStore.h"
 #include "afx/afx.h"
-#include "xebase/KvRuntimeControl.h"
-#include "xebase/KvRuntimeRoot.h"
-#include "xebase/KvRuntimeRootKey.h"
+#include "xebase/store/KvRuntimeControl.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvRuntimeRootKey.h"
 
 namespace {
 

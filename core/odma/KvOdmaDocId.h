@@ -6,7 +6,7 @@
 
 #include "afx/afx.h"
 #include "odma/odma.h"
-#include "xebase/KvDocId.h"
+#include "xebase/attachments/KvDocId.h"
 
 class KvOdmaDocId : public KvDocId {
   DECLARE_SERIAL(KvOdmaDocId)

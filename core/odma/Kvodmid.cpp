@@ -5,12 +5,12 @@
 
 #include "afx/afxfile.h"
 #include "odma/KvOdmaMgr.h"
-#include "xebase/KvErrors.h"
-#include "xebase/KvException32.h"
-#include "xebase/KvHexBuffer.h"
-#include "xebase/KvModelArchive.h"
-#include "xebase/KvShellOpen.h"
-#include "xebase/KvUtil.h"
+#include "xebase/foundation/KvErrors.h"
+#include "xebase/foundation/KvException32.h"
+#include "xebase/foundation/KvHexBuffer.h"
+#include "xebase/foundation/KvModelArchive.h"
+#include "xebase/attachments/KvShellOpen.h"
+#include "xebase/foundation/KvUtil.h"
 
 IMPLEMENT_SERIAL(KvOdmaDocId, KvDocId, 1)
 

@@ -8,9 +8,9 @@
 #include "odma/KvOdmaDllDocMan.h"
 #include "odma/KvOdmaDocId.h"
 #include "support/xecommon.h"
-#include "xebase/KvErrors.h"
-#include "xebase/KvException32.h"
-#include "xebase/KvXebaseStr.h"
+#include "xebase/foundation/KvErrors.h"
+#include "xebase/foundation/KvException32.h"
+#include "xebase/foundation/KvXebaseStr.h"
 
 IMPLEMENT_DYNAMIC(KvOdmaMgr, CObject)
 

@@ -1,8 +1,8 @@
 // Address-book entries: the record, and what the entry owns.
 #include "PeopleTest.h"
-#include "xebase/KvAddressItemData.h"
-#include "xebase/KvEMailUserInfo.h"
-#include "xebase/KvRoleInfo.h"
+#include "xebase/model/KvAddressItemData.h"
+#include "xebase/model/KvEMailUserInfo.h"
+#include "xebase/model/KvRoleInfo.h"
 
 namespace {
 

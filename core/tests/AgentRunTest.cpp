@@ -13,13 +13,13 @@
 #include "ModelTest.h"
 #include "kernel/desktop.h"
 #include "kernel/faults.h"
-#include "xebase/KvAgentInfo.h"
-#include "xebase/KvAgentItem.h"
-#include "xebase/KvDbFile.h"
-#include "xebase/KvFileRecord.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvFileRepository.h"
-#include "xebase/KvRuntimeRootKey.h"
+#include "xebase/model/KvAgentInfo.h"
+#include "xebase/model/KvAgentItem.h"
+#include "xebase/foundation/KvDbFile.h"
+#include "xebase/attachments/KvFileRecord.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/store/KvFileRepository.h"
+#include "xebase/model/KvRuntimeRootKey.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include "PeopleTest.h"
-#include "xebase/KvAgentInfo.h"
-#include "xebase/KvAgentItem.h"
-#include "xebase/KvDbFile.h"
+#include "xebase/model/KvAgentInfo.h"
+#include "xebase/model/KvAgentItem.h"
+#include "xebase/foundation/KvDbFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestItem.h"
-#include "xebase/KvArchVersion.h"
+#include "xebase/foundation/KvArchVersion.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "OdmaTest.h"
 #include "registry/winreg.h"
-#include "xebase/KvAttachmentRecord.h"
-#include "xebase/KvFileRecord.h"
-#include "xebase/KvFileRepository.h"
+#include "xebase/attachments/KvAttachmentRecord.h"
+#include "xebase/attachments/KvFileRecord.h"
+#include "xebase/store/KvFileRepository.h"
 
 class AttachmentTest : public OdmaTest {
  protected:

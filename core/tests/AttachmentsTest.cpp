@@ -9,10 +9,10 @@
 #include "AttachmentTest.h"
 #include "mpr/netshares.h"
 #include "mpr/winnetwk.h"
-#include "xebase/KvAttachParam.h"
-#include "xebase/KvFileRefRecord.h"
-#include "xebase/KvURLRecord.h"
-#include "xebase/KvUtil.h"
+#include "xebase/attachments/KvAttachParam.h"
+#include "xebase/attachments/KvFileRefRecord.h"
+#include "xebase/attachments/KvURLRecord.h"
+#include "xebase/foundation/KvUtil.h"
 
 namespace {
 

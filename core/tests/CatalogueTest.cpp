@@ -7,9 +7,9 @@
 
 #include "CoreTest.h"
 #include "kernel/winbase.h"
-#include "xebase/KvException.h"
-#include "xebase/KvException32.h"
-#include "xebase/KvXebaseStr.h"
+#include "xebase/foundation/KvException.h"
+#include "xebase/foundation/KvException32.h"
+#include "xebase/foundation/KvXebaseStr.h"
 #include "xeglobal/Errreg.h"
 
 class CatalogueTest : public LanguageLibraryTest {};

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "TestItem.h"
-#include "xebase/KvIterator.h"
-#include "xebase/KvMapObjToObj.h"
-#include "xebase/KvObjArray.h"
-#include "xebase/KvSet.h"
+#include "xebase/foundation/KvIterator.h"
+#include "xebase/foundation/KvMapObjToObj.h"
+#include "xebase/foundation/KvObjArray.h"
+#include "xebase/foundation/KvSet.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "testsupport/tempdesktop.h"
-#include "xebase/KvFileRepository.h"
+#include "xebase/store/KvFileRepository.h"
 
 class CoreTest : public ::testing::Test {
  protected:

@@ -6,7 +6,7 @@
 #include "CoreTest.h"
 #include "TestItem.h"
 #include "kernel/faults.h"
-#include "xebase/KvDbFile.h"
+#include "xebase/foundation/KvDbFile.h"
 
 namespace {
 

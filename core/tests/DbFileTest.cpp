@@ -9,8 +9,8 @@
 #include "TestItem.h"
 #include "kernel/faults.h"
 #include "kernel/winbase.h"
-#include "xebase/KvDbFile.h"
-#include "xebase/KvException.h"
+#include "xebase/foundation/KvDbFile.h"
+#include "xebase/foundation/KvException.h"
 
 using vlm::test::ChildProcess;
 

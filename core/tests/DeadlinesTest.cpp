@@ -1,7 +1,7 @@
 // Deadlines: the check of a step's deadline and alarm, and the record.
 #include "PeopleTest.h"
-#include "xebase/KvDeadline.h"
-#include "xebase/KvValidation.h"
+#include "xebase/model/KvDeadline.h"
+#include "xebase/model/KvValidation.h"
 
 namespace {
 

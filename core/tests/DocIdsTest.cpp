@@ -4,7 +4,7 @@
 
 #include "PeopleTest.h"
 #include "odma/KvOdmaDocId.h"
-#include "xebase/KvHexBuffer.h"
+#include "xebase/foundation/KvHexBuffer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "CoreTest.h"
-#include "xebase/KvException.h"
-#include "xebase/KvException32.h"
+#include "xebase/foundation/KvException.h"
+#include "xebase/foundation/KvException32.h"
 #include "xeglobal/Errreg.h"
 
 TEST(KvGenericException, WrapsFileExceptionsByCause) {

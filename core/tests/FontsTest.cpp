@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CoreTest.h"
-#include "xebase/KvUtil.h"
+#include "xebase/foundation/KvUtil.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The archive bytes of a small definition and a small instance, written out
 // field by field from the record layouts: what other desktops read.
 #include "ModelTest.h"
-#include "xebase/KvRTUserProperties.h"
-#include "xebase/KvRuntimeRootKey.h"
-#include "xebase/KvSnapShot.h"
+#include "xebase/model/KvRTUserProperties.h"
+#include "xebase/model/KvRuntimeRootKey.h"
+#include "xebase/model/KvSnapShot.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ModelTest.h"
-#include "xebase/KvStepCollection.h"
+#include "xebase/model/KvStepCollection.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Instance keys: their text form, parsing it back (the ODMA form too),
 // comparison and the archive record.
 #include "PeopleTest.h"
-#include "xebase/KvODMAKey.h"
-#include "xebase/KvRuntimeRootKey.h"
+#include "xebase/model/KvODMAKey.h"
+#include "xebase/model/KvRuntimeRootKey.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "ModelTest.h"
-#include "xebase/KvAlarmNotice.h"
-#include "xebase/KvFileRepository.h"
-#include "xebase/KvRTUserProperties.h"
-#include "xebase/KvRoutingInfo.h"
-#include "xebase/KvRuntimeRootKey.h"
-#include "xebase/KvSnapShot.h"
+#include "xebase/model/KvAlarmNotice.h"
+#include "xebase/store/KvFileRepository.h"
+#include "xebase/model/KvRTUserProperties.h"
+#include "xebase/model/KvRoutingInfo.h"
+#include "xebase/model/KvRuntimeRootKey.h"
+#include "xebase/model/KvSnapShot.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "CoreTest.h"
 #include "user/msgboxlog.h"
-#include "xebase/KvException.h"
-#include "xebase/KvException32.h"
-#include "xebase/KvLogger.h"
+#include "xebase/foundation/KvException.h"
+#include "xebase/foundation/KvException32.h"
+#include "xebase/foundation/KvLogger.h"
 #include "xeglobal/Errreg.h"
 
 class KvLoggerTest : public CoreTest {

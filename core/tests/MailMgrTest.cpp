@@ -1,8 +1,8 @@
 // The mail manager over the mail interface (mail type 0): the current user,
 // names, the address book, mail running, and workflow messages received.
 #include "MailTest.h"
-#include "xebase/KvOtherMailSystem.h"
-#include "xebase/KvQP16MailSystem.h"
+#include "xebase/mail/KvOtherMailSystem.h"
+#include "xebase/mail/KvQP16MailSystem.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "postoffice/testpostoffice.h"
 #include "registry/winreg.h"
 #include "user/msgboxlog.h"
-#include "xebase/KvMailMgr.h"
+#include "xebase/mail/KvMailMgr.h"
 
 class MailTest : public LanguageLibraryTest {
  protected:

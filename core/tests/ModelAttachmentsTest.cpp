@@ -5,14 +5,14 @@
 
 #include "AttachmentTest.h"
 #include "ModelTest.h"
-#include "xebase/KvAttachParam.h"
-#include "xebase/KvException.h"
-#include "xebase/KvRTUserProperties.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvStepCollection.h"
-#include "xebase/KvURLRecord.h"
-#include "xebase/KvUtil.h"
-#include "xebase/KvValidation.h"
+#include "xebase/attachments/KvAttachParam.h"
+#include "xebase/foundation/KvException.h"
+#include "xebase/model/KvRTUserProperties.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvStepCollection.h"
+#include "xebase/attachments/KvURLRecord.h"
+#include "xebase/foundation/KvUtil.h"
+#include "xebase/model/KvValidation.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "ModelMailTest.h"
-#include "xebase/KvAttachParam.h"
-#include "xebase/KvAttachmentRecord.h"
-#include "xebase/KvEMailUserInfo.h"
-#include "xebase/KvRTUserProperties.h"
-#include "xebase/KvRoleArray.h"
-#include "xebase/KvRuntimeRootKey.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvValidation.h"
+#include "xebase/attachments/KvAttachParam.h"
+#include "xebase/attachments/KvAttachmentRecord.h"
+#include "xebase/model/KvEMailUserInfo.h"
+#include "xebase/model/KvRTUserProperties.h"
+#include "xebase/model/KvRoleArray.h"
+#include "xebase/model/KvRuntimeRootKey.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvValidation.h"
 
 TEST_F(ModelMailTest, TheChecksAskTheMailSystemAndTheRoleFiles) {
   {

@@ -12,8 +12,8 @@
 
 #include "MailTest.h"
 #include "ModelTest.h"
-#include "xebase/KvEMailUserInfo.h"
-#include "xebase/KvRoleArray.h"
+#include "xebase/model/KvEMailUserInfo.h"
+#include "xebase/model/KvRoleArray.h"
 
 // A workflow the mail system knows every name of: Bob works at A, Bobby
 // monitors, Alice receives the report.

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "PeopleTest.h"
-#include "xebase/KvAuthorControl.h"
-#include "xebase/KvFileRecord.h"
-#include "xebase/KvOrgStepData.h"
-#include "xebase/KvRuntimeRoot.h"
-#include "xebase/KvTwayRouteData.h"
-#include "xebase/KvUserStepData.h"
-#include "xebase/KvValidation.h"
+#include "xebase/model/KvAuthorControl.h"
+#include "xebase/attachments/KvFileRecord.h"
+#include "xebase/model/KvOrgStepData.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvTwayRouteData.h"
+#include "xebase/model/KvUserStepData.h"
+#include "xebase/model/KvValidation.h"
 
 // A definition being built: steps by name, routes between them.
 class Flow {

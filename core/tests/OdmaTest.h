@@ -15,7 +15,7 @@
 #include "odma/KvOdmaDocId.h"
 #include "odma/KvOdmaMgr.h"
 #include "odma/odmastore.h"
-#include "xebase/KvException32.h"
+#include "xebase/foundation/KvException32.h"
 
 class OdmaTest : public PeopleTest {
  protected:

@@ -4,12 +4,12 @@
 #include <functional>
 
 #include "PeopleTest.h"
-#include "xebase/KvAddressItemData.h"
-#include "xebase/KvAgentInfo.h"
-#include "xebase/KvAttachSecurityMgr.h"
-#include "xebase/KvEMailUserInfo.h"
-#include "xebase/KvRoleArray.h"
-#include "xebase/KvRoleInfo.h"
+#include "xebase/model/KvAddressItemData.h"
+#include "xebase/model/KvAgentInfo.h"
+#include "xebase/model/KvAttachSecurityMgr.h"
+#include "xebase/model/KvEMailUserInfo.h"
+#include "xebase/model/KvRoleArray.h"
+#include "xebase/model/KvRoleInfo.h"
 
 namespace {
 

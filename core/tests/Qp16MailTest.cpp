@@ -4,9 +4,9 @@
 #include "kernel/desktop.h"
 #include "support/xetoken.h"
 #include "user/winuser.h"
-#include "xebase/KvModelMail.h"
-#include "xebase/KvQP16MailSystem.h"
-#include "xebase/KvQP16ToolBox.h"
+#include "xebase/model/KvModelMail.h"
+#include "xebase/mail/KvQP16MailSystem.h"
+#include "xebase/mail/KvQP16ToolBox.h"
 
 namespace {
 

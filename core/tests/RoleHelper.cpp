@@ -14,7 +14,7 @@
 #include "afx/afx.h"
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
-#include "xebase/KvRoleArray.h"
+#include "xebase/model/KvRoleArray.h"
 
 namespace {
 

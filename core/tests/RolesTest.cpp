@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include "PeopleTest.h"
-#include "xebase/KvDbFile.h"
-#include "xebase/KvEMailUserInfo.h"
-#include "xebase/KvRoleArray.h"
-#include "xebase/KvRoleDB.h"
+#include "xebase/foundation/KvDbFile.h"
+#include "xebase/model/KvEMailUserInfo.h"
+#include "xebase/model/KvRoleArray.h"
+#include "xebase/model/KvRoleDB.h"
 
 using vlm::test::ChildProcess;
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "ModelTest.h"
-#include "xebase/KvAlarmNotice.h"
-#include "xebase/KvAttachmentRecord.h"
-#include "xebase/KvRTStepCycleInst.h"
-#include "xebase/KvRTUserProperties.h"
-#include "xebase/KvRoutingInfo.h"
-#include "xebase/KvSnapShot.h"
+#include "xebase/model/KvAlarmNotice.h"
+#include "xebase/attachments/KvAttachmentRecord.h"
+#include "xebase/model/KvRTStepCycleInst.h"
+#include "xebase/model/KvRTUserProperties.h"
+#include "xebase/model/KvRoutingInfo.h"
+#include "xebase/model/KvSnapShot.h"
 
 namespace {
 

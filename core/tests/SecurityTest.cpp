@@ -3,11 +3,11 @@
 #include <stdlib.h>
 
 #include "PeopleTest.h"
-#include "xebase/KvAttachSecurityMgr.h"
-#include "xebase/KvSecurity.h"
-#include "xebase/KvSecurityGroup.h"
-#include "xebase/KvSecurityItem.h"
-#include "xebase/KvSecurityMgr.h"
+#include "xebase/model/KvAttachSecurityMgr.h"
+#include "xebase/model/KvSecurity.h"
+#include "xebase/model/KvSecurityGroup.h"
+#include "xebase/model/KvSecurityItem.h"
+#include "xebase/model/KvSecurityMgr.h"
 
 namespace {
 

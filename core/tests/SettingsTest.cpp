@@ -11,8 +11,8 @@
 #include "registry/winreg.h"
 #include "support/xecommon.h"
 #include "TestItem.h"
-#include "xebase/KvException.h"
-#include "xebase/KvUtil.h"
+#include "xebase/foundation/KvException.h"
+#include "xebase/foundation/KvUtil.h"
 #include "xeglobal/KvRegData.h"
 
 class SettingsTest : public CoreTest {

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "StoreTest.h"
-#include "xebase/KvGraphDictionary.h"
-#include "xebase/KvMsgIdDictionary.h"
-#include "xebase/KvOrgStepProperties.h"
-#include "xebase/KvRTStepCycleInst.h"
-#include "xebase/KvRTUserProperties.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvStepData.h"
-#include "xebase/KvUtil.h"
+#include "xebase/store/KvGraphDictionary.h"
+#include "xebase/store/KvMsgIdDictionary.h"
+#include "xebase/model/KvOrgStepProperties.h"
+#include "xebase/model/KvRTStepCycleInst.h"
+#include "xebase/model/KvRTUserProperties.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvStepData.h"
+#include "xebase/foundation/KvUtil.h"
 
 namespace {
 

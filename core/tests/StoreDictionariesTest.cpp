@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "ModelTest.h"
-#include "xebase/KvDbDictionaries.h"
-#include "xebase/KvGraphDictionary.h"
-#include "xebase/KvKeyToMsgIdDictionary.h"
-#include "xebase/KvMsgIdDictionary.h"
-#include "xebase/KvRuntimeRootKey.h"
-#include "xebase/KvUserDBDictionary.h"
+#include "xebase/store/KvDbDictionaries.h"
+#include "xebase/store/KvGraphDictionary.h"
+#include "xebase/store/KvKeyToMsgIdDictionary.h"
+#include "xebase/store/KvMsgIdDictionary.h"
+#include "xebase/model/KvRuntimeRootKey.h"
+#include "xebase/store/KvUserDBDictionary.h"
 
 namespace {
 

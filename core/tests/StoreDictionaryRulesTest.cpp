@@ -9,12 +9,12 @@
 #include <string>
 
 #include "StoreTest.h"
-#include "xebase/KvGraphDictionary.h"
-#include "xebase/KvKeyToMsgIdDictionary.h"
-#include "xebase/KvRTUserProperties.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvStepData.h"
-#include "xebase/KvUtil.h"
+#include "xebase/store/KvGraphDictionary.h"
+#include "xebase/store/KvKeyToMsgIdDictionary.h"
+#include "xebase/model/KvRTUserProperties.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvStepData.h"
+#include "xebase/foundation/KvUtil.h"
 
 class StoreDictionaryRulesTest : public StoreTest {
  protected:

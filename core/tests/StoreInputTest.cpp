@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "ModelTest.h"
-#include "xebase/KvException.h"
-#include "xebase/KvFileRepository.h"
-#include "xebase/KvRuntimeControl.h"
+#include "xebase/foundation/KvException.h"
+#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/KvRuntimeControl.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "StoreTest.h"
 #include "user/winuser.h"
-#include "xebase/KvSnapShot.h"
+#include "xebase/model/KvSnapShot.h"
 
 namespace {
 

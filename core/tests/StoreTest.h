@@ -15,11 +15,11 @@
 #include "kernel/desktop.h"
 #include "kernel/faults.h"
 #include "postoffice/mailmessage.h"
-#include "xebase/KvDbDictionaries.h"
-#include "xebase/KvException.h"
-#include "xebase/KvRuntimeControl.h"
-#include "xebase/KvRuntimeRootKey.h"
-#include "xebase/KvUserDBDictionary.h"
+#include "xebase/store/KvDbDictionaries.h"
+#include "xebase/foundation/KvException.h"
+#include "xebase/store/KvRuntimeControl.h"
+#include "xebase/model/KvRuntimeRootKey.h"
+#include "xebase/store/KvUserDBDictionary.h"
 
 // The user step of that name.
 inline KvUserStepData* stepNamed(KvRuntimeRoot& instance, const char* name) {

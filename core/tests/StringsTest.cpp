@@ -6,11 +6,11 @@
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
 #include "user/msgboxlog.h"
-#include "xebase/Flowcore.h"
-#include "xebase/KvException.h"
-#include "xebase/KvString.h"
-#include "xebase/KvUtil.h"
-#include "xebase/KvXebaseStr.h"
+#include "xebase/foundation/Flowcore.h"
+#include "xebase/foundation/KvException.h"
+#include "xebase/foundation/KvString.h"
+#include "xebase/foundation/KvUtil.h"
+#include "xebase/foundation/KvXebaseStr.h"
 #include "xeglobal/KvRegData.h"
 
 class StringsTest : public LanguageLibraryTest {

@@ -27,14 +27,14 @@
 
 #include "TestItem.h"
 #include "kernel/winbase.h"
-#include "xebase/KvAuthorControl.h"
-#include "xebase/KvDbFile.h"
-#include "xebase/KvIterator.h"
-#include "xebase/KvMapObjToObj.h"
-#include "xebase/KvRuntimeRoot.h"
-#include "xebase/KvRuntimeRootKey.h"
-#include "xebase/KvString.h"
-#include "xebase/KvUtil.h"
+#include "xebase/model/KvAuthorControl.h"
+#include "xebase/foundation/KvDbFile.h"
+#include "xebase/foundation/KvIterator.h"
+#include "xebase/foundation/KvMapObjToObj.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvRuntimeRootKey.h"
+#include "xebase/foundation/KvString.h"
+#include "xebase/foundation/KvUtil.h"
 
 namespace {
 

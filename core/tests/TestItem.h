@@ -2,7 +2,7 @@
 #pragma once
 
 #include "afx/afx.h"
-#include "xebase/KvArchVersion.h"
+#include "xebase/foundation/KvArchVersion.h"
 
 // A named number, archived as a string and a 32-bit word.
 class TestItem : public CObject {

@@ -1,9 +1,9 @@
 // Mail users, participant keys and participants: archive records, the
 // alternating store bit, address normalisation, comparison and names.
 #include "PeopleTest.h"
-#include "xebase/KvEMailUserInfo.h"
-#include "xebase/KvUserKey.h"
-#include "xebase/KvUserProperties.h"
+#include "xebase/model/KvEMailUserInfo.h"
+#include "xebase/model/KvUserKey.h"
+#include "xebase/model/KvUserProperties.h"
 
 using UsersTest = PeopleTest;
 

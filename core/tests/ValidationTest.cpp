@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "ModelMailTest.h"
-#include "xebase/KvAgentInfo.h"
-#include "xebase/KvAttachmentRecord.h"
-#include "xebase/KvDbFile.h"
-#include "xebase/KvFileRecord.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvValidation.h"
+#include "xebase/model/KvAgentInfo.h"
+#include "xebase/attachments/KvAttachmentRecord.h"
+#include "xebase/foundation/KvDbFile.h"
+#include "xebase/attachments/KvFileRecord.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvValidation.h"
 
 class ValidationTest : public ModelMailTest {
  protected:

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "ModelTest.h"
-#include "xebase/KvArchVersion.h"
-#include "xebase/KvRTUserProperties.h"
-#include "xebase/KvRuntimeRootKey.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvSnapShotKey.h"
+#include "xebase/foundation/KvArchVersion.h"
+#include "xebase/model/KvRTUserProperties.h"
+#include "xebase/model/KvRuntimeRootKey.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvSnapShotKey.h"
 
 namespace {
 

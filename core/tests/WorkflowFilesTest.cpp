@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "ModelTest.h"
-#include "xebase/KvDbFile.h"
-#include "xebase/KvRTUserProperties.h"
-#include "xebase/KvRuntimeRootKey.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvTwayRecordSet.h"
+#include "xebase/foundation/KvDbFile.h"
+#include "xebase/model/KvRTUserProperties.h"
+#include "xebase/model/KvRuntimeRootKey.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvTwayRecordSet.h"
 
 namespace {
 

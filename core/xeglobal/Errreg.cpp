@@ -1,8 +1,8 @@
 #include "xeglobal/Errreg.h"
 
 #include "kernel/winerror.h"
-#include "xebase/KvException.h"
-#include "xebase/KvLogger.h"
+#include "xebase/foundation/KvException.h"
+#include "xebase/foundation/KvLogger.h"
 
 namespace {
 

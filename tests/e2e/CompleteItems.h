@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "afx/afx.h"
-#include "xebase/KvRuntimeControl.h"
-#include "xebase/KvRuntimeRoot.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvTwayRecordSet.h"
+#include "xebase/store/KvRuntimeControl.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvTwayRecordSet.h"
 
 // Completes every work item of the store with the response. `tell` (when
 // given) sees each item before its completion and answers what hears

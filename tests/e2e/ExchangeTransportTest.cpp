@@ -8,7 +8,7 @@
 #include "MailDesktops.h"
 #include "mailbind/xemapi.h"
 #include "postoffice/desktopmail.h"
-#include "xebase/KvMailMgr.h"
+#include "xebase/mail/KvMailMgr.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "FlowDriver.h"
 #include "postoffice/mailsession.h"
-#include "xebase/KvAttachmentRecord.h"
-#include "xebase/KvMessageDelivery.h"
-#include "xebase/KvOrgStepProperties.h"
-#include "xebase/KvRuntimeControl.h"
-#include "xebase/KvRuntimeRoot.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvStepData.h"
+#include "xebase/attachments/KvAttachmentRecord.h"
+#include "xebase/store/KvMessageDelivery.h"
+#include "xebase/model/KvOrgStepProperties.h"
+#include "xebase/store/KvRuntimeControl.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvStepData.h"
 
 namespace {
 

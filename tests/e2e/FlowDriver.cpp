@@ -34,7 +34,7 @@
 #include "FlowDriver.h"
 #include "mailbind/xemapi.h"
 #include "support/xelanguage.h"
-#include "xebase/KvMailMgr.h"
+#include "xebase/mail/KvMailMgr.h"
 
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";

@@ -24,13 +24,13 @@
 #include "support/xeprogstart.h"
 #include "support/xewindows.h"
 #include "user/vlmtray.h"
-#include "xebase/KvKeyToMsgIdDictionary.h"
-#include "xebase/KvMailMgr.h"
-#include "xebase/KvMessageDelivery.h"
-#include "xebase/KvOrgStepProperties.h"
-#include "xebase/KvRuntimeControl.h"
-#include "xebase/KvRuntimeRoot.h"
-#include "xebase/KvTwayRecordSet.h"
+#include "xebase/store/KvKeyToMsgIdDictionary.h"
+#include "xebase/mail/KvMailMgr.h"
+#include "xebase/store/KvMessageDelivery.h"
+#include "xebase/model/KvOrgStepProperties.h"
+#include "xebase/store/KvRuntimeControl.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvTwayRecordSet.h"
 
 namespace {
 

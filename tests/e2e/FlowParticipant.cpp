@@ -6,11 +6,11 @@
 
 #include "CompleteItems.h"
 #include "FlowDriver.h"
-#include "xebase/KvRuntimeControl.h"
-#include "xebase/KvRuntimeRoot.h"
-#include "xebase/KvSnapShot.h"
-#include "xebase/KvStepData.h"
-#include "xebase/KvTwayRecordSet.h"
+#include "xebase/store/KvRuntimeControl.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvStepData.h"
+#include "xebase/model/KvTwayRecordSet.h"
 
 namespace {
 

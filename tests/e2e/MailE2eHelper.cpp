@@ -24,7 +24,7 @@
 #include "support/xewindows.h"
 #include "afx/afx.h"
 #include "mailbind/xemapi.h"
-#include "xebase/KvMailMgr.h"
+#include "xebase/mail/KvMailMgr.h"
 
 namespace {
 

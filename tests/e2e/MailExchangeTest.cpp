@@ -6,7 +6,7 @@
 
 #include "MailDesktops.h"
 #include "mailbind/xemapi.h"
-#include "xebase/KvMailMgr.h"
+#include "xebase/mail/KvMailMgr.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "support/xecommon.h"
 #include "support/xelanguage.h"
 #include "support/xeprogstart.h"
-#include "xebase/KvException.h"
-#include "xebase/KvMailMgr.h"
-#include "xebase/KvRuntimeControl.h"
+#include "xebase/foundation/KvException.h"
+#include "xebase/mail/KvMailMgr.h"
+#include "xebase/store/KvRuntimeControl.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "support/xelanguage.h"
 #include "support/xeprimary.h"
 #include "support/xeprogstart.h"
-#include "xebase/KvEMailUserInfo.h"
-#include "xebase/KvMailMgr.h"
+#include "xebase/model/KvEMailUserInfo.h"
+#include "xebase/mail/KvMailMgr.h"
 
 namespace {
 

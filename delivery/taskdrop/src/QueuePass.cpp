@@ -11,11 +11,11 @@
 #include "support/xecommon.h"
 #include "support/xelanguage.h"
 #include "support/xeprogstart.h"
-#include "xebase/KvMailMgr.h"
-#include "xebase/KvMailSystem.h"
-#include "xebase/KvMessageDelivery.h"
-#include "xebase/KvRuntimeControl.h"
-#include "xebase/KvRuntimeRoot.h"
+#include "xebase/mail/KvMailMgr.h"
+#include "xebase/mail/KvMailSystem.h"
+#include "xebase/store/KvMessageDelivery.h"
+#include "xebase/store/KvRuntimeControl.h"
+#include "xebase/model/KvRuntimeRoot.h"
 
 namespace {
 

@@ -1,5 +1,0 @@
-#include "xebase/KvAttachParam.h"
-
-KvAttachParam::KvAttachParam() = default;
-
-KvAttachParam::~KvAttachParam() { m_history.deleteHistoryArray(); }

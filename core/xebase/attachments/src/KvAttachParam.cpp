@@ -1,0 +1,5 @@
+#include "xebase/attachments/KvAttachParam.h"
+
+KvAttachParam::KvAttachParam() = default;
+
+KvAttachParam::~KvAttachParam() { m_history.deleteHistoryArray(); }

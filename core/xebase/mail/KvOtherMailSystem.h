@@ -1,0 +1,26 @@
+// The mail system of every mail type but the partner client's 16-bit one:
+// each operation forwarded to the mail interface library (XEMAPI).
+#pragma once
+
+#include "xebase/mail/KvMailSystem.h"
+
+class KvOtherMailSystem : public KvMailSystem {
+ public:
+  ULONG addresses(CObArray& users, const char* caption, HWND window, BOOL* cancelled) override;
+  KvEMailUserInfo* resolveName(const char* name, int flag) override;
+  ULONG whoami(KvEMailUserInfo& user) override;
+  ULONG validateNames(LPSTR* names, LPSTR* addresses, ULONG count, ULONG* results) override;
+  ULONG deleteMessage(const char* messageId) override;
+  ULONG markRead(const char* messageId, int flag) override;
+  ULONG markHidden(const char* messageId, int flag) override;
+  ULONG markCompleted(const char* messageId, int flag) override;
+  ULONG getEmailAttachment(const char* messageId, char* path, WORD size, time_t* received) override;
+  ULONG markDeadline(const char* messageId, int year, int month, int day, int hour, int minute,
+                     int second) override;
+  ULONG deliverByPollingInbox(HWND window, WORD value) override;
+  ULONG processCustomMessages(const char* messageId, WORD command, WORD* kind, char* path, WORD size,
+                              time_t* received, char* classBuffer) override;
+  BOOL isSameUser() override;
+  BOOL isMailRunning(BOOL start) override;
+  BOOL acceptTask(const char* messageId) override;
+};

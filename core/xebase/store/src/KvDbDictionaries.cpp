@@ -1,0 +1,67 @@
+#include "xebase/store/KvDbDictionaries.h"
+
+#include "xebase/store/KvFileRepository.h"
+#include "xebase/foundation/KvModelArchive.h"
+#include "xebase/store/KvStoreNames.h"
+#include "xebase/store/KvUserDBDictionary.h"
+
+IMPLEMENT_SERIAL(KvDbDictionaries, CObject, 0)
+
+namespace {
+
+const KvDictionaryReports kReports = {"lock db file error: ", false, false, false, nullptr};
+
+}  // namespace
+
+KvDbDictionaries::KvDbDictionaries() : m_version(CLASS_VERSION) {}
+
+KvDbDictionaries::~KvDbDictionaries() {
+  for (POSITION p = m_users.GetStartPosition(); p;) {
+    CString key;
+    CObject* user = nullptr;
+    m_users.GetNextAssoc(p, key, user);
+    delete user;
+  }
+  m_users.RemoveAll();
+}
+
+CString KvDbDictionaries::runtimePath() {
+  return KvFileRepository::getDatabasePath() + kvStoreText(IDS_RUNTIME_DB);
+}
+
+CString KvDbDictionaries::monitorPath() {
+  return KvFileRepository::getDatabasePath() + kvStoreText(IDS_MONITOR_DB);
+}
+
+KvDbDictionaries* KvDbDictionaries::loadDictionaries(const CString& path, int lock) {
+  KvDictionaryLock held;
+  auto* object = static_cast<KvDbDictionaries*>(
+      kvLoadDictionary(path, RUNTIME_CLASS(KvDbDictionaries), lock, held, kReports));
+  if (object) object->m_lock.take(held);
+  return object;
+}
+
+int KvDbDictionaries::saveAndUnlockObject() { return m_lock.saveAndUnlock(this, kReports); }
+
+KvUserDBDictionary* KvDbDictionaries::getDictionary(const char* address) {
+  CString key = address ? address : "";
+  key.MakeUpper();
+  CObject* user = nullptr;
+  if (!m_users.Lookup(key, user)) {
+    user = new KvUserDBDictionary;
+    m_users.SetAt(key, user);
+  }
+  return static_cast<KvUserDBDictionary*>(user);
+}
+
+void KvDbDictionaries::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    m_version.Serialize(ar);
+    m_users.Serialize(ar);
+    m_extra.archive(ar);
+    return;
+  }
+  WORD stored = kvLoadVersion(ar, m_version);
+  kvLoadObjectMap(ar, m_users, RUNTIME_CLASS(KvUserDBDictionary));
+  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+}
