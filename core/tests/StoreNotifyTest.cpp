@@ -11,6 +11,7 @@
 #include "StoreTest.h"
 #include "user/winuser.h"
 #include "xebase/model/KvSnapShot.h"
+#include "xebase/store/KvStoreHost.h"
 
 namespace {
 
@@ -88,4 +89,39 @@ TEST_F(StoreNotifyTest, EveryInboxWindowHearsOfEachSaveAndRemoval) {
   std::unique_ptr<KvRuntimeRoot> longer = itemForAlice(("Bob" + std::string(300, 'x')).c_str());
   EXPECT_TRUE(delivered(*longer));
   EXPECT_TRUE(g_heard.empty());
+}
+
+// A host put in place of the default is the one the store asks who the user
+// is and tells of each change; the in-box windows then hear nothing, and
+// they hear again once the default is back.
+TEST_F(StoreNotifyTest, TheStoreAsksAndTellsItsHost) {
+  struct Recording : KvStoreHost {
+    bool currentUser(KvEMailUserInfo& user) override {
+      ++asked;
+      return fallback.currentUser(user);
+    }
+    void itemChanged(ItemChange change, const CString& key) override {
+      told.push_back((change == ITEM_REMOVED ? "removed:" : "refreshed:") + std::string(key));
+    }
+    KvStoreHost& fallback = KvStoreHost::get();
+    int asked = 0;
+    std::vector<std::string> told;
+  } host;
+  HWND inboxWindow = window("QuillPost Velmora Central");
+
+  KvStoreHost* before = KvStoreHost::set(&host);
+  std::unique_ptr<KvRuntimeRoot> stored = delivered(*itemForAlice());
+  KvRuntimeControl control;
+  bool removed = stored && control.removeTaskway(keyText(*stored).c_str()) == 1;
+  KvStoreHost::set(before);
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(removed);
+  std::string key = keyText(*stored);
+  EXPECT_EQ(host.told, (std::vector<std::string>{"refreshed:" + key, "removed:" + key}));
+  EXPECT_GT(host.asked, 0);
+  EXPECT_TRUE(g_heard[inboxWindow].empty());
+
+  std::unique_ptr<KvRuntimeRoot> again = delivered(*itemForAlice("Carol"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(g_heard[inboxWindow], (std::vector<std::string>{"key:" + keyText(*again), "2027"}));
 }

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "afx/afx.h"
-#include "user/winuser.h"
 #include "xebase/store/KvGraveMarker.h"
 #include "xebase/store/KvWorkflowFile.h"
 
@@ -268,12 +267,6 @@ class KvFileRepository : public CObject {
   // ---- in-box notification
   void refreshViewItem(CString key);
   void removeViewItem(CString key);
-  void notifyFlowHub(UINT message, CString key);
-  static BOOL CALLBACK notifyWindow(HWND window, LPARAM self);
-
-  // The notification under way: its message and the WM_COPYDATA payload.
-  UINT m_notification = 0;
-  COPYDATASTRUCT m_copyData{};
   CString m_extension;
   RepositoryType m_type;
   Failure m_failure;

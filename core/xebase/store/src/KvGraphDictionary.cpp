@@ -1,4 +1,5 @@
 #include "xebase/store/KvGraphDictionary.h"
+#include "xebase/store/KvStoreHost.h"
 
 #include <cstring>
 #include <map>
@@ -11,7 +12,6 @@
 #include "xebase/model/KvEMailUserInfo.h"
 #include "xebase/store/KvFileRepository.h"
 #include "xebase/foundation/KvModelArchive.h"
-#include "xebase/model/KvModelMail.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvRuntimeRootKey.h"
 #include "xebase/model/KvStepData.h"
@@ -118,7 +118,7 @@ BOOL KvGraphDictionary::createGraphFile(KvRuntimeRoot& graph, CString& path) {
 
 BOOL KvGraphDictionary::addTaskwayGraph(KvRuntimeRoot& graph, const char* recipient) {
   KvEMailUserInfo me;
-  if (!kvMailCurrentUser(me, nullptr, TRUE)) return FALSE;
+  if (!KvStoreHost::get().currentUser(me)) return FALSE;
   KvObjArray keys;
   graph.getDatabaseKeys(recipient, keys);
   struct Cleanup {
@@ -161,7 +161,7 @@ BOOL KvGraphDictionary::addTaskwayGraph(KvRuntimeRoot& graph, const char* recipi
 BOOL KvGraphDictionary::addReassignGraph(KvRuntimeRoot& graph) {
   KvEMailUserInfo me;
   KvRuntimeRootKey* key = graph.getDatabaseKey();
-  if (!key || !kvMailCurrentUser(me, nullptr, TRUE)) return FALSE;
+  if (!key || !KvStoreHost::get().currentUser(me)) return FALSE;
   key->getUserKey().setEmailAddress(me.getEmailAddress());
   std::unique_ptr<KvDbDictionaries> store(KvDbDictionaries::loadRuntime(FALSE));
   if (!store) return FALSE;

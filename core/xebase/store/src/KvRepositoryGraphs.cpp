@@ -10,8 +10,8 @@
 #include "xebase/foundation/KvException.h"
 #include "xebase/foundation/KvException32.h"
 #include "xebase/store/KvFileRepository.h"
+#include "xebase/store/KvStoreHost.h"
 #include "xebase/store/KvGraphDictionary.h"
-#include "xebase/model/KvModelMail.h"
 #include "xebase/model/KvRTUserProperties.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvRuntimeRootKey.h"
@@ -115,7 +115,7 @@ int KvFileRepository::collateReassignGraphObject(KvRuntimeRoot& graph) {
 int KvFileRepository::collateResendGraphObject(KvRuntimeRoot& graph) {
   KvRuntimeRootKey* key = graph.getDatabaseKey();
   KvEMailUserInfo me;
-  if (!key || !kvMailCurrentUser(me, nullptr, TRUE)) return 0;
+  if (!key || !KvStoreHost::get().currentUser(me)) return 0;
   key->getUserKey().setEmailAddress(me.getEmailAddress());
   std::unique_ptr<KvFileRepository> runtime(getRuntimeRepository());
   GraveMarkerType state = runtime->getGraveMarker(*key);

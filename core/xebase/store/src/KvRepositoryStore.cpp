@@ -8,9 +8,9 @@
 #include "xebase/model/KvEMailUserInfo.h"
 #include "xebase/foundation/KvException.h"
 #include "xebase/store/KvFileRepository.h"
+#include "xebase/store/KvStoreHost.h"
 #include "xebase/store/KvKeyToMsgIdDictionary.h"
 #include "xebase/mail/KvMailMgr.h"
-#include "xebase/model/KvModelMail.h"
 #include "xebase/store/KvMsgIdDictionary.h"
 #include "xebase/model/KvRTUserProperties.h"
 #include "xebase/model/KvRuntimeRoot.h"
@@ -83,7 +83,7 @@ KvDbDictionaries* KvFileRepository::loadDictionaries(int lock) {
 void KvFileRepository::getCurUserID(CString& address) {
   address.Empty();
   KvEMailUserInfo me;
-  if (kvMailCurrentUser(me, nullptr, TRUE))
+  if (KvStoreHost::get().currentUser(me))
     address = me.getEmailAddress();
   else
     writeDebugLog(DBG_ERROR,
