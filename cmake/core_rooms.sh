@@ -25,41 +25,47 @@ model/src/KvRuntimeRootCopies.cpp -> store/KvFileRepository.h
 LIST
 )
 
-rank() {
-  local i
-  for i in "${!rooms[@]}"; do [ "${rooms[$i]}" = "$1" ] && { echo "$i"; return; }; done
-  echo -1
-}
+declare -A rank known_line
+for i in "${!rooms[@]}"; do rank[${rooms[$i]}]=$i; done
+while IFS= read -r line; do [ -n "$line" ] && known_line[$line]=1; done <<<"$known"
 
 status=0
 for dir in "$core"/xebase/*/; do
   room=$(basename "$dir")
-  r=$(rank "$room")
-  if [ "$r" -lt 0 ]; then
+  if [ -z "${rank[$room]+x}" ]; then
     echo "xebase/$room is not one of the rooms (${rooms[*]})"
     status=1
-    continue
   fi
-  while IFS= read -r file; do
-    rel=${file#"$core"/xebase/}
-    while IFS= read -r header; do
-      target=${header%%/*}
-      t=$(rank "$target")
-      line="$rel -> $header"
-      if [[ $header == */src/* && $target != "$room" ]]; then
-        echo "$line: the internals of $target are its own"
-        status=1
-      elif [ "$t" -gt "$r" ] && ! grep -qxF "$line" <<<"$known"; then
-        echo "$line: $room includes $target, a room above it"
-        status=1
-      fi
-    done < <(sed -n 's|^[[:space:]]*#[[:space:]]*include[[:space:]]*"xebase/\([^"]*\)".*|\1|p' "$file")
-    if [ "$room" = store ] && [ "$rel" != store/src/KvStoreHost.cpp ] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"user/' "$file"; then
-      echo "$rel: the store includes a window header"
-      status=1
-    fi
-  done < <(find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 done
+
+# Every include line of a room's file, as "room/path:xebase/header".
+while IFS= read -r found; do
+  rel=${found%%:*}
+  header=${found#*:}
+  room=${rel%%/*}
+  target=${header%%/*}
+  [ -n "${rank[$room]+x}" ] || continue
+  line="$rel -> $header"
+  if [[ $header == */src/* && $target != "$room" ]]; then
+    echo "$line: the internals of $target are its own"
+    status=1
+  elif [ -z "${rank[$target]+x}" ]; then
+    echo "$line: $target is not a room"
+    status=1
+  elif [ "${rank[$target]}" -gt "${rank[$room]}" ] && [ -z "${known_line[$line]+x}" ]; then
+    echo "$line: $room includes $target, a room above it"
+    status=1
+  fi
+done < <(cd "$core/xebase" && grep -rE --include='*.h' --include='*.cpp' \
+           '^[[:space:]]*#[[:space:]]*include[[:space:]]*"xebase/' . \
+         | sed -n 's|^\./\([^:]*\):[[:space:]]*#[[:space:]]*include[[:space:]]*"xebase/\([^"]*\)".*|\1:\2|p')
+
+while IFS= read -r file; do
+  [ "$file" = store/src/KvStoreHost.cpp ] && continue
+  echo "$file: the store includes a window header"
+  status=1
+done < <(cd "$core/xebase" && grep -rlE --include='*.h' --include='*.cpp' \
+           '^[[:space:]]*#[[:space:]]*include[[:space:]]*"user/' store | sort)
 
 # A crossing taken out leaves the list.
 while IFS= read -r line; do
