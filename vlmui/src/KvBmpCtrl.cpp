@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "xebase/KvLogger.h"
+#include "xebase/foundation/KvLogger.h"
 #include "xeglobal/KvRegData.h"
 
 IMPLEMENT_SERIAL(KvBmpCtrl, CStatic, 0)

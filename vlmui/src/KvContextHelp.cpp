@@ -2,7 +2,7 @@
 // shows it.
 #include "vlmui/KvContextHelp.h"
 
-#include "xebase/KvUtil.h"
+#include "xebase/foundation/KvUtil.h"
 
 namespace {
 
