@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "kernel/windef.h"
 
@@ -27,6 +28,53 @@ enum : BYTE {
   CMD_KIND_READER = 2,   // work item
   CMD_KIND_MONITOR = 3,  // status
 };
+
+// The workflow message classes, one row each: the class a sender gives the
+// message, the hidden form the partner's 16-bit transport takes for it (none
+// for a work item), the part every form of the class contains, the queue
+// kind of its records and the type of the workflow file it first carries
+// (KvWorkflowFile's numbering; reassigned and resent files travel under the
+// class of their family). Every transport, sender and queue writer maps
+// classes through this table.
+struct WorkflowMessageClass {
+  const char* name;
+  const char* ipcName;
+  const char* tag;
+  BYTE kind;      // CMD_KIND_*
+  DWORD fileType; // KvWorkflowFile::Type
+};
+
+inline constexpr WorkflowMessageClass WORKFLOW_MESSAGE_CLASSES[] = {
+    {"IPM.KORVANE VLM.READER", nullptr, ".READER", CMD_KIND_READER, 0},
+    {"IPM.KORVANE VLM.GRAPH", "IPC.KORVANE VLM.GRAPH", ".GRAPH", CMD_KIND_GRAPH, 4},
+    {"IPM.KORVANE VLM.MONITOR", "IPC.KORVANE VLM.MONITOR", ".MONITOR", CMD_KIND_MONITOR, 2},
+};
+
+// The row of a queue kind; a kind without a row does not compile where it
+// is asked for in a constant expression.
+constexpr const WorkflowMessageClass& workflowClassOfKind(BYTE kind) {
+  for (const WorkflowMessageClass& row : WORKFLOW_MESSAGE_CLASSES)
+    if (row.kind == kind) return row;
+  throw "no workflow message class of this kind";
+}
+
+// The row whose class or hidden class the text contains (a transport's
+// class may wrap it); null for other mail. Case counts.
+constexpr const WorkflowMessageClass* workflowClassNamed(std::string_view messageClass) {
+  for (const WorkflowMessageClass& row : WORKFLOW_MESSAGE_CLASSES) {
+    if (messageClass.find(row.name) != std::string_view::npos) return &row;
+    if (row.ipcName && messageClass.find(row.ipcName) != std::string_view::npos) return &row;
+  }
+  return nullptr;
+}
+
+// The first row, in the table's order, whose tag the text contains: the
+// loose reading of a class that may come in any form; null for other mail.
+constexpr const WorkflowMessageClass* workflowClassTagged(std::string_view messageClass) {
+  for (const WorkflowMessageClass& row : WORKFLOW_MESSAGE_CLASSES)
+    if (messageClass.find(row.tag) != std::string_view::npos) return &row;
+  return nullptr;
+}
 
 // Status bits (byte 2).
 enum : BYTE {

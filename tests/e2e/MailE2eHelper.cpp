@@ -83,9 +83,8 @@ int queue(int method, char** ids, int count) {
     if (mail.messageClass(ids[i], messageClass) != 0) continue;
     KvEmailCommand cmd{};
     cmd.startMethod = static_cast<BYTE>(method);
-    cmd.kind = messageClass.Find("GRAPH") >= 0     ? CMD_KIND_GRAPH
-               : messageClass.Find("MONITOR") >= 0 ? CMD_KIND_MONITOR
-                                                   : CMD_KIND_READER;
+    const WorkflowMessageClass* row = workflowClassTagged(static_cast<const char*>(messageClass));
+    cmd.kind = row ? row->kind : BYTE(CMD_KIND_READER);
     cmd.status = CMD_STATUS_NEW;
     std::snprintf(cmd.msgId, sizeof cmd.msgId, "%s", ids[i]);
     std::snprintf(cmd.msgClass, sizeof cmd.msgClass, "%s", static_cast<const char*>(messageClass));

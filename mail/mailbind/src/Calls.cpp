@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "cmdqueue/cmdqueue.h"
 #include "kernel/winbase.h"
 #include "mailbind/xemapi.h"
 #include "support/xecommon.h"
@@ -14,12 +15,9 @@ CallTimer::~CallTimer() {
   writeDebugLog(2, "_____TIMING [HJTTIMER:%s] = %ld milisecs._____\r\n", name_, long(GetTickCount() - start_));
 }
 
-int classKind(const char* messageClass) {
-  if (!messageClass) return 0;
-  if (std::strstr(messageClass, ".READER")) return 1;
-  if (std::strstr(messageClass, ".GRAPH")) return 4;
-  if (std::strstr(messageClass, ".MONITOR")) return 2;
-  return 0;
+bool isGraphClass(const char* messageClass) {
+  const WorkflowMessageClass* row = messageClass ? workflowClassTagged(messageClass) : nullptr;
+  return row && row->kind == CMD_KIND_GRAPH;
 }
 
 bool copyBounded(char* buffer, size_t size, const std::string& text) {

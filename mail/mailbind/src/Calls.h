@@ -20,9 +20,9 @@ class CallTimer {
   DWORD start_;
 };
 
-// The kind of a message class, tested by substring in this order:
-// ".READER" 1, ".GRAPH" 4, ".MONITOR" 2, otherwise 0.
-int classKind(const char* messageClass);
+// Whether a message class, read loosely by the tags of the workflow
+// classes, is a graph's.
+bool isGraphClass(const char* messageClass);
 
 // Copies text into a buffer of `size` bytes; false (and nothing copied)
 // when it does not fit with its terminator.

@@ -69,7 +69,7 @@ extern "C" ULONG XEMAPIProcessCustomMessages(LPSTR lpszMessageID, WORD command, 
     std::strncpy(classBuffer, cls.c_str(), XEMAPI_CLASS_SIZE - 1);
     classBuffer[XEMAPI_CLASS_SIZE - 1] = '\0';
   }
-  if (classKind(type) == 4 && kind) *kind = WORD(*kind + XEMAPI_KIND_GRAPH);
+  if (isGraphClass(type) && kind) *kind = WORD(*kind + XEMAPI_KIND_GRAPH);
   writeDebugLog(DBG_TRACE, "xemapi:XEMAPIProcessCustom DELIVERING %s, subject=%s, msgID=%s, file=%s\r\n", type,
                 m.lpszSubject ? m.lpszSubject : "", lpszMessageID ? lpszMessageID : "",
                 m.nFileCount && m.lpFiles && m.lpFiles[0].lpszPathName ? m.lpFiles[0].lpszPathName : "NULL");

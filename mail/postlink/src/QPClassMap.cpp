@@ -4,6 +4,7 @@
 
 #include "LinkLog.h"
 #include "QPText.h"
+#include "cmdqueue/cmdqueue.h"
 
 void copyBounded(char* buffer, size_t size, const std::string& text) {
   if (!buffer || size == 0) return;
@@ -41,14 +42,8 @@ std::string messageTypeOf(const std::string& messageClass) {
 
 int getQueueKindFromClass(std::string& messageClass) {
   messageClass = upperText(messageClass);
-  static const struct {
-    const char* part;
-    int kind;
-  } kinds[] = {{"IPM.KORVANE VLM.READER", 2}, {"IPM.KORVANE VLM.MONITOR", 3}, {"IPC.KORVANE VLM.MONITOR", 3},
-               {"IPM.KORVANE VLM.GRAPH", 1},  {"IPC.KORVANE VLM.GRAPH", 1}};
-  for (const auto& k : kinds)
-    if (containsText(messageClass, k.part)) return k.kind;
-  return 255;
+  const WorkflowMessageClass* row = workflowClassNamed(messageClass);
+  return row ? row->kind : 255;
 }
 
 std::string normalizeQPAddress(const std::string& address) {

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 
+#include "cmdqueue/cmdqueue.h"
 #include "support/xecommon.h"
 #include "xebase/model/KvDeadline.h"
 #include "xebase/model/KvEMailUserInfo.h"
@@ -23,11 +24,17 @@
 
 namespace {
 
-constexpr const char* CLASS_WORKITEM = "IPM.KORVANE VLM.READER";
-constexpr const char* CLASS_STATUS = "IPM.KORVANE VLM.MONITOR";
-constexpr const char* CLASS_STATUS_IPC = "IPC.KORVANE VLM.MONITOR";
-constexpr const char* CLASS_GRAPH = "IPM.KORVANE VLM.GRAPH";
-constexpr const char* CLASS_GRAPH_IPC = "IPC.KORVANE VLM.GRAPH";
+// The classes the senders give, from the one table of workflow classes.
+constexpr const WorkflowMessageClass& ROW_WORKITEM = workflowClassOfKind(CMD_KIND_READER);
+constexpr const WorkflowMessageClass& ROW_STATUS = workflowClassOfKind(CMD_KIND_MONITOR);
+constexpr const WorkflowMessageClass& ROW_GRAPH = workflowClassOfKind(CMD_KIND_GRAPH);
+static_assert(ROW_WORKITEM.fileType == KvWorkflowFile::WORK_ITEM && ROW_STATUS.fileType == KvWorkflowFile::STATUS &&
+              ROW_GRAPH.fileType == KvWorkflowFile::GRAPH);
+constexpr const char* CLASS_WORKITEM = ROW_WORKITEM.name;
+constexpr const char* CLASS_STATUS = ROW_STATUS.name;
+constexpr const char* CLASS_STATUS_IPC = ROW_STATUS.ipcName;
+constexpr const char* CLASS_GRAPH = ROW_GRAPH.name;
+constexpr const char* CLASS_GRAPH_IPC = ROW_GRAPH.ipcName;
 constexpr const char* GRAPH_BODY =
     "Custom message type is lost.  Please open attached file to update workflow database.";
 
