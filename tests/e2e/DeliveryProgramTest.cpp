@@ -230,7 +230,7 @@ TEST_F(DeliveryProgramTest, AWorkItemTheUserAlreadySentIsObsolete) {
   Lines bob = ids("bob");
   std::string workItemMail;
   ASSERT_EQ(po().mailbox("bob").read(bob[1], workItemMail), vlm::po::Status::Ok);
-  drive(bob_, {"deliver"});
+  drive(bob_, {"receive"});
   drive(bob_, {"complete", "approve"});
   ASSERT_EQ(traffic("bob"), Lines{});
   struct Case {
@@ -371,7 +371,7 @@ TEST_F(DeliveryProgramTest, GraphDropStoresAGraphFromItsMessageOrAFile) {
   EXPECT_EQ(1u, count(ctl(bob_, {"boxes"}), added));
   EXPECT_EQ(traffic("bob"), (Lines{"IPM.KORVANE VLM.READER|Work Item: Budget 2027"}));
   EXPECT_EQ(before, temporaryFiles(bob_));
-  EXPECT_TRUE(has(drive(bob_, {"deliver"}), "work item delivered: step Review"));
+  EXPECT_TRUE(has(drive(bob_, {"receive"}), "is in the in-box: step Review"));
 
   // A file given by its path, in capitals (its case kept), stays.
   std::string bytes = mailOf("carol").at(0).second.attachments.at(0).bytes;

@@ -23,8 +23,9 @@ bool isReport(KvStepData& step) {
   return step.getStepDataType() == KvStepData::REPORT_STEP || step.getStepDataType() == KvStepData::VISIBLE_REPORT_STEP;
 }
 
-// ", attached: NAME (N bytes)" for each attached file the item holds.
-std::string attachments(KvRuntimeRoot& item) {
+}  // namespace
+
+std::string flow::attachedFiles(KvRuntimeRoot& item) {
   std::string said;
   std::set<std::string> keys;
   KvObjArray snapshots;
@@ -42,6 +43,8 @@ std::string attachments(KvRuntimeRoot& item) {
   return said;
 }
 
+namespace {
+
 void report(const KvMessageDelivery::Outcome& outcome) {
   KvRuntimeRoot* item = outcome.item.get();
   const char* subject = item ? text(item->getOrgStepProp()->getSubject()) : "";
@@ -52,7 +55,7 @@ void report(const KvMessageDelivery::Outcome& outcome) {
     case KvMessageDelivery::WORK_ITEM: {
       KvStepData* at = item->getCurStepData();
       std::printf("  work item delivered: %s%s of \"%s\"%s\n", at && !isReport(*at) ? "step " : "",
-                  flow::stepOf(*item).c_str(), subject, attachments(*item).c_str());
+                  flow::stepOf(*item).c_str(), subject, flow::attachedFiles(*item).c_str());
       break;
     }
     case KvMessageDelivery::STATUS:

@@ -25,6 +25,8 @@ int open();
 int complete(const char* response);
 int handoff(const char* address);
 
+// ", attached: NAME (N bytes)" for each file the item carries.
+std::string attachedFiles(KvRuntimeRoot& item);
 // The text of a refusal or failure the store raised.
 std::string why(CException* e);
 inline const char* text(const CString& s) { return static_cast<const char*>(s); }

@@ -64,10 +64,9 @@ TEST_F(WorkflowDeliveryTest, WorkflowMailThatCannotBeDeliveredIsRefusedWithItsRe
   };
   put("bob", vlm::po::writeMime(plain));
 
-  std::string delivered = drive(bob_, {"deliver"});
-  EXPECT_TRUE(has(delivered, "graph stored: yes")) << delivered;
-  EXPECT_TRUE(has(delivered, "work item delivered: step Review")) << delivered;
-  EXPECT_FALSE(has(delivered, "? of")) << delivered;
+  std::string delivered = drive(bob_, {"receive"});
+  EXPECT_TRUE(has(delivered, "the workflow's graph from alice is stored")) << delivered;
+  EXPECT_TRUE(has(delivered, "in the in-box: step Review")) << delivered;
   std::string log = logOf(bob_);
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.what);
@@ -86,23 +85,24 @@ TEST_F(WorkflowDeliveryTest, WorkflowMailThatCannotBeDeliveredIsRefusedWithItsRe
   ASSERT_NE(from, std::string::npos);
   status.replace(from, status.find('\n', from) - from, "From: Mallory <mallory>");
   std::string forged = put("alice", status);
-  delivered = drive(alice_, {"deliver"});
-  EXPECT_EQ(count(delivered, "status collated"), 1u) << delivered;
+  delivered = drive(alice_, {"receive"});
+  EXPECT_EQ(count(delivered, "a status report of \"Budget 2027\""), 1u) << delivered;
   const char* stranger = "Its sender is neither the workflow's originator, one of its monitors nor a participant.";
   EXPECT_TRUE(has(delivered, std::string("refused: ") + stranger)) << delivered;
   EXPECT_TRUE(has(logOf(alice_), "Workflow message " + forged + " refused: " + stranger)) << logOf(alice_);
 }
 
 // The mail layer cannot save the work item's file: the delivery says so,
-// fails, and the next delivery takes the item.
+// and the delivery program's next pass takes the item.
 TEST_F(WorkflowDeliveryTest, AWorkflowFileThatCannotBeSavedIsNotDeliveredAndSaysSo) {
   send();
-  auto failed = run(bob_, {"flow_driver", "deliver", "item"}, {"VLM_FAULT=create:1:112:" + bob_ + "/drive_c/TEMP/"});
-  EXPECT_EQ(failed.exitCode, 2) << failed.output;
-  EXPECT_TRUE(has(failed.output, "not delivered: Its workflow file cannot be saved here")) << failed.output;
+  Lines graph = holdBack("bob", [](const vlm::po::MailMessage& m) { return carries(m, ".ymg"); });
+  arrive("bob", graph);  // the work item first
+  auto failed = run(bob_, {"flow_driver", "receive"}, {"VLM_FAULT=create:1:112:" + bob_ + "/drive_c/TEMP/"});
+  EXPECT_EQ(failed.exitCode, 0) << failed.output;
+  EXPECT_TRUE(has(failed.output, "at first not delivered: Its workflow file cannot be saved here")) << failed.output;
   EXPECT_TRUE(has(logOf(bob_), "not delivered: Its workflow file cannot be saved here")) << logOf(bob_);
-  std::string delivered = drive(bob_, {"deliver"});
-  EXPECT_TRUE(has(delivered, "work item delivered: step Review")) << delivered;
+  EXPECT_TRUE(has(failed.output, "in the in-box: step Review")) << failed.output;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST_F(WorkflowReassignTest, TheTrackerReassignsAStepFromItsHolderToAnotherUser)
   // carol tracks the workflow too.
   send({"carol"});
   EXPECT_EQ(traffic("carol"), (Lines{kGraph, kStatus}));
-  drive(alice_, {"deliver"});
+  drive(alice_, {"receive"});
   std::string reassigned = drive(alice_, {"reassign", "Review", "carol"});
   EXPECT_TRUE(has(reassigned, "reassigned Review from Bob Baker to carol: every message went out")) << reassigned;
   // bob is told he lost the item (a notice under the work-item class); carol
@@ -31,41 +31,45 @@ TEST_F(WorkflowReassignTest, TheTrackerReassignsAStepFromItsHolderToAnotherUser)
 
   // The notice reaches bob before his item: the item is tombstoned as
   // reassigned, so it is refused when it comes.
-  std::string notice = drive(bob_, {"deliver", "notice"});
+  Lines late = holdBack("bob", [](const vlm::po::MailMessage& m) { return carries(m, ".ymr"); });
+  ASSERT_EQ(late.size(), 1u);
+  std::string notice = drive(bob_, {"receive"});
   EXPECT_TRUE(has(notice, "refused: The status tracker already reassigned the work item, so it cannot be opened."))
       << notice;
-  std::string item = drive(bob_, {"deliver"});
-  EXPECT_FALSE(has(item, "work item delivered")) << item;
+  arrive("bob", late);
+  std::string item = drive(bob_, {"receive"});
+  EXPECT_FALSE(has(item, "in the in-box")) << item;
   EXPECT_TRUE(has(item, "refused: The status tracker already reassigned the work item, so it cannot be opened."))
       << item;
 
-  std::string delivered = drive(carol_, {"deliver"});
-  EXPECT_TRUE(has(delivered, "work item delivered: step Review of \"Budget 2027\", attached: budget.txt")) << delivered;
-  EXPECT_TRUE(has(delivered, "reassign notice applied to \"Budget 2027\"")) << delivered;
+  std::string delivered = drive(carol_, {"receive"});
+  EXPECT_TRUE(has(delivered, "a work item of \"Budget 2027\" from alice is in the in-box: step Review, attached: budget.txt"))
+      << delivered;
+  EXPECT_TRUE(has(delivered, "a reassign notice of \"Budget 2027\" from alice is applied")) << delivered;
   EXPECT_FALSE(has(delivered, "refused")) << delivered;
   std::string completed = drive(carol_, {"complete", "approve"});
   EXPECT_TRUE(has(completed, "completed Review with \"approve\": routed on")) << completed;
-  EXPECT_TRUE(has(drive(carol_, {"deliver"}), "work item delivered: step Sign")) << traffic("carol").back();
+  EXPECT_TRUE(has(drive(carol_, {"receive"}), "in the in-box: step Sign")) << traffic("carol").back();
 }
 
 TEST_F(WorkflowReassignTest, TheTrackerResendsAWorkItemToItsHolder) {
   send();
-  drive(alice_, {"deliver"});
+  drive(alice_, {"receive"});
   std::string resent = drive(alice_, {"resend", "Review"});
   EXPECT_TRUE(has(resent, "resent Review to Bob Baker: every message went out")) << resent;
   EXPECT_EQ(traffic("bob"), (Lines{kGraph, kWorkItem, kGraph, kWorkItem}));
   EXPECT_TRUE(travelsAs(attachmentNames("bob"), {"ymg", "ymr", "ymg", "ymr"}))
       << ::testing::PrintToString(attachmentNames("bob"));
   // The resent item joins the one bob has: one item to complete.
-  std::string delivered = drive(bob_, {"deliver"});
-  EXPECT_EQ(count(delivered, "work item delivered: step Review"), 2u) << delivered;
+  std::string delivered = drive(bob_, {"receive"});
+  EXPECT_EQ(count(delivered, "in the in-box: step Review"), 2u) << delivered;
   std::string completed = drive(bob_, {"complete", "approve"});
   EXPECT_EQ(count(completed, "completed Review"), 1u) << completed;
 }
 
 TEST_F(WorkflowReassignTest, AParticipantHandsHisItemOnToAnotherUser) {
   send();
-  drive(bob_, {"deliver"});
+  drive(bob_, {"receive"});
   std::string handed = drive(bob_, {"handoff", "carol"});
   EXPECT_TRUE(has(handed, "handed Review on to carol: every message went out")) << handed;
   // carol gets the graph of the step and the item; the tracker is told.
@@ -73,9 +77,9 @@ TEST_F(WorkflowReassignTest, AParticipantHandsHisItemOnToAnotherUser) {
   EXPECT_TRUE(travelsAs(attachmentNames("carol"), {"ymg", "ymg", "ymr"}))
       << ::testing::PrintToString(attachmentNames("carol"));
   EXPECT_EQ(traffic("alice"), (Lines{kStatus, kStatus}));
-  std::string delivered = drive(carol_, {"deliver"});
-  EXPECT_TRUE(has(delivered, "work item delivered: step Review")) << delivered;
-  drive(alice_, {"deliver"});
+  std::string delivered = drive(carol_, {"receive"});
+  EXPECT_TRUE(has(delivered, "in the in-box: step Review")) << delivered;
+  drive(alice_, {"receive"});
 }
 
 }  // namespace

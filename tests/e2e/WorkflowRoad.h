@@ -3,6 +3,7 @@
 // bob reviews it, carol signs it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,30 @@ class WorkflowRoad : public MailDesktops {
         return false;
     }
     return true;
+  }
+  // Takes the messages of a user that `which` picks out of the mailbox, as
+  // if they had not arrived yet; their bytes, to arrive later.
+  Lines holdBack(const std::string& user, const std::function<bool(const vlm::po::MailMessage&)>& which) {
+    Lines held;
+    for (auto& [id, m] : mailOf(user)) {
+      std::string bytes;
+      if (!which(m) || po().mailbox(user).read(id, bytes) != vlm::po::Status::Ok) continue;
+      held.push_back(bytes);
+      po().mailbox(user).remove(id);
+    }
+    return held;
+  }
+  void arrive(const std::string& user, const Lines& held) {
+    for (const std::string& bytes : held) {
+      std::string id;
+      EXPECT_EQ(po().mailbox(user).deliver(bytes, id), vlm::po::Status::Ok);
+    }
+  }
+  // Whether a message carries a workflow file of the extension.
+  static bool carries(const vlm::po::MailMessage& m, const std::string& extension) {
+    return !m.attachments.empty() && m.attachments[0].name.size() > extension.size() &&
+           m.attachments[0].name.compare(m.attachments[0].name.size() - extension.size(), extension.size(),
+                                         extension) == 0;
   }
   static size_t count(const std::string& output, const std::string& what) {
     size_t n = 0;

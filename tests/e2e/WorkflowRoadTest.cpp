@@ -92,7 +92,7 @@ TEST_F(WorkflowRoadTest, SentDeliveredCompletedByRouteReportedAndCollatedAtTheOr
 
 TEST_F(WorkflowRoadTest, AResponseWithoutARouteEndsTheWorkflowAtTheReport) {
   send();
-  drive(bob_, {"deliver"});
+  drive(bob_, {"receive"});
   drive(bob_, {"complete", "reject"});
   // No work item for carol: the reject response selects no route, and her
   // step is told it will get none (routing information, a graph message).
@@ -104,7 +104,7 @@ TEST_F(WorkflowRoadTest, AResponseWithoutARouteEndsTheWorkflowAtTheReport) {
                                      "IPM.KORVANE VLM.READER|Report: Budget 2027",
                                      "IPM.KORVANE VLM.MONITOR|Status: Budget 2027",
                                      "IPM.KORVANE VLM.GRAPH|Graph: Budget 2027"}));
-  drive(alice_, {"deliver"});
+  drive(alice_, {"receive"});
   std::string status = drive(alice_, {"status"});
   EXPECT_TRUE(has(status, "Review done;")) << status;
   EXPECT_FALSE(has(status, "Sign done")) << status;
@@ -112,21 +112,28 @@ TEST_F(WorkflowRoadTest, AResponseWithoutARouteEndsTheWorkflowAtTheReport) {
 
 TEST_F(WorkflowRoadTest, AWorkItemDeliveredBeforeItsGraphWaitsForIt) {
   send();
-  // Without its graph the item cannot be built: refused, its mail kept,
-  // nothing recorded.
-  std::string early = drive(bob_, {"deliver", "item"});
+  // The item arrives first. Without its graph it cannot be built: refused
+  // at each try, its mail kept, nothing recorded.
+  Lines graph = holdBack("bob", [](const vlm::po::MailMessage& m) { return carries(m, ".ymg"); });
+  ASSERT_EQ(graph.size(), 1u);
+  std::string early = drive(bob_, {"receive"});
   EXPECT_TRUE(has(early, "refused: Routing information is currently not available.")) << early;
-  EXPECT_EQ(traffic("bob"), (Lines{"IPM.KORVANE VLM.GRAPH|Graph: Budget 2027",
-                                   "IPM.KORVANE VLM.READER|Work Item: Budget 2027"}));
-  EXPECT_TRUE(has(drive(bob_, {"deliver", "graph"}), "graph stored: yes"));
-  std::string later = drive(bob_, {"deliver", "item"});
-  EXPECT_TRUE(has(later, "work item delivered: step Review of \"Budget 2027\", attached: budget.txt (23 bytes)"))
+  EXPECT_FALSE(has(early, "in the in-box")) << early;
+  EXPECT_EQ(traffic("bob"), (Lines{"IPM.KORVANE VLM.READER|Work Item: Budget 2027"}));
+  // The graph arrives behind it: the item, refused again before the graph
+  // is stored, is taken when the delivery program tries it again.
+  arrive("bob", graph);
+  std::string later = drive(bob_, {"receive"});
+  EXPECT_TRUE(has(later, "the workflow's graph from alice is stored")) << later;
+  EXPECT_TRUE(has(later, "a work item of \"Budget 2027\" from alice is in the in-box: step Review, attached: "
+                         "budget.txt (23 bytes)"))
       << later;
+  EXPECT_EQ(traffic("bob"), (Lines{"IPM.KORVANE VLM.READER|Work Item: Budget 2027"}));
 }
 
 TEST_F(WorkflowRoadTest, OpeningAnItemByItsKeyMarksItsMailRead) {
   send();
-  drive(bob_, {"deliver"});
+  drive(bob_, {"receive"});
   ASSERT_EQ(flags("bob").size(), 1u);
   EXPECT_EQ(flags("bob")[0].find('S'), std::string::npos) << flags("bob")[0];
   std::string opened = drive(bob_, {"open"});
@@ -135,12 +142,13 @@ TEST_F(WorkflowRoadTest, OpeningAnItemByItsKeyMarksItsMailRead) {
   EXPECT_NE(flags("bob")[0].find('S'), std::string::npos) << flags("bob")[0];
 }
 
-TEST_F(WorkflowRoadTest, TwoProcessesDeliveringIntoOneStoreAtOnceLoseNothing) {
+TEST_F(WorkflowRoadTest, TwoMailClientsHandingTheSameMailAtOnceLoseNothing) {
   for (int i = 0; i < 3; ++i) send();
-  // Two delivery programs start on bob's desktop at the same moment.
+  // Two mail clients on bob's desktop hand the same new mail to the
+  // delivery program at the same moment.
   vlm::test::RunResult one, two;
-  std::thread first([&] { one = run(bob_, {"flow_driver", "deliver"}); });
-  std::thread second([&] { two = run(bob_, {"flow_driver", "deliver"}); });
+  std::thread first([&] { one = run(bob_, {"flow_driver", "receive"}); });
+  std::thread second([&] { two = run(bob_, {"flow_driver", "receive"}); });
   first.join();
   second.join();
   EXPECT_EQ(0, one.exitCode) << one.output;

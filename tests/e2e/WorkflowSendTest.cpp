@@ -48,11 +48,11 @@ TEST_F(WorkflowSendTest, TheWorkflowThatWentOutIsTheOneThatGoesOn) {
   run(alice_, {"flow_driver", "send", vlm::windowsPath(file)}, {"VLM_FAULT=create:4:112:/mail/"});
   EXPECT_EQ(drive(alice_, {"status"}), "");
   drive(alice_, {"send", vlm::windowsPath(file)});
-  drive(bob_, {"deliver"});
+  drive(bob_, {"receive"});
   std::string completed = drive(bob_, {"complete", "approve"});
   EXPECT_TRUE(has(completed, "routed on")) << completed;
-  std::string delivered = drive(alice_, {"deliver"});
-  EXPECT_EQ(count(delivered, "status collated"), 2u) << delivered;
+  std::string delivered = drive(alice_, {"receive"});
+  EXPECT_EQ(count(delivered, "a status report of \"Budget 2027\""), 2u) << delivered;
   std::string status = drive(alice_, {"status"});
   EXPECT_TRUE(has(status, "Review done;")) << status;
 }
