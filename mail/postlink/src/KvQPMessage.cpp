@@ -5,6 +5,7 @@
 
 #include "LinkLog.h"
 #include "PurgeMarker.h"
+#include "QPClassMap.h"
 #include "QPText.h"
 #include "postoffice/mailsession.h"
 #include "user/winuser.h"
@@ -197,11 +198,14 @@ void KvQPMessage::sender(std::string& name, std::string& address) {
   address.clear();
   IQPAddress* from = nullptr;
   if (SUCCEEDED(m_message->get_Sender(&from)) && from) {
-    QPBstr n, a;
+    QPBstr n, t, a;
     from->get_DisplayName(n.out());
+    from->get_EMailType(t.out());
     from->get_EMailAddress(a.out());
     name = n.text();
-    address = a.text();
+    // In the form the account's own address takes (KvQPMgr::HrWhoami), the
+    // one the workflows keep.
+    address = normalizeQPAddress(t.text().empty() ? a.text() : t.text() + ":" + a.text());
     from->Release();
   }
   QPLOG(64, "kvqpmsg:sender= [%s], [%s]\r\n", name.c_str(), address.c_str());

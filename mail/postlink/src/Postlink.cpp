@@ -191,6 +191,16 @@ extern "C" LONG QPXTDReadMail(ULONG_PTR, LPSTR messageId, FLAGS flags, ULONG, lp
   }
   if (SUCCEEDED(hr)) {
     m->lpszDateReceived = duplicateString(message->getMessageCreationTimeStr(), m);
+    // The sender: whoever receives a status report or a notice checks it
+    // against the workflow's originator, monitors and participants.
+    std::string senderName, senderAddress;
+    message->sender(senderName, senderAddress);
+    m->lpOriginator = static_cast<MapiRecipDesc*>(allocateLinkMore(sizeof(MapiRecipDesc), m));
+    if (m->lpOriginator) {
+      m->lpOriginator->ulRecipClass = MAPI_ORIG;
+      m->lpOriginator->lpszName = duplicateString(senderName, m);
+      m->lpOriginator->lpszAddress = duplicateString(senderAddress, m);
+    }
     if (!(flags & 0x40)) {
       m->lpszSubject = duplicateString(message->subject(), m);
       m->lpszNoteText = duplicateString(message->body(), m);

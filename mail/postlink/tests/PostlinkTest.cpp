@@ -216,6 +216,8 @@ TEST_F(PostlinkTest, AWorkItemTravelsAsATaskAndThePollQueuesExactlyOneRecord) {
 
 TEST_F(PostlinkTest, ReadingMarksAndTheRefreshOfTheClient) {
   ASSERT_EQ(sendWorkItem("Review"), 0);
+  char aliceName[256] = "", aliceAddress[256] = "";
+  ASSERT_EQ(on(alice_).fn<LONG (*)(LPSTR, LPSTR)>("QPXTDWhoami")(aliceName, aliceAddress), 0);
   std::string id = mailOf("bob")[0].id;
   Postlink pl = on(bob_);
   FakeClient client;
@@ -238,10 +240,14 @@ TEST_F(PostlinkTest, ReadingMarksAndTheRefreshOfTheClient) {
   EXPECT_EQ(freeBuffer(m), 0);
   EXPECT_NE(freeBuffer(reinterpret_cast<LPVOID>(&client)), 0);  // not a block of ours
 
-  // Envelope only, and a plain read that marks.
+  // Envelope only, and a plain read that marks. The envelope names the
+  // sender with the address the sender's own desktop answers as its own.
   ASSERT_EQ(readMail(0, id.data(), 0x40 | 0x800, 0, &m), 0);
   EXPECT_EQ(m->lpszSubject, nullptr);
   EXPECT_EQ(m->nFileCount, 0u);
+  ASSERT_NE(m->lpOriginator, nullptr);
+  EXPECT_STREQ(m->lpOriginator->lpszName, "Alice Able");
+  EXPECT_STREQ(m->lpOriginator->lpszAddress, aliceAddress);
   freeBuffer(m);
   ASSERT_EQ(readMail(0, id.data(), 0, 0, &m), 0);
   freeBuffer(m);
