@@ -60,6 +60,18 @@ class DeliveryProgramTest : public WorkflowRoad {
     }
     return condition();
   }
+  // The Maildir flags of the user's work item messages, in arrival order.
+  Lines workItems(const std::string& user) {
+    Lines all;
+    for (const auto& e : po().mailbox(user).list()) {
+      std::string bytes, why;
+      vlm::po::MailMessage m;
+      if (po().mailbox(user).read(e.id, bytes) == vlm::po::Status::Ok && vlm::po::readMime(bytes, m, why) &&
+          m.subject == "Work Item: Budget 2027")
+        all.push_back(e.flags);
+    }
+    return all;
+  }
   // Closes the desktop's delivery program with an "x" start and sees it end.
   void closeDelivery(const std::string& desktop, ChildProcess& running) {
     // Up first: an "x" start that finds none running starts one.
@@ -255,6 +267,20 @@ TEST_F(DeliveryProgramTest, AWorkItemTheUserAlreadySentIsObsolete) {
   }
 }
 
+// A work item sent again to the user who holds it: the desktop keeps one
+// visible message per workflow as its mail transport allows; here it keeps
+// every message, and the store one item.
+TEST_F(DeliveryProgramTest, AWorkItemSentAgainKeepsBothMessagesAndOneItem) {
+  send();
+  drive(bob_, {"receive"});
+  drive(alice_, {"receive"});
+  EXPECT_TRUE(has(drive(alice_, {"resend", "Review"}), "resent Review to Bob Baker"));
+  std::string delivered = drive(bob_, {"receive"});
+  EXPECT_TRUE(has(delivered, "in the in-box: step Review")) << delivered;
+  EXPECT_EQ(workItems("bob").size(), 2u);
+  EXPECT_EQ(count(drive(bob_, {"open"}), "opened Review by its key"), 1u);
+}
+
 // With the partner client's object interface the delivery program finds
 // new workflow mail itself, polling the inbox: the first poll 15 s after its
 // start, then at the Polling interval (1 to 99 are minutes, other values
@@ -381,6 +407,34 @@ TEST_F(DeliveryProgramTest, GraphDropStoresAGraphFromItsMessageOrAFile) {
   EXPECT_EQ(0, graphdrop(carol_, {"-F", vlm::windowsPath(file)}));
   EXPECT_EQ(1u, count(ctl(carol_, {"boxes"}), added));
   EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+
+// With the partner client's object interface a workflow keeps one message:
+// a work item sent again makes the older message unread again, and the new
+// one goes. The tracker's status object is delivered there too (the sender
+// of each message is read with it).
+TEST_F(PollingDeliveryTest, AWorkItemSentAgainMakesTheOlderMessageUnreadAndTheNewOneGoes) {
+  send();
+  auto delivery = startDelivery(bob_);
+  ASSERT_TRUE(waitFor([&] { return has(drive(bob_, {"open"}), "opened Review by its key"); }));
+  closeDelivery(bob_, *delivery);
+  ASSERT_EQ(workItems("bob").size(), 1u);
+  EXPECT_NE(workItems("bob")[0].find('S'), std::string::npos) << "opening marks its mail read";
+  auto tracker = startDelivery(alice_);
+  std::string status;
+  EXPECT_TRUE(waitFor([&] { return has(status = drive(alice_, {"status"}), "\"Budget 2027\""); })) << status;
+  closeDelivery(alice_, *tracker);
+  EXPECT_TRUE(has(drive(alice_, {"resend", "Review"}), "resent Review to Bob Baker"));
+  ASSERT_EQ(workItems("bob").size(), 2u);
+
+  delivery = startDelivery(bob_);
+  EXPECT_TRUE(waitFor([&] { return workItems("bob").size() == 1 && queued(bob_) == 0; }))
+      << ::testing::PrintToString(workItems("bob"));
+  closeDelivery(bob_, *delivery);
+  ASSERT_EQ(workItems("bob").size(), 1u);
+  EXPECT_EQ(workItems("bob")[0].find('S'), std::string::npos) << "the older message is unread again";
+  EXPECT_EQ(count(drive(bob_, {"open"}), "opened Review by its key"), 1u);
 }
 
 }  // namespace
