@@ -41,6 +41,8 @@ TEST_F(WorkflowReassignTest, TheTrackerReassignsAStepFromItsHolderToAnotherUser)
   EXPECT_FALSE(has(item, "in the in-box")) << item;
   EXPECT_TRUE(has(item, "refused: The status tracker already reassigned the work item, so it cannot be opened."))
       << item;
+  // Both are obsolete (the item's grave marker is final): their messages go.
+  EXPECT_EQ(traffic("bob"), Lines{});
 
   std::string delivered = drive(carol_, {"receive"});
   EXPECT_TRUE(has(delivered, "a work item of \"Budget 2027\" from alice is in the in-box: step Review, attached: budget.txt"))

@@ -86,6 +86,7 @@ TEST_F(WorkflowRoadTest, SentDeliveredCompletedByRouteReportedAndCollatedAtTheOr
   EXPECT_TRUE(has(delivered, "a status report of \"Budget 2027\"")) << delivered;
   EXPECT_TRUE(has(delivered, "refused: You already completed the workflow report, so it cannot be opened."))
       << delivered;
+  EXPECT_EQ(count(::testing::PrintToString(traffic("alice")), "Report: Budget 2027"), 0u) << "obsolete, it goes";
   status = drive(alice_, {"status"});
   EXPECT_TRUE(has(status, "\"Budget 2027\" (finished): Review done; Sign done;")) << status;
 }
