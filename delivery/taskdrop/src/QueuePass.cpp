@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "DeliveryApp.h"
 #include "GraveMarkers.h"
@@ -60,12 +61,23 @@ bool mailRuns(KvMailMgr& mail) {
 }  // namespace
 
 void QueuePass::run(KvEmailCommand* records, int count) {
+  // The records as read: a pass that stops early (closing, or the partner's
+  // transport sending) gives back only what it reached or changed, so the
+  // queue keeps the others as they are (a record handed back unworked would
+  // lose its request to open the item).
+  std::vector<KvEmailCommand> read(records, records + count);
+  int reached = count;
   if (isPrimaryWorkflowMachine()) {
-    for (int i = 0; i < count && !m_app.closing(); ++i) {
+    for (int i = 0; i < count; ++i) {
+      if (m_app.closing()) {
+        reached = i;
+        break;
+      }
       KvEmailCommand& record = records[i];
       LONG sending = 0;
       if (KvMailMgr::isQuillPostMail() && (getRegistryNumber("QPWF\\WorkflowBeingSent", &sending, 0), sending)) {
         m_app.setQueueTimer(kQueueInterval);
+        reached = i;
         break;
       }
       if (!isSound(record)) {
@@ -100,12 +112,18 @@ void QueuePass::run(KvEmailCommand* records, int count) {
           m_app.setNextInterval(kRetryGate);
           PostMessageA(m_app.window(), WM_DELIVERY_POLL_INBOX, 0, 0);
         }
-        if (m_app.closing()) break;
+        if (m_app.closing()) {
+          reached = i + 1;
+          break;
+        }
       }
       spread(records, count, i);
     }
   }
-  updQueueCmd(records, count);
+  int handed = reached;
+  for (int j = reached; j < count; ++j)
+    if (std::memcmp(&records[j], &read[j], sizeof(KvEmailCommand)) != 0) records[handed++] = records[j];
+  updQueueCmd(records, handed);
   delete[] reinterpret_cast<BYTE*>(records);
 }
 
