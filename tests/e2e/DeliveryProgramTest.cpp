@@ -174,6 +174,39 @@ TEST_F(DeliveryProgramTest, KilledInTheMiddleOfPassesTheNextDeliversEveryMessage
   EXPECT_EQ(Lines(kItems, "IPM.KORVANE VLM.READER|Work Item: Budget 2027"), left);
 }
 
+// Mail shuts down while the delivery program works its queue: the close
+// waits for the record in hand, the program ends, and the next start
+// delivers what was left, each item once.
+TEST_F(DeliveryProgramTest, AClosingDuringAPassLosesNothingAndDeliversNothingTwice) {
+  constexpr int kItems = 20;
+  for (int i = 0; i < kItems; ++i) send();
+  Lines graphs, items;
+  for (auto& [id, m] : mailOf("bob")) (m.messageClass.find("GRAPH") != std::string::npos ? graphs : items).push_back(id);
+  queue(bob_, "2", graphs);
+  queue(bob_, "3", items);
+
+  // Bob's in-box runs: each item delivered is told to it, and the close,
+  // sent meanwhile, is served while the program waits for the in-box.
+  ChildProcess inbox({helperPath("vlm_standin"), "--title", "QuillPost Velmora Central"}, {"VELMORA_DESKTOP=" + bob_});
+  ASSERT_TRUE(waitFor([&] { return !ctl(bob_, {"find", "-t", "QuillPost Velmora Central"}).empty(); }));
+  auto delivery = startDelivery(bob_);
+  // The first item delivered (its opening program started): close it now.
+  ASSERT_TRUE(waitFor([&] { return has(ctl(bob_, {"boxes"}), "taskrun -c 1 "); }));
+  std::string window = ctl(bob_, {"find", "-c", "KVVLM_DELIVERY_APP"});
+  window.erase(window.find_last_not_of("\n") + 1);
+  ctl(bob_, {"send", window, "16"});  // WM_CLOSE
+  EXPECT_EQ(0, delivery->wait(std::chrono::seconds(30)).value_or(-1)) << "the close ends the program";
+  inbox.kill();
+
+  auto next = startDelivery(bob_);
+  ASSERT_TRUE(waitFor([&] { return queued(bob_) == 0; }, 60));
+  closeDelivery(bob_, *next);
+  std::string boxes = ctl(bob_, {"boxes"});
+  for (const std::string& id : items) EXPECT_EQ(1u, count(boxes, "taskrun -c 1 " + id + "\n")) << id;
+  EXPECT_EQ(size_t(kItems), count(drive(bob_, {"open"}), "opened Review by its key"));
+  EXPECT_EQ(items, ids("bob")) << "the graphs' messages went, the work items' stay";
+}
+
 // A queue record is outside input: one whose message id fills its field
 // without its terminating zero is refused, not read past, and the records
 // behind it are worked.
