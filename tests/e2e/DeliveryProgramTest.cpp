@@ -452,6 +452,9 @@ TEST_F(PollingDeliveryTest, AWorkItemSentAgainMakesTheOlderMessageUnreadAndTheNe
   auto delivery = startDelivery(bob_);
   ASSERT_TRUE(waitFor([&] { return has(drive(bob_, {"open"}), "opened Review by its key"); }));
   closeDelivery(bob_, *delivery);
+  // Opened once its message is recorded too (the first open may come
+  // between the item's storing and the record of its message).
+  EXPECT_TRUE(has(drive(bob_, {"open"}), "opened Review by its key"));
   ASSERT_EQ(workItems("bob").size(), 1u);
   EXPECT_NE(workItems("bob")[0].find('S'), std::string::npos) << "opening marks its mail read";
   auto tracker = startDelivery(alice_);
