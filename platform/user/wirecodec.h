@@ -120,6 +120,16 @@ template <class... M> constexpr bool uniqueOps(List<M...>) {
   return true;
 }
 
+// Whether every message of `part` is a member of `all` (a protocol asserts
+// that its list of everything that travels holds each of its requests, so
+// that the fuzzers, made from that list, read every one).
+template <class M, class... A> constexpr bool listed(List<A...>) {
+  return (std::is_same_v<M, A> || ...);
+}
+template <class All, class... P> constexpr bool listsAll(All all, List<P...>) {
+  return (listed<P>(all) && ...);
+}
+
 // Encodes a message's fields; decodes them, failing on any left-over byte.
 template <class M> std::string encode(M& m) {
   Writer w;

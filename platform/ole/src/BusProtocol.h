@@ -222,5 +222,6 @@ using AllMessages = wire::List<InvokeRequest, InvokeReply, NamesRequest, NamesRe
                                HrReply, CreateRequest, ObjReply, QueryRequest, Registration,
                                WireVariant, WireFormat, DataReply, DataGetRequest, DataQueryRequest,
                                FormatsReply, DataFormatsRequest, DragReply, DragRequest>;
+static_assert(wire::listsAll(AllMessages{}, Requests{}));
 
 }  // namespace vlm::ole::bus

@@ -1,26 +1,29 @@
-// The desktop server's frames as any local process might send them: cut
-// into frames, every message of the protocol decoded (and of the requests
-// on other processes' windows, from sent messages), and the requests on
-// windows and on the clipboard applied to a window table, a notification
-// area and a clipboard as the server applies them, for four clients of four
-// processes (a frame's seq picks the client). After each step the table
-// must still be whole: every window once among its parent's children, every
-// parent a window, no window its own ancestor; every icon of the
-// notification area owned by a window of the table; and the clipboard's
-// records agree.
+// The desktop server's frames as any local process might send them, served
+// by the server itself for four connections (a frame's seq picks one): two
+// of this process, two of other processes. Every request of the protocol
+// reaches the server's own handler; a frame whose seq has its top bit set
+// first makes its connection hang up and a new one take its place. Every
+// message of the protocol is also decoded from every frame, and of the
+// requests on other processes' windows from a sent message's payload.
+// After each frame the server's tables must still be whole (every window
+// once among its parent's children, every parent a window, no window its
+// own ancestor, every icon of the notification area owned by a window), and
+// every frame it wrote must be one its clients can read.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "Clipboard.h"
-#include "link/Codec.h"
+#include "DesktopServer.h"
 #include "link/WindowRequests.h"
-#include "TrayTable.h"
-#include "WindowTable.h"
 
-using namespace vlm::user;
-using namespace vlm::user::proto;
 namespace wire = vlm::wire;
+
+namespace vlm::user {
+
+using namespace proto;
 
 namespace {
 
@@ -34,106 +37,121 @@ void handles(WindowInfo& w) {
   w.owner = handle(w.owner);
 }
 
-// The requests on windows, applied as the server applies them; the others
-// are only decoded.
-struct Apply {
-  WindowTable& table;
-  TrayTable& tray;
-  Clipboard& clipboard;
-  int client;
-  uint32_t pid;
-  void keepOwners() {
-    tray.keepOwners([&](uint32_t hwnd) { return table.get(hwnd) != nullptr; });
-  }
-  void operator()(Hello&) {  // the slot's client left; a new one comes
-    table.removeClient(client);
-    keepOwners();
-    clipboard.clientLeft(client);
-    clipboard.processLeft(pid);
-  }
-  void operator()(ReserveHandles& m) { table.reserve(client, m.count); }
-  void operator()(CreateWindow& m) {
-    handles(m.window);
-    m.window.pid = pid;
-    uint32_t made = 0;
-    table.add(m.window, client, &made);
-  }
-  void operator()(proto::UpdateWindow& m) {
-    handles(m.window);
-    table.update(m.window, pid);
-  }
-  void operator()(proto::DestroyWindow& m) {
-    table.remove(handle(m.hwnd), pid);
-    keepOwners();
-  }
-  void operator()(ChangeTrayIcon& m) {
-    m.icon.hwnd = handle(m.icon.hwnd);
-    tray.change(m.action, m.icon, table.get(m.icon.hwnd), pid);
-  }
-  void operator()(ListTrayIcons& m) { tray.list(handle(m.owner)); }
-  void operator()(ZOrder& m) { table.reorder(handle(m.hwnd), m.after > 1 ? handle(m.after) : m.after, pid); }
-  void operator()(FindWindow& m) {
-    m.parent = handle(m.parent);
-    m.after = handle(m.after);
-    table.find(m);
-  }
-  void operator()(Relative& m) { table.relative(handle(m.hwnd), m.cmd); }
-  void operator()(proto::GetWindow& m) { table.get(handle(m.hwnd)); }
-  void operator()(ListWindows& m) { table.list(handle(m.root), m.topOnly != 0); }
-  void operator()(ClipOpen& m) { clipboard.open(client, handle(m.hwnd)); }
-  void operator()(ClipClose&) { clipboard.close(client); }
-  void operator()(ClipEmpty&) {
-    uint32_t previous = 0;
-    clipboard.empty(client, pid, &previous);
-    clipboard.takeDroppedBlocks();
-  }
-  void operator()(ClipSet& m) {
-    ClipSetReply r;
-    clipboard.set(client, pid, m, &r);
-    clipboard.takeDroppedBlocks();
-  }
-  void operator()(ClipGet& m) { clipboard.get(client, m); }
-  void operator()(ClipState&) { clipboard.state(client); }
-  void operator()(ClipRegister& m) {
-    uint32_t format = 0;
-    clipboard.registerFormat(m.name, &format);
-  }
-  void operator()(ClipFormatName& m) {
-    std::string name;
-    clipboard.formatName(m.format, &name);
-  }
-  template <class M> void operator()(M&) {}
-};
+// The window handles a request names, made from small numbers; requests
+// that name no window stay as they came.
+void handles(UpdateWindow& m) { handles(m.window); }
+void handles(CreateWindow& m) { handles(m.window); }
+void handles(DestroyWindow& m) { m.hwnd = handle(m.hwnd); }
+void handles(ZOrder& m) {
+  m.hwnd = handle(m.hwnd);
+  if (m.after > 1) m.after = handle(m.after);
+}
+void handles(FindWindow& m) {
+  m.parent = handle(m.parent);
+  m.after = handle(m.after);
+}
+void handles(Relative& m) { m.hwnd = handle(m.hwnd); }
+void handles(ListWindows& m) { m.root = handle(m.root); }
+void handles(GetWindow& m) { m.hwnd = handle(m.hwnd); }
+void handles(Post& m) { m.hwnd = handle(m.hwnd); }
+void handles(Send& m) { m.hwnd = handle(m.hwnd); }
+void handles(FindPeer& m) { m.hwnd = handle(m.hwnd); }
+void handles(ChangeTrayIcon& m) { m.icon.hwnd = handle(m.icon.hwnd); }
+void handles(ListTrayIcons& m) { m.owner = handle(m.owner); }
+template <class M> void handles(M&) {}
+
+constexpr int kClients = 4;
 
 }  // namespace
 
+class ServerFuzzHarness {
+ public:
+  ServerFuzzHarness() : server_(0, "/dev/null") {
+    for (int i = 0; i < kClients; ++i) connect(i);
+  }
+  ~ServerFuzzHarness() {
+    for (int i = 0; i < kClients; ++i) {
+      server_.drop(server_fd_[i]);
+      ::close(peer_[i]);
+    }
+  }
+
+  void serve(Frame f) {
+    int slot = static_cast<int>(f.seq & (kClients - 1));
+    if (f.seq & 0x80000000u) hangUp(slot);
+    if (!f.oversized)
+      wire::forOp(ServerRequests{}, f.op, [&]<class M>() {
+        if (auto m = decode<M>(f)) {
+          handles(*m);
+          f.body = wire::encode(*m);
+        }
+      });
+    server_.serveFrame(server_fd_[slot], f);
+    check();
+  }
+
+ private:
+  // Connections 0 and 1 are two threads of this process, 2 and 3 each of
+  // a process of its own.
+  uint32_t pidOf(int slot) const {
+    uint32_t self = static_cast<uint32_t>(::getpid());
+    return slot < 2 ? self : self + 1000 + static_cast<uint32_t>(slot);
+  }
+  void connect(int slot) {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0) __builtin_trap();
+    server_fd_[slot] = fds[0];
+    peer_[slot] = fds[1];
+    read_[slot] = FrameBuffer();
+    server_.adopt(fds[0], pidOf(slot));
+  }
+  // The client closes its end; the server finds it gone when it reads.
+  void hangUp(int slot) {
+    ::close(peer_[slot]);
+    server_.serveTurn(server_fd_[slot], true);
+    if (server_.clients_.count(server_fd_[slot])) __builtin_trap();
+    connect(slot);
+  }
+  void check() {
+    if (!server_.windows_.consistent()) __builtin_trap();
+    for (const TrayIconInfo& icon : server_.tray_.list(0))
+      if (!server_.windows_.get(icon.hwnd) || icon.tip.size() > kMaxTrayTip) __builtin_trap();
+    // What the server wrote: whole frames of the protocol.
+    for (int i = 0; i < kClients; ++i) {
+      char buf[65536];
+      ssize_t n;
+      while ((n = ::recv(peer_[i], buf, sizeof buf, MSG_DONTWAIT)) > 0)
+        read_[i].append(buf, static_cast<size_t>(n));
+      while (auto f = read_[i].next()) {
+        bool read = false;
+        bool known = wire::forOp(AllMessages{}, f->op, [&]<class M>() { read = decode<M>(*f).has_value(); });
+        if (!known || !read) __builtin_trap();
+      }
+    }
+  }
+
+  DesktopServer server_;
+  int server_fd_[kClients] = {};
+  int peer_[kClients] = {};
+  FrameBuffer read_[kClients];
+};
+
+}  // namespace vlm::user
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WindowTable table("/dev/null");
-  TrayTable tray;
-  Clipboard clipboard;
+  using namespace vlm::user;
+  ServerFuzzHarness harness;
   FrameBuffer buf;
   buf.append(reinterpret_cast<const char*>(data), size);
   for (int i = 0; i < 64; ++i) {
     auto f = buf.next();
     if (!f) break;
-    // Every message of the protocol is read from every frame, and the
-    // requests of its op are applied (the seq picks one of four clients).
-    int client = static_cast<int>(f->seq & 3);
-    Apply apply{table, tray, clipboard, client, 100 + static_cast<uint32_t>(client)};
     wire::forEach(AllMessages{}, [&]<class M>() { (void)wire::decode<M>(f->body); });
     // A sent message's payload may be a request on windows of another
     // process: every such request is read from it too.
     if (auto send = decode<Send>(*f))
       wire::forEach(remote::AllMessages{}, [&]<class M>() { (void)wire::decode<M>(send->payload); });
-    wire::forOp(ServerRequests{}, f->op, [&]<class M>() {
-      if (auto m = decode<M>(*f)) apply(*m);
-    });
-    // The owner window destroyed: its promises go, as the server has it.
-    if (clipboard.owner() && !table.get(clipboard.owner())) clipboard.ownerGone();
-    if (!table.consistent() || !clipboard.consistent()) __builtin_trap();
-    // Every icon of the notification area has its owner window.
-    for (const TrayIconInfo& icon : tray.list(0))
-      if (!table.get(icon.hwnd) || icon.tip.size() > kMaxTrayTip) __builtin_trap();
+    harness.serve(std::move(*f));
   }
   return 0;
 }

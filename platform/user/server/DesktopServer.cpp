@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "link/ClipboardBlocks.h"
@@ -54,9 +55,11 @@ bool sameFile(const std::string& path, dev_t dev, ino_t ino) {
 
 }  // namespace
 
-DesktopServer::DesktopServer(int idleMs)
+DesktopServer::DesktopServer(int idleMs) : DesktopServer(idleMs, serverHandlePath()) {}
+
+DesktopServer::DesktopServer(int idleMs, std::string handleFile)
     : idleMs_(idleMs),
-      windows_(serverHandlePath()),
+      windows_(std::move(handleFile)),
       // Clipboard settings are numbered from the clock, so a client that
       // knew the server before this one cannot take a new setting for one
       // it holds.
@@ -179,10 +182,14 @@ void DesktopServer::accept() {
       ::close(fd);
       continue;
     }
-    Client& c = clients_[fd];
-    c.fd = fd;
-    c.pid = static_cast<uint32_t>(cred.pid);
+    adopt(fd, static_cast<uint32_t>(cred.pid));
   }
+}
+
+void DesktopServer::adopt(int fd, uint32_t pid) {
+  Client& c = clients_[fd];
+  c.fd = fd;
+  c.pid = pid;
 }
 
 bool DesktopServer::turnAway() {

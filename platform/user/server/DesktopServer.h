@@ -27,11 +27,16 @@ namespace vlm::user {
 class DesktopServer {
  public:
   DesktopServer(int idleMs);
+  // With the handles it hands out recorded in handleFile.
+  DesktopServer(int idleMs, std::string handleFile);
   // Takes the lock and the socket; false when another server runs.
   bool start();
   void run();
 
  private:
+  // The protocol's fuzzer serves frames on connections it makes itself.
+  friend class ServerFuzzHarness;
+
   struct Client {
     int fd = -1;
     uint32_t seq = 0;  // of the request being served
@@ -54,6 +59,8 @@ class DesktopServer {
   };
 
   void accept();
+  // A connection of process pid, served from now on.
+  void adopt(int fd, uint32_t pid);
   // With no descriptor left: takes the next waiting connection with the
   // spare one and closes it after a NoRoom; false when none could be taken.
   bool turnAway();

@@ -504,5 +504,6 @@ using AllMessages =
                ClipClose, ClipEmptyReply, ClipEmpty, ClipSetReply, ClipSet, ClipData, ClipGet,
                ClipStateReply, ClipState, ClipFormatReply, ClipRegister, ClipFormatName>;
 static_assert(wire::uniqueOps(AllMessages{}));
+static_assert(wire::listsAll(AllMessages{}, ServerRequests{}));
 
 }  // namespace vlm::user::proto

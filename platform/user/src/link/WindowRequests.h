@@ -182,6 +182,7 @@ using Requests = wire::List<Show, Enable, Activate, Geometry, Tree, Input, Shot,
 static_assert(wire::uniqueOps(Requests{}));
 using AllMessages = wire::List<Result, Show, Enable, Activate, GeometryReply, Geometry, Node,
                                TreeReply, Tree, Input, ShotReply, Shot, ItemReply, Item, Menu, DropFiles>;
+static_assert(wire::listsAll(AllMessages{}, Requests{}));
 
 }  // namespace vlm::user::remote
 
