@@ -12,8 +12,6 @@
 
 namespace vlm::ole {
 
-LRESULT CALLBACK busWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-
 namespace {
 
 constexpr char kBusClass[] = "VlmObjectBus";

@@ -59,6 +59,9 @@ class ObjectBus {
   std::string takeSingleUse(uint64_t id);
 
  private:
+  // The object bus's fuzzer exports its object without a bus window.
+  friend class BusFuzzHarness;
+
   struct Export {
     IUnknown* identity;
     bool dispatch;
@@ -88,6 +91,11 @@ class MarshalTarget {
  private:
   uint32_t outer_;
 };
+
+// The bus window's procedure: serves WM_VLM_DATA (a request of
+// bus::Requests, wParam its op), WM_VLM_RELEASE and the timer that drops the
+// references of processes that have ended.
+LRESULT CALLBACK busWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Variants to and from their wire form. Objects in them are marshaled (each
 // carries a reference) and unmarshaled into proxies.
