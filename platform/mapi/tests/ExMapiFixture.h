@@ -8,40 +8,9 @@
 
 #include "MapiTest.h"
 #include "mapi/mapiutil.h"
+#include "ole/unknownimpl.h"
 
-// A reference held by a test.
-template <class T>
-class Com {
- public:
-  Com() = default;
-  ~Com() { reset(); }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  Com(Com&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  Com& operator=(Com&& o) noexcept {
-    if (this != &o) {
-      reset();
-      p_ = o.p_;
-      o.p_ = nullptr;
-    }
-    return *this;
-  }
-  void reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
-  }
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  T** put() {
-    reset();
-    return &p_;
-  }
-  LPUNKNOWN* unknown() { return reinterpret_cast<LPUNKNOWN*>(put()); }
-
- private:
-  T* p_ = nullptr;
-};
+using vlm::ole::Ref;
 
 inline std::string idText(const std::string& bytes) {
   std::string text;
@@ -65,9 +34,9 @@ class ExMapiTest : public MapiTest {
     MapiTest::TearDown();
   }
 
-  static Com<IMsgStore> openStore(IMAPISession* session) {
-    Com<IMAPITable> table;
-    Com<IMsgStore> store;
+  static Ref<IMsgStore> openStore(IMAPISession* session) {
+    Ref<IMAPITable> table;
+    Ref<IMsgStore> store;
     LPSRowSet rows = nullptr;
     SizedSPropTagArray(1, columns) = {1, {PR_ENTRYID}};
     if (session->GetMsgStoresTable(0, table.put()) != S_OK ||
@@ -129,16 +98,16 @@ class ExMapiTest : public MapiTest {
   }
 
   // A folder by its entry id, or by its path from the root.
-  Com<IMAPIFolder> folder(const std::string& id, ULONG flags = MAPI_MODIFY) {
-    Com<IMAPIFolder> f;
+  Ref<IMAPIFolder> folder(const std::string& id, ULONG flags = MAPI_MODIFY) {
+    Ref<IMAPIFolder> f;
     ULONG type = 0;
     std::string bytes = id;
     store_->OpenEntry(ULONG(bytes.size()), reinterpret_cast<LPENTRYID>(bytes.data()), nullptr, flags, &type,
                       f.unknown());
     return f;
   }
-  Com<IMAPIFolder> special(ULONG tag) { return folder(text(store_.get(), tag)); }
-  Com<IMAPIFolder> inbox() {
+  Ref<IMAPIFolder> special(ULONG tag) { return folder(text(store_.get(), tag)); }
+  Ref<IMAPIFolder> inbox() {
     ULONG cb = 0;
     LPENTRYID id = nullptr;
     if (store_->GetReceiveFolder(const_cast<LPSTR>("IPM"), 0, &cb, &id, nullptr) != S_OK) return {};
@@ -146,9 +115,9 @@ class ExMapiTest : public MapiTest {
     MAPIFreeBuffer(id);
     return folder(bytes);
   }
-  Com<IMAPIFolder> root() { return folder(""); }
-  Com<IMessage> message(const std::string& id, ULONG flags = MAPI_MODIFY, HRESULT* hr = nullptr) {
-    Com<IMessage> m;
+  Ref<IMAPIFolder> root() { return folder(""); }
+  Ref<IMessage> message(const std::string& id, ULONG flags = MAPI_MODIFY, HRESULT* hr = nullptr) {
+    Ref<IMessage> m;
     ULONG type = 0;
     std::string bytes = id;
     HRESULT r = store_->OpenEntry(ULONG(bytes.size()), reinterpret_cast<LPENTRYID>(bytes.data()), nullptr, flags,
@@ -159,7 +128,7 @@ class ExMapiTest : public MapiTest {
   // The entry ids of a folder's messages, in its order.
   static std::vector<std::string> contents(IMAPIFolder* f) {
     std::vector<std::string> ids;
-    Com<IMAPITable> table;
+    Ref<IMAPITable> table;
     LPSRowSet rows = nullptr;
     SizedSPropTagArray(1, columns) = {1, {PR_ENTRYID}};
     if (f->GetContentsTable(0, table.put()) != S_OK ||
@@ -199,7 +168,7 @@ class ExMapiTest : public MapiTest {
   // A new message from alice to an address, made in the outbox and
   // submitted. Answers the submit's result.
   HRESULT sendTo(const std::string& to, const std::string& subject, const std::string& messageClass = "IPM.Note") {
-    Com<IMessage> m;
+    Ref<IMessage> m;
     special(PR_IPM_OUTBOX_ENTRYID)->CreateMessage(nullptr, 0, m.put());
     setText(m.get(), PR_SUBJECT, subject);
     setText(m.get(), PR_MESSAGE_CLASS, messageClass);
@@ -215,6 +184,6 @@ class ExMapiTest : public MapiTest {
     return m->SubmitMessage(0);
   }
 
-  Com<IMAPISession> session_;
-  Com<IMsgStore> store_;
+  Ref<IMAPISession> session_;
+  Ref<IMsgStore> store_;
 };

@@ -45,14 +45,14 @@ class ExMessageTest : public ExMapiTest {
     return hr;
   }
   static HRESULT attach(IMessage* m, const std::string& name, const std::string& bytes) {
-    Com<IAttach> a;
+    Ref<IAttach> a;
     ULONG num = 0;
     HRESULT hr = m->CreateAttach(nullptr, 0, &num, a.put());
     if (FAILED(hr)) return hr;
     setText(a.get(), PR_DISPLAY_NAME, name);
     setText(a.get(), PR_ATTACH_FILENAME, "C:\\TEMP\\" + name);
     setNumber(a.get(), PR_ATTACH_METHOD, ATTACH_BY_VALUE);
-    Com<IStream> s;
+    Ref<IStream> s;
     hr = a->OpenProperty(PR_ATTACH_DATA_BIN, &IID_IStream, 0, MAPI_CREATE | MAPI_MODIFY, s.unknown());
     if (FAILED(hr)) return hr;
     ULONG written = 0;
@@ -61,9 +61,9 @@ class ExMessageTest : public ExMapiTest {
     return a->SaveChanges(0);
   }
   static std::string attachmentData(IMessage* m, ULONG num) {
-    Com<IAttach> a;
+    Ref<IAttach> a;
     if (m->OpenAttach(num, nullptr, 0, a.put()) != S_OK) return "(no attachment)";
-    Com<IStream> s;
+    Ref<IStream> s;
     if (a->OpenProperty(PR_ATTACH_DATA_BIN, &IID_IStream, 0, 0, s.unknown()) != S_OK) return "(no data)";
     std::string bytes;
     char buffer[4096];
@@ -80,9 +80,9 @@ class ExMessageTest : public ExMapiTest {
 TEST_F(ExMessageTest, ASavedMessageComesBackWithItsValuesRecipientsAndAttachments) {
   std::string data(70000, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7);
-  Com<IMAPIFolder> drafts;
+  Ref<IMAPIFolder> drafts;
   ASSERT_EQ(S_OK, root()->CreateFolder(FOLDER_GENERIC, const_cast<char*>("Drafts"), nullptr, nullptr, 0, drafts.put()));
-  Com<IMessage> m;
+  Ref<IMessage> m;
   ASSERT_EQ(S_OK, drafts->CreateMessage(nullptr, 0, m.put()));
   EXPECT_EQ("(missing)", text(m.get(), PR_ENTRYID)) << "no id before it is saved";
   ULONG key = named(m.get(), u"PR_KV_WORKFLOW_ID", PT_STRING8), count = named(m.get(), u"PR_KV_WORKFLOW_COUNT", PT_LONG);
@@ -115,7 +115,7 @@ TEST_F(ExMessageTest, ASavedMessageComesBackWithItsValuesRecipientsAndAttachment
   EXPECT_NE(std::string::npos, file.find("X-Velmora-Property: 0026 0003 1"));
   EXPECT_NE(std::string::npos, file.find(":S:PR_KV_WORKFLOW_ID 001E "));
 
-  Com<IMessage> back = message(id);
+  Ref<IMessage> back = message(id);
   ASSERT_TRUE(back);
   EXPECT_EQ("Approve: budget \"2024\"", text(back.get(), PR_SUBJECT));
   EXPECT_EQ("line one\r\nline two\r\n", text(back.get(), PR_BODY));
@@ -125,7 +125,7 @@ TEST_F(ExMessageTest, ASavedMessageComesBackWithItsValuesRecipientsAndAttachment
   EXPECT_EQ("Alice Able", text(back.get(), PR_SENDER_NAME));
   EXPECT_EQ(text(drafts.get(), PR_ENTRYID), text(back.get(), PR_PARENT_ENTRYID));
   EXPECT_TRUE(data == attachmentData(back.get(), 0));
-  Com<IMAPITable> recips;
+  Ref<IMAPITable> recips;
   ASSERT_EQ(S_OK, back->GetRecipientTable(0, recips.put()));
   LPSRowSet rows = nullptr;
   SizedSPropTagArray(3, columns) = {3, {PR_DISPLAY_NAME, PR_EMAIL_ADDRESS, PR_RECIPIENT_TYPE}};
@@ -159,10 +159,10 @@ TEST_F(ExMessageTest, HostileMailIsListedAndReadWithPlainAttachmentNamesOrPassed
   ASSERT_EQ(mail, ids.size()) << "what is no mail is not listed";
   std::vector<std::string> got;
   for (const std::string& id : ids) {
-    Com<IMessage> m = message(id, 0);
+    Ref<IMessage> m = message(id, 0);
     ASSERT_TRUE(m);
     EXPECT_EQ("hostile", text(m.get(), PR_SUBJECT));
-    Com<IMAPITable> table;
+    Ref<IMAPITable> table;
     ASSERT_EQ(S_OK, m->GetAttachmentTable(0, table.put()));
     LPSRowSet rows = nullptr;
     SizedSPropTagArray(2, columns) = {2, {PR_ATTACH_NUM, PR_ATTACH_FILENAME}};
@@ -179,15 +179,15 @@ TEST_F(ExMessageTest, HostileMailIsListedAndReadWithPlainAttachmentNamesOrPassed
 }
 
 TEST_F(ExMessageTest, NamedPropertiesHaveOneIdPerStoreAndTravelByName) {
-  Com<IMessage> m;
+  Ref<IMessage> m;
   ASSERT_EQ(S_OK, special(PR_IPM_OUTBOX_ENTRYID)->CreateMessage(nullptr, 0, m.put()));
   EXPECT_EQ(PT_ERROR, PROP_TYPE(named(m.get(), u"PR_KV_WORKFLOW_ID", PT_STRING8, 0))) << "not made without MAPI_CREATE";
   ULONG tag = named(m.get(), u"PR_KV_WORKFLOW_ID", PT_STRING8);
   EXPECT_GE(PROP_ID(tag), ULONG(MAPI_NAMED_FIRST_ID));
   {
-    Com<IMAPISession> other;
+    Ref<IMAPISession> other;
     ASSERT_EQ(S_OK, MAPILogonEx(0, nullptr, nullptr, 0, other.put()));
-    Com<IMsgStore> store = openStore(other.get());
+    Ref<IMsgStore> store = openStore(other.get());
     EXPECT_EQ(tag, named(store.get(), u"PR_KV_WORKFLOW_ID", PT_STRING8, 0)) << "another session, the same id";
   }
   LPSPropTagArray tags = nullptr;
@@ -207,19 +207,19 @@ TEST_F(ExMessageTest, NamedPropertiesHaveOneIdPerStoreAndTravelByName) {
   ASSERT_EQ(S_OK, recipients(m.get(), {{"bob", MAPI_TO}}));
   ASSERT_EQ(S_OK, m->SubmitMessage(0));
   be("bob");
-  Com<IMAPISession> bob;
+  Ref<IMAPISession> bob;
   ASSERT_EQ(S_OK, MAPILogonEx(0, nullptr, nullptr, 0, bob.put()));
   store_ = openStore(bob.get());
   auto ids = contents(inbox().get());
   ASSERT_EQ(1u, ids.size());
-  Com<IMessage> got = message(ids[0]);
+  Ref<IMessage> got = message(ids[0]);
   EXPECT_EQ("BLOCKIT", text(got.get(), named(got.get(), u"PR_KV_WORKFLOW_ID", PT_STRING8, 0)));
 }
 
 TEST_F(ExMessageTest, ASubmittedMessageReachesItsRecipientsAndLeavesTheSendersCopyAsAsked) {
   std::string sentItems = text(store_.get(), PR_IPM_SENTMAIL_ENTRYID);
   auto compose = [&](const std::string& subject, bool keep) {
-    Com<IMessage> m;
+    Ref<IMessage> m;
     special(PR_IPM_OUTBOX_ENTRYID)->CreateMessage(nullptr, 0, m.put());
     setText(m.get(), PR_SUBJECT, subject);
     setText(m.get(), PR_BODY, "see the file");
@@ -227,7 +227,7 @@ TEST_F(ExMessageTest, ASubmittedMessageReachesItsRecipientsAndLeavesTheSendersCo
     setNumber(m.get(), PR_DELETE_AFTER_SUBMIT, keep ? FALSE : TRUE);
     return m;
   };
-  Com<IMessage> m = compose("kept", true);
+  Ref<IMessage> m = compose("kept", true);
   ASSERT_EQ(S_OK, recipients(m.get(), {{"bob", MAPI_TO}, {"Bobby Tables", MAPI_BCC}}));
   ASSERT_EQ(S_OK, attach(m.get(), "notes.txt", "some notes"));
   ASSERT_EQ(S_OK, m->SubmitMessage(0));
@@ -237,7 +237,7 @@ TEST_F(ExMessageTest, ASubmittedMessageReachesItsRecipientsAndLeavesTheSendersCo
   EXPECT_EQ(1u, messagesOf("bobby"));
   auto sent = contents(folder(sentItems).get());
   ASSERT_EQ(1u, sent.size());
-  Com<IMessage> copy = message(sent[0]);
+  Ref<IMessage> copy = message(sent[0]);
   EXPECT_EQ(MSGFLAG_READ | MSGFLAG_HASATTACH | MSGFLAG_FROMME, number(copy.get(), PR_MESSAGE_FLAGS)) << "sent";
   EXPECT_TRUE(contents(special(PR_IPM_OUTBOX_ENTRYID).get()).empty());
   // The copies of one message carry one id.
@@ -265,7 +265,7 @@ TEST_F(ExMessageTest, ASubmittedMessageReachesItsRecipientsAndLeavesTheSendersCo
   MAPIFreeBuffer(read);
   be("alice");
 
-  Com<IMessage> gone = compose("not kept", false);
+  Ref<IMessage> gone = compose("not kept", false);
   ASSERT_EQ(S_OK, recipients(gone.get(), {{"bob", MAPI_TO}}));
   ASSERT_EQ(S_OK, gone->SaveChanges(KEEP_OPEN_READWRITE));
   ASSERT_EQ(S_OK, gone->SubmitMessage(0));
@@ -275,7 +275,7 @@ TEST_F(ExMessageTest, ASubmittedMessageReachesItsRecipientsAndLeavesTheSendersCo
 }
 
 TEST_F(ExMessageTest, ASendThatCannotReachEveryRecipientReachesNone) {
-  Com<IMessage> m;
+  Ref<IMessage> m;
   ASSERT_EQ(S_OK, special(PR_IPM_OUTBOX_ENTRYID)->CreateMessage(nullptr, 0, m.put()));
   EXPECT_EQ(MAPI_E_NO_RECIPIENTS, m->SubmitMessage(0));
   ASSERT_EQ(S_OK, recipients(m.get(), {{"bob", MAPI_TO}, {"nobody at all", MAPI_TO}}));
@@ -291,10 +291,10 @@ TEST_F(ExMessageTest, ASendThatCannotReachEveryRecipientReachesNone) {
 TEST_F(ExMessageTest, ReadFlagsAreTheMaildirsAndFoldersCountWhatIsUnread) {
   ASSERT_EQ(S_OK, sendTo("alice", "one"));
   ASSERT_EQ(S_OK, sendTo("alice", "two"));
-  Com<IMAPIFolder> in = inbox();
+  Ref<IMAPIFolder> in = inbox();
   EXPECT_EQ(2, number(in.get(), PR_CONTENT_UNREAD));
   auto ids = contents(in.get());
-  Com<IMessage> m = message(ids[0], 0);
+  Ref<IMessage> m = message(ids[0], 0);
   EXPECT_EQ(0, number(m.get(), PR_MESSAGE_FLAGS) & MSGFLAG_READ);
   ASSERT_EQ(S_OK, m->SetReadFlag(0)) << "a message opened for reading is marked too";
   EXPECT_TRUE(po().mailbox("alice").find(ids[0].substr(4))->hasFlag('S'));
@@ -312,7 +312,7 @@ TEST_F(ExMessageTest, ReadFlagsAreTheMaildirsAndFoldersCountWhatIsUnread) {
 TEST_F(ExMessageTest, TheSendFormSendsOnOkAndDropsTheMessageOnCancel) {
   for (const char* rules : {"OK Send*", "CANCEL Send*"}) {
     answer(rules);
-    Com<IMessage> m;
+    Ref<IMessage> m;
     ASSERT_EQ(S_OK, special(PR_IPM_OUTBOX_ENTRYID)->CreateMessage(nullptr, 0, m.put()));
     setText(m.get(), PR_SUBJECT, rules);
     ASSERT_EQ(S_OK, recipients(m.get(), {{"bob", MAPI_TO}}));
@@ -331,18 +331,18 @@ TEST_F(ExMessageTest, TheSendFormSendsOnOkAndDropsTheMessageOnCancel) {
 TEST_F(ExMessageTest, WhatWasNotSavedOrMayNotBeChangedStaysAsItWas) {
   ASSERT_EQ(S_OK, sendTo("alice", "read only"));
   std::string id = contents(inbox().get())[0];
-  Com<IMessage> m = message(id, 0);
+  Ref<IMessage> m = message(id, 0);
   EXPECT_EQ(MAPI_E_NO_ACCESS, setText(m.get(), PR_SUBJECT, "changed"));
   EXPECT_EQ(MAPI_E_NO_ACCESS, m->SaveChanges(0));
-  Com<IAttach> a;
+  Ref<IAttach> a;
   ULONG num = 0;
   EXPECT_EQ(MAPI_E_NO_ACCESS, m->CreateAttach(nullptr, 0, &num, a.put()));
   // An attachment never saved is no part of the message.
-  Com<IMessage> w = message(id);
+  Ref<IMessage> w = message(id);
   ASSERT_EQ(S_OK, w->CreateAttach(nullptr, 0, &num, a.put()));
   setText(a.get(), PR_DISPLAY_NAME, "forgotten");
   a.reset();
-  Com<IMAPITable> table;
+  Ref<IMAPITable> table;
   ASSERT_EQ(S_OK, w->GetAttachmentTable(0, table.put()));
   ULONG rows = 9;
   ASSERT_EQ(S_OK, table->GetRowCount(0, &rows));

@@ -69,10 +69,10 @@ TEST_F(ExNotifyTest, NewMailIsAnnouncedInTheMessageLoopOncePerMessage) {
   EXPECT_EQ(std::string(4, '\0') + id, sink.arrived[0]);
   EXPECT_EQ("IPM.KORVANE VLM.READER", sink.classes[0]);
   EXPECT_EQ(inboxId, sink.parents[0]);
-  Com<IMessage> m = message(sink.arrived[0]);
+  Ref<IMessage> m = message(sink.arrived[0]);
   EXPECT_EQ("s", text(m.get(), PR_SUBJECT)) << "the announced id opens the message";
   // Nothing twice, nothing of another folder, nothing after Unadvise.
-  Com<IMAPIFolder> other;
+  Ref<IMAPIFolder> other;
   ASSERT_EQ(S_OK, root()->CreateFolder(FOLDER_GENERIC, const_cast<char*>("Other"), nullptr, nullptr, 0, other.put()));
   std::string otherId = text(other.get(), PR_ENTRYID);
   ASSERT_EQ(S_OK, store_->SetReceiveFolder(const_cast<char*>("IPM.Other"), 0, ULONG(otherId.size()),
@@ -96,7 +96,7 @@ TEST_F(ExNotifyTest, AStoreWideAdviseWatchesEveryFolder) {
   ULONG connection = 0;
   ASSERT_EQ(S_OK, store_->Advise(0, nullptr, fnevNewMail, &sink, &connection));
   EXPECT_EQ(MAPI_E_NO_SUPPORT, store_->Advise(0, nullptr, fnevObjectCreated, &sink, &connection));
-  Com<IMAPIFolder> taskway;
+  Ref<IMAPIFolder> taskway;
   ASSERT_EQ(S_OK, root()->CreateFolder(FOLDER_GENERIC, const_cast<char*>("TaskwayInbox"), nullptr, nullptr, 0,
                                        taskway.put()));
   std::string id = text(taskway.get(), PR_ENTRYID);
@@ -111,7 +111,7 @@ TEST_F(ExNotifyTest, AStoreWideAdviseWatchesEveryFolder) {
 
 TEST_F(ExNotifyTest, StreamsOnFilesReadCreateAndCleanUp) {
   std::string path = file("source.bin", std::string(100000, 'z'));
-  Com<IStream> s;
+  Ref<IStream> s;
   ASSERT_EQ(S_OK, OpenStreamOnFile(MAPIAllocateBuffer, MAPIFreeBuffer, STGM_READ, path.c_str(), nullptr, s.put()));
   STATSTG stat{};
   ASSERT_EQ(S_OK, s->Stat(&stat, STATFLAG_NONAME));

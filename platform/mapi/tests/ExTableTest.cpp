@@ -9,7 +9,7 @@ class ExTableTest : public ExMapiTest {
   // The subjects of a folder's contents table after a restriction and sort.
   std::vector<std::string> subjects(LPSRestriction restriction, LPSSortOrderSet sort = nullptr,
                                     HRESULT* result = nullptr) {
-    Com<IMAPITable> table;
+    Ref<IMAPITable> table;
     inbox()->GetContentsTable(0, table.put());
     SizedSPropTagArray(1, columns) = {1, {PR_SUBJECT}};
     LPSRowSet rows = nullptr;
@@ -83,7 +83,7 @@ TEST_F(ExTableTest, RestrictionsAndSortOrdersPickAndOrderTheRows) {
 
 TEST_F(ExTableTest, RowsComeInBatchesFromTheCursorAndBookmarksKeepPlaces) {
   for (int i = 0; i < 5; ++i) ASSERT_EQ(S_OK, sendTo("alice", "m" + std::to_string(i)));
-  Com<IMAPITable> table;
+  Ref<IMAPITable> table;
   ASSERT_EQ(S_OK, inbox()->GetContentsTable(0, table.put()));
   SizedSPropTagArray(2, columns) = {2, {PR_SUBJECT, PR_NORMALIZED_SUBJECT}};
   ASSERT_EQ(S_OK, table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0));
@@ -116,7 +116,7 @@ TEST_F(ExTableTest, RowsComeInBatchesFromTheCursorAndBookmarksKeepPlaces) {
 }
 
 TEST_F(ExTableTest, ResolveNameFindsOneEntryAndTellsAmbiguousAndUnknownNames) {
-  Com<IAddrBook> book;
+  Ref<IAddrBook> book;
   ASSERT_EQ(S_OK, session_->OpenAddressBook(0, nullptr, 0, book.put()));
   LPADRLIST list = namesList({"alice", "Bobby Tables"});
   ASSERT_EQ(S_OK, book->ResolveName(0, 0, nullptr, list));
@@ -125,7 +125,7 @@ TEST_F(ExTableTest, ResolveNameFindsOneEntryAndTellsAmbiguousAndUnknownNames) {
   EXPECT_EQ("MS", entryText(list->aEntries[1], PR_ADDRTYPE));
   std::string id = entryText(list->aEntries[1], PR_ENTRYID);
   FreePadrlist(list);
-  Com<IMailUser> user;
+  Ref<IMailUser> user;
   ULONG type = 0;
   ASSERT_EQ(S_OK, book->OpenEntry(ULONG(id.size()), reinterpret_cast<LPENTRYID>(id.data()), nullptr, 0, &type,
                                   reinterpret_cast<LPUNKNOWN*>(user.put())));
@@ -151,20 +151,20 @@ TEST_F(ExTableTest, ResolveNameFindsOneEntryAndTellsAmbiguousAndUnknownNames) {
 }
 
 TEST_F(ExTableTest, TheAddressBookHasOneContainerOneOffsAndItsDialog) {
-  Com<IAddrBook> book;
+  Ref<IAddrBook> book;
   ASSERT_EQ(S_OK, session_->OpenAddressBook(0, nullptr, 0, book.put()));
   LPSRowSet path = nullptr;
   ASSERT_EQ(S_OK, book->GetSearchPath(0, &path));
   ASSERT_EQ(1u, path->cRows);
   LPSPropValue id = PpropFindProp(path->aRow[0].lpProps, path->aRow[0].cValues, PR_ENTRYID);
   ASSERT_NE(nullptr, id);
-  Com<IABContainer> list;
+  Ref<IABContainer> list;
   ULONG type = 0;
   ASSERT_EQ(S_OK, book->OpenEntry(id->Value.bin.cb, reinterpret_cast<LPENTRYID>(id->Value.bin.lpb), nullptr, 0, &type,
                                   reinterpret_cast<LPUNKNOWN*>(list.put())));
   FreeProws(path);
   EXPECT_EQ(MAPI_ABCONT, type);
-  Com<IMAPITable> users;
+  Ref<IMAPITable> users;
   ASSERT_EQ(S_OK, list->GetContentsTable(0, users.put()));
   ULONG count = 0;
   users->GetRowCount(0, &count);
@@ -174,7 +174,7 @@ TEST_F(ExTableTest, TheAddressBookHasOneContainerOneOffsAndItsDialog) {
   LPENTRYID oneOff = nullptr;
   ASSERT_EQ(S_OK, book->CreateOneOff(const_cast<char*>("Carol"), const_cast<char*>("SMTP"),
                                      const_cast<char*>("carol@example.org"), 0, &cb, &oneOff));
-  Com<IMailUser> carol;
+  Ref<IMailUser> carol;
   ASSERT_EQ(S_OK, book->OpenEntry(cb, oneOff, nullptr, 0, &type, reinterpret_cast<LPUNKNOWN*>(carol.put())));
   MAPIFreeBuffer(oneOff);
   EXPECT_EQ("SMTP", text(carol.get(), PR_ADDRTYPE));

@@ -26,7 +26,7 @@ TEST_F(ExtendedMapiTest, BlocksTiedToABlockGoWithItAndForeignPointersAreRefused)
 }
 
 TEST_F(ExtendedMapiTest, LogonTakesTheDefaultProfileANamedOneOrNone) {
-  Com<IMAPISession> s;
+  Ref<IMAPISession> s;
   // The default profile by its name, and Simple MAPI's names of the user.
   for (const char* name : {"Default", "alice", "Alice Able"}) {
     ASSERT_EQ(S_OK, MAPILogonEx(0, const_cast<char*>(name), nullptr, MAPI_EXTENDED, s.put())) << name;
@@ -39,7 +39,7 @@ TEST_F(ExtendedMapiTest, LogonTakesTheDefaultProfileANamedOneOrNone) {
   ULONG cb = 0;
   LPENTRYID id = nullptr;
   ASSERT_EQ(S_OK, s->QueryIdentity(&cb, &id));
-  Com<IMailUser> user;
+  Ref<IMailUser> user;
   ULONG type = 0;
   ASSERT_EQ(S_OK, s->OpenEntry(cb, id, nullptr, 0, &type, user.unknown()));
   MAPIFreeBuffer(id);
@@ -58,7 +58,7 @@ TEST_F(ExtendedMapiTest, LogonTakesTheDefaultProfileANamedOneOrNone) {
 TEST_F(ExtendedMapiTest, AProfileSectionTellsItsNameAndKeepsWhatIsSaved) {
   const ULONG saveMail = 0x0142000B;
   {
-    Com<IProfSect> section;
+    Ref<IProfSect> section;
     ASSERT_EQ(S_OK, session_->OpenProfileSection(const_cast<LPMAPIUID>(&pbGlobalProfileSectionGuid), nullptr,
                                                  MAPI_MODIFY, section.put()));
     EXPECT_EQ("Default", text(section.get(), PR_PROFILE_NAME));
@@ -66,9 +66,9 @@ TEST_F(ExtendedMapiTest, AProfileSectionTellsItsNameAndKeepsWhatIsSaved) {
     ASSERT_EQ(S_OK, setNumber(section.get(), saveMail, TRUE));
     ASSERT_EQ(S_OK, section->SaveChanges(0));
   }
-  Com<IMAPISession> again;
+  Ref<IMAPISession> again;
   ASSERT_EQ(S_OK, MAPILogonEx(0, nullptr, nullptr, 0, again.put()));
-  Com<IProfSect> section;
+  Ref<IProfSect> section;
   ASSERT_EQ(S_OK, again->OpenProfileSection(const_cast<LPMAPIUID>(&pbGlobalProfileSectionGuid), nullptr, 0,
                                             section.put()));
   EXPECT_EQ(1, number(section.get(), saveMail));
@@ -82,10 +82,10 @@ TEST_F(ExtendedMapiTest, TheStoreHasItsStandingFoldersBelowTheRoot) {
   EXPECT_EQ("Sent Items", text(special(PR_IPM_SENTMAIL_ENTRYID).get(), PR_DISPLAY_NAME));
   EXPECT_EQ("Deleted Items", text(special(PR_IPM_WASTEBASKET_ENTRYID).get(), PR_DISPLAY_NAME));
   EXPECT_EQ("Inbox", text(inbox().get(), PR_DISPLAY_NAME));
-  Com<IMAPIFolder> top = root();
+  Ref<IMAPIFolder> top = root();
   ASSERT_TRUE(top);
   EXPECT_EQ(FOLDER_ROOT, number(top.get(), PR_FOLDER_TYPE));
-  Com<IMAPITable> table;
+  Ref<IMAPITable> table;
   ASSERT_EQ(S_OK, top->GetHierarchyTable(0, table.put()));
   LPSRowSet rows = nullptr;
   SizedSPropTagArray(1, columns) = {1, {PR_DISPLAY_NAME}};
@@ -94,12 +94,12 @@ TEST_F(ExtendedMapiTest, TheStoreHasItsStandingFoldersBelowTheRoot) {
   for (ULONG i = 0; i < rows->cRows; ++i) names.push_back(rows->aRow[i].lpProps[0].Value.lpszA);
   FreeProws(rows);
   EXPECT_EQ((std::vector<std::string>{"Inbox", "Deleted Items", "Outbox", "Sent Items"}), names);
-  Com<IMessage> m;
+  Ref<IMessage> m;
   EXPECT_EQ(MAPI_E_NO_SUPPORT, top->CreateMessage(nullptr, 0, m.put())) << "the root holds no messages";
 }
 
 TEST_F(ExtendedMapiTest, FoldersAreMadeOpenedAgainNestedAndRemovedWithWhatTheyHold) {
-  Com<IMAPIFolder> top = root(), made, again, inner;
+  Ref<IMAPIFolder> top = root(), made, again, inner;
   ASSERT_EQ(S_OK, top->CreateFolder(FOLDER_GENERIC, const_cast<char*>("TaskwayInbox"),
                                     const_cast<char*>("Korvane TaskwayInbox"), nullptr, 0, made.put()));
   EXPECT_EQ(MAPI_E_COLLISION,
@@ -114,7 +114,7 @@ TEST_F(ExtendedMapiTest, FoldersAreMadeOpenedAgainNestedAndRemovedWithWhatTheyHo
                                      inner.put()));
   EXPECT_EQ("v1.2 % done", text(inner.get(), PR_DISPLAY_NAME));
   EXPECT_EQ(1, number(made.get(), PR_SUBFOLDERS));
-  Com<IMessage> m;
+  Ref<IMessage> m;
   ASSERT_EQ(S_OK, inner->CreateMessage(nullptr, 0, m.put()));
   ASSERT_EQ(S_OK, m->SaveChanges(0));
   std::string madeId = text(made.get(), PR_ENTRYID);
@@ -130,7 +130,7 @@ TEST_F(ExtendedMapiTest, FoldersAreMadeOpenedAgainNestedAndRemovedWithWhatTheyHo
 }
 
 TEST_F(ExtendedMapiTest, AMessagesEntryIdStaysWithItThroughMovesAndACopyGetsItsOwn) {
-  Com<IMAPIFolder> top = root(), filed;
+  Ref<IMAPIFolder> top = root(), filed;
   ASSERT_EQ(S_OK, top->CreateFolder(FOLDER_GENERIC, const_cast<char*>("Filed"), nullptr, nullptr, 0, filed.put()));
   ASSERT_EQ(S_OK, sendTo("alice", "keep me"));
   auto ids = contents(inbox().get());
@@ -141,7 +141,7 @@ TEST_F(ExtendedMapiTest, AMessagesEntryIdStaysWithItThroughMovesAndACopyGetsItsO
   ASSERT_EQ(S_OK, inbox()->CopyMessages(&list, nullptr, filed.get(), 0, nullptr, MESSAGE_MOVE));
   EXPECT_TRUE(contents(inbox().get()).empty());
   EXPECT_EQ(std::vector<std::string>{id}, contents(filed.get()));
-  Com<IMessage> m = message(id);
+  Ref<IMessage> m = message(id);
   ASSERT_TRUE(m) << "the id opens it in its new folder";
   EXPECT_EQ("keep me", text(m.get(), PR_SUBJECT));
   EXPECT_EQ(text(filed.get(), PR_ENTRYID), text(m.get(), PR_PARENT_ENTRYID));
@@ -166,7 +166,7 @@ TEST_F(ExtendedMapiTest, AMessagesEntryIdStaysWithItThroughMovesAndACopyGetsItsO
 }
 
 TEST_F(ExtendedMapiTest, AClassGoesToTheFolderThatReceivesItAndOthersToTheInbox) {
-  Com<IMAPIFolder> top = root(), taskway;
+  Ref<IMAPIFolder> top = root(), taskway;
   ASSERT_EQ(S_OK, top->CreateFolder(FOLDER_GENERIC, const_cast<char*>("TaskwayInbox"), nullptr, nullptr, 0,
                                     taskway.put()));
   std::string id = text(taskway.get(), PR_ENTRYID);

@@ -13,8 +13,8 @@
 #include "NamedProps.h"
 #include "PropBag.h"
 #include "Streams.h"
-#include "Unknown.h"
 #include "ole/oleauto.h"
+#include "ole/unknownimpl.h"
 
 namespace vlm::mapix {
 
@@ -30,7 +30,7 @@ class PropHolder {
 };
 
 template <class I>
-class PropObject : public Unknown<I>, public PropHolder {
+class PropObject : public ole::UnknownImpl<I>, public PropHolder {
  public:
   HRESULT STDMETHODCALLTYPE GetLastError(HRESULT hResult, ULONG, LPMAPIERROR* error) override {
     return errorRecord(hResult, error);

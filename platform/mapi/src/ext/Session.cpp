@@ -6,11 +6,12 @@
 #include "Objects.h"
 #include "Table.h"
 #include "mapi/mapicore.h"
+#include "ole/unknownimpl.h"
 
 namespace vlm::mapix {
 namespace {
 
-class Session : public Unknown<IMAPISession> {
+class Session : public ole::UnknownImpl<IMAPISession> {
  public:
   Session(Profile profile, std::shared_ptr<MailStore> store) : profile_(std::move(profile)), store_(std::move(store)) {}
   ~Session() override {

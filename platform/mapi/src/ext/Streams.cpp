@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/winbase.h"
+#include "ole/unknownimpl.h"
 
 namespace vlm::mapix {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr ULONG kCopyChunk = 64 * 1024;
 
 // What both streams do alike.
-class StreamBase : public Unknown<IStream> {
+class StreamBase : public ole::UnknownImpl<IStream> {
  public:
   HRESULT STDMETHODCALLTYPE CopyTo(IStream* to, ULARGE_INTEGER cb, ULARGE_INTEGER* read,
                                    ULARGE_INTEGER* written) override {

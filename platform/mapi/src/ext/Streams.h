@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "Unknown.h"
+#include "mapi/mapidefs.h"
 
 namespace vlm::mapix {
 

@@ -6,12 +6,12 @@
 #include "../MapiBlock.h"
 #include "MapiErrors.h"
 #include "Restriction.h"
-#include "Unknown.h"
+#include "ole/unknownimpl.h"
 
 namespace vlm::mapix {
 namespace {
 
-class Table : public Unknown<IMAPITable> {
+class Table : public ole::UnknownImpl<IMAPITable> {
  public:
   Table(std::vector<PropBag> rows, std::vector<ULONG> columns) : rows_(std::move(rows)), columns_(std::move(columns)) {
     for (size_t i = 0; i < rows_.size(); ++i) {
