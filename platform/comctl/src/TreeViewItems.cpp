@@ -89,11 +89,6 @@ Node* lastChild(Node* parent) {
   return c;
 }
 
-void setDepth(Node* n, int depth) {
-  n->depth = depth;
-  for (Node* c = n->first; c; c = c->next) setDepth(c, depth + 1);
-}
-
 void changed(Tree& t) {
   ++t.generation;
   t.rowsDirty = true;
