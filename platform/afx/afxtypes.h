@@ -21,6 +21,10 @@ class CPoint : public tagPOINT {
   void SetPoint(int X, int Y) { x = X, y = Y; }
   bool operator==(POINT p) const { return x == p.x && y == p.y; }
   bool operator!=(POINT p) const { return !(*this == p); }
+  // Two points compare by these, which C++20 does not find ambiguous with
+  // the reversed comparison of the base type.
+  bool operator==(const CPoint& p) const { return x == p.x && y == p.y; }
+  bool operator!=(const CPoint& p) const { return !(*this == p); }
   void operator+=(SIZE s) { x += s.cx, y += s.cy; }
   void operator-=(SIZE s) { x -= s.cx, y -= s.cy; }
   void operator+=(POINT p) { x += p.x, y += p.y; }
@@ -42,6 +46,8 @@ class CSize : public tagSIZE {
 
   bool operator==(SIZE s) const { return cx == s.cx && cy == s.cy; }
   bool operator!=(SIZE s) const { return !(*this == s); }
+  bool operator==(const CSize& s) const { return cx == s.cx && cy == s.cy; }
+  bool operator!=(const CSize& s) const { return !(*this == s); }
   void operator+=(SIZE s) { cx += s.cx, cy += s.cy; }
   void operator-=(SIZE s) { cx -= s.cx, cy -= s.cy; }
   CSize operator+(SIZE s) const { return CSize(cx + s.cx, cy + s.cy); }
@@ -99,6 +105,8 @@ class CRect : public tagRECT {
 
   bool operator==(const RECT& r) const { return ::EqualRect(this, &r); }
   bool operator!=(const RECT& r) const { return !(*this == r); }
+  bool operator==(const CRect& r) const { return ::EqualRect(this, &r); }
+  bool operator!=(const CRect& r) const { return !(*this == r); }
   void operator+=(POINT p) { OffsetRect(p); }
   void operator-=(POINT p) { OffsetRect(-p.x, -p.y); }
   void operator+=(SIZE s) { OffsetRect(s); }
