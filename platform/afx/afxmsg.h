@@ -25,6 +25,8 @@
 
 class CCmdTarget;
 class CCmdUI;
+struct AFX_DISPMAP;
+struct IDispatch;
 class CWnd;
 class CMenu;
 
@@ -97,6 +99,23 @@ class CCmdTarget : public CObject {
   // other programs override it.
   virtual void OnFinalRelease();
 
+  // Automation (afx/afxdisp.h). An object made with one reference, its
+  // creator's; the references of other programs count with it, and the
+  // last one to go calls OnFinalRelease. EnableAutomation (in the
+  // constructor) gives the object an IDispatch over its dispatch map.
+  void EnableAutomation();
+  IDispatch* GetIDispatch(BOOL bAddRef);
+  // The object behind an IDispatch of this library's objects; null for any
+  // other (a proxy of another program's object included).
+  static CCmdTarget* FromIDispatch(IDispatch* lpDispatch);
+  ULONG InternalAddRef();
+  ULONG InternalRelease();
+  ULONG ExternalAddRef() { return InternalAddRef(); }
+  ULONG ExternalRelease() { return InternalRelease(); }
+  // For DISP_PROPERTY_EX entries of a property that cannot be read or set.
+  void GetNotSupported();
+  void SetNotSupported();
+
   // The entry of this object's maps for a window message (nID 0) or a
   // command; null when none.
   static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* pMap, UINT nMessage, UINT nCode, UINT nID);
@@ -104,6 +123,19 @@ class CCmdTarget : public CObject {
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
+
+ public:
+  // The object's dispatch map (DECLARE_DISPATCH_MAP); CCmdTarget's is
+  // empty.
+  static const AFX_DISPMAP* GetThisDispatchMap();
+  virtual const AFX_DISPMAP* GetDispatchMap() const;
+
+ protected:
+  LONG m_dwRef = 1;
+
+ private:
+  IDispatch* m_pDispatch = nullptr;  // made by EnableAutomation
+  void DestroyDispatch();
 };
 
 // One menu item, toolbar button, status pane or dialog control whose state

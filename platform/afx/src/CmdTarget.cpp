@@ -3,7 +3,7 @@
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
-CCmdTarget::~CCmdTarget() = default;
+CCmdTarget::~CCmdTarget() { DestroyDispatch(); }
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};
