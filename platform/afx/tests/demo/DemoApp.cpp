@@ -1,8 +1,10 @@
 // The class library's test program: one page of shapes in a frame with a
 // toolbar, a status bar and a docked dialog bar, saved and opened through
 // an archive, with a property sheet of options. Started with /Automation
-// or /Embedding it makes its document in a hidden frame and waits for the
-// programs that drive its objects.
+// or /Embedding it makes its document in a hidden frame and serves its
+// automation object ("AfxDemo.Application") until the program that drives
+// it lets go.
+#include "DemoAutomation.h"
 #include "MainFrame.h"
 #include "ShapesDoc.h"
 #include "ShapesView.h"
@@ -31,12 +33,18 @@ class CDemoApp : public CWinApp {
                                           RUNTIME_CLASS(CShapesView)));
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
+    if (!AfxOleInit()) return FALSE;
     if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
-      // Driven by another program: its automation object is registered
-      // here, and the document waits in a hidden frame.
+      // Driven by another program: the document waits in a hidden frame,
+      // the automation object's class is offered, and the program ends when
+      // the program that drives it lets go.
       m_bAutomated = TRUE;
-      return GetFirstDocTemplate()->OpenDocumentFile(nullptr, FALSE) != nullptr;
+      AfxOleSetUserCtrl(FALSE);
+      if (GetFirstDocTemplate()->OpenDocumentFile(nullptr, FALSE) == nullptr) return FALSE;
+      return COleObjectFactory::RegisterAll();
     }
+    // A start by the user: other programs find the automation object's class.
+    COleObjectFactory::UpdateRegistryAll();
     return ProcessShellCommand(cmdInfo);
   }
 

@@ -1,0 +1,148 @@
+// The test program's automation object driven from another process (this
+// one): a start by the user registers its class, a creation by program id
+// starts a hidden program of its own, whose document the calls change (names
+// in any case, arguments converted, a refused size raised as the program's
+// error), and the program ends once its object is let go.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "UserTestDesktop.h"
+#include "afx/afxdisp.h"
+#include "testsupport/tempdesktop.h"
+#include "user/winuser.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool eventually(const std::function<bool()>& done) {
+  auto until = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+class DemoAutomationTest : public UserTestDesktop {
+ protected:
+  void SetUp() override {
+    UserTestDesktop::SetUp();
+    CoInitialize(nullptr);
+  }
+  void TearDown() override {
+    // A server that a failed test left running must not outlive the test.
+    if (serverPid_ > 0 && !vlm::test::processEnds(serverPid_, 0ms)) ::kill(serverPid_, SIGKILL);
+    CoUninitialize();
+    UserTestDesktop::TearDown();
+  }
+
+  // A start by the user writes the class's registry entries.
+  void startAndCloseAsTheUser() {
+    vlm::test::ChildProcess user({binPath("afxdemo")});
+    HWND frame = nullptr;
+    ASSERT_TRUE(eventually([&] { return (frame = FindWindowA(nullptr, "Shapes - AfxDemo")) != nullptr; }));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(user.wait(10s), 0);
+  }
+
+  DISPID idOf(IDispatch* d, const char16_t* name) {
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    EXPECT_EQ(d->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+    return id;
+  }
+
+  pid_t serverPid_ = 0;
+};
+
+TEST_F(DemoAutomationTest, AnotherProgramDrivesTheHiddenProgramUntilItLetsGo) {
+  ASSERT_NO_FATAL_FAILURE(startAndCloseAsTheUser());
+
+  COleDispatchDriver app;
+  COleException error;
+  ASSERT_TRUE(app.CreateDispatch("AfxDemo.Application", &error)) << std::hex << error.m_sc;
+
+  DISPID count = idOf(app.m_lpDispatch, u"shapecount");
+  DISPID title = idOf(app.m_lpDispatch, u"TITLE");
+  DISPID visible = idOf(app.m_lpDispatch, u"Visible");
+  DISPID add = idOf(app.m_lpDispatch, u"addShape");
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(add, 4);
+
+  CString text;
+  app.GetProperty(title, VT_BSTR, &text);
+  HWND frame = FindWindowA(nullptr, CString(text + " - AfxDemo"));
+  ASSERT_NE(frame, nullptr) << text;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(frame, &pid);
+  serverPid_ = static_cast<pid_t>(pid);
+  BOOL shown = TRUE;
+  app.GetProperty(visible, VT_BOOL, &shown);
+  EXPECT_FALSE(shown);
+  EXPECT_FALSE(IsWindowVisible(frame));
+
+  // Longs where the members take shorts: converted.
+  LONG after = 0;
+  static const BYTE longs[] = VTS_I4 VTS_I4 VTS_I4;
+  app.InvokeHelper(add, DISPATCH_METHOD, VT_I4, &after, longs, LONG{100}, LONG{-100}, LONG{40});
+  app.InvokeHelper(add, DISPATCH_METHOD, VT_I4, &after, longs, LONG{200}, LONG{-200}, LONG{60});
+  EXPECT_EQ(after, 2);
+  LONG n = 0;
+  app.GetProperty(count, VT_I4, &n);
+  EXPECT_EQ(n, 2);
+
+  // A refused size comes back as the program's error, and changes nothing.
+  try {
+    app.InvokeHelper(add, DISPATCH_METHOD, VT_I4, &after, longs, LONG{0}, LONG{0}, LONG{500});
+    ADD_FAILURE() << "a size of 500 was taken";
+  } catch (COleDispatchException* e) {
+    EXPECT_EQ(e->m_wCode, 0xFFFF);
+    EXPECT_STREQ(e->m_strDescription, "The size must be from 10 to 200.");
+    EXPECT_STREQ(e->m_strSource, "AfxDemo");
+    e->Delete();
+  }
+  // A read-only property refuses a value.
+  try {
+    app.SetProperty(count, VT_I4, LONG{7});
+    ADD_FAILURE() << "ShapeCount was set";
+  } catch (COleException* e) {
+    EXPECT_EQ(e->m_sc, DISP_E_MEMBERNOTFOUND);
+    e->Delete();
+  }
+  app.GetProperty(count, VT_I4, &n);
+  EXPECT_EQ(n, 2);
+
+  // Hidden and not the user's: letting go ends the program.
+  app.ReleaseDispatch();
+  EXPECT_TRUE(vlm::test::processEnds(serverPid_, 10s));
+}
+
+TEST_F(DemoAutomationTest, AProgramShownToTheUserStaysWhenLetGo) {
+  ASSERT_NO_FATAL_FAILURE(startAndCloseAsTheUser());
+  COleDispatchDriver app;
+  ASSERT_TRUE(app.CreateDispatch("AfxDemo.Application"));
+  DISPID visible = idOf(app.m_lpDispatch, u"Visible");
+  CString text;
+  app.GetProperty(idOf(app.m_lpDispatch, u"Title"), VT_BSTR, &text);
+  HWND frame = FindWindowA(nullptr, CString(text + " - AfxDemo"));
+  ASSERT_NE(frame, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(frame, &pid);
+  serverPid_ = static_cast<pid_t>(pid);
+
+  app.SetProperty(visible, VT_BOOL, TRUE);
+  EXPECT_TRUE(eventually([&] { return IsWindowVisible(frame) != FALSE; }));
+  app.ReleaseDispatch();
+  EXPECT_FALSE(vlm::test::processEnds(serverPid_, 1500ms));
+  // The user closes it.
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(vlm::test::processEnds(serverPid_, 10s));
+}
+
+}  // namespace
