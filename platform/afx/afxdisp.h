@@ -103,6 +103,76 @@ struct AFX_DISPMAP {
 
 #define DISP_DEFVALUE(theClass, szExternalName) {szExternalName, DISPID_VALUE, afxDispDefValue, nullptr, nullptr},
 
+// ---- interface maps -----------------------------------------------------------------
+
+// Interfaces other than IDispatch that a command target answers: each is a
+// nested class, declared between BEGIN_INTERFACE_PART(localClass,
+// baseInterface) and END_INTERFACE_PART(localClass) (which makes the member
+// m_x<localClass>), whose methods reach the object with
+// METHOD_PROLOGUE(theClass, localClass) as pThis and count its references
+// as the object's. The map lists them:
+//
+//   BEGIN_INTERFACE_MAP(theClass, baseClass)
+//     INTERFACE_PART(theClass, IID_IEnumVARIANT, EnumVARIANT)
+//   END_INTERFACE_MAP()
+struct AFX_INTERFACEMAP_ENTRY {
+  const IID* piid;                        // null ends the map
+  IUnknown* (*pfnGet)(CCmdTarget* pOuter);  // the object's interface part
+};
+
+struct AFX_INTERFACEMAP {
+  const AFX_INTERFACEMAP* (*pfnGetBaseMap)();
+  const AFX_INTERFACEMAP_ENTRY* lpEntries;
+};
+
+namespace vlm::afx {
+// What a nested interface class knows of its object.
+struct InterfacePart {
+  CCmdTarget* m_pOuter = nullptr;
+};
+}  // namespace vlm::afx
+
+#define BEGIN_INTERFACE_PART(localClass, baseClass)                  \
+  class X##localClass : public baseClass, public vlm::afx::InterfacePart { \
+   public:                                                            \
+    using Interface = baseClass;                                      \
+    STDMETHOD_(ULONG, AddRef)() override;                             \
+    STDMETHOD_(ULONG, Release)() override;                            \
+    STDMETHOD(QueryInterface)(REFIID iid, LPVOID * ppvObj) override;
+#define INIT_INTERFACE_PART(theClass, localClass)
+#define END_INTERFACE_PART(localClass) \
+  }                                    \
+  m_x##localClass;                     \
+  friend class X##localClass;
+#define METHOD_PROLOGUE(theClass, localClass) \
+  theClass* pThis [[maybe_unused]] = static_cast<theClass*>(m_pOuter);
+#define METHOD_PROLOGUE_EX(theClass, localClass) METHOD_PROLOGUE(theClass, localClass)
+#define METHOD_PROLOGUE_EX_(theClass, localClass) METHOD_PROLOGUE(theClass, localClass)
+
+#define DECLARE_INTERFACE_MAP()                        \
+ public:                                               \
+  static const AFX_INTERFACEMAP* GetThisInterfaceMap(); \
+  const AFX_INTERFACEMAP* GetInterfaceMap() const override;
+
+#define BEGIN_INTERFACE_MAP(theClass, theBase)                                              \
+  const AFX_INTERFACEMAP* theClass::GetInterfaceMap() const { return GetThisInterfaceMap(); } \
+  const AFX_INTERFACEMAP* theClass::GetThisInterfaceMap() {                                   \
+    using TheInterfaceBase = theBase;                                                         \
+    static const AFX_INTERFACEMAP_ENTRY _interfaceEntries[] = {
+#define INTERFACE_PART(theClass, iid, localClass)                                        \
+  {&iid, [](CCmdTarget * pOuter) -> IUnknown* {                                          \
+     auto* part = &static_cast<theClass*>(pOuter)->m_x##localClass;                      \
+     part->m_pOuter = pOuter;                                                             \
+     return static_cast<typename std::remove_pointer_t<decltype(part)>::Interface*>(part); \
+   }},
+#define END_INTERFACE_MAP()                                                                              \
+  {nullptr, nullptr}                                                                                     \
+  }                                                                                                      \
+  ;                                                                                                      \
+  static const AFX_INTERFACEMAP interfaceMap = {&TheInterfaceBase::GetThisInterfaceMap, &_interfaceEntries[0]}; \
+  return &interfaceMap;                                                                                  \
+  }
+
 // ---- class factories ---------------------------------------------------------------
 
 // Makes objects of a run-time class (DECLARE_DYNCREATE, an automated

@@ -26,7 +26,9 @@
 class CCmdTarget;
 class CCmdUI;
 struct AFX_DISPMAP;
+struct AFX_INTERFACEMAP;
 struct IDispatch;
+struct IUnknown;
 class CWnd;
 class CMenu;
 
@@ -112,6 +114,12 @@ class CCmdTarget : public CObject {
   ULONG InternalRelease();
   ULONG ExternalAddRef() { return InternalAddRef(); }
   ULONG ExternalRelease() { return InternalRelease(); }
+  // The object's interfaces: IUnknown, IDispatch when automated, and those
+  // of its interface map (DECLARE_INTERFACE_MAP). The query counts a
+  // reference; GetInterface does not.
+  HRESULT InternalQueryInterface(const void* iid, void** ppvObj);
+  HRESULT ExternalQueryInterface(const void* iid, void** ppvObj) { return InternalQueryInterface(iid, ppvObj); }
+  IUnknown* GetInterface(const void* iid);
   // For DISP_PROPERTY_EX entries of a property that cannot be read or set.
   void GetNotSupported();
   void SetNotSupported();
@@ -129,6 +137,8 @@ class CCmdTarget : public CObject {
   // empty.
   static const AFX_DISPMAP* GetThisDispatchMap();
   virtual const AFX_DISPMAP* GetDispatchMap() const;
+  static const AFX_INTERFACEMAP* GetThisInterfaceMap();
+  virtual const AFX_INTERFACEMAP* GetInterfaceMap() const;
 
  protected:
   LONG m_dwRef = 1;

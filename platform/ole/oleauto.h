@@ -207,6 +207,20 @@ struct IDispatch : IUnknown {
 };
 typedef IDispatch* LPDISPATCH;
 
+extern "C" {
+extern const IID IID_IEnumVARIANT;
+}
+
+// The members of a collection one after another (a collection's _NewEnum,
+// DISPID_NEWENUM). Next answers S_FALSE when fewer than celt were left.
+struct IEnumVARIANT : IUnknown {
+  STDMETHOD(Next)(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) = 0;
+  STDMETHOD(Skip)(ULONG celt) = 0;
+  STDMETHOD(Reset)() = 0;
+  STDMETHOD(Clone)(IEnumVARIANT** ppEnum) = 0;
+};
+typedef IEnumVARIANT* LPENUMVARIANT;
+
 #define ACTIVEOBJECT_STRONG 0x0
 #define ACTIVEOBJECT_WEAK 0x1
 

@@ -66,12 +66,7 @@ class CCmdTargetDispatch final : public IDispatch {
   explicit CCmdTargetDispatch(CCmdTarget* owner) : m_owner(owner) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch)) return E_NOINTERFACE;
-    m_owner->InternalAddRef();
-    *ppv = static_cast<IDispatch*>(this);
-    return S_OK;
+    return m_owner->InternalQueryInterface(&riid, ppv);
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return m_owner->InternalAddRef(); }
   ULONG STDMETHODCALLTYPE Release() override { return m_owner->InternalRelease(); }
@@ -171,6 +166,36 @@ IDispatch* CCmdTarget::GetIDispatch(BOOL bAddRef) {
 CCmdTarget* CCmdTarget::FromIDispatch(IDispatch* lpDispatch) {
   auto* d = dynamic_cast<CCmdTargetDispatch*>(lpDispatch);
   return d != nullptr ? d->m_owner : nullptr;
+}
+
+const AFX_INTERFACEMAP* CCmdTarget::GetThisInterfaceMap() {
+  static const AFX_INTERFACEMAP_ENTRY entries[] = {{nullptr, nullptr}};
+  static const AFX_INTERFACEMAP map = {nullptr, &entries[0]};
+  return &map;
+}
+
+const AFX_INTERFACEMAP* CCmdTarget::GetInterfaceMap() const { return GetThisInterfaceMap(); }
+
+IUnknown* CCmdTarget::GetInterface(const void* iid) {
+  const IID& wanted = *static_cast<const IID*>(iid);
+  if (IsEqualGUID(wanted, IID_IDispatch)) return m_pDispatch;
+  // IUnknown: the IDispatch of an automated object, else its first part.
+  if (IsEqualGUID(wanted, IID_IUnknown) && m_pDispatch != nullptr) return m_pDispatch;
+  for (const AFX_INTERFACEMAP* map = GetInterfaceMap(); map != nullptr;
+       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+    for (const AFX_INTERFACEMAP_ENTRY* e = map->lpEntries; e->piid != nullptr; ++e)
+      if (IsEqualGUID(wanted, IID_IUnknown) || IsEqualGUID(wanted, *e->piid)) return e->pfnGet(this);
+  }
+  return nullptr;
+}
+
+HRESULT CCmdTarget::InternalQueryInterface(const void* iid, void** ppvObj) {
+  if (iid == nullptr || ppvObj == nullptr) return E_POINTER;
+  IUnknown* found = GetInterface(iid);
+  *ppvObj = found;
+  if (found == nullptr) return E_NOINTERFACE;
+  InternalAddRef();
+  return S_OK;
 }
 
 ULONG CCmdTarget::InternalAddRef() { return static_cast<ULONG>(++m_dwRef); }

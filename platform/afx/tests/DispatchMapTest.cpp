@@ -1,8 +1,11 @@
 // Dispatch maps in one process: names to positional ids through a class
 // and its base, the default member and _NewEnum, calls with their arguments
-// converted, properties read and written, errors as callers see them, and
-// the object's references; COleDispatchDriver calling it.
+// converted, properties read and written, errors as callers see them, the
+// object's references, an enumerator built on an interface map, and
+// COleDispatchDriver calling it.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "afx/afxdisp.h"
 
@@ -21,6 +24,74 @@ BEGIN_DISPATCH_MAP(CBaseObject, CCmdTarget)
   DISP_PROPERTY(CBaseObject, "Code", m_code, VT_I2)
 END_DISPATCH_MAP()
 
+// The items' enumerator: an interface part of its own, holding the
+// program while it lives.
+class CItemsEnum : public CCmdTarget {
+ public:
+  explicit CItemsEnum(ULONG pos = 0) : m_pos(pos) { AfxOleLockApp(); }
+  ~CItemsEnum() override { AfxOleUnlockApp(); }
+  static IUnknown* Make(ULONG pos) {
+    auto* e = new CItemsEnum(pos);
+    IUnknown* u = nullptr;
+    e->ExternalQueryInterface(&IID_IUnknown, reinterpret_cast<void**>(&u));
+    e->InternalRelease();
+    return u;
+  }
+  ULONG m_pos;
+
+  BEGIN_INTERFACE_PART(EnumVARIANT, IEnumVARIANT)
+    STDMETHOD(Next)(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
+    STDMETHOD(Skip)(ULONG celt) override;
+    STDMETHOD(Reset)() override;
+    STDMETHOD(Clone)(IEnumVARIANT** ppEnum) override;
+  END_INTERFACE_PART(EnumVARIANT)
+  DECLARE_INTERFACE_MAP()
+};
+BEGIN_INTERFACE_MAP(CItemsEnum, CCmdTarget)
+  INTERFACE_PART(CItemsEnum, IID_IEnumVARIANT, EnumVARIANT)
+END_INTERFACE_MAP()
+
+ULONG CItemsEnum::XEnumVARIANT::AddRef() {
+  METHOD_PROLOGUE(CItemsEnum, EnumVARIANT)
+  return pThis->ExternalAddRef();
+}
+ULONG CItemsEnum::XEnumVARIANT::Release() {
+  METHOD_PROLOGUE(CItemsEnum, EnumVARIANT)
+  return pThis->ExternalRelease();
+}
+HRESULT CItemsEnum::XEnumVARIANT::QueryInterface(REFIID iid, LPVOID* ppvObj) {
+  METHOD_PROLOGUE(CItemsEnum, EnumVARIANT)
+  return pThis->ExternalQueryInterface(&iid, ppvObj);
+}
+HRESULT CItemsEnum::XEnumVARIANT::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) {
+  METHOD_PROLOGUE(CItemsEnum, EnumVARIANT)
+  ULONG n = 0;
+  for (; n < celt && pThis->m_pos < 3; n++, pThis->m_pos++) {
+    VariantInit(&rgVar[n]);
+    rgVar[n].vt = VT_BSTR;
+    rgVar[n].bstrVal = vlm::ole::bstrFromUtf8("item" + std::to_string(pThis->m_pos));
+  }
+  if (pCeltFetched) *pCeltFetched = n;
+  return n == celt ? S_OK : S_FALSE;
+}
+HRESULT CItemsEnum::XEnumVARIANT::Skip(ULONG celt) {
+  METHOD_PROLOGUE(CItemsEnum, EnumVARIANT)
+  pThis->m_pos += celt;
+  return pThis->m_pos <= 3 ? S_OK : S_FALSE;
+}
+HRESULT CItemsEnum::XEnumVARIANT::Reset() {
+  METHOD_PROLOGUE(CItemsEnum, EnumVARIANT)
+  pThis->m_pos = 0;
+  return S_OK;
+}
+HRESULT CItemsEnum::XEnumVARIANT::Clone(IEnumVARIANT** ppEnum) {
+  METHOD_PROLOGUE(CItemsEnum, EnumVARIANT)
+  IUnknown* u = Make(pThis->m_pos);
+  HRESULT hr = u->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(ppEnum));
+  u->Release();
+  return hr;
+}
+
 class CItems : public CBaseObject {
  public:
   explicit CItems(bool* gone = nullptr) : m_gone(gone) {}
@@ -33,7 +104,7 @@ class CItems : public CBaseObject {
   }
   long Sum(short a, long b, BOOL negate) { return negate ? -(a + b) : a + b; }
   void Bump(short* value) { *value += 1; }
-  IUnknown* NewEnum() { return nullptr; }
+  IUnknown* NewEnum() { return CItemsEnum::Make(0); }
   void OnLimitChanged() { m_changes++; }
   short m_limit = 5;
   int m_changes = 0;
@@ -201,6 +272,41 @@ TEST(DispatchMapTest, TheLastReferenceEndsTheObject) {
   EXPECT_FALSE(gone);
   d->Release();
   EXPECT_TRUE(gone);
+}
+
+TEST(DispatchMapTest, NewEnumAnswersAnEnumeratorThatHoldsTheProgram) {
+  CItems items;
+  VARIANT r;
+  ASSERT_EQ(invoke(items.GetIDispatch(FALSE), DISPID_NEWENUM, DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  ASSERT_EQ(r.vt, VT_UNKNOWN);
+  EXPECT_FALSE(AfxOleCanExitApp());
+  IEnumVARIANT* e = nullptr;
+  ASSERT_EQ(r.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&e)), S_OK);
+  IDispatch* none = nullptr;
+  EXPECT_EQ(e->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&none)), E_NOINTERFACE);
+  // Its IUnknown is one object's, whichever interface it is asked from.
+  IUnknown* unknown = nullptr;
+  ASSERT_EQ(e->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+  EXPECT_EQ(unknown, r.punkVal);
+  unknown->Release();
+  VariantClear(&r);
+
+  VARIANT got[2];
+  ULONG n = 0;
+  ASSERT_EQ(e->Next(2, got, &n), S_OK);
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(asText(got[0]) + asText(got[1]), "item0item1");
+  IEnumVARIANT* copy = nullptr;
+  ASSERT_EQ(e->Clone(&copy), S_OK);
+  EXPECT_EQ(e->Next(2, got, &n), S_FALSE);
+  EXPECT_EQ(n, 1u);
+  EXPECT_EQ(asText(got[0]), "item2");
+  ASSERT_EQ(copy->Next(1, got, &n), S_OK);
+  EXPECT_EQ(asText(got[0]), "item2");
+  e->Release();
+  EXPECT_FALSE(AfxOleCanExitApp());
+  copy->Release();
+  EXPECT_TRUE(AfxOleCanExitApp());
 }
 
 TEST(DispatchMapTest, TheDriverCallsAndThrowsAsTheObjectAnswers) {
