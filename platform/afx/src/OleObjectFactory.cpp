@@ -72,6 +72,8 @@ CCmdTarget* COleObjectFactory::OnCreateObject() {
 }
 
 HRESULT COleObjectFactory::CreateInstance(REFIID riid, void** ppv) {
+  if (ppv == nullptr) return E_POINTER;
+  *ppv = nullptr;
   CCmdTarget* target = nullptr;
   try {
     target = OnCreateObject();

@@ -51,6 +51,16 @@ class DemoAutomationTest : public UserTestDesktop {
     EXPECT_EQ(user.wait(10s), 0);
   }
 
+  // The process of the (only) program whose hidden frame has the title the
+  // object answers.
+  pid_t serverOf(COleDispatchDriver& app) {
+    CString title;
+    app.GetProperty(idOf(app.m_lpDispatch, u"Title"), VT_BSTR, &title);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(FindWindowA(nullptr, CString(title + " - AfxDemo")), &pid);
+    return static_cast<pid_t>(pid);
+  }
+
   DISPID idOf(IDispatch* d, const char16_t* name) {
     DISPID id = DISPID_UNKNOWN;
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
@@ -79,9 +89,7 @@ TEST_F(DemoAutomationTest, AnotherProgramDrivesTheHiddenProgramUntilItLetsGo) {
   app.GetProperty(title, VT_BSTR, &text);
   HWND frame = FindWindowA(nullptr, CString(text + " - AfxDemo"));
   ASSERT_NE(frame, nullptr) << text;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(frame, &pid);
-  serverPid_ = static_cast<pid_t>(pid);
+  serverPid_ = serverOf(app);
   BOOL shown = TRUE;
   app.GetProperty(visible, VT_BOOL, &shown);
   EXPECT_FALSE(shown);
@@ -123,6 +131,32 @@ TEST_F(DemoAutomationTest, AnotherProgramDrivesTheHiddenProgramUntilItLetsGo) {
   EXPECT_TRUE(vlm::test::processEnds(serverPid_, 10s));
 }
 
+TEST_F(DemoAutomationTest, EachCreationGetsAProgramOfItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(startAndCloseAsTheUser());
+  COleDispatchDriver first, second;
+  ASSERT_TRUE(first.CreateDispatch("AfxDemo.Application"));
+  serverPid_ = serverOf(first);
+  ASSERT_GT(serverPid_, 0);
+  ASSERT_TRUE(second.CreateDispatch("afxdemo.application"));
+
+  DISPID add = idOf(first.m_lpDispatch, u"AddShape"), count = idOf(second.m_lpDispatch, u"ShapeCount");
+  static const BYTE shorts[] = VTS_I2 VTS_I2 VTS_I2;
+  LONG n = 0;
+  first.InvokeHelper(add, DISPATCH_METHOD, VT_I4, &n, shorts, 10, -10, 50);
+  EXPECT_EQ(n, 1);
+  second.GetProperty(count, VT_I4, &n);
+  EXPECT_EQ(n, 0);
+
+  // The first program ends with its object; the other still answers.
+  first.ReleaseDispatch();
+  EXPECT_TRUE(vlm::test::processEnds(serverPid_, 10s));
+  second.GetProperty(count, VT_I4, &n);
+  EXPECT_EQ(n, 0);
+  serverPid_ = serverOf(second);
+  second.ReleaseDispatch();
+  EXPECT_TRUE(vlm::test::processEnds(serverPid_, 10s));
+}
+
 TEST_F(DemoAutomationTest, AProgramShownToTheUserStaysWhenLetGo) {
   ASSERT_NO_FATAL_FAILURE(startAndCloseAsTheUser());
   COleDispatchDriver app;
@@ -132,9 +166,7 @@ TEST_F(DemoAutomationTest, AProgramShownToTheUserStaysWhenLetGo) {
   app.GetProperty(idOf(app.m_lpDispatch, u"Title"), VT_BSTR, &text);
   HWND frame = FindWindowA(nullptr, CString(text + " - AfxDemo"));
   ASSERT_NE(frame, nullptr);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(frame, &pid);
-  serverPid_ = static_cast<pid_t>(pid);
+  serverPid_ = serverOf(app);
 
   app.SetProperty(visible, VT_BOOL, TRUE);
   EXPECT_TRUE(eventually([&] { return IsWindowVisible(frame) != FALSE; }));

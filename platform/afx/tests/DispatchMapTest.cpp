@@ -12,6 +12,7 @@
 namespace {
 
 class CBaseObject : public CCmdTarget {
+  DECLARE_DYNAMIC(CBaseObject)
  public:
   CBaseObject() { EnableAutomation(); }
   CString GetName() { return m_name; }
@@ -19,6 +20,7 @@ class CBaseObject : public CCmdTarget {
   CString m_name = "base";
   DECLARE_DISPATCH_MAP()
 };
+IMPLEMENT_DYNAMIC(CBaseObject, CCmdTarget)
 BEGIN_DISPATCH_MAP(CBaseObject, CCmdTarget)
   DISP_PROPERTY_EX(CBaseObject, "Name", GetName, SetNotSupported, VT_BSTR)
   DISP_PROPERTY(CBaseObject, "Code", m_code, VT_I2)
@@ -307,6 +309,45 @@ TEST(DispatchMapTest, NewEnumAnswersAnEnumeratorThatHoldsTheProgram) {
   EXPECT_FALSE(AfxOleCanExitApp());
   copy->Release();
   EXPECT_TRUE(AfxOleCanExitApp());
+}
+
+// Made by a factory: one automated, one not.
+int g_made = 0;
+class CMadeObject : public CBaseObject {
+  DECLARE_DYNCREATE(CMadeObject)
+ public:
+  CMadeObject() { g_made++; }
+  ~CMadeObject() override { g_made--; }
+};
+IMPLEMENT_DYNCREATE(CMadeObject, CBaseObject)
+class CPlainTarget : public CCmdTarget {
+  DECLARE_DYNCREATE(CPlainTarget)
+ public:
+  CPlainTarget() { g_made++; }
+  ~CPlainTarget() override { g_made--; }
+};
+IMPLEMENT_DYNCREATE(CPlainTarget, CCmdTarget)
+
+TEST(DispatchMapTest, AFactoryMakesANewObjectForEachCreation) {
+  const CLSID clsid = {0x1A2B3C4D, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+  COleObjectFactory made(clsid, RUNTIME_CLASS(CMadeObject), FALSE, "Velmora.TestMade");
+  COleObjectFactory plain(clsid, RUNTIME_CLASS(CPlainTarget), FALSE, "Velmora.TestPlain");
+  IDispatch* a = nullptr;
+  IDispatch* b = nullptr;
+  ASSERT_EQ(made.CreateInstance(IID_IDispatch, reinterpret_cast<void**>(&a)), S_OK);
+  ASSERT_EQ(made.CreateInstance(IID_IDispatch, reinterpret_cast<void**>(&b)), S_OK);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(g_made, 2);
+  // The caller's reference is the only one.
+  a->Release();
+  b->Release();
+  EXPECT_EQ(g_made, 0);
+  // Nothing another program could call: refused, and not left behind.
+  IUnknown* u = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(plain.CreateInstance(IID_IUnknown, reinterpret_cast<void**>(&u)), E_NOINTERFACE);
+  EXPECT_EQ(u, nullptr);
+  EXPECT_EQ(g_made, 0);
+  EXPECT_FALSE(made.IsRegistered());
 }
 
 TEST(DispatchMapTest, TheDriverCallsAndThrowsAsTheObjectAnswers) {
