@@ -258,7 +258,13 @@ class COleDispatchDriver {
   void InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo,
                      va_list argList);
   void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
-  void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+  // The value follows as the one variable argument. The type travels as an
+  // int, since a variable list cannot start after a promoted parameter.
+  template <class... Value>
+  void SetProperty(DISPID dwDispID, VARTYPE vtProp, Value... value) {
+    SetPropertyOf(dwDispID, static_cast<int>(vtProp), value...);
+  }
+  void SetPropertyOf(DISPID dwDispID, int vtProp, ...);
 
   IDispatch* m_lpDispatch = nullptr;
   BOOL m_bAutoRelease = TRUE;

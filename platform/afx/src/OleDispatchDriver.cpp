@@ -193,7 +193,7 @@ void COleDispatchDriver::GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvPr
   const_cast<COleDispatchDriver*>(this)->InvokeHelper(dwDispID, DISPATCH_PROPERTYGET, vtProp, pvProp, nullptr);
 }
 
-void COleDispatchDriver::SetProperty(DISPID dwDispID, VARTYPE vtProp, ...) {
+void COleDispatchDriver::SetPropertyOf(DISPID dwDispID, int vtProp, ...) {
   va_list list;
   va_start(list, vtProp);
   const BYTE info[2] = {static_cast<BYTE>(vtProp), 0};
