@@ -20,6 +20,7 @@
 #include "registry/winreg.h"
 #include "testsupport/tempdesktop.h"
 #include "xebase/foundation/KvArchVersion.h"
+#include "xebase/attachments/KvAttachmentRecord.h"
 #include "xebase/model/KvAuthorControl.h"
 #include "xebase/store/KvDbDictionaries.h"
 #include "xebase/attachments/KvFileRecord.h"
@@ -448,6 +449,25 @@ void checkAndRestore(const KvRuntimeRootKey* reach) {
   std::map<std::string, File> now = filesOf(baseline().db);
   if (!reach || !reach->isFromSameTwayProcess(*baseline().process)) check(reach, now);
   restore(now);
+}
+
+std::unique_ptr<KvRuntimeRoot> readArrivingInstance(const uint8_t* data, size_t size) {
+  CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(size));
+  std::unique_ptr<KvArchVersion> stamp;
+  std::unique_ptr<KvRuntimeRoot> instance;
+  {
+    CArchive ar(&file, CArchive::load, 512);
+    KvAttachmentRecord::Arriving arriving;
+    try {
+      stamp.reset(static_cast<KvArchVersion*>(ar.ReadObject(RUNTIME_CLASS(KvArchVersion))));
+      instance.reset(static_cast<KvRuntimeRoot*>(ar.ReadObject(RUNTIME_CLASS(KvRuntimeRoot))));
+    } catch (CException* e) {
+      e->Delete();
+    }
+    ar.Abort();
+  }
+  file.Detach();
+  return instance;
 }
 
 }  // namespace fuzzstore

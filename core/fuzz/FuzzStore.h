@@ -18,6 +18,7 @@
 
 #include "afx/afx.h"
 
+class KvRuntimeRoot;
 class KvRuntimeRootKey;
 
 namespace fuzzstore {
@@ -34,6 +35,11 @@ CString inputFile(const uint8_t* data, size_t size);
 // key, or the key that routing information and reassign notices carry);
 // null when they name none.
 std::unique_ptr<KvRuntimeRootKey> processOfWorkflowFile(const uint8_t* data, size_t size);
+
+// Loads the bytes as a received instance file (the version stamp, then the
+// instance) as the store reads one from another desktop; null when they hold
+// none.
+std::unique_ptr<KvRuntimeRoot> readArrivingInstance(const uint8_t* data, size_t size);
 
 // Aborts when the database directory holds a file the store did not hold
 // under a name of the store's own (a dictionary, a queue file, a pending

@@ -76,21 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(size));
-  std::unique_ptr<KvArchVersion> stamp;
-  std::unique_ptr<KvRuntimeRoot> instance;
-  {
-    CArchive ar(&file, CArchive::load, 512);
-    KvAttachmentRecord::Arriving arriving;
-    try {
-      stamp.reset(static_cast<KvArchVersion*>(ar.ReadObject(RUNTIME_CLASS(KvArchVersion))));
-      instance.reset(static_cast<KvRuntimeRoot*>(ar.ReadObject(RUNTIME_CLASS(KvRuntimeRoot))));
-    } catch (CException* e) {
-      e->Delete();
-    }
-    ar.Abort();
-  }
-  file.Detach();
+  std::unique_ptr<KvRuntimeRoot> instance = fuzzstore::readArrivingInstance(data, size);
   if (instance) {
     for (void (*make)(KvRuntimeRoot&) : {trackerCopies, reassignedCopies, routingInformation}) {
       try {
