@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "afx/afxwin.h"
+#include "MouseTrack.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
@@ -251,38 +252,15 @@ void CControlBar::DragToDock(CPoint ptStart) {
 
   int cxDrag = ::GetSystemMetrics(SM_CXDRAG), cyDrag = ::GetSystemMetrics(SM_CYDRAG);
   BOOL bMoved = FALSE, bDrop = FALSE;
-  for (;;) {
-    MSG msg;
-    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (::GetCapture() != hWnd) break;  // someone took the mouse
-    bool done = false;
-    switch (msg.message) {
-      case WM_MOUSEMOVE:
-      case WM_LBUTTONUP: {
-        CPoint pt(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
-        ::ClientToScreen(msg.hwnd, &pt);
-        if (std::abs(pt.x - ptStart.x) > cxDrag || std::abs(pt.y - ptStart.y) > cyDrag) bMoved = TRUE;
-        place(pt);
-        done = msg.message == WM_LBUTTONUP;
-        bDrop = done && bMoved;
-        outline(bMoved && !done);
-        break;
-      }
-      case WM_KEYDOWN:
-        if (msg.wParam == VK_ESCAPE) done = true;
-        break;
-      case WM_RBUTTONDOWN:
-        done = true;
-        break;
-      default:
-        ::DispatchMessageA(&msg);
-        break;
-    }
-    if (done) break;
-  }
+  afxTrackCapturedMouse(hWnd, [&](const MSG& msg, CPoint pt) {
+    ::ClientToScreen(msg.hwnd, &pt);
+    if (std::abs(pt.x - ptStart.x) > cxDrag || std::abs(pt.y - ptStart.y) > cyDrag) bMoved = TRUE;
+    place(pt);
+    bool done = msg.message == WM_LBUTTONUP;
+    bDrop = done && bMoved;
+    outline(bMoved && !done);
+    return done;
+  });
   outline(FALSE);
   if (::GetCapture() == hWnd) ::ReleaseCapture();
   if (!bDrop || !::IsWindow(hWnd)) return;

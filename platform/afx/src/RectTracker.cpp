@@ -1,5 +1,6 @@
 // CRectTracker: the rubber band the user draws with the mouse.
 #include "afx/afxwin.h"
+#include "MouseTrack.h"
 
 BOOL CRectTracker::TrackRubberBand(CWnd* pWnd, CPoint point, BOOL bAllowInvert) {
   if (pWnd == nullptr || pWnd->m_hWnd == nullptr) return FALSE;
@@ -22,43 +23,21 @@ BOOL CRectTracker::TrackRubberBand(CWnd* pWnd, CPoint point, BOOL bAllowInvert) 
       bDrawn = TRUE;
     }
   };
-  for (;;) {
-    MSG msg;
-    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (::GetCapture() != hWnd) break;  // someone took the mouse
+  afxTrackCapturedMouse(hWnd, [&](const MSG& msg, CPoint pt) {
+    if (msg.hwnd != hWnd) ::MapWindowPoints(msg.hwnd, hWnd, &pt, 1);
+    m_rect.right = pt.x;
+    m_rect.bottom = pt.y;
+    AdjustRect(0, &m_rect);
     bool done = false;
-    switch (msg.message) {
-      case WM_MOUSEMOVE:
-      case WM_LBUTTONUP: {
-        CPoint pt(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
-        if (msg.hwnd != hWnd) ::MapWindowPoints(msg.hwnd, hWnd, &pt, 1);
-        m_rect.right = pt.x;
-        m_rect.bottom = pt.y;
-        AdjustRect(0, &m_rect);
-        if (msg.message == WM_LBUTTONUP) {
-          CRect r = m_rect;
-          r.NormalizeRect();
-          bResult = r.Width() >= m_sizeMin.cx || r.Height() >= m_sizeMin.cy;
-          done = true;
-        }
-        redraw(!done);
-        break;
-      }
-      case WM_KEYDOWN:
-        if (msg.wParam == VK_ESCAPE) done = true;
-        break;
-      case WM_RBUTTONDOWN:
-        done = true;
-        break;
-      default:
-        ::DispatchMessageA(&msg);
-        break;
+    if (msg.message == WM_LBUTTONUP) {
+      CRect r = m_rect;
+      r.NormalizeRect();
+      bResult = r.Width() >= m_sizeMin.cx || r.Height() >= m_sizeMin.cy;
+      done = true;
     }
-    if (done) break;
-  }
+    redraw(!done);
+    return done;
+  });
   redraw(FALSE);
   ::ReleaseDC(hWnd, hDC);
   if (::GetCapture() == hWnd) ::ReleaseCapture();
