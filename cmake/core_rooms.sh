@@ -6,28 +6,15 @@
 # included by that room alone. The store includes no window header: what it
 # needs from the programs above it comes through the host it declares
 # (KvStoreHost), whose default implementation alone speaks to windows.
+# Outside core, nothing includes a room's internals.
 #
 #   core_rooms.sh <core directory>
 set -euo pipefail
 core=${1:?usage: core_rooms.sh <core directory>}
 rooms=(foundation attachments model mail store)
 
-# Crossings still to be taken out, one "file -> header" a line: the model
-# and the attachments find the database directory through the repository.
-known=$(cat <<'LIST'
-attachments/src/KvAttachmentProp.cpp -> store/KvFileRepository.h
-attachments/src/KvFileRecord.cpp -> store/KvFileRepository.h
-attachments/src/KvFileRecord.cpp -> store/KvStoreNames.h
-attachments/src/KvURLRecord.cpp -> store/KvFileRepository.h
-model/src/KvAgentPackage.cpp -> store/KvFileRepository.h
-model/src/KvAgentRun.cpp -> store/KvFileRepository.h
-model/src/KvRuntimeRootCopies.cpp -> store/KvFileRepository.h
-LIST
-)
-
-declare -A rank known_line
+declare -A rank
 for i in "${!rooms[@]}"; do rank[${rooms[$i]}]=$i; done
-while IFS= read -r line; do [ -n "$line" ] && known_line[$line]=1; done <<<"$known"
 
 status=0
 for dir in "$core"/xebase/*/; do
@@ -52,7 +39,7 @@ while IFS= read -r found; do
   elif [ -z "${rank[$target]+x}" ]; then
     echo "$line: $target is not a room"
     status=1
-  elif [ "${rank[$target]}" -gt "${rank[$room]}" ] && [ -z "${known_line[$line]+x}" ]; then
+  elif [ "${rank[$target]}" -gt "${rank[$room]}" ]; then
     echo "$line: $room includes $target, a room above it"
     status=1
   fi
@@ -67,14 +54,13 @@ while IFS= read -r file; do
 done < <(cd "$core/xebase" && grep -rlE --include='*.h' --include='*.cpp' \
            '^[[:space:]]*#[[:space:]]*include[[:space:]]*"user/' store | sort)
 
-# A crossing taken out leaves the list.
-while IFS= read -r line; do
-  [ -n "$line" ] || continue
-  file=${line%% -> *}
-  header=${line#* -> }
-  if ! grep -qF "#include \"xebase/$header\"" "$core/xebase/$file" 2>/dev/null; then
-    echo "$line is gone: take it off the list of known crossings"
-    status=1
-  fi
-done <<<"$known"
+# Outside FLOWCORE, code includes the rooms' public headers only; the
+# library's own tests, fuzz targets and benchmarks may reach its internals.
+while IFS= read -r file; do
+  echo "$file: includes the internals of a room of xebase"
+  status=1
+done < <(cd "$core/.." && grep -rlE --include='*.h' --include='*.cpp' --exclude-dir=build --exclude-dir=.git \
+           '^[[:space:]]*#[[:space:]]*include[[:space:]]*"xebase/[^/"]*/src/' . \
+         | sed 's|^\./||' | grep -vE '^(core/(xebase|tests|fuzz)|bench)/' | sort)
+
 exit $status

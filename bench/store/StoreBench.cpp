@@ -19,7 +19,7 @@
 #include "xebase/model/KvAuthorControl.h"
 #include "xebase/store/KvDbDictionaries.h"
 #include "xebase/model/KvEMailUserInfo.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/model/KvModelMail.h"
 #include "xebase/store/KvMsgIdDictionary.h"
 #include "xebase/model/KvOrgStepData.h"

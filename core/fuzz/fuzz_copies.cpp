@@ -14,7 +14,7 @@
 #include "afx/afx.h"
 #include "xebase/foundation/KvArchVersion.h"
 #include "xebase/attachments/KvAttachmentRecord.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/model/KvRTUserProperties.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvRuntimeRootKey.h"

@@ -18,7 +18,7 @@
 #include "xebase/foundation/KvDbFile.h"
 #include "xebase/attachments/KvFileRecord.h"
 #include "xebase/model/KvSnapShot.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/model/KvRuntimeRootKey.h"
 
 namespace {
@@ -47,7 +47,7 @@ class AgentRunTest : public ModelTest {
     for (const char* dir : {"agents", "db"}) ASSERT_EQ(mkdir((workDir() + "/" + dir).c_str(), 0755), 0);
     setSetting(KvAgentItem::REMOTE_KEY, workWin("agents"));
     setSetting("Velmora1.0\\Path\\DB", workWin("db"));
-    KvFileRepository::resetCachedSettings();
+    KvDatabaseDir::resetCachedSettings();
   }
   // A definition in the agent directory starting the helper.
   void define(const char* fileName, KvAgentInfo::KvAgentType type, const std::string& arguments) {

@@ -9,7 +9,7 @@
 #include "xebase/attachments/KvAttachParam.h"
 #include "xebase/attachments/KvAttachmentProp.h"
 #include "xebase/foundation/KvException.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/attachments/KvFileRefRecord.h"
 #include "xebase/attachments/KvOdmaRecord.h"
 #include "xebase/store/KvRuntimeControl.h"

@@ -12,7 +12,7 @@
 #include "registry/winreg.h"
 #include "xebase/attachments/KvAttachmentRecord.h"
 #include "xebase/attachments/KvFileRecord.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 
 class AttachmentTest : public OdmaTest {
  protected:
@@ -25,7 +25,7 @@ class AttachmentTest : public OdmaTest {
   void useDatabase(const std::string& name) {
     ::mkdir((workDir() + "/" + name).c_str(), 0777);
     setSetting("Velmora1.0\\Path\\DB", workWin(name));
-    KvFileRepository::resetCachedSettings();
+    KvDatabaseDir::resetCachedSettings();
   }
   std::set<std::string> filesIn(const std::string& name) const {
     std::set<std::string> files;

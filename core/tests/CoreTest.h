@@ -11,7 +11,7 @@
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "testsupport/tempdesktop.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 
 class CoreTest : public ::testing::Test {
  protected:
@@ -19,10 +19,10 @@ class CoreTest : public ::testing::Test {
     char cwd[4096];
     m_previousCwd = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
     ASSERT_EQ(chdir(m_work.path().c_str()), 0);
-    KvFileRepository::resetCachedSettings();
+    KvDatabaseDir::resetCachedSettings();
   }
   void TearDown() override {
-    KvFileRepository::resetCachedSettings();
+    KvDatabaseDir::resetCachedSettings();
     if (chdir(m_previousCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << m_previousCwd;
   }
 

@@ -11,7 +11,7 @@
 
 #include "ModelTest.h"
 #include "xebase/model/KvAlarmNotice.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/model/KvRTUserProperties.h"
 #include "xebase/model/KvRoutingInfo.h"
 #include "xebase/model/KvRuntimeRootKey.h"
@@ -58,7 +58,7 @@ class JourneyTest : public ModelTest {
     ModelTest::SetUp();
     // Copies carry the whole graph (no graphs stored apart).
     setSetting("Velmora1.0\\Workflow\\UseGraph", "0");
-    KvFileRepository::resetCachedSettings();
+    KvDatabaseDir::resetCachedSettings();
   }
 };
 
@@ -307,7 +307,7 @@ TEST_F(JourneyTest, CopiesDropStepsWithoutRuntimeDataWhenGraphsTravelApart) {
   ann.reassignTway("Ann", 0, "Bea", "bea@x", 77, "on leave");
 
   setSetting("Velmora1.0\\Workflow\\UseGraph", "1");
-  KvFileRepository::resetCachedSettings();
+  KvDatabaseDir::resetCachedSettings();
   auto first = routeOn(*origin);
   ASSERT_EQ(first.size(), 1u);
   // B has nothing yet: only a graph keeps it. The current step (A) stays in

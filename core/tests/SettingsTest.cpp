@@ -61,16 +61,16 @@ TEST_F(SettingsTest, SubKeysAreCountedAndDeleted) {
 }
 
 TEST_F(SettingsTest, DatabasePathDefaultsToTheWorkingDirectory) {
-  CString path = KvFileRepository::getDatabasePath();
+  CString path = KvDatabaseDir::getDatabasePath();
   EXPECT_EQ(std::string(path), workWin() + "\\");
   // Cached for the process: a later setting is not seen.
   registry.setRegItem("Velmora1.0\\Path\\DB", "C:\\ELSEWHERE");
-  EXPECT_EQ(KvFileRepository::getDatabasePath(), path);
+  EXPECT_EQ(KvDatabaseDir::getDatabasePath(), path);
 }
 
 TEST_F(SettingsTest, DatabasePathFromTheRegistryGetsABackslash) {
   registry.setRegItem("Velmora1.0\\Path\\DB", "C:\\VELMORA\\DB");
-  EXPECT_EQ(KvFileRepository::getDatabasePath(), "C:\\VELMORA\\DB\\");
+  EXPECT_EQ(KvDatabaseDir::getDatabasePath(), "C:\\VELMORA\\DB\\");
 }
 
 TEST_F(SettingsTest, CreateDbFileReservesUniqueShortNames) {
@@ -88,13 +88,13 @@ TEST_F(SettingsTest, CreateDbFileReservesUniqueShortNames) {
   for (const Case& c : cases) {
     if (c.existing) writeFile(workDir() + "/" + c.existing, "x");
     CString path;
-    KvFileRepository::createDbFile(c.wanted, path);
+    KvDatabaseDir::createDbFile(c.wanted, path);
     EXPECT_EQ(std::string(path), workWin(c.expected)) << c.wanted;
     EXPECT_TRUE(exists(workDir() + "/" + c.expected));
   }
   // The next request for the same name takes the next number.
   CString again;
-  KvFileRepository::createDbFile("report.doc", again);
+  KvDatabaseDir::createDbFile("report.doc", again);
   EXPECT_EQ(std::string(again), workWin("report2.doc"));
 }
 
@@ -119,7 +119,7 @@ TEST_F(SettingsTest, CreateDbFileKeepsReceivedNamesInsideTheDirectory) {
   };
   for (const Case& c : cases) {
     CString path;
-    KvFileRepository::createDbFile(c.wanted, path);
+    KvDatabaseDir::createDbFile(c.wanted, path);
     EXPECT_EQ(std::string(path), workWin("db\\" + std::string(c.expected))) << c.wanted;
     EXPECT_TRUE(exists(workDir() + "/db/" + c.expected)) << c.wanted;
   }
@@ -132,7 +132,7 @@ TEST_F(SettingsTest, CreateDbFileCountsPastEightCharacters) {
   writeFile(workDir() + "/abcdefgh.x", "");
   for (int i = 1; i <= 9; ++i) writeFile(workDir() + "/abcdefg" + std::to_string(i) + ".x", "");
   CString path;
-  KvFileRepository::createDbFile("abcdefgh.x", path);
+  KvDatabaseDir::createDbFile("abcdefgh.x", path);
   EXPECT_EQ(std::string(path), workWin("abcdef10.x"));
 }
 
@@ -140,7 +140,7 @@ TEST_F(SettingsTest, CreateDbFileFailsInAMissingDirectory) {
   registry.setRegItem("Velmora1.0\\Path\\DB", "C:\\NO\\SUCH\\DIR");
   CString path;
   try {
-    KvFileRepository::createDbFile("a.txt", path);
+    KvDatabaseDir::createDbFile("a.txt", path);
     FAIL();
   } catch (CFileException* e) {
     e->Delete();
@@ -148,15 +148,15 @@ TEST_F(SettingsTest, CreateDbFileFailsInAMissingDirectory) {
 }
 
 TEST_F(SettingsTest, SeparateGraphSetting) {
-  EXPECT_EQ(KvFileRepository::useSeparateGraph(), 1);
-  KvFileRepository::resetCachedSettings();
+  EXPECT_EQ(KvDatabaseDir::useSeparateGraph(), 1);
+  KvDatabaseDir::resetCachedSettings();
   registry.setRegItem("Velmora1.0\\Workflow\\UseGraph", "");
-  EXPECT_EQ(KvFileRepository::useSeparateGraph(), 1);
-  KvFileRepository::resetCachedSettings();
+  EXPECT_EQ(KvDatabaseDir::useSeparateGraph(), 1);
+  KvDatabaseDir::resetCachedSettings();
   registry.setRegItem("Velmora1.0\\Workflow\\UseGraph", "0");
-  EXPECT_EQ(KvFileRepository::useSeparateGraph(), 0);
+  EXPECT_EQ(KvDatabaseDir::useSeparateGraph(), 0);
   registry.setRegItem("Velmora1.0\\Workflow\\UseGraph", "1");
-  EXPECT_EQ(KvFileRepository::useSeparateGraph(), 0);  // cached
+  EXPECT_EQ(KvDatabaseDir::useSeparateGraph(), 0);  // cached
 }
 
 TEST_F(SettingsTest, HelpFileNamesAndEditions) {

@@ -9,6 +9,7 @@
 #include "ModelTest.h"
 #include "xebase/store/KvDbDictionaries.h"
 #include "xebase/store/KvGraphDictionary.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/store/KvKeyToMsgIdDictionary.h"
 #include "xebase/store/KvMsgIdDictionary.h"
 #include "xebase/model/KvRuntimeRootKey.h"

@@ -9,7 +9,7 @@
 
 #include "ModelTest.h"
 #include "xebase/foundation/KvException.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/store/KvRuntimeControl.h"
 
 namespace {

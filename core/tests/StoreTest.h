@@ -20,6 +20,7 @@
 #include "xebase/store/KvRuntimeControl.h"
 #include "xebase/model/KvRuntimeRootKey.h"
 #include "xebase/store/KvUserDBDictionary.h"
+#include "xebase/store/src/KvFileRepository.h"
 
 // The user step of that name.
 inline KvUserStepData* stepNamed(KvRuntimeRoot& instance, const char* name) {

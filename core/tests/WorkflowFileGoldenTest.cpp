@@ -15,6 +15,7 @@
 #include "xebase/model/KvRuntimeRootKey.h"
 #include "xebase/model/KvSnapShot.h"
 #include "xebase/model/KvSnapShotKey.h"
+#include "xebase/store/src/KvFileRepository.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "kernel/faults.h"
 #include "mailbind/xemapi.h"
 #include "xebase/store/KvDbDictionaries.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/store/KvGraphDictionary.h"
 #include "xebase/store/KvKeyToMsgIdDictionary.h"
 #include "xebase/mail/KvMailMgr.h"
@@ -96,7 +96,7 @@ int checkStore(const char* name, KvDbDictionaries* store, std::set<std::string>&
       listing.insert(std::string(name) + " " + static_cast<const char*>(user) + " " + static_cast<const char*>(key) +
                      " -> " + static_cast<const char*>(file));
       std::unique_ptr<KvRuntimeRoot> instance(
-          KvRuntimeRoot::loadFromFile(KvFileRepository::getDatabasePath() + file));
+          KvRuntimeRoot::loadFromFile(KvDatabaseDir::getDatabasePath() + file));
       CString stored;
       if (instance && instance->getDatabaseKey()) instance->getDatabaseKey()->getKeyString(stored);
       if (stored.CompareNoCase(key) != 0)
@@ -156,7 +156,7 @@ int check() {
   // Graph files no entry names would stay for good.
   int graphFiles = 0;
   for (const auto& entry : std::filesystem::directory_iterator(
-           vlm::hostPath(static_cast<const char*>(KvFileRepository::getDatabasePath()))))
+           vlm::hostPath(static_cast<const char*>(KvDatabaseDir::getDatabasePath()))))
     graphFiles += entry.path().extension() == ".yfg";
   std::printf("graph files=%d\n", graphFiles);
   // A recorded message whose item the store does not know would keep its
@@ -201,7 +201,7 @@ int run(const std::vector<std::string>& step) {
 int main(int argc, char** argv) {
   std::string first = argc > 1 ? argv[1] : "";
   if (first == "dbdir")
-    return std::printf("%s\n", vlm::hostPath(static_cast<const char*>(KvFileRepository::getDatabasePath())).c_str()), 0;
+    return std::printf("%s\n", vlm::hostPath(static_cast<const char*>(KvDatabaseDir::getDatabasePath())).c_str()), 0;
   std::vector<std::vector<std::string>> steps(1);
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "then") steps.emplace_back();

@@ -7,7 +7,7 @@
 #include "xebase/attachments/KvAttachParam.h"
 #include "xebase/attachments/KvFileAccess.h"
 #include "xebase/attachments/KvFileRecord.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/attachments/KvOdmaRecord.h"
 #include "xebase/attachments/KvURLRecord.h"
 #include "xebase/foundation/KvXebaseStr.h"
@@ -310,7 +310,7 @@ HICON KvAttachmentProp::getIcon() {
   // Listing must not touch the network: an empty local file of the same
   // type shows the type's icon.
   char temporary[MAX_PATH + 1];
-  if (!GetTempFileNameA(KvFileRepository::getDatabasePath(), "", 0, temporary)) return nullptr;
+  if (!GetTempFileNameA(KvDatabaseDir::getDatabasePath(), "", 0, temporary)) return nullptr;
   CString standBy = temporary;
   int standByDot = standBy.ReverseFind('.');
   if (standByDot > standBy.ReverseFind('\\')) standBy = standBy.Left(standByDot);

@@ -2,10 +2,10 @@
 
 #include "shell/shellapi.h"
 #include "xebase/attachments/KvFileAccess.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/foundation/KvFileNames.h"
-#include "xebase/store/KvFileRepository.h"
 #include "xebase/foundation/KvModelArchive.h"
-#include "xebase/store/KvStoreNames.h"
+#include "xebase/foundation/KvStoreNames.h"
 #include "xebase/foundation/KvUtil.h"
 
 IMPLEMENT_SERIAL(KvFileRecord, KvAttachmentRecord, 1)
@@ -178,7 +178,7 @@ BOOL KvFileRecord::copyDataFromFile(CFile& input) {
   }
   CString target;
   try {
-    KvFileRepository::createDbFile(wanted, target);
+    KvDatabaseDir::createDbFile(wanted, target);
   } catch (CException* e) {
     e->Delete();  // no name can be had in the directory
     return FALSE;
@@ -225,7 +225,7 @@ void KvFileRecord::Serialize(CArchive& ar) {
   if (isArriving()) {
     if (!isFileRefRecord()) m_detached = TRUE;
   } else if (!copyName.IsEmpty() && kvIsPlainFileName(copyName)) {
-    m_dbCopy = KvFileRepository::getDatabasePath() + copyName;
+    m_dbCopy = KvDatabaseDir::getDatabasePath() + copyName;
   }
   kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
 }

@@ -5,7 +5,7 @@
 #include "kernel/asciicase.h"
 #include "kernel/desktop.h"
 #include "shell/shellapi.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/foundation/KvModelArchive.h"
 
 IMPLEMENT_SERIAL(KvURLRecord, KvAttachmentRecord, 1)
@@ -35,7 +35,7 @@ BOOL KvURLRecord::isSameFile(KvAttachmentRecord* other) {
 CString KvURLRecord::getDefaultBrowser() {
   // The program of an empty web page made for the question.
   char temporary[MAX_PATH + 1];
-  if (!GetTempFileNameA(KvFileRepository::getDatabasePath(), "", 0, temporary)) return CString();
+  if (!GetTempFileNameA(KvDatabaseDir::getDatabasePath(), "", 0, temporary)) return CString();
   CString page = temporary;
   int dot = page.Find('.', page.ReverseFind('\\') + 1);
   page = (dot >= 0 ? page.Left(dot) : page) + ".htm";

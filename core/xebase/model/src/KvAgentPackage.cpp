@@ -9,7 +9,7 @@
 #include "xebase/model/KvAgentInfo.h"
 #include "xebase/attachments/KvFileAccess.h"
 #include "xebase/foundation/KvFileNames.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/foundation/KvUtil.h"
 
 namespace {
@@ -124,10 +124,10 @@ int KvAgentInfo::getAttachment(const char* packedName, CString& fileName, CFile&
   // database directory (createDbFile makes one of anything else, and of a
   // name already taken).
   CString name = kvFileNameOf(packed);
-  CString target = KvFileRepository::getDatabasePath() + name;
+  CString target = KvDatabaseDir::getDatabasePath() + name;
   try {
     if (!kvIsPlainFileName(name) || GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES)
-      KvFileRepository::createDbFile(name, target);
+      KvDatabaseDir::createDbFile(name, target);
     writeDebugLog(DBG_ERROR, "agntinfo:getAttachment 3, actualName=%s\r\n",
                   static_cast<const char*>(target));
     CFile out(target, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive);

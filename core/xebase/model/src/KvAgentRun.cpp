@@ -12,7 +12,7 @@
 #include "user/winuser.h"
 #include "xebase/model/KvAgentInfo.h"
 #include "xebase/model/KvAgentItem.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/attachments/KvAttachmentRecord.h"
 #include "xebase/model/KvOrgStepData.h"
 #include "xebase/model/KvRuntimeRoot.h"
@@ -75,7 +75,7 @@ int start(const CString& command) {
 
 void traceCommand(const CString& command) {
   writeDebugLog(DBG_ERROR, "agntinfo:run, dbpath=%s\r\n",
-                static_cast<const char*>(KvFileRepository::getDatabasePath()));
+                static_cast<const char*>(KvDatabaseDir::getDatabasePath()));
   writeDebugLog(DBG_ERROR, "agntinfo:run, lpszCmdParam=%s\r\n", static_cast<const char*>(command));
 }
 

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "xebase/model/KvAlarmNotice.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/model/KvOrgStepData.h"
 #include "xebase/model/KvRTUserProperties.h"
 #include "xebase/model/KvRoutingInfo.h"
@@ -268,7 +268,7 @@ void KvRuntimeRoot::removeAllRuntimeData() {
 }
 
 void KvRuntimeRoot::removeStepsWithNoRuntimeData() {
-  if (!KvFileRepository::useSeparateGraph()) return;
+  if (!KvDatabaseDir::useSeparateGraph()) return;
   KvStepData* current = getCurStepData();
   KvObjArray steps;
   getAllParticipatingUserSteps(steps);

@@ -1,8 +1,8 @@
 #include "xebase/store/KvDbDictionaries.h"
 
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/foundation/KvModelArchive.h"
-#include "xebase/store/KvStoreNames.h"
+#include "xebase/foundation/KvStoreNames.h"
 #include "xebase/store/KvUserDBDictionary.h"
 
 IMPLEMENT_SERIAL(KvDbDictionaries, CObject, 0)

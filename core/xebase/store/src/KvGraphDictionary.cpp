@@ -10,12 +10,12 @@
 #include "support/xecommon.h"
 #include "xebase/store/KvDbDictionaries.h"
 #include "xebase/model/KvEMailUserInfo.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/foundation/KvModelArchive.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvRuntimeRootKey.h"
 #include "xebase/model/KvStepData.h"
-#include "xebase/store/KvStoreNames.h"
+#include "xebase/foundation/KvStoreNames.h"
 #include "xebase/store/KvUserDBDictionary.h"
 
 IMPLEMENT_SERIAL(KvGraphDictionary, CObject, 0)

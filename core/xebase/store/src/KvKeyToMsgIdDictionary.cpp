@@ -1,8 +1,8 @@
 #include "xebase/store/KvKeyToMsgIdDictionary.h"
 
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/foundation/KvModelArchive.h"
-#include "xebase/store/KvStoreNames.h"
+#include "xebase/foundation/KvStoreNames.h"
 
 IMPLEMENT_SERIAL(KvKeyToMsgIdDictionary, CMapStringToOb, 0)
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/foundation/KvModelArchive.h"
 #include "xebase/model/KvRuntimeRootKey.h"
-#include "xebase/store/KvStoreNames.h"
+#include "xebase/foundation/KvStoreNames.h"
 #include "xebase/foundation/KvUtil.h"
 
 IMPLEMENT_SERIAL(KvMsgIdDictionary, CMapStringToOb, 0)

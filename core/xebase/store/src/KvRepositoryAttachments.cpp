@@ -5,7 +5,7 @@
 #include "support/xecommon.h"
 #include "xebase/attachments/KvAttachmentRecord.h"
 #include "xebase/attachments/KvFileRecord.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/model/KvRTUserProperties.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvSecurityOption.h"

@@ -14,7 +14,7 @@
 #include "xebase/foundation/KvException.h"
 #include "xebase/foundation/KvException32.h"
 #include "xebase/attachments/KvFileRecord.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/store/KvGraphDictionary.h"
 #include "xebase/mail/KvMailMgr.h"
 #include "xebase/store/KvMsgMarks.h"

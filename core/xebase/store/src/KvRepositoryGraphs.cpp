@@ -9,7 +9,7 @@
 #include "xebase/model/KvEMailUserInfo.h"
 #include "xebase/foundation/KvException.h"
 #include "xebase/foundation/KvException32.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/store/KvStoreHost.h"
 #include "xebase/store/KvGraphDictionary.h"
 #include "xebase/model/KvRTUserProperties.h"

@@ -1,6 +1,6 @@
 // Telling the in-box program that an item was saved or removed, through the
 // store's host.
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/store/KvStoreHost.h"
 
 void KvFileRepository::refreshViewItem(CString key) {

@@ -7,7 +7,7 @@
 #include "support/xecommon.h"
 #include "xebase/attachments/KvAttachmentRecord.h"
 #include "xebase/attachments/KvFileRecord.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/foundation/KvObjArray.h"
 #include "xebase/model/KvRTUserProperties.h"
 #include "xebase/model/KvRuntimeRoot.h"

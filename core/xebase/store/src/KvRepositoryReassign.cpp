@@ -8,7 +8,7 @@
 #include "xebase/attachments/KvAttachmentRecord.h"
 #include "xebase/store/KvDbDictionaries.h"
 #include "xebase/foundation/KvException.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/store/KvGraphDictionary.h"
 #include "xebase/store/KvMsgMarks.h"
 #include "xebase/model/KvRTStepCycleInst.h"

@@ -5,7 +5,7 @@
 
 #include "support/xecommon.h"
 #include "xebase/model/KvEMailUserInfo.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/model/KvModelMail.h"
 #include "xebase/store/KvMsgMarks.h"
 #include "xebase/model/KvOrgStepProperties.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "kernel/winbase.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvRuntimeRootKey.h"
 #include "xebase/model/KvSnapShotKey.h"

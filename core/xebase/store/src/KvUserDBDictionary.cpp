@@ -2,7 +2,7 @@
 
 #include "xebase/store/KvDictionaryFile.h"
 #include "xebase/attachments/KvFileAccess.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/foundation/KvModelArchive.h"
 
 IMPLEMENT_SERIAL(KvUserDBDictionary, CObject, 0)

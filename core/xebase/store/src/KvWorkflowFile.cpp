@@ -12,7 +12,7 @@
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvRuntimeRootKey.h"
 #include "xebase/model/KvSnapShotKey.h"
-#include "xebase/store/KvStoreNames.h"
+#include "xebase/foundation/KvStoreNames.h"
 #include "xebase/model/KvUserProperties.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "support/xecommon.h"
 #include "xebase/model/KvDeadline.h"
 #include "xebase/model/KvEMailUserInfo.h"
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/mail/KvMailMgr.h"
 #include "xebase/model/KvModelMail.h"
 #include "xebase/model/KvOrgStepData.h"
@@ -19,7 +19,7 @@
 #include "xebase/model/KvRuntimeRootKey.h"
 #include "xebase/store/KvSendJournal.h"
 #include "xebase/model/KvSnapShotKey.h"
-#include "xebase/store/KvStoreNames.h"
+#include "xebase/foundation/KvStoreNames.h"
 #include "xebase/model/KvUserStepData.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The run-time control's life and its store operations.
 #include <memory>
 
-#include "xebase/store/KvFileRepository.h"
+#include "xebase/store/src/KvFileRepository.h"
 #include "xebase/store/KvMsgMarks.h"
 #include "xebase/store/KvRuntimeControl.h"
 #include "xebase/model/KvRuntimeRoot.h"

@@ -4,9 +4,9 @@
 
 #include "kernel/winbase.h"
 #include "support/xecommon.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/foundation/KvFileNames.h"
-#include "xebase/store/KvFileRepository.h"
-#include "xebase/store/KvStoreNames.h"
+#include "xebase/foundation/KvStoreNames.h"
 #include "xeglobal/KvRegData.h"
 
 namespace {
@@ -35,9 +35,9 @@ int keepWhole(const CString& name, int wanted) {
 
 }  // namespace
 
-void KvFileRepository::resetCachedSettings() { cache() = CachedSettings(); }
+void KvDatabaseDir::resetCachedSettings() { cache() = CachedSettings(); }
 
-CString& KvFileRepository::getDatabasePath() {
+CString& KvDatabaseDir::getDatabasePath() {
   CString& path = cache().databasePath;
   if (path.IsEmpty()) {
     try {
@@ -57,7 +57,7 @@ CString& KvFileRepository::getDatabasePath() {
   return path;
 }
 
-void KvFileRepository::createDbFile(CString wanted, CString& path) {
+void KvDatabaseDir::createDbFile(CString wanted, CString& path) {
   // Base name and extension; directory and drive are dropped, whichever
   // separator the name uses (received names come from other systems).
   int sep = -1;
@@ -107,7 +107,7 @@ void KvFileRepository::createDbFile(CString wanted, CString& path) {
                 static_cast<const char*>(path));
 }
 
-int KvFileRepository::useSeparateGraph() {
+int KvDatabaseDir::useSeparateGraph() {
   CachedSettings& settings = cache();
   if (!settings.separateGraphRead) {
     settings.separateGraphRead = true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "afx/afx.h"
+#include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/store/KvGraveMarker.h"
 #include "xebase/store/KvWorkflowFile.h"
 
@@ -27,7 +28,9 @@ class KvSnapShotKey;
 class KvTwayRecordSet;
 class KvUserProperties;
 
-class KvFileRepository : public CObject {
+// The database directory and its settings (getDatabasePath, createDbFile,
+// useSeparateGraph) are the repository's calls too.
+class KvFileRepository : public CObject, public KvDatabaseDir {
  public:
   enum RepositoryType : LONG {
     RUNTIME_REPOSITORY = 0,
@@ -59,20 +62,6 @@ class KvFileRepository : public CObject {
 
   RepositoryType getType() const { return m_type; }
   const CString& getExtension() const { return m_extension; }
-
-  // ---- the database directory and its file names
-  // The database directory, always ending in a backslash; computed once per
-  // process.
-  static CString& getDatabasePath();
-  // Reserves a unique file name in the database directory (created empty,
-  // exclusively) for the wanted name; short names keep at most eight
-  // characters before the extension. A counted name is never one of the
-  // store's own (kvIsStoreFileName) unless the wanted one is.
-  static void createDbFile(CString wanted, CString& path);
-  // Velmora1.0\Workflow\UseGraph; 1 when missing or empty. Computed once.
-  static int useSeparateGraph();
-  // Forgets the cached settings (a process that switches desktops, tests).
-  static void resetCachedSettings();
 
   // ---- the store
   // The stored instance of the key (not locked; the caller owns it), or

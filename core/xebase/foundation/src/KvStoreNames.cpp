@@ -1,4 +1,4 @@
-#include "xebase/store/KvStoreNames.h"
+#include "xebase/foundation/KvStoreNames.h"
 
 #include <strings.h>
 
