@@ -76,6 +76,21 @@ constexpr const WorkflowMessageClass* workflowClassTagged(std::string_view messa
   return nullptr;
 }
 
+// Whether the class, read loosely, is a graph's (a graph, reassign or resend
+// graph, routing information).
+constexpr bool workflowClassIsGraph(std::string_view messageClass) {
+  const WorkflowMessageClass* row = workflowClassTagged(messageClass);
+  return row && row->kind == CMD_KIND_GRAPH;
+}
+
+// Whether the text holds one of the hidden classes the partner's 16-bit
+// transport takes.
+constexpr bool workflowClassIsHidden(std::string_view messageClass) {
+  for (const WorkflowMessageClass& row : WORKFLOW_MESSAGE_CLASSES)
+    if (row.ipcName && messageClass.find(row.ipcName) != std::string_view::npos) return true;
+  return false;
+}
+
 // Status bits (byte 2).
 enum : BYTE {
   CMD_STATUS_NEW = 1,

@@ -1,5 +1,6 @@
 // The table of workflow message classes: a class found by its full name (any
-// wrapping, case as sent) and by its tag, and each queue kind's row.
+// wrapping, case as sent) and by its tag, a graph's class and a hidden one
+// told, and each queue kind's row.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -18,24 +19,28 @@ TEST(WorkflowClass, FoundByNameAndByTag) {
     const char* text;
     BYTE named;
     BYTE tagged;
+    bool graph;   // a graph's class, read loosely
+    bool hidden;  // holds a hidden class
   } cases[] = {
-      {"IPM.KORVANE VLM.READER", CMD_KIND_READER, CMD_KIND_READER},
-      {"IPM.KORVANE VLM.MONITOR", CMD_KIND_MONITOR, CMD_KIND_MONITOR},
-      {"IPM.KORVANE VLM.GRAPH", CMD_KIND_GRAPH, CMD_KIND_GRAPH},
-      {"QP.MESSAGE.TASK.IPC.KORVANE VLM.GRAPH", CMD_KIND_GRAPH, CMD_KIND_GRAPH},
-      {"32QP.IPC.KORVANE VLM.MONITOR", CMD_KIND_MONITOR, CMD_KIND_MONITOR},
+      {"IPM.KORVANE VLM.READER", CMD_KIND_READER, CMD_KIND_READER, false, false},
+      {"IPM.KORVANE VLM.MONITOR", CMD_KIND_MONITOR, CMD_KIND_MONITOR, false, false},
+      {"IPM.KORVANE VLM.GRAPH", CMD_KIND_GRAPH, CMD_KIND_GRAPH, true, false},
+      {"QP.MESSAGE.TASK.IPC.KORVANE VLM.GRAPH", CMD_KIND_GRAPH, CMD_KIND_GRAPH, true, true},
+      {"32QP.IPC.KORVANE VLM.MONITOR", CMD_KIND_MONITOR, CMD_KIND_MONITOR, false, true},
       // A work item has no hidden form: only the loose reading knows it.
-      {"IPC.KORVANE VLM.READER", CMD_KIND_NONE, CMD_KIND_READER},
-      {"ipm.korvane vlm.reader", CMD_KIND_NONE, CMD_KIND_NONE},
-      {"IPM.Note", CMD_KIND_NONE, CMD_KIND_NONE},
-      {"", CMD_KIND_NONE, CMD_KIND_NONE},
+      {"IPC.KORVANE VLM.READER", CMD_KIND_NONE, CMD_KIND_READER, false, false},
+      {"ipm.korvane vlm.reader", CMD_KIND_NONE, CMD_KIND_NONE, false, false},
+      {"IPM.Note", CMD_KIND_NONE, CMD_KIND_NONE, false, false},
+      {"", CMD_KIND_NONE, CMD_KIND_NONE, false, false},
       // Tags are tried in the table's order.
-      {"X.GRAPH.READER", CMD_KIND_NONE, CMD_KIND_READER},
-      {"X.MONITOR.GRAPH", CMD_KIND_NONE, CMD_KIND_GRAPH},
+      {"X.GRAPH.READER", CMD_KIND_NONE, CMD_KIND_READER, false, false},
+      {"X.MONITOR.GRAPH", CMD_KIND_NONE, CMD_KIND_GRAPH, true, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(kindOf(workflowClassNamed(c.text)), c.named) << c.text;
     EXPECT_EQ(kindOf(workflowClassTagged(c.text)), c.tagged) << c.text;
+    EXPECT_EQ(workflowClassIsGraph(c.text), c.graph) << c.text;
+    EXPECT_EQ(workflowClassIsHidden(c.text), c.hidden) << c.text;
   }
 }
 

@@ -16,8 +16,7 @@ CallTimer::~CallTimer() {
 }
 
 bool isGraphClass(const char* messageClass) {
-  const WorkflowMessageClass* row = messageClass ? workflowClassTagged(messageClass) : nullptr;
-  return row && row->kind == CMD_KIND_GRAPH;
+  return messageClass && workflowClassIsGraph(messageClass);
 }
 
 bool copyBounded(char* buffer, size_t size, const std::string& text) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cmdqueue/cmdqueue.h"
 #include "kernel/winbase.h"
 #include "mailbind/xemapi.h"
 #include "ole/variants.h"
@@ -290,7 +291,7 @@ ULONG KvQP16MailSystem::processCustomMessages(const char* messageId, WORD comman
         std::strncpy(classBuffer, shown.c_str(), XEMAPI_CLASS_SIZE - 1);
         classBuffer[XEMAPI_CLASS_SIZE - 1] = '\0';
       }
-      if (cls.find(".GRAPH") != std::string::npos && kind) *kind = WORD(*kind + XEMAPI_KIND_GRAPH);
+      if (workflowClassIsGraph(cls) && kind) *kind = WORD(*kind + XEMAPI_KIND_GRAPH);
     }
   } else {
     code = XEMAPI_E_INVALIDCMD;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cmdqueue/cmdqueue.h"
 #include "mailbind/xemapi.h"
 #include "mapi/mapi.h"
 #include "support/xecommon.h"
@@ -164,14 +165,19 @@ void logged(const KvMessageDelivery::Outcome& outcome, const char* messageId) {
 }  // namespace
 
 KvMessageDelivery::Kind KvMessageDelivery::kindOfClass(const CString& messageClass) {
-  if (messageClass.Find("VLM.GRAPH") >= 0) return GRAPH;
-  if (messageClass.Find("VLM.READER") >= 0) return WORK_ITEM;
-  if (messageClass.Find("VLM.MONITOR") >= 0) return STATUS;
+  const WorkflowMessageClass* row = workflowClassTagged(static_cast<const char*>(messageClass));
+  if (!row) return ANY_KIND;
+  switch (row->kind) {
+    case CMD_KIND_GRAPH: return GRAPH;
+    case CMD_KIND_READER: return WORK_ITEM;
+    case CMD_KIND_MONITOR: return STATUS;
+  }
   return ANY_KIND;
 }
 
 bool KvMessageDelivery::isGraphLike(const CString& messageClass) {
-  return messageClass.Find("GRAPH") >= 0 || (KvMailMgr::isQuillPostMail() && messageClass.Find("IPC") >= 0);
+  const char* text = messageClass;
+  return workflowClassIsGraph(text) || (KvMailMgr::isQuillPostMail() && workflowClassIsHidden(text));
 }
 
 KvMessageDelivery::Outcome KvMessageDelivery::deliver(const char* messageId, Kind only) {
