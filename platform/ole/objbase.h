@@ -39,6 +39,9 @@ typedef DWORD LCID;
 #define STDAPI extern "C" HRESULT
 #define STDMETHOD(name) virtual HRESULT STDMETHODCALLTYPE name
 #define STDMETHOD_(type, name) virtual type STDMETHODCALLTYPE name
+// A method's definition outside its class.
+#define STDMETHODIMP HRESULT STDMETHODCALLTYPE
+#define STDMETHODIMP_(type) type STDMETHODCALLTYPE
 
 // ---- result codes -----------------------------------------------------------
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)

@@ -56,6 +56,10 @@ HRESULT OleGetClipboard(LPDATAOBJECT* ppDataObj);
 HRESULT OleFlushClipboard(void);
 HRESULT OleIsCurrentClipboard(LPDATAOBJECT pDataObj);
 
+// An enumerator over the formats (their target devices are not kept), as
+// a data object's EnumFormatEtc answers.
+HRESULT CreateFormatEnumerator(UINT cfmtetc, FORMATETC* rgfmtetc, IEnumFORMATETC** ppenumfmtetc);
+
 // Frees what a medium holds (the global block, the stream), or hands it to
 // its pUnkForRelease.
 void ReleaseStgMedium(LPSTGMEDIUM pmedium);

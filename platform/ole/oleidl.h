@@ -10,6 +10,24 @@ typedef struct _POINTL {
   LONG y;
 } POINTL, *LPPOINTL;
 
+typedef SIZE SIZEL;
+typedef SIZE* LPSIZEL;
+
+// The "Object Descriptor" clipboard format: what the data stands for, its
+// size (sizel) and the point it was grabbed at (pointl), both in HIMETRIC
+// (0.01 mm), and at the byte offsets given (0: none) the zero-terminated
+// OLE strings of its type's full name and of where it was copied from.
+typedef struct tagOBJECTDESCRIPTOR {
+  ULONG cbSize;  // the block's size, strings included
+  CLSID clsid;
+  DWORD dwDrawAspect;
+  SIZEL sizel;
+  POINTL pointl;
+  DWORD dwStatus;
+  DWORD dwFullUserTypeName;
+  DWORD dwSrcOfCopy;
+} OBJECTDESCRIPTOR, *POBJECTDESCRIPTOR, *LPOBJECTDESCRIPTOR;
+
 extern "C" {
 extern const IID IID_IDropSource;
 extern const IID IID_IDropTarget;

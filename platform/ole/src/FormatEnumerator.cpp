@@ -46,3 +46,9 @@ IEnumFORMATETC* newFormatEnumerator(std::vector<FORMATETC> formats) {
 }
 
 }  // namespace vlm::ole
+
+HRESULT CreateFormatEnumerator(UINT cfmtetc, FORMATETC* rgfmtetc, IEnumFORMATETC** ppenumfmtetc) {
+  if (ppenumfmtetc == nullptr || (cfmtetc > 0 && rgfmtetc == nullptr)) return E_INVALIDARG;
+  *ppenumfmtetc = vlm::ole::newFormatEnumerator(std::vector<FORMATETC>(rgfmtetc, rgfmtetc + cfmtetc));
+  return S_OK;
+}
