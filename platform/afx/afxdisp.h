@@ -211,6 +211,13 @@ class COleObjectFactory : public CCmdTarget {
   BOOL m_bMultiInstance;
   CString m_strProgID;
 
+ protected:
+  // HKEY_CLASSES_ROOT's entries of the class: <ProgID>\CLSID and the
+  // class's ProgID (with a program id), the names of both (with a type
+  // name), and LocalServer32, this program followed by lpszSwitch (with
+  // one; none: no server entry).
+  BOOL WriteClassEntries(LPCTSTR lpszProgID, LPCTSTR lpszTypeName, LPCTSTR lpszSwitch);
+
  private:
   DWORD m_dwRegister = 0;
   IClassFactory* m_pClassObject = nullptr;

@@ -20,6 +20,7 @@ class CDocTemplate;
 class CView;
 class CFrameWnd;
 class CControlBar;
+class COleDataObject;
 
 // What a frame is made with: its document, the view to make in it and the
 // template.
@@ -136,6 +137,18 @@ class CView : public CWnd {
   virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
   virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
   virtual BOOL IsSelected(const CObject* pDocItem) const;
+
+  // Drags over the view, from its COleDropTarget (afx/afxole.h): the
+  // effect (DROPEFFECT_*) a drop would have. By default a view takes no
+  // drops; OnDropEx answers (DWORD)-1 to leave the drop to OnDrop.
+  virtual DWORD OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual DWORD OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual void OnDragLeave();
+  virtual BOOL OnDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint point);
+  virtual DWORD OnDropEx(COleDataObject* pDataObject, DWORD dropDefault, DWORD dropList, CPoint point);
+  // Near the view's edge: DROPEFFECT_SCROLL lets the drop target scroll
+  // the view as it does; anything else is the effect, and no scroll.
+  virtual DWORD OnDragScroll(DWORD dwKeyState, CPoint point);
 
   // Printing: OnPreparePrinting (DoPreparePrinting chooses the printer),
   // OnBeginPrinting, for each page OnPrepareDC and OnPrint (OnDraw), and
@@ -308,8 +321,24 @@ class CDocTemplate : public CCmdTarget {
   virtual BOOL SaveAllModified();
   virtual void CloseAllDocuments(BOOL bEndSession);
   virtual void OnIdle();
+  // The resources (and frame and view classes) of a document embedded in
+  // another program's, in place or open: kept for the program, though no
+  // document is embedded on this desktop.
+  void SetContainerInfo(UINT nIDOleInPlaceContainer) { m_nIDContainerResource = nIDOleInPlaceContainer; }
+  void SetServerInfo(UINT nIDOleEmbedding, UINT nIDOleInPlaceServer = 0, CRuntimeClass* pOleFrameClass = nullptr,
+                     CRuntimeClass* pOleViewClass = nullptr) {
+    m_nIDServerResource = nIDOleEmbedding;
+    m_nIDEmbeddingResource = nIDOleInPlaceServer;
+    m_pOleFrameClass = pOleFrameClass;
+    m_pOleViewClass = pOleViewClass;
+  }
 
   UINT m_nIDResource;
+  UINT m_nIDContainerResource = 0;
+  UINT m_nIDServerResource = 0;
+  UINT m_nIDEmbeddingResource = 0;
+  CRuntimeClass* m_pOleFrameClass = nullptr;
+  CRuntimeClass* m_pOleViewClass = nullptr;
   CRuntimeClass* m_pDocClass;
   CRuntimeClass* m_pFrameClass;
   CRuntimeClass* m_pViewClass;

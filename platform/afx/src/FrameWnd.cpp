@@ -285,7 +285,13 @@ void CFrameWnd::OnClose() {
     if (pDocument == nullptr && !pApp->SaveAllModified()) return;
     // The documents close, and with them their frames (this one too).
     for (CDocTemplate* pTemplate : pApp->m_templateList) pTemplate->CloseAllDocuments(FALSE);
-    if (pApp->m_pMainWnd == nullptr || m_hWnd == nullptr) return;
+    // A document that held the program (a server's document locks it)
+    // went after its frame: the program ends now that nothing holds it.
+    if (pApp->m_pMainWnd == nullptr) {
+      if (AfxCanExitApp()) ::PostQuitMessage(0);
+      return;
+    }
+    if (m_hWnd == nullptr) return;
   }
   if (pDocument != nullptr && m_hWnd != nullptr && GetActiveDocument() == pDocument) pDocument->PreCloseFrame(this);
   DestroyWindow();

@@ -115,14 +115,26 @@ void COleObjectFactory::Revoke() {
 BOOL COleObjectFactory::UpdateRegistry(LPCTSTR lpszProgID) {
   CString progID = lpszProgID != nullptr ? CString(lpszProgID) : m_strProgID;
   if (progID.IsEmpty()) return FALSE;
+  return WriteClassEntries(progID, nullptr, " /Automation");
+}
+
+BOOL COleObjectFactory::WriteClassEntries(LPCTSTR lpszProgID, LPCTSTR lpszTypeName, LPCTSTR lpszSwitch) {
+  CString clsid = guidString(m_clsid);
+  CString progID(lpszProgID != nullptr ? lpszProgID : "");
+  BOOL ok = TRUE;
+  if (!progID.IsEmpty())
+    ok = setClassesRoot(progID + "\\CLSID", clsid) && setClassesRoot("CLSID\\" + clsid + "\\ProgID", progID);
+  if (lpszTypeName != nullptr && *lpszTypeName != 0) {
+    ok = ok && setClassesRoot("CLSID\\" + clsid, lpszTypeName);
+    if (!progID.IsEmpty()) ok = ok && setClassesRoot(progID, lpszTypeName);
+  }
+  if (!ok || lpszSwitch == nullptr) return ok;
   char path[MAX_PATH] = "";
   DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
   if (n == 0 || n >= sizeof path) return FALSE;
   CString program(path);
   if (program.Find(' ') >= 0) program = "\"" + program + "\"";
-  CString clsid = guidString(m_clsid);
-  return setClassesRoot(progID + "\\CLSID", clsid) && setClassesRoot("CLSID\\" + clsid + "\\ProgID", progID) &&
-         setClassesRoot("CLSID\\" + clsid + "\\LocalServer32", program + " /Automation");
+  return setClassesRoot("CLSID\\" + clsid + "\\LocalServer32", program + lpszSwitch);
 }
 
 BOOL COleObjectFactory::RegisterAll() {

@@ -62,6 +62,13 @@ void CView::OnActivateView(BOOL, CView*, CView*) {}
 
 BOOL CView::IsSelected(const CObject*) const { return FALSE; }
 
+DWORD CView::OnDragEnter(COleDataObject*, DWORD, CPoint) { return 0; }  // DROPEFFECT_NONE
+DWORD CView::OnDragOver(COleDataObject*, DWORD, CPoint) { return 0; }
+void CView::OnDragLeave() {}
+BOOL CView::OnDrop(COleDataObject*, DWORD, CPoint) { return FALSE; }
+DWORD CView::OnDropEx(COleDataObject*, DWORD, DWORD, CPoint) { return static_cast<DWORD>(-1); }
+DWORD CView::OnDragScroll(DWORD, CPoint) { return 0x80000000; }  // DROPEFFECT_SCROLL
+
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return m_pDocument != nullptr && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
