@@ -41,7 +41,7 @@ FORMATETC formatFor(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc, DWORD tymed) {
 
 }  // namespace
 
-COleDataSource::COleDataSource() = default;
+COleDataSource::COleDataSource() { m_xDataObject.m_pOuter = this; }
 
 COleDataSource::~COleDataSource() {
   if (g_pClipboardOwner == this) g_pClipboardOwner = nullptr;

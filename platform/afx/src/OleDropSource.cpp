@@ -7,7 +7,10 @@ BEGIN_INTERFACE_MAP(COleDropSource, CCmdTarget)
   INTERFACE_PART(COleDropSource, IID_IDropSource, DropSource)
 END_INTERFACE_MAP()
 
-COleDropSource::COleDropSource() { m_rectStartDrag.SetRectEmpty(); }
+COleDropSource::COleDropSource() {
+  m_xDropSource.m_pOuter = this;
+  m_rectStartDrag.SetRectEmpty();
+}
 
 BOOL COleDropSource::OnBeginDrag(CWnd* pWnd) {
   // The button that drags drops when let go; the other one cancels.

@@ -26,7 +26,9 @@ CView* viewOf(CWnd* pWnd) { return dynamic_cast<CView*>(pWnd); }
 
 }  // namespace
 
-COleDropTarget::COleDropTarget() : m_nScrollInset(11), m_nScrollDelay(50), m_nScrollInterval(50) {}
+COleDropTarget::COleDropTarget() : m_nScrollInset(11), m_nScrollDelay(50), m_nScrollInterval(50) {
+  m_xDropTarget.m_pOuter = this;
+}
 
 COleDropTarget::~COleDropTarget() { Revoke(); }
 
