@@ -4,6 +4,8 @@
 // or /Embedding it makes its document in a hidden frame and serves its
 // automation object ("AfxDemo.Application") until the program that drives
 // it lets go.
+#include <cstdio>
+
 #include "DemoAutomation.h"
 #include "MainFrame.h"
 #include "ShapesDoc.h"
@@ -23,6 +25,23 @@ class CSaveAsDialog : public CDialog {
   CString m_strPath;
 };
 
+// The command line, and "/pos=X,Y": where the frame goes on the screen (so
+// that tests place two of its programs side by side).
+class CDemoCommandLineInfo : public CCommandLineInfo {
+ public:
+  void ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast) override {
+    int x = 0, y = 0;
+    if (bFlag && std::sscanf(pszParam, "pos=%d,%d", &x, &y) == 2) {
+      m_bPlace = TRUE;
+      m_ptPlace = CPoint(x, y);
+      return;
+    }
+    CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
+  }
+  BOOL m_bPlace = FALSE;
+  CPoint m_ptPlace;
+};
+
 class CDemoApp : public CWinApp {
  public:
   CDemoApp() : CWinApp("AfxDemo") {}
@@ -31,7 +50,7 @@ class CDemoApp : public CWinApp {
     LoadStdProfileSettings(4);
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CShapesDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CShapesView)));
-    CCommandLineInfo cmdInfo;
+    CDemoCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!AfxOleInit()) return FALSE;
     if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
@@ -45,7 +64,10 @@ class CDemoApp : public CWinApp {
     }
     // A start by the user: other programs find the automation object's class.
     COleObjectFactory::UpdateRegistryAll();
-    return ProcessShellCommand(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo)) return FALSE;
+    if (cmdInfo.m_bPlace && m_pMainWnd != nullptr)
+      m_pMainWnd->SetWindowPos(nullptr, cmdInfo.m_ptPlace.x, cmdInfo.m_ptPlace.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    return TRUE;
   }
 
   BOOL DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*) override {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "afx/afx.h"
+#include "afx/afxole.h"
 
 struct Shape {
   int x;
@@ -15,10 +15,18 @@ struct Shape {
   BOOL filled;
 };
 
-class CShapesDoc : public CDocument {
+// The document hands its shapes to the clipboard and to drags as a server
+// document's items.
+class CShapesDoc : public COleServerDoc {
   DECLARE_DYNCREATE(CShapesDoc)
  public:
   void AddShape(int x, int y, int size);
+  // Shapes from elsewhere, moved by (dx, dy), each with its own colour.
+  void AddShapes(const std::vector<Shape>& shapes, int dx, int dy);
+  void RemoveShape(size_t index);
+  // The shapes' archive form: a count, then each shape.
+  static void SerializeShapes(CArchive& ar, std::vector<Shape>& shapes);
+  COleServerItem* OnGetEmbeddedItem() override;
   int GetCount() const { return static_cast<int>(m_shapes.size()); }
   void ClearShapes();
   void DeleteContents() override;
