@@ -2,9 +2,10 @@
 // mail arriving in bob's mailbox (the graph and the work item) until both
 // are worked out of his command queue into his store, the mail queued as
 // the mail-side programs queue it and the delivery program woken; against
-// it, in the same iterations, the flow driver's direct delivery of the same
-// kind of mail (one program that delivers the inbox). And one pass of the
-// delivery program over many work items, to see it grow linearly.
+// it, in the same iterations, the store's own delivery of the same kind of
+// mail's workflow files, saved from the messages beforehand, by one program
+// (the store step helper). And one pass of the delivery program over many
+// work items, to see it grow linearly.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -43,6 +44,26 @@ std::vector<std::string> inbox(const Road& road, const std::string& user) {
   return ids;
 }
 
+// The store step helper's deliveries of each workflow file of a user's
+// mailbox, saved beside the desktops, in arrival order.
+std::vector<std::string> storeSteps(const Road& road, const std::string& user) {
+  std::vector<std::string> argv{"store_step_helper"};
+  auto box = road.mailbox(user);
+  for (const auto& entry : box.list()) {
+    std::string bytes, why;
+    vlm::po::MailMessage message;
+    if (box.read(entry.id, bytes) != vlm::po::Status::Ok || !vlm::po::readMime(bytes, message, why) ||
+        message.attachments.empty())
+      continue;
+    std::string file = road.dir.path() + "/direct-" + std::to_string(argv.size()) + ".wfl";
+    vlm::test::writeFile(file, message.attachments[0].bytes);
+    const char* kind = message.messageClass.find("GRAPH") != std::string::npos ? "graph" : "reader";
+    if (argv.size() > 1) argv.push_back("then");
+    argv.insert(argv.end(), {"deliver", kind, vlm::windowsPath(file), entry.id});
+  }
+  return argv;
+}
+
 std::unique_ptr<vlm::test::ChildProcess> startDelivery(const std::string& desktop) {
   return std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{vlm::test::binDir() + "/taskdrop"},
                                                    std::vector<std::string>{"VELMORA_DESKTOP=" + desktop});
@@ -72,10 +93,11 @@ void ArrivalToStoreThroughTheDeliveryProgram(benchmark::State& state) {
     ok = ok && road.run(road.bob, argv) && waitForEmptyQueue(road.bob);
     auto done = Clock::now();
     road.emptyMailboxes();
-    // The flow driver's direct delivery of the same kind of mail.
+    // The store's delivery of the same kind of mail's files.
     ok = ok && road.run(road.alice, {"flow_driver", "send", budgetPath});
+    std::vector<std::string> direct = storeSteps(road, "bob");
     auto directStart = Clock::now();
-    ok = ok && road.run(road.bob, {"flow_driver", "deliver"});
+    ok = ok && road.run(road.bob, direct);
     auto directDone = Clock::now();
     road.emptyMailboxes();
     if (!ok) {

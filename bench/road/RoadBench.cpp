@@ -1,15 +1,17 @@
 // The main road's first leg end to end: alice's desktop sends the two-step
-// workflow with a file attached (flow_driver send) and bob's desktop delivers
-// the graph and the work item into its store (flow_driver deliver), each a
-// program started on its own desktop as the delivery program will be.
+// workflow with a file attached (flow_driver send) and bob's desktop takes
+// the graph and the work item into its store: his mail client hands them to
+// the delivery program TASKDROP, which it starts and closes once the queue
+// is worked (flow_driver receive), each a program started on its own desktop.
 // Against it, in the same iterations, the bare post office: alice's desktop
 // sends one message carrying as many bytes as bob received (mail_e2e_helper
 // send) and bob's desktop reads it and its attachment as the delivery
-// program does (mail_e2e_helper receive). Both sides start two programs;
-// the counters give both times and their ratio. Program start-up dominates
+// program does (mail_e2e_helper receive). The bare side starts two programs,
+// the road three; the counters give both times and their ratio. Program start-up dominates
 // both, so each iteration also starts the same four programs with nothing
 // to do (each checks that mail runs and leaves at its usage line), and the
-// "work" counters give each side's time less its starts, and their ratio.
+// "work" counters give each side's time less its starts (TASKDROP's start
+// stays in the road's work), and their ratio.
 #include <benchmark/benchmark.h>
 
 #include "Road.h"
@@ -30,7 +32,7 @@ void SendToStoreAcrossDesktops(benchmark::State& state) {
   size_t bytes = 0;
   if (road.failure.empty() && road.run(road.alice, {"flow_driver", "send", budgetPath})) {
     bytes = road.attachedBytes("bob");
-    road.run(road.bob, {"flow_driver", "deliver"});
+    road.run(road.bob, {"flow_driver", "receive"});
   }
   if (!road.failure.empty() || bytes == 0) {
     state.SkipWithError(road.failure.empty() ? "nothing reached bob" : road.failure.c_str());
@@ -44,7 +46,7 @@ void SendToStoreAcrossDesktops(benchmark::State& state) {
   double roadSeconds = 0, bareSeconds = 0, roadStarts = 0, bareStarts = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    bool ok = road.run(road.alice, {"flow_driver", "send", budgetPath}) && road.run(road.bob, {"flow_driver", "deliver"});
+    bool ok = road.run(road.alice, {"flow_driver", "send", budgetPath}) && road.run(road.bob, {"flow_driver", "receive"});
     auto roadDone = Clock::now();
     road.emptyMailboxes();
     auto bareStart = Clock::now();

@@ -3,14 +3,13 @@
 // seen only from outside: the mail in the post office, the desktop's
 // command queue, its notification area and message-box log (vlmctl), and
 // what the store holds afterwards.
-#include <sys/stat.h>
-
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <sstream>
 
+#include "DeliveryProgram.h"
 #include "WorkflowRoad.h"
 #include "cmdqueue/cmdqueue.h"
 #include "testsupport/tempdesktop.h"
@@ -18,47 +17,14 @@
 namespace {
 
 using vlm::test::ChildProcess;
+using namespace taskdrop;
 
 class DeliveryProgramTest : public WorkflowRoad {
  protected:
-  // The delivery program of a desktop, on the test clock (20 times faster).
-  std::unique_ptr<ChildProcess> startDelivery(const std::string& desktop, const std::string& argument = "") {
-    std::vector<std::string> argv{vlm::test::binDir() + "/taskdrop"};
-    if (!argument.empty()) argv.push_back(argument);
-    return std::make_unique<ChildProcess>(argv, std::vector<std::string>{"VELMORA_DESKTOP=" + desktop,
-                                                                         "VLM_TIME_SCALE=20"});
-  }
-  std::string ctl(const std::string& desktop, std::vector<std::string> argv) {
-    argv.insert(argv.begin(), vlm::test::binDir() + "/vlmctl");
-    return vlm::test::runProgram(argv, std::chrono::seconds(30), {"VELMORA_DESKTOP=" + desktop}).output;
-  }
-  // Queues messages of a desktop's user as the mail-side programs do.
-  void queue(const std::string& desktop, const std::string& method, const Lines& ids) {
-    std::vector<std::string> argv{"mail_e2e_helper", "queue", method};
-    argv.insert(argv.end(), ids.begin(), ids.end());
-    auto result = run(desktop, argv);
-    ASSERT_EQ("queued " + std::to_string(ids.size()) + "\n", result.output);
-  }
   Lines ids(const std::string& user) {
     Lines all;
     for (const auto& e : po().mailbox(user).list()) all.push_back(e.id);
     return all;
-  }
-  // Records left in the desktop's command queue.
-  static size_t queued(const std::string& desktop) {
-    size_t bytes = 0;
-    for (const char* file : {"queue1.db", "queue2.db"}) {
-      struct stat st {};
-      if (::stat((desktop + "/drive_c/VELMORA/DB/" + file).c_str(), &st) == 0) bytes += st.st_size;
-    }
-    return bytes / 512;
-  }
-  static bool waitFor(const std::function<bool()>& condition, int seconds = 30) {
-    for (int i = 0; i < seconds * 50; ++i) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
   }
   // The Maildir flags of the user's work item messages, in arrival order.
   Lines workItems(const std::string& user) {
@@ -71,14 +37,6 @@ class DeliveryProgramTest : public WorkflowRoad {
         all.push_back(e.flags);
     }
     return all;
-  }
-  // Closes the desktop's delivery program with an "x" start and sees it end.
-  void closeDelivery(const std::string& desktop, ChildProcess& running) {
-    // Up first: an "x" start that finds none running starts one.
-    EXPECT_TRUE(waitFor([&] { return !ctl(desktop, {"find", "-c", "KVVLM_DELIVERY_APP"}).empty(); }));
-    auto closer = startDelivery(desktop, "x");
-    EXPECT_EQ(0, closer->wait(std::chrono::seconds(20)).value_or(-1));
-    EXPECT_EQ(0, running.wait(std::chrono::seconds(20)).value_or(-1)) << "the x start closes the running copy";
   }
 };
 

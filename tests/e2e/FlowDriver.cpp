@@ -9,11 +9,6 @@
 //                     mail failed part-way keeps its workflow (C:\Budget.wfd,
 //                     as the designer keeps its document): sending again goes
 //                     on with what did not go out
-//   deliver [KIND]    each new workflow message of the inbox is delivered as
-//                     the delivery program delivers it; KIND (graph, item,
-//                     notice or status) delivers only those. A message not
-//                     delivered is shown with the reason, which the
-//                     application log (C:\velmora.log) keeps too
 //   receive           the mail client's part: each new workflow message of
 //                     the inbox is queued for the delivery program TASKDROP,
 //                     which is started (or woken) as the mail-side programs
@@ -46,7 +41,6 @@ int main(int argc, char** argv) {
   if (HINSTANCE texts = loadProgramLanguage(XE_BASE_LIBRARY_CODE)) AfxSetResourceHandle(texts);
   int rc = 64;
   if (command == "send" && argc >= 3) rc = flow::send(argv[2], argv + 3, argc - 3);
-  else if (command == "deliver" && argc <= 3) rc = flow::deliver(argc == 3 ? argv[2] : "");
   else if (command == "receive" && argc == 2) rc = flow::receive();
   else if (command == "open" && argc == 2) rc = flow::open();
   else if (command == "complete" && argc == 3) rc = flow::complete(argv[2]);
@@ -55,7 +49,7 @@ int main(int argc, char** argv) {
   else if (command == "reassign" && argc == 4) rc = flow::reassign(argv[2], argv[3]);
   else if (command == "resend" && argc == 3) rc = flow::resend(argv[2]);
   else
-    std::fprintf(stderr, "usage: flow_driver send FILE [MONITOR...] | deliver [graph|item|notice|status] | receive | open |"
+    std::fprintf(stderr, "usage: flow_driver send FILE [MONITOR...] | receive | open |"
                          " complete RESPONSE | handoff ADDRESS | status | reassign STEP ADDRESS | resend STEP\n");
   KvMailMgr::logoff();
   return rc;

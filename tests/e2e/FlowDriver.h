@@ -16,8 +16,6 @@ int send(const char* file, char** monitors, int monitorCount);
 int status();
 int reassign(const char* stepName, const char* address);
 int resend(const char* stepName);
-// The delivery program's side.
-int deliver(const std::string& only);
 // The mail client's side: new workflow mail handed to the delivery program.
 int receive();
 // The participant's side.

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 
+#include "DeliveryProgram.h"
 #include "MailDesktops.h"
 
 namespace fs = std::filesystem;
@@ -276,11 +278,11 @@ TEST_F(StoreFaultTest, ACrashedStatusDeliveryLeavesTheOldOrTheNewStatus) {
   walk(alice_, {"deliver", "monitor", report.path, report.id}, "monitor live=1", true);
 }
 
-// Deliveries and completions on bob's desktop killed (SIGKILL) after a
-// random delay, round after round: after each kill the store loads and
-// agrees with its files, and at the end every workflow sent was delivered
-// and completed exactly once. The seed is printed; VLM_CRASH_SEED repeats a
-// run.
+// Bob's delivery program (TASKDROP, in the middle of its pass) and his
+// completions killed (SIGKILL) after a random delay, round after round:
+// after each kill the store loads and agrees with its files, and the next
+// start works through; at the end every workflow sent was delivered and
+// completed exactly once. The seed is printed; VLM_CRASH_SEED repeats a run.
 TEST_F(StoreFaultTest, KilledAtRandomMomentsTheStoreStaysSoundAndLosesNothing) {
   const char* given = std::getenv("VLM_CRASH_SEED");
   unsigned seed = given ? unsigned(std::strtoul(given, nullptr, 10))
@@ -289,39 +291,58 @@ TEST_F(StoreFaultTest, KilledAtRandomMomentsTheStoreStaysSoundAndLosesNothing) {
   SCOPED_TRACE("VLM_CRASH_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   std::string file = dir_.path() + "/budget.txt";
+  // Bob's new mail, queued as the mail-side programs queue it.
+  std::set<std::string> queuedIds;
+  auto queueNewMail = [&] {
+    std::vector<std::string> ids;
+    for (const auto& entry : po().mailbox("bob").list())
+      if (queuedIds.insert(entry.id).second) ids.push_back(entry.id);
+    taskdrop::queue(bob_, "2", ids);
+    return ids.size();
+  };
 
-  // How long an undisturbed delivery takes here: the kills fall within it.
+  // How long an undisturbed pass takes here, from the program's start: the
+  // kills fall within it.
+  ASSERT_EQ(2u, queueNewMail());
   auto started = std::chrono::steady_clock::now();
-  auto first = run(bob_, {"flow_driver", "deliver"});
-  ASSERT_EQ(0, first.exitCode) << first.output;
+  auto first = taskdrop::startDelivery(bob_);
+  ASSERT_TRUE(taskdrop::waitFor([&] { return taskdrop::queued(bob_) == 0; }, 120));
   auto span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  taskdrop::closeDelivery(bob_, *first);
   std::uniform_int_distribution<int> delay(0, int(span.count()) + 50);
 
   const int rounds = 4;
   for (int round = 0; round < rounds; ++round) {
     auto sent = run(alice_, {"flow_driver", "send", vlm::windowsPath(file)});
     ASSERT_EQ(0, sent.exitCode) << sent.output;
-    for (const char* command : {"deliver", "complete"}) {
-      std::vector<std::string> argv = {helperPath("flow_driver"), command};
-      if (std::string(command) == "complete") argv.push_back("approve");
+    ASSERT_EQ(2u, queueNewMail()) << "the graph and the work item";
+    for (bool delivering : {true, false}) {
+      std::vector<std::string> argv = {helperPath("flow_driver"), "complete", "approve"};
       int wait = delay(random);
-      vlm::test::ChildProcess child(argv, {"VELMORA_DESKTOP=" + bob_});
+      auto child = delivering ? taskdrop::startDelivery(bob_)
+                              : std::make_unique<vlm::test::ChildProcess>(argv, std::vector<std::string>{"VELMORA_DESKTOP=" + bob_});
       std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-      child.kill();
-      auto code = child.wait(std::chrono::seconds(60));
-      std::string at = "round " + std::to_string(round) + " " + command + " killed after " + std::to_string(wait) +
-                       " ms (exit " + std::to_string(code.value_or(-1)) + ")";
+      child->kill();
+      auto code = child->wait(std::chrono::seconds(60));
+      std::string at = "round " + std::to_string(round) + (delivering ? " delivery" : " completion") +
+                       " killed after " + std::to_string(wait) + " ms (exit " + std::to_string(code.value_or(-1)) + ")";
       checked(bob_, at);
-      // Nothing stays locked by the dead process: the same step runs through.
-      argv[0] = "flow_driver";
-      auto again = run(bob_, argv);
-      EXPECT_EQ(0, again.exitCode) << at << "\n" << again.output;
+      // Nothing stays locked by the dead process: the next start runs through.
+      if (delivering) {
+        taskdrop::workQueue(bob_);
+      } else {
+        argv[0] = "flow_driver";
+        auto again = run(bob_, argv);
+        EXPECT_EQ(0, again.exitCode) << at << "\n" << again.output;
+      }
       checked(bob_, at);
     }
   }
   // The first workflow and every round's, each delivered and completed once.
   std::string store = checked(bob_, "at the end");
   EXPECT_NE(store.find("runtime live=0 markers=" + std::to_string(rounds + 1)), std::string::npos) << store;
+  for (auto& [id, m] : mailOf("bob"))
+    EXPECT_EQ(std::string::npos, m.messageClass.find("GRAPH")) << "a graph's message stays once applied: " << id;
 }
 
 }  // namespace
