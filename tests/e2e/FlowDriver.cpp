@@ -19,6 +19,9 @@
 //   complete RESPONSE each open work item of the store is completed with the
 //                     response, which selects the routes it goes on by
 //   handoff ADDRESS   each open work item is reassigned by its participant
+//   remove [status]   each work item of the store (open, or handed on and
+//                     kept) is removed from the in-box; with "status", each
+//                     status object is removed from the tracker
 //   status            the status objects of the store, step by step
 //   reassign STEP ADDRESS
 //   resend STEP       the tracker reassigns the work item of STEP from its
@@ -45,12 +48,14 @@ int main(int argc, char** argv) {
   else if (command == "open" && argc == 2) rc = flow::open();
   else if (command == "complete" && argc == 3) rc = flow::complete(argv[2]);
   else if (command == "handoff" && argc == 3) rc = flow::handoff(argv[2]);
+  else if (command == "remove" && (argc == 2 || (argc == 3 && std::string(argv[2]) == "status")))
+    rc = flow::remove(argc == 3);
   else if (command == "status") rc = flow::status();
   else if (command == "reassign" && argc == 4) rc = flow::reassign(argv[2], argv[3]);
   else if (command == "resend" && argc == 3) rc = flow::resend(argv[2]);
   else
     std::fprintf(stderr, "usage: flow_driver send FILE [MONITOR...] | receive | open |"
-                         " complete RESPONSE | handoff ADDRESS | status | reassign STEP ADDRESS | resend STEP\n");
+                         " complete RESPONSE | handoff ADDRESS | remove [status] | status | reassign STEP ADDRESS | resend STEP\n");
   KvMailMgr::logoff();
   return rc;
 }

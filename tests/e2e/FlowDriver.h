@@ -22,6 +22,9 @@ int receive();
 int open();
 int complete(const char* response);
 int handoff(const char* address);
+// The in-box's and the tracker's side: every work item (or status object)
+// of the store removed.
+int remove(bool statusObjects);
 
 // ", attached: NAME (N bytes)" for each file the item carries.
 std::string attachedFiles(KvRuntimeRoot& item);

@@ -1,12 +1,13 @@
 // The workflow driver's participant: opening, completing and handing on the
-// open work items of the store, as the in-box and the work item processor
-// do.
+// open work items of the store, and removing what the store keeps, as the
+// in-box, the work item processor and the tracker do.
 #include <cstdio>
 #include <memory>
 
 #include "CompleteItems.h"
 #include "FlowDriver.h"
 #include "xebase/store/KvRuntimeControl.h"
+#include "xebase/model/KvOrgStepProperties.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvSnapShot.h"
 #include "xebase/model/KvStepData.h"
@@ -68,4 +69,23 @@ int flow::handoff(const char* address) {
     std::printf("  handed %s on to %s: %s\n", step.c_str(), address, sent ? "every message went out" : "FAILED");
     return sent != 0;
   });
+}
+
+int flow::remove(bool statusObjects) {
+  KvRuntimeControl control;
+  KvTwayRecordSet set;
+  if (statusObjects) control.getAllMonitorObjects(set);
+  else control.getAllTaskwayObjects(set);
+  int failures = 0;
+  while (std::unique_ptr<KvRuntimeRoot> item{set.getNext()}) {
+    CString key;
+    item->getKeyString(key);
+    std::string what = statusObjects ? "the status of \"" + std::string(text(item->getOrgStepProp()->getSubject())) + "\""
+                                     : stepOf(*item);
+    int removed = statusObjects ? control.removeMonitor(static_cast<const char*>(key))
+                                : control.removeTaskway(static_cast<const char*>(key));
+    std::printf("  removed %s: %s\n", what.c_str(), removed ? "done" : "FAILED");
+    failures += !removed;
+  }
+  return failures ? 2 : 0;
 }
