@@ -6,17 +6,35 @@ namespace vlm::user {
 
 using namespace proto;
 
-std::optional<Status> DesktopServer::serve(Client& c, ClipOpen& m) {
+std::optional<ClipOpenReply> DesktopServer::serve(Client& c, ClipOpen& m) {
+  ClipOpenReply r;
   // The window it is opened for must be one of the desktop's (or none).
   if (m.hwnd && !windows_.get(m.hwnd)) {
     catchUp(c.fd);
-    if (!windows_.get(m.hwnd)) return Status{kNoWindow};
+    if (!windows_.get(m.hwnd)) {
+      r.status = kNoWindow;
+      return r;
+    }
   }
-  return Status{clipboard_.open(c.fd, m.hwnd)};
+  r.status = clipboard_.open(c.fd, m.hwnd);
+  if (r.status == kBusy) {
+    // Clients close the clipboard with a notice: one written before this
+    // request (the closer may have told this client to go ahead since) is
+    // served first.
+    catchUp(c.fd);
+    r.status = clipboard_.open(c.fd, m.hwnd);
+  }
+  if (r.status == kOk) {
+    checkClipboardOwner();
+    r.owner = clipboard_.owner();
+  }
+  return r;
 }
 
+// Sent as a notice by the clients (unanswered), or as a request.
 std::optional<Status> DesktopServer::serve(Client& c, ClipClose&) { return Status{clipboard_.close(c.fd)}; }
 
+// Sent as a notice by the clients (unanswered), or as a request.
 std::optional<ClipEmptyReply> DesktopServer::serve(Client& c, ClipEmpty&) {
   checkClipboardOwner();
   ClipEmptyReply r;

@@ -111,7 +111,7 @@ class DesktopServer {
   // The notification area lets go of the icons of windows that have gone.
   void trayKeepsLiveOwners();
   // The clipboard's requests (in ClipboardRequests.cpp).
-  std::optional<proto::Status> serve(Client& c, proto::ClipOpen& m);
+  std::optional<proto::ClipOpenReply> serve(Client& c, proto::ClipOpen& m);
   std::optional<proto::Status> serve(Client& c, proto::ClipClose& m);
   std::optional<proto::ClipEmptyReply> serve(Client& c, proto::ClipEmpty& m);
   std::optional<proto::ClipSetReply> serve(Client& c, proto::ClipSet& m);

@@ -52,8 +52,12 @@ State& state() {
   return *s;
 }
 
-// The window the calling thread opened the clipboard for.
+// Whether the calling thread has the clipboard open, the window it opened
+// it for (none for a NULL window), and the clipboard's owner then, which
+// only the thread that has it open changes.
+thread_local bool openHere = false;
 thread_local uint32_t openedFor = 0;
+thread_local uint32_t ownerAtOpen = 0;
 
 // Frees the blocks of clipboards older than `generation` (all with 0).
 void forgetOlder(uint32_t generation) {
@@ -162,36 +166,45 @@ BOOL WINAPI OpenClipboard(HWND hWndNewOwner) {
   req.hwnd = handleOf(hWndNewOwner);
   auto r = link->call(req);
   if (!r || !noteStatus(r->status)) return FALSE;
+  openHere = true;
   openedFor = req.hwnd;
+  ownerAtOpen = r->owner;
   return TRUE;
 }
 
+// The close goes as a notice, unanswered: the thread knows whether it has
+// the clipboard open, and the server serves the notice before its next
+// request, or before another client's open that finds the clipboard taken.
 BOOL WINAPI CloseClipboard(void) {
-  ServerLink* link = ServerLink::current();
-  if (!link) return FALSE;
-  proto::ClipClose req;
-  auto r = link->call(req);
-  if (!r || !noteStatus(r->status)) return FALSE;
+  if (!openHere) return fail(FALSE, ERROR_CLIPBOARD_NOT_OPEN);
+  openHere = false;
   openedFor = 0;
+  ServerLink* link = ServerLink::existing();
+  proto::ClipClose req;
+  if (link) link->notify(req);
   return TRUE;
 }
 
+// The emptying goes as a notice, unanswered: the thread has the clipboard
+// open, and it learnt the owner before when it opened it.
 BOOL WINAPI EmptyClipboard(void) {
+  if (!openHere) return fail(FALSE, ERROR_CLIPBOARD_NOT_OPEN);
   ServerLink* link = ServerLink::current();
   if (!link) return FALSE;
   proto::ClipEmpty req;
-  auto r = link->call(req);
-  if (!r || !noteStatus(r->status)) return FALSE;
+  if (!link->notify(req)) return fail(FALSE, ERROR_PIPE_NOT_CONNECTED);
+  uint32_t previousOwner = ownerAtOpen;
+  ownerAtOpen = openedFor;
   forgetOlder(0);
   {
     State& s = state();
     std::lock_guard g(s.lock);
-    if (r->previousOwner) s.promisers.erase(r->previousOwner);
+    if (previousOwner) s.promisers.erase(previousOwner);
   }
   // The owner before hears that its formats are gone (a hung or dead one
   // is not waited for long).
-  if (r->previousOwner)
-    SendMessageTimeoutA(hwndOf(r->previousOwner), WM_DESTROYCLIPBOARD, 0, 0, SMTO_NORMAL, kLostTimeoutMs, nullptr);
+  if (previousOwner)
+    SendMessageTimeoutA(hwndOf(previousOwner), WM_DESTROYCLIPBOARD, 0, 0, SMTO_NORMAL, kLostTimeoutMs, nullptr);
   return TRUE;
 }
 

@@ -389,18 +389,28 @@ constexpr uint32_t kFirstRegisteredFormat = 0xC000;
 constexpr uint32_t kLastRegisteredFormat = 0xFFFF;
 constexpr size_t kMaxFormatName = 255;
 
+// kBusy: another client has it open. Else the window that owns the
+// clipboard, which no other client can change while the opener has it.
+struct ClipOpenReply {
+  static constexpr uint16_t op = 47;
+  uint32_t status = kOk, owner = 0;
+  template <class V> void fields(V& v) { v(status, owner); }
+};
 struct ClipOpen {
   static constexpr uint16_t op = 34;
-  using Answer = Status;  // kBusy: another client has it open
+  using Answer = ClipOpenReply;
   uint32_t hwnd = 0;
   template <class V> void fields(V& v) { v(hwnd); }
 };
+// Clients send it as a notice (unanswered); an open that finds the
+// clipboard taken serves the other clients' notices first.
 struct ClipClose {
   static constexpr uint16_t op = 35;
   using Answer = Status;
   template <class V> void fields(V&) {}
 };
 // The window that owned the clipboard before (it is told it lost it).
+// Clients send it as a notice, having learnt the owner when they opened.
 struct ClipEmptyReply {
   static constexpr uint16_t op = 36;
   uint32_t status = kOk, previousOwner = 0;
@@ -500,7 +510,7 @@ using AllMessages =
                CreateWindow, UpdateWindow, DestroyWindow, ZOrder, FindWindowReply, FindWindow,
                Relative, ListWindowsReply, ListWindows, WindowInfoReply, GetWindow, Post, SendReply,
                Send, Reply, TableSet, TableGetReply, TableGet, TableDel, PeerReply, FindPeer,
-               Deliver, ProcessLeft, NoRoom, ChangeTrayIcon, TrayIconsReply, ListTrayIcons, ClipOpen,
+               Deliver, ProcessLeft, NoRoom, ChangeTrayIcon, TrayIconsReply, ListTrayIcons, ClipOpenReply, ClipOpen,
                ClipClose, ClipEmptyReply, ClipEmpty, ClipSetReply, ClipSet, ClipData, ClipGet,
                ClipStateReply, ClipState, ClipFormatReply, ClipRegister, ClipFormatName>;
 static_assert(wire::uniqueOps(AllMessages{}));
