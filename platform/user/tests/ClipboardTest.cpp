@@ -175,6 +175,24 @@ TEST_F(ClipboardTest, AnotherProcesssFormatsReadTheSameBytesUnderTheSameNumber) 
   EXPECT_EQ(helper.heard, "LOST;");
 }
 
+// A close goes to the server unanswered: the process that is told to go
+// ahead right after it still finds the clipboard free, both ways round.
+TEST_F(ClipboardTest, AClosedClipboardIsFreeForTheNextProcessAtOnce) {
+  Helper& helper = startHelper();
+  ASSERT_TRUE(helper.window);
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(helper.ask("set 1 round " + std::to_string(round)).rfind("OK", 0), 0u);
+    // Opened for no window, so that the helper's emptying has no owner here
+    // to tell (this thread does not serve messages while it waits).
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardData(CF_TEXT, block("back " + std::to_string(round))));
+    ASSERT_TRUE(CloseClipboard());
+    ASSERT_EQ(helper.ask("get 1"), "DATA back " + std::to_string(round));
+  }
+}
+
 // The names of the files in the desktop's clipboard block directory.
 std::vector<std::string> blockFiles(const std::string& desktop) {
   std::vector<std::string> names;
