@@ -26,4 +26,14 @@ struct KvRoutePen {
   // The pen of a route in `state` (5 for a selected route outside status
   // mode); the Selected pen shows only while a canvas is the active pane.
   static KvRoutePen forState(int state, BOOL canvasActive);
+
+  // While one lives (one paint of a canvas), each key's settings are read
+  // once: a screen of routes costs one read per pen, not three per route.
+  class PaintScope {
+   public:
+    PaintScope();
+    ~PaintScope();
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+  };
 };

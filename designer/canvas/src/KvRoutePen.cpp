@@ -1,6 +1,8 @@
 #include "canvas/KvRoutePen.h"
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "xebase/foundation/KvException.h"
 #include "xeglobal/KvRegData.h"
@@ -30,7 +32,24 @@ int styleNamed(const CString& text) {
   return PS_SOLID;
 }
 
+// The pens read during the paint in progress, by key; null outside a paint.
+std::map<std::string, KvRoutePen>* g_paintPens = nullptr;
+int g_paintDepth = 0;
+
+KvRoutePen readPen(KvRoutePen pen);
+
 }  // namespace
+
+KvRoutePen::PaintScope::PaintScope() {
+  if (g_paintDepth++ == 0) g_paintPens = new std::map<std::string, KvRoutePen>;
+}
+
+KvRoutePen::PaintScope::~PaintScope() {
+  if (--g_paintDepth == 0) {
+    delete g_paintPens;
+    g_paintPens = nullptr;
+  }
+}
 
 KvRoutePen KvRoutePen::forState(int state, BOOL canvasActive) {
   KvRoutePen pen;
@@ -46,17 +65,30 @@ KvRoutePen KvRoutePen::forState(int state, BOOL canvasActive) {
     pen.style = PS_DOT;
   }
   pen.key = CString("Velmora1.0\\Preferences\\Routes\\") + kind;
+  if (g_paintPens == nullptr) return readPen(pen);
+  auto found = g_paintPens->find(std::string(pen.key));
+  if (found != g_paintPens->end()) return found->second;
+  KvRoutePen read = readPen(pen);
+  g_paintPens->emplace(std::string(pen.key), read);
+  return read;
+}
 
+namespace {
+
+// The settings below the pen's key over its defaults.
+KvRoutePen readPen(KvRoutePen pen) {
   KvRegData reg;
   CString text;
   unsigned long colour;
-  if (readSetting(reg, pen.key, IDS_COLOUR_SETTING, text) && std::sscanf(text, "%lx", &colour) == 1)
+  if (readSetting(reg, pen.key, KvRoutePen::IDS_COLOUR_SETTING, text) && std::sscanf(text, "%lx", &colour) == 1)
     pen.colour = static_cast<COLORREF>(colour);
-  if (readSetting(reg, pen.key, IDS_STYLE_SETTING, text)) pen.style = styleNamed(text);
+  if (readSetting(reg, pen.key, KvRoutePen::IDS_STYLE_SETTING, text)) pen.style = styleNamed(text);
   int width;
-  if (pen.style == PS_SOLID && readSetting(reg, pen.key, IDS_WIDTH_SETTING, text) &&
+  if (pen.style == PS_SOLID && readSetting(reg, pen.key, KvRoutePen::IDS_WIDTH_SETTING, text) &&
       std::sscanf(text, "%d", &width) == 1)
     pen.width = width;
   if (pen.style != PS_SOLID || pen.width < 1) pen.width = 1;
   return pen;
 }
+
+}  // namespace
