@@ -8,6 +8,7 @@
 
 #include "afx/afx.h"
 
+class CDocument;
 class CWnd;
 
 class KvCanvasState {
@@ -24,6 +25,8 @@ class KvCanvasState {
   // Size in pixels of the step icons.
   CSize iconSize{32, 32};
   BOOL internalDrag = FALSE;
+  // The document whose nodes that drag carries.
+  CDocument* dragDocument = nullptr;
   DWORD pendingHelpId = 0;
   // Cursors of the language library, loaded when a canvas window is made.
   HCURSOR moveCursor = nullptr;
