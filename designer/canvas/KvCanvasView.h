@@ -6,7 +6,10 @@
 // "Velmora1.0".
 #pragma once
 
+#include <memory>
+
 #include "afx/afxdoc.h"
+#include "afx/afxgdi.h"
 #include "afx/afxole.h"
 
 class KvServerDoc;
@@ -45,6 +48,11 @@ class KvCanvasView : public CScrollView {
   virtual void confirmNewStep(KvUIWflStep* node);
   virtual void trackRoute(CPoint point);
   virtual void finishRoute(CPoint point);
+
+  // A client DC of the view prepared with its mapping (the scroll position
+  // of now), kept for the view's life: conversions between client pixels
+  // and logical units without a DC of their own each.
+  CDC* mappingDC();
 
   void setScrollSizes(CSize total);
   // Page: two thirds of the client area; line: 60 by 60; the document's
@@ -97,6 +105,7 @@ class KvCanvasView : public CScrollView {
   afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnParentNotify(UINT message, LPARAM lParam);
 
+  std::unique_ptr<CClientDC> m_mappingDC;
   COleDropTarget m_dropTarget;
   DROPEFFECT m_lastEffect = DROPEFFECT_NONE;
   CSize m_dragSize;    // pixels

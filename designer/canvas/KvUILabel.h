@@ -68,6 +68,7 @@ class KvUILabel : public CDialog {
   afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM);
 
  private:
+  CSize measure(const CString& text);
   // The press, in the node's client coordinates, to the node.
   void forwardToNode(UINT message, UINT nFlags, CPoint point);
 
@@ -81,6 +82,9 @@ class KvUILabel : public CDialog {
   COLORREF m_highlightTextColour = 0;
   BOOL m_fontCreated = FALSE;
   CFont m_font;
+  // The texts measured last in the label font, with their sizes.
+  CString m_measuredText[2];
+  CSize m_measuredSize[2];
   CEdit m_edit;
   CStatic m_static;
 

@@ -43,6 +43,12 @@ KvCanvasView::~KvCanvasView() {
   delete m_dragItem;
 }
 
+CDC* KvCanvasView::mappingDC() {
+  if (!m_mappingDC) m_mappingDC = std::make_unique<CClientDC>(this);
+  OnPrepareDC(m_mappingDC.get());
+  return m_mappingDC.get();
+}
+
 KvServerDoc* KvCanvasView::getDocument() const { return static_cast<KvServerDoc*>(GetDocument()); }
 
 // ---- colours, scrolling, the active pane
@@ -67,16 +73,12 @@ COLORREF KvCanvasView::getBackgroundColor() {
 void KvCanvasView::setScrollSizes(CSize total) { SetScrollSizes(MM_LOENGLISH, total, m_pageScroll, m_lineScroll); }
 
 CSize KvCanvasView::pixelsToLogical(CSize size) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc);
-  dc.DPtoLP(&size);
+  mappingDC()->DPtoLP(&size);
   return CSize(std::abs(size.cx), std::abs(size.cy));
 }
 
 CSize KvCanvasView::logicalToPixels(CSize size) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc);
-  dc.LPtoDP(&size);
+  mappingDC()->LPtoDP(&size);
   return CSize(std::abs(size.cx), std::abs(size.cy));
 }
 

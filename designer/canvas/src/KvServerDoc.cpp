@@ -172,8 +172,6 @@ void KvServerDoc::moveNodes(KvStepCollection* copiedSteps, KvCanvasView* view) {
   if (copiedSteps == nullptr || m_root == nullptr || view == nullptr) return;
   KvObjArray copies;
   copiedSteps->getAllSteps(copies);
-  CClientDC dc(view);
-  view->OnPrepareDC(&dc);
   for (int i = 0; i < copies.GetSize(); ++i) {
     auto* copy = static_cast<KvBaseStepData*>(copies.GetAt(i));
     KvStepData* live = nullptr;
@@ -188,7 +186,7 @@ void KvServerDoc::moveNodes(KvStepCollection* copiedSteps, KvCanvasView* view) {
     if (node == nullptr) continue;
     auto* position = static_cast<KvStepData*>(copy);
     CPoint point(position->getX(), position->getY());
-    dc.LPtoDP(&point);
+    view->mappingDC()->LPtoDP(&point);
     node->moveTo(point);
     node->syncPosition();
     node->invalidate(TRUE);

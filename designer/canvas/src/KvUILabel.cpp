@@ -74,6 +74,18 @@ void KvUILabel::setText(const CString& text) {
 }
 
 CSize KvUILabel::getTextExtent(const CString& text) {
+  // The font never changes once applied: a text measured before (its own or
+  // "W") is not measured again.
+  for (int i = 0; i < 2; ++i)
+    if (m_fontCreated && m_measuredSize[i].cx > 0 && m_measuredText[i] == text) return m_measuredSize[i];
+  CSize size = measure(text);
+  int slot = text == "W" ? 1 : 0;
+  m_measuredText[slot] = text;
+  m_measuredSize[slot] = size;
+  return size;
+}
+
+CSize KvUILabel::measure(const CString& text) {
   CClientDC dc(this);
   CFont* old = m_fontCreated ? dc.SelectObject(&m_font) : nullptr;
   CSize size = dc.GetTextExtent(text, text.GetLength());

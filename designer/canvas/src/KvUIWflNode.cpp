@@ -122,9 +122,7 @@ CRect KvUIWflNode::rectInParent() {
 void KvUIWflNode::toLogical(CRect& rect) {
   CWnd* parent = GetParent();
   if (!parent || !parent->IsKindOf(RUNTIME_CLASS(KvCanvasView))) return;
-  CClientDC dc(parent);
-  static_cast<KvCanvasView*>(parent)->OnPrepareDC(&dc);
-  dc.DPtoLP(&rect);
+  static_cast<KvCanvasView*>(parent)->mappingDC()->DPtoLP(&rect);
 }
 
 void KvUIWflNode::toLogical(CPoint& point) {
@@ -148,9 +146,7 @@ void KvUIWflNode::moveTo(CPoint point) {
     CPoint device(margin, logical.y);
     CWnd* parent = GetParent();
     if (parent && parent->IsKindOf(RUNTIME_CLASS(KvCanvasView))) {
-      CClientDC dc(parent);
-      static_cast<KvCanvasView*>(parent)->OnPrepareDC(&dc);
-      dc.LPtoDP(&device);
+      static_cast<KvCanvasView*>(parent)->mappingDC()->LPtoDP(&device);
       target.x = device.x;
     } else {
       target.x = margin;

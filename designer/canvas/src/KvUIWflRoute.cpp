@@ -102,10 +102,9 @@ void KvUIWflRoute::layout(CDC* prepared) {
     prepared->DPtoLP(m_arrowLogical, 4);
     return;
   }
-  CClientDC dc(m_view);
-  m_view->OnPrepareDC(&dc);
-  dc.DPtoLP(m_lineLogical, 2);
-  dc.DPtoLP(m_arrowLogical, 4);
+  CDC* dc = m_view->mappingDC();
+  dc->DPtoLP(m_lineLogical, 2);
+  dc->DPtoLP(m_arrowLogical, 4);
 }
 
 void KvUIWflRoute::draw(CDC* dc) {

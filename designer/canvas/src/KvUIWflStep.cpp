@@ -76,11 +76,7 @@ void trackContextMenu(UINT menuId) {
 KvUIWflStep::KvUIWflStep(KvServerDoc* document, CWnd* parent, KvStepData* step, UINT defaultBitmapId)
     : KvUIWflNode(document) {
   CPoint point(step->getX(), step->getY());
-  if (KvCanvasView* canvas = canvasOf(parent)) {
-    CClientDC dc(canvas);
-    canvas->OnPrepareDC(&dc);
-    dc.LPtoDP(&point);
-  }
+  if (KvCanvasView* canvas = canvasOf(parent)) canvas->mappingDC()->LPtoDP(&point);
   createNode(parent, point, defaultBitmapId, step->getBmpDir(), step->getBmpFile(), step->getName(), 0);
   m_step = step;
   m_step->addDependent(this);
