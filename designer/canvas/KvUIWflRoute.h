@@ -95,6 +95,8 @@ class KvUIWflRoute : public CObject {
   KvUIWflStep* getTargetNode();
   // p in the view's client pixels.
   BOOL hitTest(CPoint p);
+  // The line and the arrowhead as last laid out, logical units, y up.
+  CRect logicalBounds() const;
 
   void Serialize(CArchive& ar) override;
 
@@ -113,6 +115,9 @@ class KvUIWflRoute : public CObject {
   POINT m_arrowLogical[4] = {};
   POINT m_lineLogical[2] = {};
   CRgn m_arrowRegion;
+  // The view's scroll position (device) when the pixels above were laid
+  // out: a scroll since moves them by the difference.
+  CPoint m_layoutScroll;
   CRect m_arrowBox;
   BOOL m_selected = FALSE;
   int m_state = 1;

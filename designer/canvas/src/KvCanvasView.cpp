@@ -150,8 +150,27 @@ void KvCanvasView::OnDraw(CDC* pDC) {
   KvServerDoc* doc = getDocument();
   if (!doc) return;
   KvRoutePen::PaintScope pens;
-  for (int i = 0; i < doc->getRoutes().GetSize(); ++i)
-    static_cast<KvUIWflRoute*>(doc->getRoutes().GetAt(i))->draw(pDC);
+  // On the screen only the routes that reach into the area being painted
+  // are drawn, so a paint costs what it shows. Their layout is current: a
+  // moved node lays its routes out again.
+  CRect clip;
+  bool culled = !pDC->IsPrinting() && pDC->GetClipBox(&clip) != NULLREGION;
+  KvBoundsRect area(TRUE);
+  area.SetRect(std::min(clip.left, clip.right) - 20, std::max(clip.top, clip.bottom) + 20,
+               std::max(clip.left, clip.right) + 20, std::min(clip.top, clip.bottom) - 20);
+  for (int i = 0; i < doc->getRoutes().GetSize(); ++i) {
+    auto* route = static_cast<KvUIWflRoute*>(doc->getRoutes().GetAt(i));
+    if (culled) {
+      CRect bounds = route->logicalBounds();
+      // A level or upright line has no height or width: it still counts.
+      bounds.InflateRect(1, 0, 1, 0);
+      bounds.top += 1;
+      bounds.bottom -= 1;
+      KvBoundsRect meet(TRUE);
+      if (!meet.intersectionOf(bounds, area)) continue;
+    }
+    route->draw(pDC);
+  }
 }
 
 void KvCanvasView::recalcPageBreaks() {

@@ -81,6 +81,7 @@ void KvUIWflRoute::layout(CDC* prepared) {
   KvUIWflStep* source = getSourceNode();
   KvUIWflStep* target = getTargetNode();
   if (!m_view || !source || !target || !source->GetSafeHwnd() || !target->GetSafeHwnd()) return;
+  m_layoutScroll = m_view->GetDeviceScrollPosition();
   KvRouteGeometry::Line line = KvRouteGeometry::layout(nodeRect(source), nodeRect(target));
   m_start = line.start;
   m_end = line.end;
@@ -128,8 +129,23 @@ void KvUIWflRoute::draw(CDC* dc) {
 
 void KvUIWflRoute::invalidate(BOOL erase) {
   if (!m_view || !m_view->GetSafeHwnd()) return;
-  m_view->InvalidateRect(&m_lineBox, erase);
-  m_view->InvalidateRect(&m_arrowBox, erase);
+  CPoint scrolled = m_view->GetDeviceScrollPosition() - m_layoutScroll;
+  CRect line = m_lineBox - scrolled, arrow = m_arrowBox - scrolled;
+  m_view->InvalidateRect(&line, erase);
+  m_view->InvalidateRect(&arrow, erase);
+}
+
+CRect KvUIWflRoute::logicalBounds() const {
+  CRect r(m_lineLogical[0].x, m_lineLogical[0].y, m_lineLogical[0].x, m_lineLogical[0].y);
+  auto take = [&r](POINT p) {
+    r.left = std::min(r.left, p.x);
+    r.right = std::max(r.right, p.x);
+    r.bottom = std::min(r.bottom, p.y);
+    r.top = std::max(r.top, p.y);
+  };
+  take(m_lineLogical[1]);
+  for (POINT p : m_arrowLogical) take(p);
+  return r;
 }
 
 void KvUIWflRoute::select() {
@@ -188,6 +204,7 @@ void KvUIWflRoute::deleteRouteData() {
 }
 
 BOOL KvUIWflRoute::hitTest(CPoint p) {
+  if (m_view) p += m_view->GetDeviceScrollPosition() - m_layoutScroll;
   if (m_arrowRegion.GetSafeHandle() && m_arrowRegion.PtInRegion(p)) return TRUE;
   return KvRouteGeometry::hitsLine(m_start, m_end, p);
 }

@@ -184,6 +184,17 @@ TEST_F(CanvasTest, NodesAndRoutesStandWhereTheRecordsSay) {
   std::optional<std::string> png = vlm::user::drive::shot(frame_.GetSafeHwnd());
   ASSERT_TRUE(png.has_value());
   if (const char* path = ::getenv("VLM_CANVAS_SHOT")) std::ofstream(path, std::ios::binary) << *png;
+
+  // Scrolled down an inch: the route is hit where it now shows, painted or
+  // not.
+  CPoint middle(annToBob->getStart().x, (annToBob->getStart().y + annToBob->getEnd().y) / 2);
+  view_->ScrollToPosition(CPoint(0, -100));
+  EXPECT_TRUE(annToBob->hitTest(middle - CPoint(0, 96)));
+  EXPECT_TRUE(annToBob->hitTest(middle - CPoint(-10, 96)));
+  EXPECT_FALSE(annToBob->hitTest(middle - CPoint(-11, 96)));
+  view_->UpdateWindow();
+  EXPECT_TRUE(annToBob->hitTest(middle - CPoint(-10, 96)));
+  EXPECT_FALSE(annToBob->hitTest(middle - CPoint(-11, 96)));
 }
 
 TEST_F(CanvasTest, SelectionOfNodesAndRoutes) {
