@@ -218,9 +218,6 @@ void KvCanvasView::OnUpdate(CView*, LPARAM, CObject*) {
 
 int KvCanvasView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CScrollView::OnCreate(lpCreateStruct) == -1) return -1;
-  // The target's interface is asked for first, which ties it to its object
-  // before the window system holds it.
-  m_dropTarget.GetInterface(&IID_IDropTarget);
   m_dropTarget.Register(this);
   SetClassLongPtrA(GetSafeHwnd(), GCL_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(getBackgroundBrush()));
   KvCanvasState& state = KvCanvasState::get();
