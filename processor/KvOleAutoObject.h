@@ -60,6 +60,8 @@ class KvOleAutoObject : public CCmdTarget {
   void SetParent(LPDISPATCH value);
 
   static void setApplicationObject(KvOleAutoApplication* application);
+  // Records an error raised with a text of its own.
+  static void setLastError(UINT stringId);
 
   DECLARE_DISPATCH_MAP()
 

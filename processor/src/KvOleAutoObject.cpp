@@ -37,9 +37,13 @@ void KvOleAutoObject::notify(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_parent && m_parent != this) m_parent->notify(message, wParam, lParam);
 }
 
-void KvOleAutoObject::throwError(UINT stringId, WORD code) {
+void KvOleAutoObject::setLastError(UINT stringId) {
   s_lastErrorCode = static_cast<LONG>(stringId);
   s_lastErrorTextId = static_cast<LONG>(stringId);
+}
+
+void KvOleAutoObject::throwError(UINT stringId, WORD code) {
+  setLastError(stringId);
   AfxThrowOleDispatchException(code, stringId);
 }
 
