@@ -81,6 +81,7 @@ BOOL CVlmRuntimeApp::InitInstance() {
   if (info.m_bRunEmbedded || info.m_bRunAutomated) {
     // Started for a client: serve it, without a user.
     COleObjectFactory::RegisterAll();
+    m_automated = TRUE;
     m_interactive = FALSE;
     AfxOleSetUserCtrl(FALSE);
     writeDebugLog(DBG_TRACE, "taskrun:in automation?\r\n");
@@ -109,8 +110,11 @@ BOOL CVlmRuntimeApp::InitInstance() {
   }
 }
 
+int CVlmRuntimeApp::Run() { return m_automated ? CWinThread::Run() : CWinApp::Run(); }
+
 int CVlmRuntimeApp::ExitInstance() {
   trace("taskrun: entering ExitInstance [%s]\r\n");
+  COleObjectFactory::RevokeAll();
   if (m_autoApp) m_autoApp->InternalRelease();
   m_autoApp = nullptr;
   m_brokerDriver.ReleaseDispatch();

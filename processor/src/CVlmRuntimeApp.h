@@ -20,6 +20,9 @@ class CVlmRuntimeApp : public CWinApp {
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // Started for automation the program has no window: it runs until its
+  // last client lets go.
+  int Run() override;
 
   BOOL loadLanguageLibrary();
   // The message pass; TRUE when the request is handled and the process ends.
@@ -78,6 +81,7 @@ class CVlmRuntimeApp : public CWinApp {
   KvOleAutoRuntimeApp* m_autoApp = nullptr;
   KvFlowBrokerDriver m_brokerDriver;
   BOOL m_interactive = TRUE;
+  BOOL m_automated = FALSE;
   BOOL m_otherInstance = FALSE;
   CString m_workflowKey;
   CString m_messageId;

@@ -77,6 +77,18 @@ IDispatch* KvOleAutoRuntimeApp::openFromCommandLine() {
 }
 
 LPDISPATCH KvOleAutoRuntimeApp::OpenWorkflow(LPCTSTR wflID) {
+  try {
+    return openWorkflow(wflID);
+  } catch (COleDispatchException*) {
+    throw;
+  } catch (CException* e) {
+    // No broker to ask: the item cannot be opened safely.
+    e->Delete();
+    throwError(10315);
+  }
+}
+
+IDispatch* KvOleAutoRuntimeApp::openWorkflow(LPCTSTR wflID) {
   if (m_workflow) return m_workflow->dispatchWithReference();
   CString key = unquoted(wflID ? wflID : "");
   m_key = key;

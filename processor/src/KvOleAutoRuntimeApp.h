@@ -39,6 +39,7 @@ class KvOleAutoRuntimeApp : public KvOleAutoApplication {
   // the key.
   IDispatch* adopt(KvRuntimeRoot* root, BOOL openedByOpenWorkflow);
   void releaseWorkflow();
+  IDispatch* openWorkflow(LPCTSTR wflID);
 
   KvOleAutoRuntimeWorkflow* m_workflow = nullptr;
   CString m_key;

@@ -1,0 +1,143 @@
+// For the work item processor's tests: a client of VlmRuntime.Application
+// on the desktop it runs on, as an agent or another program drives it.
+// Runs its arguments as a script and prints one line per step:
+//
+//   key                  KEY <the key of the store's first open work item>
+//   open <wflID>         creates the application, OpenWorkflow: SUBJECT <subject> | ERROR <code> <text>
+//   complete             COMPLETE <answer> | ERROR <code> <text>
+//   selected             SELECTED <description> | ERROR <code> <text>
+//   select <n>           SELECT <answer> | ERROR ...
+//   comments <text>      COMMENTS (the workflow's comments set)
+//   errorcode            LAST <ErrorCode> <ErrorText> (read on the application)
+//   quit                 QUIT
+//
+// Exit code 0, or 2 when the application cannot be created.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "afx/afxdisp.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvTwayRecordSet.h"
+#include "xebase/store/KvRuntimeControl.h"
+
+namespace {
+
+DISPID idOf(COleDispatchDriver& d, const char* name) {
+  std::u16string wide = vlm::ole::oleFromUtf8(name);
+  LPOLESTR names[] = {const_cast<LPOLESTR>(wide.c_str())};
+  DISPID id = DISPID_UNKNOWN;
+  d.m_lpDispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+  return id;
+}
+
+std::string firstOpenKey() {
+  KvRuntimeControl control;
+  KvTwayRecordSet set;
+  control.getAllTaskwayObjects(set);
+  while (std::unique_ptr<KvRuntimeRoot> item{set.getNext()}) {
+    KvSnapShot* snapshot = item->getCurSnapShot();
+    if (!snapshot || snapshot->getState() != KvSnapShot::OPEN) continue;
+    CString key;
+    item->getKeyString(key);
+    return static_cast<const char*>(key);
+  }
+  return "";
+}
+
+// Runs one call; prints the error the object raised instead of its line.
+template <class Call>
+void step(const Call& call) {
+  try {
+    call();
+  } catch (COleDispatchException* e) {
+    std::printf("ERROR %d %s\n", static_cast<int>(e->m_wCode), static_cast<const char*>(e->m_strDescription));
+    e->Delete();
+  } catch (COleException* e) {
+    std::printf("FAILED 0x%08x\n", static_cast<unsigned>(e->m_sc));
+    e->Delete();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  AfxOleInit();
+  COleDispatchDriver app, workflow;
+  for (int i = 1; i < argc; ++i) {
+    std::string command = argv[i];
+    if (command == "key") {
+      std::printf("KEY %s\n", firstOpenKey().c_str());
+    } else if (command == "open" && i + 1 < argc) {
+      const char* wflID = argv[++i];
+      COleException error;
+      if (!app.CreateDispatch("VlmRuntime.Application", &error)) {
+        std::printf("NO APPLICATION 0x%08x\n", static_cast<unsigned>(error.m_sc));
+        return 2;
+      }
+      step([&] {
+        static const BYTE params[] = VTS_BSTR;
+        LPDISPATCH opened = nullptr;
+        app.InvokeHelper(idOf(app, "OpenWorkflow"), DISPATCH_METHOD, VT_DISPATCH, &opened, params, wflID);
+        workflow.AttachDispatch(opened);
+        CString subject;
+        workflow.GetProperty(idOf(workflow, "Subject"), VT_BSTR, &subject);
+        std::printf("SUBJECT %s\n", static_cast<const char*>(subject));
+      });
+    } else if ((command == "complete" || command == "suspend") && workflow.m_lpDispatch) {
+      step([&] {
+        BOOL done = FALSE;
+        const char* member = command == "complete" ? "CompleteWorkflow" : "SuspendWorkflow";
+        workflow.InvokeHelper(idOf(workflow, member), DISPATCH_METHOD, VT_BOOL, &done, nullptr);
+        std::printf("%s %d\n", command == "complete" ? "COMPLETE" : "SUSPEND", done ? 1 : 0);
+      });
+    } else if ((command == "selected" || command == "select") && workflow.m_lpDispatch) {
+      short index = command == "select" && i + 1 < argc ? static_cast<short>(std::atoi(argv[++i])) : 0;
+      step([&] {
+        LPDISPATCH list = nullptr;
+        workflow.GetProperty(idOf(workflow, "Responses"), VT_DISPATCH, &list);
+        COleDispatchDriver responses(list);
+        if (command == "select") {
+          static const BYTE params[] = VTS_I2;
+          BOOL chosen = FALSE;
+          responses.InvokeHelper(idOf(responses, "Select"), DISPATCH_METHOD, VT_BOOL, &chosen, params, int(index));
+          std::printf("SELECT %d\n", chosen ? 1 : 0);
+          return;
+        }
+        LPDISPATCH picked = nullptr;
+        responses.InvokeHelper(idOf(responses, "GetSelected"), DISPATCH_METHOD, VT_DISPATCH, &picked, nullptr);
+        COleDispatchDriver response(picked);
+        CString description;
+        response.GetProperty(idOf(response, "Description"), VT_BSTR, &description);
+        std::printf("SELECTED %s\n", static_cast<const char*>(description));
+      });
+    } else if (command == "comments" && i + 1 < argc && workflow.m_lpDispatch) {
+      const char* text = argv[++i];
+      step([&] {
+        workflow.SetProperty(idOf(workflow, "Comments"), VT_BSTR, text);
+        std::printf("COMMENTS\n");
+      });
+    } else if (command == "errorcode" && app.m_lpDispatch) {
+      step([&] {
+        short code = 0;
+        CString text;
+        app.GetProperty(idOf(app, "ErrorCode"), VT_I2, &code);
+        app.GetProperty(idOf(app, "ErrorText"), VT_BSTR, &text);
+        std::printf("LAST %d %s\n", code, static_cast<const char*>(text));
+      });
+    } else if (command == "quit" && app.m_lpDispatch) {
+      step([&] {
+        app.InvokeHelper(idOf(app, "Quit"), DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+        std::printf("QUIT\n");
+      });
+    } else {
+      std::printf("UNKNOWN %s\n", command.c_str());
+    }
+  }
+  workflow.ReleaseDispatch();
+  app.ReleaseDispatch();
+  return 0;
+}
