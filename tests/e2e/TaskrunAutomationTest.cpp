@@ -3,6 +3,7 @@
 // alice sent opened by its key in double quotes, its errors read back, a
 // response chosen and the item completed, which routes the workflow on.
 #include <dirent.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,27 +20,29 @@ using namespace std::chrono_literals;
 class TaskrunAutomationTest : public WorkflowRoad {
  protected:
   void TearDown() override {
-    broker_.reset();
+    brokers_.clear();
     WorkflowRoad::TearDown();
   }
-  // The client on bob's desktop with its script; its output.
-  std::string client(std::vector<std::string> script) {
+  // The client on a desktop (bob's unless told) with its script; its output.
+  std::string client(std::vector<std::string> script, const std::string& desktop = "") {
     script.insert(script.begin(), "taskrun_client");
-    auto result = run(bob_, script);
+    auto result = run(desktop.empty() ? bob_ : desktop, script);
     EXPECT_EQ(0, result.exitCode) << result.output;
     return result.output;
   }
-  // bob's desktop as an installed one: TASKRUN registered by a start of
-  // its own, the broker running.
-  void installOnBob() {
-    auto registered = run(bob_, {"../bin/taskrun"});
+  // A desktop as an installed one: TASKRUN registered by a start of its
+  // own, the broker running.
+  void installOn(const std::string& desktop) {
+    auto registered = run(desktop, {"../bin/taskrun"});
     EXPECT_EQ(registered.exitCode, 0) << registered.output;
-    broker_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{vlm::test::binDir() + "/flowbroker"},
-                                                         std::vector<std::string>{"VELMORA_DESKTOP=" + bob_});
+    brokers_.push_back(std::make_unique<vlm::test::ChildProcess>(
+        std::vector<std::string>{vlm::test::binDir() + "/flowbroker"}, std::vector<std::string>{"VELMORA_DESKTOP=" + desktop}));
   }
+  void installOnBob() { installOn(bob_); }
   // Processes of TASKRUN that run on bob's desktop.
-  int taskrunsOnBob() const {
-    int found = 0;
+  int taskrunsOnBob() const { return static_cast<int>(taskrunPidsOnBob().size()); }
+  std::vector<pid_t> taskrunPidsOnBob() const {
+    std::vector<pid_t> found;
     DIR* proc = ::opendir("/proc");
     while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
       std::string pid = entry->d_name;
@@ -50,7 +53,7 @@ class TaskrunAutomationTest : public WorkflowRoad {
       if (path.size() < 8 || path.compare(path.size() - 8, 8, "/taskrun") != 0) continue;
       std::ifstream environ("/proc/" + pid + "/environ");
       std::string all((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
-      if (all.find("VELMORA_DESKTOP=" + bob_ + '\0') != std::string::npos) ++found;
+      if (all.find("VELMORA_DESKTOP=" + bob_ + '\0') != std::string::npos) found.push_back(std::stoi(pid));
     }
     if (proc) ::closedir(proc);
     return found;
@@ -60,7 +63,7 @@ class TaskrunAutomationTest : public WorkflowRoad {
     return taskrunsOnBob() == 0;
   }
 
-  std::unique_ptr<vlm::test::ChildProcess> broker_;
+  std::vector<std::unique_ptr<vlm::test::ChildProcess>> brokers_;
 };
 
 TEST_F(TaskrunAutomationTest, AnAgentOpensChoosesCommentsAndCompletesTheItemByItsQuotedKey) {
@@ -71,7 +74,7 @@ TEST_F(TaskrunAutomationTest, AnAgentOpensChoosesCommentsAndCompletesTheItemByIt
   installOnBob();
 
   std::string out = client({"open", "\"" + key + "\"", "complete", "errorcode", "selected", "errorcode", "select", "1",
-                            "selected", "comments", "Looks fine", "complete", "complete", "quit"});
+                            "selected", "comments", "Looks fine,\r\nsign it", "complete", "complete", "quit"});
   EXPECT_EQ(line(out, "SUBJECT"), "Budget 2027") << out;
   // Without a response chosen the item is not completed, and says why.
   EXPECT_TRUE(has(out, "ERROR 65535 You must select a response.")) << out;
@@ -89,6 +92,14 @@ TEST_F(TaskrunAutomationTest, AnAgentOpensChoosesCommentsAndCompletesTheItemByIt
   EXPECT_NE(std::find(carol.begin(), carol.end(), "IPM.KORVANE VLM.READER|Work Item: Budget 2027"), carol.end())
       << ::testing::PrintToString(carol);
   EXPECT_EQ(line(client({"key"}), "KEY"), "") << "bob's item left the store";
+
+  // carol's item shows bob's answer, his comments on one line.
+  drive(carol_, {"receive"});
+  installOn(carol_);
+  std::string carolKey = line(client({"key"}, carol_), "KEY");
+  std::string previous = client({"open", "\"" + carolKey + "\"", "previous", "quit"}, carol_);
+  EXPECT_EQ(line(previous, "PREVIOUS").rfind("Bob Baker|approve|Looks fine,  sign it|", 0), 0u) << previous;
+  EXPECT_EQ(count(previous, "PREVIOUS"), 1u) << previous;
 
   // Opened again, the completed item is refused.
   std::string again = client({"open", key, "errorcode"});
@@ -112,6 +123,31 @@ TEST_F(TaskrunAutomationTest, QuitSuspendsTheItemWhichOpensAgain) {
   // The same key without its quotes loses its first and last characters
   // no more: it opens too.
   EXPECT_EQ(line(client({"open", key, "quit"}), "SUBJECT"), "Budget 2027");
+}
+
+// A TASKRUN killed with the item open leaves the broker's entry behind: the
+// next open of the item is served all the same.
+TEST_F(TaskrunAutomationTest, AnItemWhoseProcessWasKilledOpensAgain) {
+  send();
+  drive(bob_, {"receive"});
+  std::string key = line(client({"key"}), "KEY");
+  installOnBob();
+  vlm::test::ChildProcess first({helperPath("taskrun_client"), "open", key, "pause"},
+                                {"VELMORA_DESKTOP=" + bob_});
+  std::string said;
+  ASSERT_TRUE(first.readLine(said, 60s));
+  EXPECT_EQ(said, "SUBJECT Budget 2027");
+  ASSERT_TRUE(first.readLine(said, 10s));
+  std::vector<pid_t> serving = taskrunPidsOnBob();
+  ASSERT_EQ(serving.size(), 1u);
+  ::kill(serving[0], SIGKILL);
+  EXPECT_TRUE(noTaskrunOnBob());
+  first.closeInput();
+  first.wait(20s);
+
+  std::string out = client({"open", key, "quit"});
+  EXPECT_EQ(line(out, "SUBJECT"), "Budget 2027") << out;
+  EXPECT_TRUE(noTaskrunOnBob());
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 //   selected             SELECTED <description> | ERROR <code> <text>
 //   select <n>           SELECT <answer> | ERROR ...
 //   comments <text>      COMMENTS (the workflow's comments set)
+//   previous             PREVIOUS <Name>|<Response>|<Comments>|<CompletionDate> for each previous response
 //   errorcode            LAST <ErrorCode> <ErrorText> (read on the application)
+//   pause                PAUSED, then waits for a line on its input
 //   quit                 QUIT
 //
 // Exit code 0, or 2 when the application cannot be created.
@@ -114,6 +116,27 @@ int main(int argc, char** argv) {
         response.GetProperty(idOf(response, "Description"), VT_BSTR, &description);
         std::printf("SELECTED %s\n", static_cast<const char*>(description));
       });
+    } else if (command == "previous" && workflow.m_lpDispatch) {
+      step([&] {
+        LPDISPATCH list = nullptr;
+        workflow.GetProperty(idOf(workflow, "PreviousResponses"), VT_DISPATCH, &list);
+        COleDispatchDriver previous(list);
+        short count = 0;
+        previous.GetProperty(idOf(previous, "Count"), VT_I2, &count);
+        for (short n = 1; n <= count; ++n) {
+          static const BYTE params[] = VTS_I2;
+          LPDISPATCH row = nullptr;
+          previous.InvokeHelper(idOf(previous, "Item"), DISPATCH_METHOD, VT_DISPATCH, &row, params, int(n));
+          COleDispatchDriver response(row);
+          std::string line = "PREVIOUS";
+          for (const char* member : {"Name", "Response", "Comments", "CompletionDate"}) {
+            CString value;
+            response.GetProperty(idOf(response, member), VT_BSTR, &value);
+            line += (line == "PREVIOUS" ? " " : "|") + std::string(value);
+          }
+          std::printf("%s\n", line.c_str());
+        }
+      });
     } else if (command == "comments" && i + 1 < argc && workflow.m_lpDispatch) {
       const char* text = argv[++i];
       step([&] {
@@ -128,6 +151,10 @@ int main(int argc, char** argv) {
         app.GetProperty(idOf(app, "ErrorText"), VT_BSTR, &text);
         std::printf("LAST %d %s\n", code, static_cast<const char*>(text));
       });
+    } else if (command == "pause") {
+      std::printf("PAUSED\n");
+      char ignored[16];
+      if (!std::fgets(ignored, sizeof ignored, stdin)) std::printf("RESUMED\n");
     } else if (command == "quit" && app.m_lpDispatch) {
       step([&] {
         app.InvokeHelper(idOf(app, "Quit"), DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
