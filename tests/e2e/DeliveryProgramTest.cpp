@@ -21,6 +21,18 @@ using namespace taskdrop;
 
 class DeliveryProgramTest : public WorkflowRoad {
  protected:
+  // The desktops' installation without the opening program, TASKRUN: the
+  // delivery program's start of it is then seen by its "Cannot run" box,
+  // one per item, with the item's message id.
+  void SetUp() override {
+    WorkflowRoad::SetUp();
+    namespace fs = std::filesystem;
+    std::string install = dir_.path() + "/without-taskrun";
+    fs::create_directories(install);
+    for (const auto& entry : fs::directory_iterator(vlm::test::binDir()))
+      if (entry.path().filename() != "taskrun") fs::create_symlink(entry.path(), install + "/" + entry.path().filename().string());
+    for (const std::string& desktop : {alice_, bob_, carol_}) setting(desktop, "Velmora1.0\\Path", vlm::windowsPath(install));
+  }
   Lines ids(const std::string& user) {
     Lines all;
     for (const auto& e : po().mailbox(user).list()) all.push_back(e.id);
