@@ -9,10 +9,11 @@
 
 #include "afx/afx.h"
 #include "xebase/foundation/KvArchVersion.h"
+#include "xebase/foundation/KvErrorTuple.h"
 #include "xebase/foundation/KvErrors.h"
 #include "xebase/foundation/KvString.h"
 
-class KvException : public CException {
+class KvException : public CException, protected KvErrorTuple {
   DECLARE_DYNAMIC(KvException)
 
  public:
@@ -44,14 +45,6 @@ class KvException : public CException {
   // is one: what a catch site shows or logs for the failure.
   BOOL GetErrorMessage(LPTSTR error, UINT maxError, UINT* helpContext = nullptr) override;
 
- protected:
-  void fill(const char* file, int line, LONG code, BOOL showToUser, const char* extra);
-
-  CString m_sourceFile;
-  int m_line = 0;
-  LONG m_errorCode;
-  BOOL m_showToUser;
-  CString m_extraMsg;
 };
 
 // The frame of the library's thrown exceptions: throwError fills the tuple

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "xebase/foundation/KvErrorTuple.h"
 #include "xebase/foundation/KvErrors.h"
 
-class KvException32 {
+class KvException32 : protected KvErrorTuple {
  public:
   KvException32(LONG code = KVERR_DEFAULT, BOOL showToUser = TRUE);
   KvException32(const KvException32& other);
@@ -36,11 +37,6 @@ class KvException32 {
 
  protected:
   BOOL m_warning = FALSE;
-  CString m_sourceFile;
-  int m_line = 0;
-  LONG m_errorCode;
-  BOOL m_showToUser;
-  CString m_extraMsg;
 };
 
 class KvOdmaException : public KvException32 {

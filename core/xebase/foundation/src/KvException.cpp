@@ -13,18 +13,9 @@ IMPLEMENT_DYNAMIC(KvTwayGraveMarkerException, KvException)
 // ---- KvException
 
 KvException::KvException(BOOL autoDelete, LONG code, BOOL showToUser)
-    : CException(autoDelete), m_errorCode(code), m_showToUser(showToUser) {}
+    : CException(autoDelete), KvErrorTuple(code, showToUser) {}
 
 KvException::~KvException() = default;
-
-void KvException::fill(const char* file, int line, LONG code, BOOL showToUser,
-                       const char* extra) {
-  m_sourceFile = file ? file : "";
-  m_line = line;
-  m_errorCode = code;
-  m_showToUser = showToUser;
-  m_extraMsg = extra ? extra : "";
-}
 
 void KvException::throwError(const char* file, int line, LONG code, BOOL showToUser,
                              const char* extra) {
@@ -52,7 +43,7 @@ CString KvException::getExtraMsg() { return m_extraMsg; }
 BYTE KvException::getErrorClassID() { return KVCLASS_EXCEPTION; }
 
 CString KvException::getErrorClass() { return kvErrorClassText(getErrorClassID()); }
-CString KvException::getFileAndLine() { return kvFileAndLine(m_sourceFile, m_line); }
+CString KvException::getFileAndLine() { return fileAndLine(); }
 
 BOOL KvException::GetErrorMessage(LPTSTR error, UINT maxError, UINT* helpContext) {
   if (helpContext) *helpContext = 0;

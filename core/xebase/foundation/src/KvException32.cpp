@@ -5,7 +5,7 @@
 #include "xebase/foundation/KvLogger.h"
 
 KvException32::KvException32(LONG code, BOOL showToUser)
-    : m_errorCode(code), m_showToUser(showToUser) {}
+    : KvErrorTuple(code, showToUser) {}
 
 KvException32::KvException32(const KvException32& other) = default;
 KvException32& KvException32::operator=(const KvException32& other) = default;
@@ -13,11 +13,7 @@ KvException32::~KvException32() = default;
 
 void KvException32::set(const char* file, int line, LONG code, BOOL showToUser,
                         const char* extra, BOOL warning) {
-  m_sourceFile = file ? file : "";
-  m_line = line;
-  m_errorCode = code;
-  m_showToUser = showToUser;
-  m_extraMsg = extra ? extra : "";
+  fill(file, line, code, showToUser, extra);
   m_warning = warning;
   // The process's one logger: a burst of errors must not start a new
   // generation of the log with every entry.
@@ -45,7 +41,7 @@ CString KvException32::getExtraMsg() { return m_extraMsg; }
 BYTE KvException32::getErrorClassID() { return KVCLASS_EXCEPTION; }
 
 CString KvException32::getErrorClass() { return kvErrorClassText(getErrorClassID()); }
-CString KvException32::getFileAndLine() { return kvFileAndLine(m_sourceFile, m_line); }
+CString KvException32::getFileAndLine() { return fileAndLine(); }
 
 void KvException32::displayError() {
   AfxMessageBox(kvErrorMessage(getErrorCode()), MB_OK);
