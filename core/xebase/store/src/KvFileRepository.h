@@ -21,6 +21,7 @@
 class KvDbDictionaries;
 class KvGraphDictionary;
 class KvObjArray;
+struct KvReceivedFile;
 class KvRTUserProperties;
 class KvRuntimeRoot;
 class KvRuntimeRootKey;
@@ -161,15 +162,15 @@ class KvFileRepository : public CObject, public KvDatabaseDir {
 
   // ---- collating (one per file kind)
   KvRuntimeRoot* collateTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
-                                const CString& userName, CFile& file, const CString& messageId,
+                                const CString& userName, KvReceivedFile& content, const CString& messageId,
                                 LONG receivedTime);
   KvRuntimeRoot* addReassignTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
-                                    const CString& userName, CFile& file, const CString& messageId,
+                                    const CString& userName, KvReceivedFile& content, const CString& messageId,
                                     LONG receivedTime);
   KvRuntimeRoot* collateResendTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
-                                      const CString& userName, CFile& file,
+                                      const CString& userName, KvReceivedFile& content,
                                       const CString& messageId, LONG receivedTime);
-  KvRuntimeRoot* collateMonitor(KvRuntimeRoot& received, TaskwayFile type, CFile& file,
+  KvRuntimeRoot* collateMonitor(KvRuntimeRoot& received, TaskwayFile type, KvReceivedFile& content,
                                 const CString& messageId, LONG receivedTime);
   // A new instance from the stored graph (or, when graphs do not travel
   // apart, from the received copy itself). `again` is set when the key was
@@ -242,16 +243,17 @@ class KvFileRepository : public CObject, public KvDatabaseDir {
   int saveResendRuntimeAttachments(KvRuntimeRoot& instance, KvObjArray& users, CFile& file,
                                    CObArray& copied);
 
-  // ---- reassign notifications (the archive stands after the type word)
-  KvRuntimeRoot* handleRTReassignNotification(CArchive& ar, const CString& messageId);
-  KvRuntimeRoot* handleMonReassignNotification(CArchive& ar, const CString& messageId);
+  // ---- reassign notifications, read already
+  KvRuntimeRoot* handleRTReassignNotification(KvWorkflowFile::ReassignNotice& notice, const CString& messageId);
+  KvRuntimeRoot* handleMonReassignNotification(KvWorkflowFile::ReassignNotice& notice, const CString& messageId);
 
   // Records why a collate gives nothing; answers null for it to return.
   KvRuntimeRoot* fail(const char* reason, bool lasting);
   // A collate runs in rounds, each reading the attached files again from
-  // where they start: a round that found the key stored meanwhile by
-  // another program (`again`) is run again, a few times.
-  KvRuntimeRoot* inRounds(CFile& file, const std::function<KvRuntimeRoot*(bool& again)>& round);
+  // where they start in the received value: a round that found the key
+  // stored meanwhile by another program (`again`) is run again, a few times.
+  KvRuntimeRoot* inRounds(KvReceivedFile& content,
+                          const std::function<KvRuntimeRoot*(CFile& files, bool& again)>& round);
 
   // ---- in-box notification
   void refreshViewItem(CString key);

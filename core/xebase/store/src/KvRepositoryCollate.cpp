@@ -15,6 +15,7 @@
 #include "xebase/foundation/KvException32.h"
 #include "xebase/attachments/KvFileRecord.h"
 #include "xebase/store/src/KvFileRepository.h"
+#include "xebase/store/src/KvReceivedFile.h"
 #include "xebase/store/KvGraphDictionary.h"
 #include "xebase/mail/KvMailMgr.h"
 #include "xebase/store/KvMsgMarks.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kArchiveBuffer = 4096;
 // A key stored meanwhile by another program is collated again, a few times.
 constexpr int kCollateRounds = 3;
 
@@ -111,12 +111,11 @@ constexpr const char* kFilesNotSaved = "An attached file cannot be saved in the 
 
 // ---- entry points
 
-KvRuntimeRoot* KvFileRepository::inRounds(CFile& file, const std::function<KvRuntimeRoot*(bool& again)>& round) {
-  ULONGLONG filesStart = file.GetPosition();
+KvRuntimeRoot* KvFileRepository::inRounds(
+    KvReceivedFile& received, const std::function<KvRuntimeRoot*(CFile& files, bool& again)>& round) {
   for (int n = 0; n < kCollateRounds; ++n) {
-    file.Seek(static_cast<LONG>(filesStart), CFile::begin);
     bool again = false;
-    KvRuntimeRoot* result = round(again);
+    KvRuntimeRoot* result = round(received.attachedFiles(), again);
     if (!again) return result;
   }
   return fail("Other programs kept storing the item meanwhile.", false);
@@ -149,73 +148,50 @@ KvRuntimeRoot* KvFileRepository::collateObjectFromEmailMsg(CString messageId) {
 
 KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString messageId, LONG receivedTime) {
   m_failure = Failure();
-  CFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
-    return fail("The workflow file cannot be opened.", false);
-  std::unique_ptr<KvArchVersion> stamp;
-  std::unique_ptr<KvRuntimeRoot> received;
-  std::unique_ptr<KvRuntimeRootKey> oldKey;
+  KvReceivedFile received;
   try {
-    TaskwayFile type;
-    {
-      CArchive ar(&file, CArchive::load, kArchiveBuffer);
-      try {
-        type = KvWorkflowFile::loadHead(ar, stamp);
-        if (type == KvWorkflowFile::RT_REASSIGN_NOTICE || type == KvWorkflowFile::MON_REASSIGN_NOTICE) {
-          KvRuntimeRoot* result = type == KvWorkflowFile::RT_REASSIGN_NOTICE
-                                      ? handleRTReassignNotification(ar, messageId)
-                                      : handleMonReassignNotification(ar, messageId);
-          ar.Close();
-          file.Close();
-          return result;
-        }
-        if (type > KvWorkflowFile::LAST_TYPE) {
-          ar.Close();
-          file.Close();
-          return fail("The workflow file is of a kind this program does not know.", true);
-        }
-        received.reset(KvWorkflowFile::loadInstance(ar));
-        // An instance without its key names no stored object: the file is
-        // not a workflow file.
-        if (!received->getDatabaseKey()) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
-        // The attached files start where the archive ends.
-        ar.Close();
-      } catch (...) {
-        ar.Abort();
-        throw;
-      }
-    }
+    // Read: the whole file, once.
+    if (!received.read(path)) return fail("The workflow file cannot be opened.", false);
+    // Decide: what this store takes of the kind the file is.
+    TaskwayFile type = received.type;
     KvRuntimeRoot* result = nullptr;
-    if (m_type == MONITOR_REPOSITORY) {
+    if (type == KvWorkflowFile::RT_REASSIGN_NOTICE) {
+      result = handleRTReassignNotification(received.notice, messageId);
+    } else if (type == KvWorkflowFile::MON_REASSIGN_NOTICE) {
+      result = handleMonReassignNotification(received.notice, messageId);
+    } else if (!received.isKnown()) {
+      return fail("The workflow file is of a kind this program does not know.", true);
+    } else if (m_type == MONITOR_REPOSITORY) {
+      // Store: each kind merges into what is stored or makes it new.
       if (type == KvWorkflowFile::STATUS || type == KvWorkflowFile::REASSIGNED_STATUS)
-        result = collateMonitor(*received, type, file, messageId, receivedTime);
+        result = collateMonitor(*received.instance, type, received, messageId, receivedTime);
       else
         fail("The workflow file is not a status report.", true);
     } else {
       KvRuntimeRootKey* fixed = nullptr;
       CString userName;
+      std::unique_ptr<KvRuntimeRootKey> oldKey;
       if (type != KvWorkflowFile::WORK_ITEM && type != KvWorkflowFile::REASSIGNED_WORK_ITEM &&
           type != KvWorkflowFile::RESENT_WORK_ITEM) {
         fail("The workflow file is not a work item.", true);
-      } else if (!received->fixKeyOfDeliveredTway(fixed, userName)) {
+      } else if (!received.instance->fixKeyOfDeliveredTway(fixed, userName)) {
         fail("The work item is not addressed to this desktop's mail user.", true);
       } else {
         oldKey.reset(fixed);
+        KvRuntimeRoot& item = *received.instance;
         if (type == KvWorkflowFile::WORK_ITEM)
-          result = collateTaskway(*received, fixed, userName, file, messageId, receivedTime);
+          result = collateTaskway(item, fixed, userName, received, messageId, receivedTime);
         else if (type == KvWorkflowFile::REASSIGNED_WORK_ITEM)
-          result = addReassignTaskway(*received, fixed, userName, file, messageId, receivedTime);
+          result = addReassignTaskway(item, fixed, userName, received, messageId, receivedTime);
         else
-          result = collateResendTaskway(*received, fixed, userName, file, messageId, receivedTime);
+          result = collateResendTaskway(item, fixed, userName, received, messageId, receivedTime);
       }
     }
     if (result) m_failure = Failure();
-    file.Close();
     return result;
   } catch (CException* e) {
     writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::getObjectFromFile() : [%s]",
                   e->GetRuntimeClass()->m_lpszClassName);
-    file.Abort();
     if (e->IsKindOf(RUNTIME_CLASS(CArchiveException)) || e->IsKindOf(RUNTIME_CLASS(CFileException)))
       KvWorkflowFile::throwUnreadable(e);
     throw;
@@ -224,7 +200,6 @@ KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString message
     // system for its name while it is read; a system that fails must not
     // take the delivery program down.
     writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::getObjectFromFile() : [KvOdmaException]");
-    file.Abort();
     KvWorkflowFile::throwUnreadable(e);
   }
 }
@@ -395,9 +370,9 @@ KvRuntimeRoot* KvFileRepository::fromGraph(KvRuntimeRoot& received, const char* 
 // ---- work items
 
 KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
-                                                const CString& userName, CFile& file,
+                                                const CString& userName, KvReceivedFile& content,
                                                 const CString& messageId, LONG receivedTime) {
-  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  return inRounds(content, [&](CFile& file, bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;
@@ -435,9 +410,9 @@ KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRunti
 }
 
 KvRuntimeRoot* KvFileRepository::addReassignTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
-                                                    const CString& userName, CFile& file,
+                                                    const CString& userName, KvReceivedFile& content,
                                                     const CString& messageId, LONG receivedTime) {
-  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  return inRounds(content, [&](CFile& file, bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     if (!getObject(*received.getDatabaseKey(), found, TRUE, answer)) return fail(kStoreNotRead, false);
@@ -454,7 +429,7 @@ KvRuntimeRoot* KvFileRepository::addReassignTaskway(KvRuntimeRoot& received, KvR
 }
 
 KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, KvRuntimeRootKey* oldKey,
-                                                      const CString& userName, CFile& file,
+                                                      const CString& userName, KvReceivedFile& content,
                                                       const CString& messageId, LONG receivedTime) {
   auto leavesBefore = [](KvRuntimeRoot& instance, KvObjArray& users) {
     KvStepData* step = instance.getCurStepData();
@@ -466,7 +441,7 @@ KvRuntimeRoot* KvFileRepository::collateResendTaskway(KvRuntimeRoot& received, K
         static_cast<KvStepData*>(source)->getAllLeafRTUsers(users, 0);
     }
   };
-  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  return inRounds(content, [&](CFile& file, bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;
@@ -546,9 +521,9 @@ KvRuntimeRoot* KvFileRepository::createTaskwayObject(KvRuntimeRoot& received, Kv
 
 // ---- status objects
 
-KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, TaskwayFile type, CFile& file,
+KvRuntimeRoot* KvFileRepository::collateMonitor(KvRuntimeRoot& received, TaskwayFile type, KvReceivedFile& content,
                                                 const CString& messageId, LONG receivedTime) {
-  return inRounds(file, [&](bool& again) -> KvRuntimeRoot* {
+  return inRounds(content, [&](CFile& file, bool& again) -> KvRuntimeRoot* {
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     CString path;

@@ -63,12 +63,11 @@ void giveAttachments(KvUserStepData& step, KvRTUserProperties& holder, KvSnapSho
 
 }  // namespace
 
-KvRuntimeRoot* KvFileRepository::handleRTReassignNotification(CArchive& ar, const CString& messageId) {
+KvRuntimeRoot* KvFileRepository::handleRTReassignNotification(KvWorkflowFile::ReassignNotice& notice,
+                                                             const CString& messageId) {
   if (m_type != RUNTIME_REPOSITORY) return fail("The workflow file is not a status report.", true);
-  KvWorkflowFile::ReassignNotice notice;
   std::unique_ptr<KvRuntimeRoot> stored;
   try {
-    notice.load(ar, false);
     CString me;
     getCurUserID(me);
     notice.key->getUserKey().setEmailAddress(me);
@@ -132,11 +131,10 @@ KvRuntimeRoot* KvFileRepository::handleRTReassignNotification(CArchive& ar, cons
   }
 }
 
-KvRuntimeRoot* KvFileRepository::handleMonReassignNotification(CArchive& ar, const CString& messageId) {
+KvRuntimeRoot* KvFileRepository::handleMonReassignNotification(KvWorkflowFile::ReassignNotice& notice,
+                                                              const CString& messageId) {
   if (m_type != MONITOR_REPOSITORY) return fail("The workflow file is not a work item.", true);
-  KvWorkflowFile::ReassignNotice notice;
   try {
-    notice.load(ar, true);
     KvRuntimeRoot* found = nullptr;
     GraveMarkerType answer = GRAVE_UNKNOWN;
     getObject(*notice.key, found, TRUE, answer);

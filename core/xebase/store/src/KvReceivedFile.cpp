@@ -1,0 +1,61 @@
+#include "xebase/store/src/KvReceivedFile.h"
+
+#include <vector>
+
+#include "xebase/model/KvRuntimeRootKey.h"
+
+namespace {
+
+constexpr int kArchiveBuffer = 4096;
+
+// The bytes of a file, read whole; false when it cannot be.
+bool readWhole(const CString& path, std::vector<BYTE>& bytes) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+  try {
+    bytes.resize(static_cast<size_t>(file.GetLength()));
+    bool whole = file.Read(bytes.data(), static_cast<UINT>(bytes.size())) == bytes.size();
+    file.Close();
+    return whole;
+  } catch (CException* e) {
+    e->Delete();
+    file.Abort();
+    return false;
+  }
+}
+
+}  // namespace
+
+bool KvReceivedFile::read(const CString& path) {
+  std::vector<BYTE> bytes;
+  if (!readWhole(path, bytes)) return false;
+  CMemFile content(bytes.data(), static_cast<UINT>(bytes.size()));
+  {
+    CArchive ar(&content, CArchive::load, kArchiveBuffer);
+    try {
+      type = KvWorkflowFile::loadHead(ar, stamp);
+      if (isNotice()) {
+        notice.load(ar, type == KvWorkflowFile::MON_REASSIGN_NOTICE);
+      } else if (isKnown()) {
+        instance.reset(KvWorkflowFile::loadInstance(ar));
+        // An instance without its key names no stored object: the file is
+        // not a workflow file.
+        if (!instance->getDatabaseKey()) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
+      }
+      // The attached files start where the archive ends.
+      ar.Close();
+    } catch (...) {
+      ar.Abort();
+      throw;
+    }
+  }
+  ULONGLONG start = content.GetPosition();
+  if (start < bytes.size()) files.assign(reinterpret_cast<const char*>(bytes.data()) + start, bytes.size() - start);
+  return true;
+}
+
+CFile& KvReceivedFile::attachedFiles() {
+  m_files.Detach();
+  m_files.Attach(reinterpret_cast<BYTE*>(files.data()), static_cast<UINT>(files.size()));
+  return m_files;
+}
