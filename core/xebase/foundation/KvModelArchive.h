@@ -24,6 +24,23 @@ WORD kvLoadVersion(CArchive& ar, KvVersionData& version);
 void kvLoadExtraBlocks(CArchive& ar, KvVersionData& version, WORD stored, WORD classVersion,
                        KvExtraDataArray& extra);
 
+// The versioned frame of a record: the class's version record, its fields
+// (`store` when storing; `load` when loading, given the stored version),
+// then the extension blocks of newer versions (kept from what was loaded).
+template <class Store, class Load>
+void kvSerializeFramed(CArchive& ar, KvVersionData& version, KvExtraDataArray& extra, WORD classVersion,
+                       const Store& store, const Load& load) {
+  if (ar.IsStoring()) {
+    version.Serialize(ar);
+    store();
+    extra.archive(ar);
+    return;
+  }
+  WORD stored = kvLoadVersion(ar, version);
+  load(stored);
+  kvLoadExtraBlocks(ar, version, stored, classVersion, extra);
+}
+
 // The record of a class that adds no fields of its own: its version record
 // and the extension blocks of newer versions, stored or loaded.
 void kvSerializeVersionOnly(CArchive& ar, KvVersionData& version, KvExtraDataArray& extra,

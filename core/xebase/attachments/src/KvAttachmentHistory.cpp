@@ -35,18 +35,17 @@ BOOL KvAttachmentHistory::operator==(const KvAttachmentHistory& other) const {
 }
 
 void KvAttachmentHistory::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << static_cast<LONG>(m_state) << m_historyIndex << m_user
-       << static_cast<DWORD>(m_time.GetTime());
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  LONG state = 0;
-  DWORD seconds = 0;
-  ar >> state >> m_historyIndex >> m_user >> seconds;
-  m_state = static_cast<KvChangeState>(state);
-  m_time = CTime(static_cast<time_t>(seconds));
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << static_cast<LONG>(m_state) << m_historyIndex << m_user
+           << static_cast<DWORD>(m_time.GetTime());
+      },
+      [&](WORD) {
+        LONG state = 0;
+        DWORD seconds = 0;
+        ar >> state >> m_historyIndex >> m_user >> seconds;
+        m_state = static_cast<KvChangeState>(state);
+        m_time = CTime(static_cast<time_t>(seconds));
+      });
 }

@@ -116,21 +116,20 @@ BOOL KvAttachmentRecord::openFile(const char* path, CWnd* window, HANDLE* proces
 }
 
 void KvAttachmentRecord::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << m_appId << m_key << m_state << m_exist << m_label;
-    m_history.archive(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  ar >> m_appId >> m_key >> m_state >> m_exist;
-  if (stored < 2) {
-    DWORD unused = 0;  // a field of the first version, no longer kept
-    ar >> unused;
-  }
-  ar >> m_label;
-  m_history.deleteHistoryArray();
-  m_history.deArchive(ar);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << m_appId << m_key << m_state << m_exist << m_label;
+        m_history.archive(ar);
+      },
+      [&](WORD stored) {
+        ar >> m_appId >> m_key >> m_state >> m_exist;
+        if (stored < 2) {
+          DWORD unused = 0;  // a field of the first version, no longer kept
+          ar >> unused;
+        }
+        ar >> m_label;
+        m_history.deleteHistoryArray();
+        m_history.deArchive(ar);
+      });
 }

@@ -36,13 +36,7 @@ void kvLoadExtraBlocks(CArchive& ar, KvVersionData& version, WORD stored, WORD c
 
 void kvSerializeVersionOnly(CArchive& ar, KvVersionData& version, KvExtraDataArray& extra,
                             WORD classVersion) {
-  if (ar.IsStoring()) {
-    version.Serialize(ar);
-    extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, version);
-  kvLoadExtraBlocks(ar, version, stored, classVersion, extra);
+  kvSerializeFramed(ar, version, extra, classVersion, [] {}, [](WORD) {});
 }
 
 void kvLoadOwnedArray(CArchive& ar, CObArray& array, const CRuntimeClass* elementClass,

@@ -34,13 +34,12 @@ void KvProgressInfo::addNewStatusAt(CTime now, const char* status, const char* d
 }
 
 void KvProgressInfo::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << m_status << m_history;
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  ar >> m_status >> m_history;
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << m_status << m_history;
+      },
+      [&](WORD) {
+        ar >> m_status >> m_history;
+      });
 }

@@ -28,20 +28,19 @@ void KvAddressItemData::setProp(KvObjArray* members) {
 }
 
 void KvAddressItemData::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << m_label << m_bmpDir << m_bmpFile << static_cast<LONG>(m_itemType);
-    m_members.Serialize(ar);
-    m_agentItem.Serialize(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  LONG type = ORDINARY_ITEM;
-  ar >> m_label >> m_bmpDir >> m_bmpFile >> type;
-  m_itemType = static_cast<ItemType>(type);
-  m_members.cleanAll();
-  kvLoadOwnedArray(ar, m_members, RUNTIME_CLASS(CObject), true);
-  m_agentItem.Serialize(ar);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << m_label << m_bmpDir << m_bmpFile << static_cast<LONG>(m_itemType);
+        m_members.Serialize(ar);
+        m_agentItem.Serialize(ar);
+      },
+      [&](WORD) {
+        LONG type = ORDINARY_ITEM;
+        ar >> m_label >> m_bmpDir >> m_bmpFile >> type;
+        m_itemType = static_cast<ItemType>(type);
+        m_members.cleanAll();
+        kvLoadOwnedArray(ar, m_members, RUNTIME_CLASS(CObject), true);
+        m_agentItem.Serialize(ar);
+      });
 }

@@ -41,26 +41,25 @@ void KvAgentInfo::copyInfo(const KvAgentInfo* other) {
 }
 
 void KvAgentInfo::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << m_fileName << m_label << m_description << m_executable << m_commandLine
-       << static_cast<LONG>(m_type);
-    m_address.Serialize(ar);
-    ar << static_cast<LONG>(m_sourceType) << m_bmpDir << m_bmpFile;
-    m_fields.Serialize(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  LONG type = 0;
-  ar >> m_fileName >> m_label >> m_description >> m_executable >> m_commandLine >> type;
-  m_type = type >= APPLICATION_AGENT && type <= LAUNCHER_AGENT ? static_cast<KvAgentType>(type)
-                                                                : APPLICATION_AGENT;
-  m_address.Serialize(ar);
-  LONG sourceType = 0;
-  ar >> sourceType >> m_bmpDir >> m_bmpFile;
-  m_sourceType = sourceType == SHARED_AGENT ? SHARED_AGENT : PERSONAL_AGENT;
-  deleteFields();
-  kvLoadOwnedArray(ar, m_fields, RUNTIME_CLASS(KvAgentInfoField), false);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << m_fileName << m_label << m_description << m_executable << m_commandLine
+           << static_cast<LONG>(m_type);
+        m_address.Serialize(ar);
+        ar << static_cast<LONG>(m_sourceType) << m_bmpDir << m_bmpFile;
+        m_fields.Serialize(ar);
+      },
+      [&](WORD) {
+        LONG type = 0;
+        ar >> m_fileName >> m_label >> m_description >> m_executable >> m_commandLine >> type;
+        m_type = type >= APPLICATION_AGENT && type <= LAUNCHER_AGENT ? static_cast<KvAgentType>(type)
+                                                                      : APPLICATION_AGENT;
+        m_address.Serialize(ar);
+        LONG sourceType = 0;
+        ar >> sourceType >> m_bmpDir >> m_bmpFile;
+        m_sourceType = sourceType == SHARED_AGENT ? SHARED_AGENT : PERSONAL_AGENT;
+        deleteFields();
+        kvLoadOwnedArray(ar, m_fields, RUNTIME_CLASS(KvAgentInfoField), false);
+      });
 }

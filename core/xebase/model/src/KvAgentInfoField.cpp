@@ -17,13 +17,12 @@ void KvAgentInfoField::copyInfo(const KvAgentInfoField& other) {
 }
 
 void KvAgentInfoField::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << m_name << m_type << m_realFileName << m_assignmentStr;
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  ar >> m_name >> m_type >> m_realFileName >> m_assignmentStr;
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << m_name << m_type << m_realFileName << m_assignmentStr;
+      },
+      [&](WORD) {
+        ar >> m_name >> m_type >> m_realFileName >> m_assignmentStr;
+      });
 }

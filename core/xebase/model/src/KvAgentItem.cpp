@@ -95,17 +95,16 @@ KvAgentInfo* KvAgentItem::getAgentInfo(BOOL showMessage) {
 }
 
 void KvAgentItem::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << m_label << m_fileName << static_cast<LONG>(m_startMethod) << m_startStatus;
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  ar >> m_label >> m_fileName;
-  LONG method = START_UNKNOWN;
-  m_startStatus = 0;
-  if (stored >= CLASS_VERSION) ar >> method >> m_startStatus;
-  m_startMethod = static_cast<AgentStartMethod>(method);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << m_label << m_fileName << static_cast<LONG>(m_startMethod) << m_startStatus;
+      },
+      [&](WORD stored) {
+        ar >> m_label >> m_fileName;
+        LONG method = START_UNKNOWN;
+        m_startStatus = 0;
+        if (stored >= CLASS_VERSION) ar >> method >> m_startStatus;
+        m_startMethod = static_cast<AgentStartMethod>(method);
+      });
 }

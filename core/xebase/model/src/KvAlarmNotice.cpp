@@ -54,15 +54,14 @@ void KvAlarmNotice::updateData(const KvAlarmNotice& other) {
 }
 
 void KvAlarmNotice::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_key.Serialize(ar);
-    ar << m_reminderTime << m_reminderState << m_dueTime << m_dueState;
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  m_key.Serialize(ar);
-  ar >> m_reminderTime >> m_reminderState >> m_dueTime >> m_dueState;
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        m_key.Serialize(ar);
+        ar << m_reminderTime << m_reminderState << m_dueTime << m_dueState;
+      },
+      [&](WORD) {
+        m_key.Serialize(ar);
+        ar >> m_reminderTime >> m_reminderState >> m_dueTime >> m_dueState;
+      });
 }

@@ -57,15 +57,14 @@ BOOL KvDeadline::isValidAt(CTime now, KvStepValidation* validation) const {
 }
 
 void KvDeadline::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << m_kind << m_alarm << m_dueSpan << m_dueSpanUnit << m_alarmSpan << m_alarmSpanUnit
-       << m_alarmTimeSwitch << m_dueTime << m_alarmTime << m_priority;
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  ar >> m_kind >> m_alarm >> m_dueSpan >> m_dueSpanUnit >> m_alarmSpan >> m_alarmSpanUnit >>
-      m_alarmTimeSwitch >> m_dueTime >> m_alarmTime >> m_priority;
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << m_kind << m_alarm << m_dueSpan << m_dueSpanUnit << m_alarmSpan << m_alarmSpanUnit
+           << m_alarmTimeSwitch << m_dueTime << m_alarmTime << m_priority;
+      },
+      [&](WORD) {
+        ar >> m_kind >> m_alarm >> m_dueSpan >> m_dueSpanUnit >> m_alarmSpan >> m_alarmSpanUnit >>
+            m_alarmTimeSwitch >> m_dueTime >> m_alarmTime >> m_priority;
+      });
 }

@@ -30,43 +30,42 @@ void KvOrgStepProperties::deleteAll() {
 }
 
 void KvOrgStepProperties::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_originator.Serialize(ar);
-    m_monitors.Serialize(ar);
-    m_strings.Serialize(ar);
-    m_defaultAccess.Serialize(ar);
-    ar << m_subject << m_secondText << m_generalText << m_fourthText << m_firstFlag
-       << m_statusClass;
-    m_reportUsers.Serialize(ar);
-    KvArchiveBlock block;
-    block.begin(ar);
-    ar << m_inboxText;
-    block.end(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  deleteAll();
-  m_originator.Serialize(ar);
-  kvLoadOwnedArray(ar, m_monitors, RUNTIME_CLASS(KvUserProperties), false);
-  kvLoadOwnedMap(ar, m_strings, RUNTIME_CLASS(CObject));
-  m_defaultAccess.Serialize(ar);
-  ar >> m_subject >> m_secondText >> m_generalText >> m_fourthText >> m_firstFlag >>
-      m_statusClass;
-  m_inboxText.Empty();
-  if (stored < 2) {
-    // The first version had no report users: the originator receives the
-    // report.
-    m_reportUsers.Add(new KvUserProperties("", KvUserProperties::ORIGINATOR_PROP));
-  } else {
-    kvLoadOwnedArray(ar, m_reportUsers, RUNTIME_CLASS(KvUserProperties), false);
-  }
-  if (stored >= 3) {
-    KvArchiveBlock::readHeader(ar);
-    ar >> m_inboxText;
-  }
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        m_originator.Serialize(ar);
+        m_monitors.Serialize(ar);
+        m_strings.Serialize(ar);
+        m_defaultAccess.Serialize(ar);
+        ar << m_subject << m_secondText << m_generalText << m_fourthText << m_firstFlag
+           << m_statusClass;
+        m_reportUsers.Serialize(ar);
+        KvArchiveBlock block;
+        block.begin(ar);
+        ar << m_inboxText;
+        block.end(ar);
+      },
+      [&](WORD stored) {
+        deleteAll();
+        m_originator.Serialize(ar);
+        kvLoadOwnedArray(ar, m_monitors, RUNTIME_CLASS(KvUserProperties), false);
+        kvLoadOwnedMap(ar, m_strings, RUNTIME_CLASS(CObject));
+        m_defaultAccess.Serialize(ar);
+        ar >> m_subject >> m_secondText >> m_generalText >> m_fourthText >> m_firstFlag >>
+            m_statusClass;
+        m_inboxText.Empty();
+        if (stored < 2) {
+          // The first version had no report users: the originator receives the
+          // report.
+          m_reportUsers.Add(new KvUserProperties("", KvUserProperties::ORIGINATOR_PROP));
+        } else {
+          kvLoadOwnedArray(ar, m_reportUsers, RUNTIME_CLASS(KvUserProperties), false);
+        }
+        if (stored >= 3) {
+          KvArchiveBlock::readHeader(ar);
+          ar >> m_inboxText;
+        }
+      });
 }
 
 void KvOrgStepProperties::asRuntimeObject() {

@@ -86,17 +86,16 @@ void KvRTStepCycleInst::addRoutingInfo(KvRTUserProperties& tree) {
 }
 
 void KvRTStepCycleInst::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_users.Serialize(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  m_users.cleanAll();
-  kvLoadOwnedArray(ar, m_users, RUNTIME_CLASS(KvRTUserProperties), false);
-  // Roots have no parent.
-  for (int i = 0; i < m_users.GetSize(); ++i)
-    if (getRoot(i)->getPrevRuntimeUser()) AfxThrowArchiveException(CArchiveException::generic, nullptr);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        m_users.Serialize(ar);
+      },
+      [&](WORD) {
+        m_users.cleanAll();
+        kvLoadOwnedArray(ar, m_users, RUNTIME_CLASS(KvRTUserProperties), false);
+        // Roots have no parent.
+        for (int i = 0; i < m_users.GetSize(); ++i)
+          if (getRoot(i)->getPrevRuntimeUser()) AfxThrowArchiveException(CArchiveException::generic, nullptr);
+      });
 }

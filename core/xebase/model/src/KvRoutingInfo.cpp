@@ -17,15 +17,14 @@ BOOL KvRoutingInfo::isRouteTaken(short routeIndex) const {
 }
 
 void KvRoutingInfo::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_key.Serialize(ar);
-    m_notTaken.Serialize(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  m_key.Serialize(ar);
-  m_notTaken.Serialize(ar);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        m_key.Serialize(ar);
+        m_notTaken.Serialize(ar);
+      },
+      [&](WORD) {
+        m_key.Serialize(ar);
+        m_notTaken.Serialize(ar);
+      });
 }

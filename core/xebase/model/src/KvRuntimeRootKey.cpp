@@ -117,17 +117,16 @@ BOOL KvRuntimeRootKey::isFromSameTwayProcess(const KvRuntimeRootKey& other) cons
 }
 
 void KvRuntimeRootKey::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_userKey.Serialize(ar);
-    ar << m_taskwayId << m_name << static_cast<LONG>(m_stepIndex);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  m_userKey.Serialize(ar);
-  LONG step = 0;
-  ar >> m_taskwayId >> m_name >> step;
-  m_stepIndex = static_cast<short>(step);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        m_userKey.Serialize(ar);
+        ar << m_taskwayId << m_name << static_cast<LONG>(m_stepIndex);
+      },
+      [&](WORD) {
+        m_userKey.Serialize(ar);
+        LONG step = 0;
+        ar >> m_taskwayId >> m_name >> step;
+        m_stepIndex = static_cast<short>(step);
+      });
 }

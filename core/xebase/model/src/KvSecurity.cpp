@@ -12,13 +12,12 @@ KvSecurity::KvSecurity(const char* name, LONG value)
 KvSecurity::~KvSecurity() = default;
 
 void KvSecurity::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << m_name << m_value;
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  ar >> m_name >> m_value;
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << m_name << m_value;
+      },
+      [&](WORD) {
+        ar >> m_name >> m_value;
+      });
 }

@@ -27,15 +27,14 @@ KvSecurityOption& KvSecurityOption::operator=(const KvSecurityOption& other) {
 }
 
 void KvSecurityOption::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << m_view << m_edit << m_remove << m_updated << m_useCount << m_useDefaults;
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  ar >> m_view >> m_edit >> m_remove >> m_updated >> m_useCount;
-  m_useDefaults = TRUE;
-  if (stored >= CLASS_VERSION) ar >> m_useDefaults;
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << m_view << m_edit << m_remove << m_updated << m_useCount << m_useDefaults;
+      },
+      [&](WORD stored) {
+        ar >> m_view >> m_edit >> m_remove >> m_updated >> m_useCount;
+        m_useDefaults = TRUE;
+        if (stored >= CLASS_VERSION) ar >> m_useDefaults;
+      });
 }

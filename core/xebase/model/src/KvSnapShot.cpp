@@ -133,23 +133,22 @@ BOOL KvSnapShot::reorderRecord(KvAttachmentRecord* record, int position) {
 }
 
 void KvSnapShot::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_attachments.Serialize(ar);
-    m_key.Serialize(ar);
-    ar << m_comments << m_response << m_doneTime << m_receivedTime << m_instructions;
-    m_progress.Serialize(ar);
-    ar << m_state;
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  m_attachments.cleanAll();
-  kvLoadOwnedArray(ar, m_attachments, RUNTIME_CLASS(KvAttachmentRecord), false);
-  m_key.Serialize(ar);
-  ar >> m_comments >> m_response >> m_doneTime >> m_receivedTime >> m_instructions;
-  // Version 1 has no progress: the new record keeps its placeholder texts.
-  if (stored >= 2) m_progress.Serialize(ar);
-  ar >> m_state;
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        m_attachments.Serialize(ar);
+        m_key.Serialize(ar);
+        ar << m_comments << m_response << m_doneTime << m_receivedTime << m_instructions;
+        m_progress.Serialize(ar);
+        ar << m_state;
+      },
+      [&](WORD stored) {
+        m_attachments.cleanAll();
+        kvLoadOwnedArray(ar, m_attachments, RUNTIME_CLASS(KvAttachmentRecord), false);
+        m_key.Serialize(ar);
+        ar >> m_comments >> m_response >> m_doneTime >> m_receivedTime >> m_instructions;
+        // Version 1 has no progress: the new record keeps its placeholder texts.
+        if (stored >= 2) m_progress.Serialize(ar);
+        ar >> m_state;
+      });
 }

@@ -36,17 +36,16 @@ BOOL KvSnapShotKey::isEqual(const KvSnapShotKey& other) const {
 }
 
 void KvSnapShotKey::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_userKey.Serialize(ar);
-    ar << static_cast<LONG>(m_stepIndex);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  m_userKey.Serialize(ar);
-  LONG step = 0;
-  ar >> step;
-  m_stepIndex = static_cast<short>(step);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        m_userKey.Serialize(ar);
+        ar << static_cast<LONG>(m_stepIndex);
+      },
+      [&](WORD) {
+        m_userKey.Serialize(ar);
+        LONG step = 0;
+        ar >> step;
+        m_stepIndex = static_cast<short>(step);
+      });
 }

@@ -40,13 +40,12 @@ KvUserKey& KvUserKey::operator=(const KvUserKey& other) {
 }
 
 void KvUserKey::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << m_address << m_userIndex << m_reassignPlaceHolder;
-    m_extra.archive(ar);
-  } else {
-    WORD stored = kvLoadVersion(ar, m_version);
-    ar >> m_address >> m_userIndex >> m_reassignPlaceHolder;
-    kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
-  }
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << m_address << m_userIndex << m_reassignPlaceHolder;
+      },
+      [&](WORD) {
+        ar >> m_address >> m_userIndex >> m_reassignPlaceHolder;
+      });
 }

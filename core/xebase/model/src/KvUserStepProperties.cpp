@@ -27,22 +27,21 @@ KvUserStepProperties& KvUserStepProperties::operator=(const KvUserStepProperties
 }
 
 void KvUserStepProperties::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_users.Serialize(ar);
-    m_responses.Serialize(ar);
-    ar << m_instructions;
-    m_deadline.Serialize(ar);
-    ar << m_firstSetting << m_delegate << m_status << m_attach << m_attachSub;
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  m_users.cleanAll();
-  kvLoadOwnedArray(ar, m_users, RUNTIME_CLASS(KvUserProperties), false);
-  m_responses.Serialize(ar);
-  ar >> m_instructions;
-  m_deadline.Serialize(ar);
-  ar >> m_firstSetting >> m_delegate >> m_status >> m_attach >> m_attachSub;
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        m_users.Serialize(ar);
+        m_responses.Serialize(ar);
+        ar << m_instructions;
+        m_deadline.Serialize(ar);
+        ar << m_firstSetting << m_delegate << m_status << m_attach << m_attachSub;
+      },
+      [&](WORD) {
+        m_users.cleanAll();
+        kvLoadOwnedArray(ar, m_users, RUNTIME_CLASS(KvUserProperties), false);
+        m_responses.Serialize(ar);
+        ar >> m_instructions;
+        m_deadline.Serialize(ar);
+        ar >> m_firstSetting >> m_delegate >> m_status >> m_attach >> m_attachSub;
+      });
 }

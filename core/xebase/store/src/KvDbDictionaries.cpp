@@ -55,13 +55,12 @@ KvUserDBDictionary* KvDbDictionaries::getDictionary(const char* address) {
 }
 
 void KvDbDictionaries::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_users.Serialize(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  kvLoadObjectMap(ar, m_users, RUNTIME_CLASS(KvUserDBDictionary));
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        m_users.Serialize(ar);
+      },
+      [&](WORD) {
+        kvLoadObjectMap(ar, m_users, RUNTIME_CLASS(KvUserDBDictionary));
+      });
 }

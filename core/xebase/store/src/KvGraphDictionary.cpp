@@ -231,13 +231,12 @@ void KvGraphDictionary::getAllGraphFiles(CStringArray& files) const {
 }
 
 void KvGraphDictionary::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_files.Serialize(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  kvLoadStringMap(ar, m_files);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        m_files.Serialize(ar);
+      },
+      [&](WORD) {
+        kvLoadStringMap(ar, m_files);
+      });
 }

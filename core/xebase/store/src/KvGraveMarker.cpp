@@ -12,15 +12,14 @@ KvGraveMarker::KvGraveMarker(CTime time, GraveMarkerType type)
 KvGraveMarker::~KvGraveMarker() = default;
 
 void KvGraveMarker::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    ar << m_time << static_cast<LONG>(m_type);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  LONG type = GRAVE_LIVE;
-  ar >> m_time >> type;
-  m_type = static_cast<GraveMarkerType>(type);
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        ar << m_time << static_cast<LONG>(m_type);
+      },
+      [&](WORD) {
+        LONG type = GRAVE_LIVE;
+        ar >> m_time >> type;
+        m_type = static_cast<GraveMarkerType>(type);
+      });
 }

@@ -110,30 +110,29 @@ void KvUserDBDictionary::getAllFileNames(CStringArray& names, const CString& dir
 }
 
 void KvUserDBDictionary::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    m_version.Serialize(ar);
-    m_fileNames.Serialize(ar);
-    m_markers.Serialize(ar);
-    m_extra.archive(ar);
-    return;
-  }
-  WORD stored = kvLoadVersion(ar, m_version);
-  kvLoadStringMap(ar, m_fileNames);
-  if (stored >= 3) {
-    kvLoadObjectMap(ar, m_markers, RUNTIME_CLASS(KvGraveMarker));
-  } else {
-    // The older forms list the keys of each marker type; they carry no
-    // time, so each marker is stamped with the time of reading.
-    static constexpr GraveMarkerType kLists[] = {GRAVE_DONE, GRAVE_NOT_DONE, GRAVE_DELEGATED,
-                                                 GRAVE_REASSIGNED};
-    int lists = stored >= 2 ? 4 : 3;
-    CTime now = CTime::GetCurrentTime();
-    for (int l = 0; l < lists; ++l) {
-      CStringArray keys;
-      keys.Serialize(ar);
-      for (int i = 0; i < keys.GetSize(); ++i)
-        putMarker(upper(keys[i]), new KvGraveMarker(now, kLists[l]));
-    }
-  }
-  kvLoadExtraBlocks(ar, m_version, stored, CLASS_VERSION, m_extra);
+  kvSerializeFramed(
+      ar, m_version, m_extra, CLASS_VERSION,
+      [&] {
+        m_fileNames.Serialize(ar);
+        m_markers.Serialize(ar);
+      },
+      [&](WORD stored) {
+        kvLoadStringMap(ar, m_fileNames);
+        if (stored >= 3) {
+          kvLoadObjectMap(ar, m_markers, RUNTIME_CLASS(KvGraveMarker));
+        } else {
+          // The older forms list the keys of each marker type; they carry no
+          // time, so each marker is stamped with the time of reading.
+          static constexpr GraveMarkerType kLists[] = {GRAVE_DONE, GRAVE_NOT_DONE, GRAVE_DELEGATED,
+                                                       GRAVE_REASSIGNED};
+          int lists = stored >= 2 ? 4 : 3;
+          CTime now = CTime::GetCurrentTime();
+          for (int l = 0; l < lists; ++l) {
+            CStringArray keys;
+            keys.Serialize(ar);
+            for (int i = 0; i < keys.GetSize(); ++i)
+              putMarker(upper(keys[i]), new KvGraveMarker(now, kLists[l]));
+          }
+        }
+      });
 }
