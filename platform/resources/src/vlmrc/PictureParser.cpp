@@ -27,6 +27,8 @@ namespace vlm::rc {
 
 namespace {
 
+// A toolbar's strip of pictures is wider than any single picture is tall.
+constexpr size_t kMaxWidth = 1024;
 constexpr size_t kMaxSide = 256;
 constexpr uint32_t kBlack = 0x000000;
 
@@ -84,7 +86,7 @@ res::Picture parsePicture(ScriptContext& ctx, bool icon, std::pair<int, int>* ho
     }
     const Token& row = in.string("COLOR, a row of pixels in quotes or END");
     std::string r = narrowValue(row);
-    if (r.empty() || r.size() > kMaxSide) throw CompileError(row.pos, "a row has 1 to 256 pixels");
+    if (r.empty() || r.size() > kMaxWidth) throw CompileError(row.pos, "a row has 1 to 1024 pixels");
     if (!rows.empty() && r.size() != rows[0].size())
       throw CompileError(row.pos, "this row has " + std::to_string(r.size()) + " pixels, the first has " +
                                       std::to_string(rows[0].size()));

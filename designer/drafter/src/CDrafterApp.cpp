@@ -1,0 +1,198 @@
+#include "CDrafterApp.h"
+
+#include "CDrafterDoc.h"
+#include "CDrafterView.h"
+#include "CMainFrame.h"
+#include "DrafterCommandLine.h"
+#include "DrafterOdma.h"
+#include "KvAboutDialog.h"
+#include "KvSingleDocTemplate.h"
+#include "KvSplashWnd.h"
+#include "afx/afxdisp.h"
+#include "help/winhelp.h"
+#include "odma/KvOdmaDll.h"
+#include "odma/KvOdmaMgr.h"
+#include "resource.h"
+#include "support/xelanguage.h"
+#include "xebase/foundation/KvUtil.h"
+#include "xebase/mail/KvMailMgr.h"
+#undef WinHelp
+
+BEGIN_MESSAGE_MAP(CDrafterApp, KvWinApp)
+  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+  ON_COMMAND(ID_FILE_NEW, OnFileNew)
+  ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+  ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateFileCommand)
+  ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateFileCommand)
+END_MESSAGE_MAP()
+
+CDrafterApp::CDrafterApp() : KvWinApp("DRAFTER") {}
+
+CDrafterApp* drafterApp() { return dynamic_cast<CDrafterApp*>(AfxGetApp()); }
+
+BOOL CDrafterApp::loadLanguageLibrary() {
+  if (resourceLibrary != nullptr) return TRUE;
+  resourceLibrary = loadProgramLanguage("DF");
+  if (resourceLibrary == nullptr) return FALSE;
+  AfxSetResourceHandle(resourceLibrary);
+  CString title;
+  if (title.LoadString(AFX_IDS_APP_TITLE) && !title.IsEmpty()) {
+    std::free(const_cast<LPTSTR>(m_pszAppName));
+    m_pszAppName = ::strdup(title);
+  }
+  return TRUE;
+}
+
+BOOL CDrafterApp::InitInstance() {
+  if (!loadLanguageLibrary()) return FALSE;
+  if (!AfxOleInit()) {
+    AfxMessageBox(IDS_DRAFTER_OLE_FAILED);
+    return FALSE;
+  }
+  Enable3dControls();
+  LoadStdProfileSettings(4);
+
+  BOOL odmaPossible = KvOdmaDll::odmaDllExists();
+  fileTemplate = new KvSingleDocTemplate(IDR_DRAFTER_FRAME, RUNTIME_CLASS(CDrafterDoc), RUNTIME_CLASS(CMainFrame),
+                                         RUNTIME_CLASS(CDrafterView));
+  if (odmaPossible)
+    odmaTemplate = new KvSingleDocTemplate(IDR_DRAFTER_FRAME, RUNTIME_CLASS(DrafterOdmaDoc),
+                                           RUNTIME_CLASS(DrafterOdmaFrame), RUNTIME_CLASS(CDrafterView));
+
+  CCommandLineInfo cmdInfo;
+  ParseCommandLine(cmdInfo);
+  CString commandLine = m_lpCmdLine ? m_lpCmdLine : "";
+  if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
+    userControl = FALSE;
+    automationStarted = TRUE;
+    AfxOleSetUserCtrl(FALSE);
+    commandLine.Empty();
+  } else {
+    KvSplashWnd::enableSplashScreen(takeSplashSwitch(commandLine));
+  }
+  if (automationStarted) KvSplashWnd::enableSplashScreen(FALSE);
+
+  initFontAndHelp(IDS_DRAFTER_FONT);
+
+  BOOL odmaConnected = FALSE;
+  if (!chooseDocumentVariant(odmaConnected)) return FALSE;
+  if (automationStarted) return TRUE;
+  openCommandLine(commandLine, odmaConnected);
+  return TRUE;
+}
+
+BOOL CDrafterApp::chooseDocumentVariant(BOOL& odmaConnected) {
+  odmaConnected = FALSE;
+  if (odmaTemplate == nullptr) {
+    currentTemplate = fileTemplate;
+    AddDocTemplate(fileTemplate);
+    if (userControl) OnFileNew();
+    return TRUE;
+  }
+  if (userControl) {
+    auto* frame = new DrafterOdmaFrame;
+    if (!frame->LoadFrame(IDR_DRAFTER_FRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+      delete frame;
+      return FALSE;
+    }
+    m_pMainWnd = frame;
+  }
+  CString errorText;
+  odmaConnected = KvOdmaMgr::connect(errorText, nullptr);
+  if (odmaConnected) {
+    currentTemplate = odmaTemplate;
+    delete fileTemplate;
+    fileTemplate = nullptr;
+    AddDocTemplate(odmaTemplate);
+    if (userControl) odmaTemplate->openInExistingFrame(TRUE);
+    return TRUE;
+  }
+  currentTemplate = fileTemplate;
+  delete odmaTemplate;
+  odmaTemplate = nullptr;
+  AddDocTemplate(fileTemplate);
+  if (userControl) {
+    if (CWnd* frame = m_pMainWnd) {
+      m_pMainWnd = nullptr;
+      frame->DestroyWindow();
+    }
+    OnFileNew();
+    if (!errorText.IsEmpty()) AfxMessageBox(errorText);
+  }
+  return TRUE;
+}
+
+void CDrafterApp::openCommandLine(CString commandLine, BOOL odmaConnected) {
+  if (commandLine.IsEmpty()) return;
+  if (odmaConnected) {
+    auto* doc = dynamic_cast<DrafterOdmaDoc*>(getDocument());
+    if (doc != nullptr && !doc->takeCommandLine(commandLine)) return;
+    if (commandLine.IsEmpty()) return;
+  }
+  OpenDocumentFile(commandLine);
+}
+
+int CDrafterApp::ExitInstance() {
+  KvMailMgr::logoff();
+  if (resourceLibrary != nullptr) {
+    AfxSetResourceHandle(nullptr);
+    FreeLibrary(resourceLibrary);
+    resourceLibrary = nullptr;
+  }
+  KvOdmaMgr::deleteMgr();
+  return KvWinApp::ExitInstance();
+}
+
+BOOL CDrafterApp::PreTranslateMessage(MSG* pMsg) {
+  KvSplashWnd::preTranslateAppMessage(pMsg);
+  return KvWinApp::PreTranslateMessage(pMsg);
+}
+
+void CDrafterApp::WinHelp(DWORD_PTR dwData, UINT) {
+  CWnd* main = AfxGetMainWnd();
+  ::WinHelpA(main ? main->GetSafeHwnd() : nullptr, m_pszHelpFilePath, HELP_CONTEXTPOPUP, dwData);
+}
+
+CDocument* CDrafterApp::OpenDocumentFile(LPCTSTR lpszFileName) { return KvWinApp::OpenDocumentFile(lpszFileName); }
+
+CDrafterDoc* CDrafterApp::getDocument() {
+  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  if (frame == nullptr) {
+    OnFileNew();
+    frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (frame == nullptr) return nullptr;
+  }
+  return dynamic_cast<CDrafterDoc*>(frame->GetActiveDocument());
+}
+
+void CDrafterApp::setModifiedFlag(BOOL modified) {
+  if (CDrafterDoc* doc = getDocument()) doc->SetModifiedFlag(modified);
+}
+
+void CDrafterApp::startTool(const char* program, const char* arguments) {
+  CString path;
+  getVelmoraPath(path);
+  CString line = "\"" + path + program + "\"" + arguments;
+  ::WinExec(line, SW_SHOW);
+}
+
+void CDrafterApp::OnAppAbout() {
+  KvAboutDialog about(AfxGetMainWnd());
+  about.DoModal();
+}
+
+void CDrafterApp::OnFileNew() { KvWinApp::OnFileNew(); }
+
+void CDrafterApp::OnFileOpen() {
+  char saved[MAX_PATH] = "";
+  ::GetCurrentDirectoryA(sizeof saved, saved);
+  CString folder = CDrafterDoc::defaultFolder();
+  if (!folder.IsEmpty()) ::SetCurrentDirectoryA(folder);
+  KvWinApp::OnFileOpen();
+  ::SetCurrentDirectoryA(saved);
+}
+
+void CDrafterApp::OnFilePrintSetup() { KvWinApp::OnFilePrintSetup(); }
+
+void CDrafterApp::OnUpdateFileCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(!automationStarted); }

@@ -1,0 +1,218 @@
+#include "CMainFrame.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "CDrafterApp.h"
+#include "CDrafterDoc.h"
+#include "KvSplashWnd.h"
+#include "WindowPlacementText.h"
+#include "resource.h"
+#include "xebase/foundation/KvException.h"
+#include "xebase/foundation/KvUtil.h"
+#include "xebase/mail/KvMailMgr.h"
+#include "xeglobal/KvRegData.h"
+#include "help/winhelp.h"
+#undef WinHelp
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+  ON_WM_CREATE()
+  ON_WM_CLOSE()
+  ON_WM_HELPINFO()
+  ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+  ON_MESSAGE(WM_USERPUBLIC_CLOSE_APP, OnCloseProgram)
+  ON_COMMAND(ID_HELP, OnHelp)
+  ON_COMMAND_RANGE(ID_DRAFTER_HELP_TOPIC1, ID_DRAFTER_HELP_TOPIC5, OnHelpTopic)
+  ON_COMMAND(ID_DRAFTER_FLOWHUB, OnFlowHub)
+  ON_COMMAND(ID_DRAFTER_AGENTED, OnAgentEditor)
+  ON_COMMAND(ID_DRAFTER_ROLEDIT, OnRoleEditor)
+  ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateExit)
+END_MESSAGE_MAP()
+
+namespace {
+
+// The toolbar's buttons in order, ID_SEPARATOR for a gap.
+const UINT kButtons[] = {ID_FILE_NEW,
+                         ID_FILE_OPEN,
+                         ID_FILE_SAVE,
+                         ID_SEPARATOR,
+                         ID_DRAFTER_PRINT_ALL,
+                         ID_FILE_PRINT_PREVIEW,
+                         ID_SEPARATOR,
+                         ID_EDIT_CUT,
+                         ID_EDIT_COPY,
+                         ID_EDIT_PASTE,
+                         ID_SEPARATOR,
+                         ID_DRAFTER_DELETE,
+                         ID_SEPARATOR,
+                         ID_DRAFTER_SEND,
+                         ID_SEPARATOR,
+                         ID_DRAFTER_CHECK,
+                         ID_SEPARATOR,
+                         ID_DRAFTER_WORKFLOW_PROPERTIES,
+                         ID_DRAFTER_STEP_PROPERTIES,
+                         ID_SEPARATOR,
+                         ID_DRAFTER_FLOWHUB,
+                         ID_DRAFTER_AGENTED,
+                         ID_DRAFTER_ROLEDIT,
+                         ID_DRAFTER_STD_RESPONSES,
+                         ID_SEPARATOR,
+                         ID_DRAFTER_ADDRESS_STRIP,
+                         ID_SEPARATOR,
+                         ID_HELP,
+                         ID_CONTEXT_HELP};
+
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+// The items the frame gives help on, by command or window id.
+const UINT kHelpIds[] = {57600, 57601, 12432, 57603, 57604, 12446, 12414, 12417, 12418, 57607, 57606,
+                         57605, 57616, 57665, 57635, 57634, 57637, 57642, 12413, 59392, 59393, 12408,
+                         12427, 12431, 12433, 12434, 12428, 12410, 12411, 12412, 57670, 57664};
+
+// The help topics of the help menu's commands.
+struct HelpTopic {
+  UINT command;
+  DWORD context;
+};
+const HelpTopic kHelpTopics[] = {{ID_DRAFTER_HELP_TOPIC1, 212599},
+                                 {ID_DRAFTER_HELP_TOPIC2, 200000},
+                                 {ID_DRAFTER_HELP_TOPIC3, 212602},
+                                 {ID_DRAFTER_HELP_TOPIC4, 212601},
+                                 {ID_DRAFTER_HELP_TOPIC5, 112598}};
+
+constexpr DWORD kFrameHelpBase = 800000;
+
+CString placementSettingName() {
+  CString name;
+  name.LoadString(IDS_DRAFTER_PLACEMENT);
+  return name;
+}
+
+}  // namespace
+
+DWORD CMainFrame::helpContextOf(UINT id) {
+  return std::find(std::begin(kHelpIds), std::end(kHelpIds), id) != std::end(kHelpIds) ? kFrameHelpBase + id : 0;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  CDrafterApp* app = drafterApp();
+  if (restorePlacement() && app != nullptr && !app->userControl) ShowWindow(SW_HIDE);
+  toolBar.SetSizes(CSize(23, 22), CSize(16, 16));
+  if (!toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR) ||
+      !toolBar.LoadBitmap(IDR_DRAFTER_FRAME) || !toolBar.SetButtons(kButtons, static_cast<int>(std::size(kButtons))))
+    return -1;
+  if (!statusBar.Create(this) || !statusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
+    return -1;
+  toolBar.EnableDocking(CBRS_ALIGN_ANY);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&toolBar);
+  if (app != nullptr && app->automationStarted) enableCloseCommand(FALSE);
+  else KvSplashWnd::showSplashScreen(IDB_DRAFTER_SPLASH, this);
+  return 0;
+}
+
+BOOL CMainFrame::restorePlacement() {
+  CString name = placementSettingName();
+  if (name.IsEmpty()) return FALSE;
+  try {
+    KvRegData settings;
+    if (!settings.existRegItem(name)) return FALSE;
+    CString text;
+    settings.getRegItem(name, text);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!parsePlacement(text, placement)) return FALSE;
+    return SetWindowPlacement(&placement);
+  } catch (CException* e) {
+    e->Delete();
+    return FALSE;
+  }
+}
+
+void CMainFrame::storePlacement() {
+  CString name = placementSettingName();
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (name.IsEmpty() || !GetWindowPlacement(&placement)) return;
+  placement.flags = 0;
+  if (placement.showCmd != SW_SHOWMAXIMIZED && placement.showCmd != SW_SHOWNORMAL) placement.showCmd = SW_SHOWNORMAL;
+  try {
+    KvRegData settings;
+    settings.createRegItem(name, formatPlacement(placement));
+  } catch (CException* e) {
+    e->Delete();
+  }
+}
+
+void CMainFrame::OnClose() {
+  CDrafterApp* app = drafterApp();
+  if (app != nullptr && app->userControl && app->automationStarted) {
+    // The program stays for the automation client that showed it.
+    ShowWindow(SW_HIDE);
+    app->userControl = FALSE;
+    return;
+  }
+  storePlacement();
+  CFrameWnd::OnClose();
+}
+
+void CMainFrame::enableCloseCommand(BOOL enable) {
+  if (CMenu* menu = GetSystemMenu(FALSE)) menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+  closeEnabled = enable;
+}
+
+void CMainFrame::OnUpdateExit(CCmdUI* pCmdUI) { pCmdUI->Enable(closeEnabled); }
+
+LRESULT CMainFrame::OnCloseProgram(WPARAM, LPARAM) {
+  // Mail is going away: the designer lets go of it and stays open; the
+  // workflow must be checked again before it is sent.
+  KvMailMgr::releaseResources();
+  if (auto* doc = dynamic_cast<CDrafterDoc*>(GetActiveDocument())) doc->checkedOK = FALSE;
+  return 0;
+}
+
+BOOL CMainFrame::OnHelpInfo(HELPINFO* pHelpInfo) {
+  if (pHelpInfo == nullptr) return FALSE;
+  DWORD context = helpContextOf(static_cast<UINT>(pHelpInfo->iCtrlId));
+  if (context == 0) return FALSE;
+  CString helpFile;
+  getHelpFileName(helpFile);
+  ::WinHelpA(m_hWnd, helpFile, HELP_CONTEXTPOPUP, context);
+  return TRUE;
+}
+
+LRESULT CMainFrame::OnCommandHelp(WPARAM, LPARAM lParam) {
+  DWORD context = static_cast<DWORD>(lParam);
+  if (context == 0) return FALSE;
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(context);
+  return TRUE;
+}
+
+void CMainFrame::OnHelp() {
+  // Nothing while a dialog of the program holds the frame.
+  if (!IsWindowEnabled()) return;
+  CString helpFile;
+  getHelpFileName(helpFile);
+  ::WinHelpA(m_hWnd, helpFile, HELP_FINDER, 0);
+}
+
+void CMainFrame::OnHelpTopic(UINT nID) {
+  for (const HelpTopic& topic : kHelpTopics) {
+    if (topic.command != nID) continue;
+    helpContext = topic.context;
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(topic.context);
+  }
+}
+
+void CMainFrame::OnFlowHub() {
+  CString arguments;
+  addCommandLine(arguments);
+  CDrafterApp::startTool("FLOWHUB.EXE", arguments);
+}
+
+void CMainFrame::OnAgentEditor() { CDrafterApp::startTool("AGENTED.EXE"); }
+
+void CMainFrame::OnRoleEditor() { CDrafterApp::startTool("ROLEDIT.EXE"); }

@@ -1,0 +1,48 @@
+// DRAFTER's main frame: the toolbar and status bar, the window placement
+// kept for the next start, help by the item that asked, the tool programs,
+// Close while a check or send runs, and the close-program message.
+#pragma once
+
+#include "KvHelpToolBar.h"
+#include "afx/afxwin.h"
+
+// The close-program message of the product's programs.
+#define WM_USERPUBLIC_CLOSE_APP 2030
+
+class CMainFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+ public:
+  CMainFrame() = default;
+
+  // Enables or greys the system menu's Close item; Exit follows it.
+  void enableCloseCommand(BOOL enable);
+  BOOL isCloseEnabled() const { return closeEnabled; }
+
+  // The help context of a command or window id when it is in the frame's
+  // table (800000 plus the id), else 0.
+  static DWORD helpContextOf(UINT id);
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnClose();
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  afx_msg LRESULT OnCommandHelp(WPARAM, LPARAM lParam);
+  afx_msg LRESULT OnCloseProgram(WPARAM, LPARAM);
+  afx_msg void OnHelp();
+  afx_msg void OnHelpTopic(UINT nID);
+  afx_msg void OnFlowHub();
+  afx_msg void OnAgentEditor();
+  afx_msg void OnRoleEditor();
+  afx_msg void OnUpdateExit(CCmdUI* pCmdUI);
+
+  // Applies the stored placement; FALSE when there is none or it is malformed.
+  BOOL restorePlacement();
+  void storePlacement();
+
+  KvHelpToolBar toolBar;
+  CStatusBar statusBar;
+  BOOL closeEnabled = TRUE;
+  DWORD helpContext = 0;
+
+  DECLARE_MESSAGE_MAP()
+};

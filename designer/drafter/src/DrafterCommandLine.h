@@ -1,0 +1,11 @@
+// DRAFTER's command line: an optional "-s" at its very start (no splash
+// window), then whatever names the workflow to open, taken whole.
+#pragma once
+
+#include "afx/afxstr.h"
+
+// Takes a leading lower-case "-s" and the one character after it (normally
+// the blank before a path) off `commandLine`; TRUE when the splash window
+// stays on, FALSE when the switch was there. A line of exactly "-s" becomes
+// empty.
+BOOL takeSplashSwitch(CString& commandLine);

@@ -1,0 +1,23 @@
+// The application base of the designer and the status tracker: the
+// program's default font, named by a string of its language library, and
+// the help file of the installation.
+#pragma once
+
+#include "afx/afxwin.h"
+
+class KvWinApp : public CWinApp {
+  DECLARE_DYNAMIC(KvWinApp)
+ public:
+  explicit KvWinApp(LPCTSTR lpszAppName = nullptr);
+
+  // Frees the help path, then the class library's end of the program.
+  int ExitInstance() override;
+
+  CFont defaultFont;
+
+ protected:
+  // The default font from string `fontStringId` (a point size and a quoted
+  // face name) and the help file's full path as the application's help
+  // path; the path stays as it was when the installation names no help file.
+  void initFontAndHelp(UINT fontStringId);
+};

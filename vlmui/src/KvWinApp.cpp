@@ -1,0 +1,28 @@
+#include "vlmui/KvWinApp.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "xebase/foundation/KvUtil.h"
+
+IMPLEMENT_DYNAMIC(KvWinApp, CWinApp)
+
+KvWinApp::KvWinApp(LPCTSTR lpszAppName) : CWinApp(lpszAppName) {}
+
+void KvWinApp::initFontAndHelp(UINT fontStringId) {
+  createPointFont(fontStringId, &defaultFont, nullptr);
+  CString helpFile;
+  getHelpFileNameForApp(helpFile);
+  if (helpFile.IsEmpty()) return;
+  char full[MAX_PATH];
+  DWORD length = GetFullPathNameA(helpFile, sizeof full, full, nullptr);
+  if (length == 0 || length >= sizeof full) return;
+  std::free(const_cast<LPTSTR>(m_pszHelpFilePath));
+  m_pszHelpFilePath = ::strdup(full);
+}
+
+int KvWinApp::ExitInstance() {
+  std::free(const_cast<LPTSTR>(m_pszHelpFilePath));
+  m_pszHelpFilePath = nullptr;
+  return CWinApp::ExitInstance();
+}
