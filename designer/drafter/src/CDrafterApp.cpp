@@ -124,6 +124,7 @@ BOOL CDrafterApp::chooseDocumentVariant(BOOL& odmaConnected) {
 }
 
 void CDrafterApp::openCommandLine(CString commandLine, BOOL odmaConnected) {
+  commandLine = commandLinePath(commandLine);
   if (commandLine.IsEmpty()) return;
   if (odmaConnected) {
     auto* doc = dynamic_cast<DrafterOdmaDoc*>(getDocument());

@@ -5,3 +5,9 @@ BOOL takeSplashSwitch(CString& commandLine) {
   commandLine = commandLine.GetLength() > 3 ? commandLine.Mid(3) : CString();
   return FALSE;
 }
+
+CString commandLinePath(const CString& rest) {
+  int length = rest.GetLength();
+  if (length >= 2 && rest[0] == '"' && rest[length - 1] == '"') return rest.Mid(1, length - 2);
+  return rest;
+}

@@ -9,3 +9,8 @@
 // stays on, FALSE when the switch was there. A line of exactly "-s" becomes
 // empty.
 BOOL takeSplashSwitch(CString& commandLine);
+
+// The workflow the rest of the line names: the line itself, without the
+// double quotes around it that a program starting the designer puts around
+// a path with blanks.
+CString commandLinePath(const CString& rest);

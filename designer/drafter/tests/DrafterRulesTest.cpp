@@ -31,6 +31,21 @@ TEST(DrafterCommandLine, OnlyALeadingLowerCaseSwitchIsTakenWithTheCharacterAfter
   }
 }
 
+TEST(DrafterCommandLine, APathInQuotesIsOpenedWithoutThem) {
+  struct Case {
+    const char* rest;
+    const char* path;
+  } cases[] = {
+      {"\"C:\\My Flows\\a.wf\"", "C:\\My Flows\\a.wf"},
+      {"C:\\a.wf", "C:\\a.wf"},
+      {"\"C:\\a.wf", "\"C:\\a.wf"},
+      {"\"", "\""},
+      {"\"\"", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(c.path, commandLinePath(c.rest)) << c.rest;
+}
+
 TEST(WindowPlacementText, TenNumbersWriteAndReadBack) {
   WINDOWPLACEMENT p{};
   p.length = sizeof p;

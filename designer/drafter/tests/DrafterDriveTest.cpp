@@ -1,0 +1,165 @@
+// DRAFTER as a user meets it: started from the installation by the desktop,
+// driven from this process through vlmctl. Its window carries the author
+// title by which mail finds the designer; the close-program message leaves
+// it open; the window's placement comes back at the next start; a workflow
+// named on the command line opens, and one that is not there is said so.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "CDrafterDoc.h"
+#include "DrafterTestDesktop.h"
+#include "Pictures.h"
+#include "afx/afxres.h"
+#include "support/xelanguage.h"
+#include "user/msgboxlog.h"
+#include "user/vlmdrive.h"
+#include "user/winuser.h"
+#include "xebase/model/KvOrgStepData.h"
+#include "xebase/model/KvRoot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kAuthor = "QuillPost Velmora Professional Author";
+
+bool eventually(const std::function<bool()>& done) {
+  auto until = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+HWND childOf(HWND root, LONG_PTR id) {
+  auto nodes = vlm::user::drive::tree(root);
+  if (!nodes) return nullptr;
+  for (size_t i = 1; i < nodes->size(); i++)
+    if ((*nodes)[i].id == id) return (*nodes)[i].hwnd;
+  return nullptr;
+}
+
+std::string programOf(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+class DrafterDriveTest : public DrafterTestDesktop {
+ protected:
+  void TearDown() override {
+    drafter_.reset();
+    DrafterTestDesktop::TearDown();
+  }
+
+  // Starts the designer and waits for its frame titled `title`.
+  HWND start(const std::vector<std::string>& args, const std::string& title) {
+    std::vector<std::string> argv{binPath("drafter")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    drafter_ = std::make_unique<vlm::test::ChildProcess>(argv);
+    HWND frame = nullptr;
+    eventually([&] { return (frame = FindWindowA(nullptr, title.c_str())) != nullptr; });
+    return frame;
+  }
+  static int vlmctl(std::vector<std::string> args) {
+    args.insert(args.begin(), binPath("vlmctl"));
+    return vlm::test::runProgram(args).exitCode;
+  }
+  static std::string id(HWND h) { return std::to_string(VLM_HWND_TO_ULONG(h)); }
+  // The message boxes shown since the test began.
+  static std::vector<std::string> boxTexts() {
+    std::vector<std::string> texts;
+    for (const auto& r : vlm::user::readMsgBoxLog()) texts.push_back(r.text);
+    return texts;
+  }
+  // Closes the designer as its user would and waits for it to end.
+  void close(HWND frame) {
+    EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
+    EXPECT_EQ(drafter_->wait(10s), 0);
+  }
+
+  std::unique_ptr<vlm::test::ChildProcess> drafter_;
+};
+
+TEST_F(DrafterDriveTest, ANewWorkflowUnderTheAuthorTitleThatTheCloseProgramMessageLeavesOpen) {
+  HWND frame = start({"-s"}, "Workflow - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(frame, &pid);
+  EXPECT_EQ("drafter", programOf(static_cast<pid_t>(pid)));
+  EXPECT_NE(childOf(frame, AFX_IDW_TOOLBAR), nullptr);
+  EXPECT_NE(childOf(frame, AFX_IDW_STATUS_BAR), nullptr);
+  EXPECT_NE(childOf(frame, AFX_IDW_PANE_FIRST), nullptr);
+  EXPECT_EQ(differencesFromGolden(frame, "drafter-new.png"), 0);
+
+  // Mail shuts down: the designer lets go of it and stays.
+  EXPECT_EQ(vlmctl({"post", id(frame), "2030"}), 0);
+  EXPECT_EQ(vlmctl({"send", id(frame), "WM_NULL"}), 0);
+  EXPECT_TRUE(IsWindow(frame));
+  EXPECT_EQ(GetWindowTextA(frame, nullptr, 0) >= 0, true);
+  close(frame);
+}
+
+TEST_F(DrafterDriveTest, TheWindowPlacementComesBackAtTheNextStartAndAMinimisedWindowReturnsNormal) {
+  const std::string key = "Velmora1.0\\Preferences\\Author\\WindowPlacement";
+  setting(key, "0,1,-1,-1,-1,-1,40,30,560,430");
+  HWND frame = start({"-s"}, "Workflow - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  RECT rect{};
+  GetWindowRect(frame, &rect);
+  EXPECT_EQ(40, rect.left);
+  EXPECT_EQ(30, rect.top);
+  EXPECT_EQ(560, rect.right);
+  EXPECT_EQ(430, rect.bottom);
+
+  // Minimised, then closed: the next start shows it normally where it was.
+  ShowWindow(frame, SW_MINIMIZE);
+  EXPECT_TRUE(eventually([&] { return IsIconic(frame); }));
+  close(frame);
+  std::string stored = setting(key);
+  EXPECT_EQ(0u, stored.rfind("0,1,", 0)) << stored;
+  EXPECT_NE(std::string::npos, stored.find(",40,30,560,430")) << stored;
+
+  // A setting that is not ten numbers leaves the window where it comes.
+  setting(key, "0,1,2");
+  frame = start({"-s"}, "Workflow - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  GetWindowRect(frame, &rect);
+  EXPECT_FALSE(rect.left == 40 && rect.top == 30 && rect.right == 560);
+  close(frame);
+}
+
+TEST_F(DrafterDriveTest, TheCommandLineOpensItsWorkflowAndAMissingOneIsSaidSo) {
+  // A workflow saved by the designer's document in this process.
+  std::string path = vlm::windowsPath(flows_ + "/Budget Plan.wf");
+  {
+    HINSTANCE texts = loadProgramLanguage("DF");
+    AfxSetResourceHandle(texts);
+    CDrafterDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.getRoot()->getOrgStepData()->setName("Budget");
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    AfxSetResourceHandle(nullptr);
+    FreeLibrary(texts);
+  }
+  // The whole line after the switch names the file, blanks and all.
+  HWND frame = start({"-s", path}, "Budget Plan.wf - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  close(frame);
+
+  size_t before = boxTexts().size();
+  frame = start({vlm::windowsPath(flows_ + "/gone.wf")}, "Workflow - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(eventually([&] { return boxTexts().size() > before; }));
+  EXPECT_EQ("The workflow file does not exist.", boxTexts().back());
+  close(frame);
+}
+
+}  // namespace

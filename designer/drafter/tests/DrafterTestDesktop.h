@@ -1,0 +1,35 @@
+// The designer's tests: a throw-away desktop whose installation is the
+// build (the language library and the sibling programs), with a workflow
+// folder and a bitmap folder of their own.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "UserTestDesktop.h"
+#include "kernel/desktop.h"
+#include "registry/winreg.h"
+
+class DrafterTestDesktop : public UserTestDesktop {
+ protected:
+  void SetUp() override {
+    UserTestDesktop::SetUp();
+    flows_ = dir_ + "/flows";
+    std::filesystem::create_directories(flows_);
+    setting("Velmora1.0\\Path", vlm::windowsPath(vlm::test::binDir()));
+    setting("Velmora1.0\\Path\\Workflow", vlm::windowsPath(flows_));
+    setting("Velmora1.0\\Path\\Bmp", vlm::windowsPath(dir_ + "/bmp"));
+  }
+
+  static void setting(const std::string& key, const std::string& value) {
+    RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+  }
+  static std::string setting(const std::string& key) {
+    char value[512] = "";
+    LONG size = sizeof value;
+    if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS) return "";
+    return value;
+  }
+
+  std::string flows_;
+};
