@@ -15,6 +15,8 @@
 #include "DrafterTestDesktop.h"
 #include "Pictures.h"
 #include "afx/afxres.h"
+#include "help/helplog.h"
+#include "help/winhelp.h"
 #include "support/xelanguage.h"
 #include "user/msgboxlog.h"
 #include "user/vlmdrive.h"
@@ -159,6 +161,54 @@ TEST_F(DrafterDriveTest, TheCommandLineOpensItsWorkflowAndAMissingOneIsSaidSo) {
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(eventually([&] { return boxTexts().size() > before; }));
   EXPECT_EQ("The workflow file does not exist.", boxTexts().back());
+  close(frame);
+}
+
+// Help from the menu is a context pop-up of the installation's help file,
+// F1 the help file's contents; the about box comes from the Help menu; a
+// start without the switch shows the splash picture over the frame, which
+// a click (or its moment passing) takes away.
+TEST_F(DrafterDriveTest, HelpAboutAndTheSplashPicture) {
+  HWND frame = start({}, "Workflow - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  HWND splash = nullptr;
+  struct Search {
+    HWND owner;
+    HWND found;
+  } search{frame, nullptr};
+  ASSERT_TRUE(eventually([&] {
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          if (GetWindow(h, GW_OWNER) == s->owner && IsWindowVisible(h)) s->found = h;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return (splash = search.found) != nullptr;
+  }));
+  RECT rect{};
+  GetWindowRect(splash, &rect);
+  EXPECT_EQ(120, rect.right - rect.left);
+  EXPECT_EQ(48, rect.bottom - rect.top);
+  EXPECT_EQ(vlmctl({"click", id(frame), "300,10"}), 0);
+  EXPECT_TRUE(eventually([&] { return !IsWindow(splash); }));
+
+  std::string helpFile = vlm::windowsPath(vlm::test::binDir()) + "\\US.HLP";
+  EXPECT_EQ(vlmctl({"menu", id(frame), "Help", "Contents"}), 0);
+  EXPECT_EQ(vlmctl({"key", id(frame), "F1"}), 0);
+  std::vector<vlm::help::HelpRecord> log;
+  ASSERT_TRUE(eventually([&] { return (log = vlm::help::readHelpLog()).size() == 2; }));
+  EXPECT_EQ(static_cast<UINT>(HELP_CONTEXTPOPUP), log[0].command);
+  EXPECT_EQ(200000u, log[0].context.value_or(0));
+  EXPECT_TRUE(strcasecmp(helpFile.c_str(), log[0].file.c_str()) == 0) << log[0].file;
+  EXPECT_EQ(static_cast<UINT>(HELP_FINDER), log[1].command);
+  EXPECT_EQ("drafter", log[1].program);
+
+  EXPECT_EQ(vlmctl({"menu", id(frame), "Help", "About Author..."}), 0);
+  HWND about = nullptr;
+  ASSERT_TRUE(eventually([&] { return (about = FindWindowA(nullptr, "About Author")) != nullptr; }));
+  EXPECT_EQ(vlmctl({"key", id(about), "ESCAPE"}), 0);
+  EXPECT_TRUE(eventually([&] { return !IsWindow(about); }));
   close(frame);
 }
 
