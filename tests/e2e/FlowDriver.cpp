@@ -9,6 +9,8 @@
 //                     mail failed part-way keeps its workflow (C:\Budget.wfd,
 //                     as the designer keeps its document): sending again goes
 //                     on with what did not go out
+//   save PATH         the workflow definition "send" sends, saved as a
+//                     workflow file at PATH, as the designer saves it
 //   receive           the mail client's part: each new workflow message of
 //                     the inbox is queued for the delivery program TASKDROP,
 //                     which is started (or woken) as the mail-side programs
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
   if (HINSTANCE texts = loadProgramLanguage(XE_BASE_LIBRARY_CODE)) AfxSetResourceHandle(texts);
   int rc = 64;
   if (command == "send" && argc >= 3) rc = flow::send(argv[2], argv + 3, argc - 3);
+  else if (command == "save" && argc == 3) rc = flow::save(argv[2]);
   else if (command == "receive" && argc == 2) rc = flow::receive();
   else if (command == "open" && argc == 2) rc = flow::open();
   else if (command == "complete" && argc == 3) rc = flow::complete(argv[2]);
@@ -54,7 +57,7 @@ int main(int argc, char** argv) {
   else if (command == "reassign" && argc == 4) rc = flow::reassign(argv[2], argv[3]);
   else if (command == "resend" && argc == 3) rc = flow::resend(argv[2]);
   else
-    std::fprintf(stderr, "usage: flow_driver send FILE [MONITOR...] | receive | open |"
+    std::fprintf(stderr, "usage: flow_driver send FILE [MONITOR...] | save PATH | receive | open |"
                          " complete RESPONSE | handoff ADDRESS | remove [status] | status | reassign STEP ADDRESS | resend STEP\n");
   KvMailMgr::logoff();
   return rc;

@@ -13,6 +13,8 @@ namespace flow {
 
 // The originator's and tracker's side.
 int send(const char* file, char** monitors, int monitorCount);
+// The definition send sends, saved as a workflow file.
+int save(const char* path);
 int status();
 int reassign(const char* stepName, const char* address);
 int resend(const char* stepName);

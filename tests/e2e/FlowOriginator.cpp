@@ -128,6 +128,18 @@ int flow::send(const char* file, char** monitors, int monitorCount) {
   return sent ? 0 : 2;
 }
 
+int flow::save(const char* path) {
+  KvMailMgr mail;
+  KvEMailUserInfo me;
+  UINT said = 0;
+  if (!mail.isMailRunning(said, FALSE) || mail.mailWhoami(me) != 0) return std::printf("no mail user\n"), 1;
+  std::unique_ptr<KvRuntimeRoot> definition = budget(me, nullptr, 0);
+  KvAuthorControl author;
+  if (!author.saveTaskway(*definition, path)) return std::printf("cannot save %s\n", path), 1;
+  std::printf("%s saved the workflow \"%s\" as %s\n", text(me.getName()),
+              text(definition->getOrgStepProp()->getSubject()), path);
+  return 0;
+}
 
 int flow::status() {
   KvRuntimeControl control;
