@@ -22,6 +22,9 @@ void KvWinApp::initFontAndHelp(UINT fontStringId) {
 }
 
 int KvWinApp::ExitInstance() {
+  // The font goes with the program's windows: the application object itself
+  // outlives the class library's table of drawing objects.
+  defaultFont.DeleteObject();
   std::free(const_cast<LPTSTR>(m_pszHelpFilePath));
   m_pszHelpFilePath = nullptr;
   return CWinApp::ExitInstance();

@@ -1,5 +1,7 @@
 #include "DrafterOdma.h"
 
+#include <memory>
+
 #include "CDrafterApp.h"
 #include "odma/KvOdmaDocId.h"
 #include "resource.h"
@@ -17,6 +19,7 @@ void showOdmaFailure(KvOdmaException& e) { AfxMessageBox(static_cast<UINT>(e.get
 
 constexpr ODMSTATUS kChosen = 0;
 constexpr ODMSTATUS kCancelled = 2;
+constexpr ODMSTATUS kOwnDialog = 6;
 
 }  // namespace
 
@@ -122,6 +125,49 @@ BOOL DrafterOdmaDoc::OnSaveDocument(LPCTSTR lpszPathName) {
   if (!CDrafterDoc::OnSaveDocument(lpszPathName)) return FALSE;
   if (currentDocId == nullptr) return TRUE;
   return currentDocId->saveDoc();
+}
+
+BOOL DrafterOdmaDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
+  if (lpszPathName == nullptr) return saveAsNewOdmaDocument();
+  if (currentDocId == nullptr) return CDrafterDoc::DoSave(lpszPathName, bReplace);
+  if (!currentDocId->isCheckedOut()) {
+    if (underUserControl()) AfxMessageBox(IDS_DRAFTER_NOT_CHECKED_OUT);
+    return FALSE;
+  }
+  CString location = currentDocId->getLocation();
+  if (!OnSaveDocument(location)) return FALSE;
+  SetPathName(location, FALSE);
+  return TRUE;
+}
+
+BOOL DrafterOdmaDoc::saveAsNewOdmaDocument() {
+  auto created = std::make_unique<KvOdmaDocId>();
+  ODMSTATUS status = created->createDoc("");
+  if (status == kChosen) status = created->saveAs("");
+  if (status == kCancelled) return FALSE;
+  if (status == kOwnDialog) {
+    // The user chose the program's own file: the workflow becomes a plain file.
+    if (!CDrafterDoc::DoSave(nullptr, TRUE)) return FALSE;
+    releaseCurrentDocument();
+    return TRUE;
+  }
+  if (status != kChosen || !created->checkOut()) return FALSE;
+  CString location = created->getLocation();
+  if (!CDrafterDoc::OnSaveDocument(location) || !created->saveDoc()) {
+    created->checkIn(FALSE);
+    return FALSE;
+  }
+  releaseCurrentDocument();
+  currentDocId = created.release();
+  SetPathName(location, FALSE);
+  return TRUE;
+}
+
+void DrafterOdmaDoc::releaseCurrentDocument() {
+  if (currentDocId == nullptr) return;
+  currentDocId->checkIn(FALSE);
+  delete currentDocId;
+  currentDocId = nullptr;
 }
 
 BOOL DrafterOdmaDoc::CanCloseFrame(CFrameWnd* pFrame) {

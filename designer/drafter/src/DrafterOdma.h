@@ -38,11 +38,19 @@ class DrafterOdmaDoc : public CDrafterDoc {
   BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
   void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+  // Save: an ODMA document is written to its working copy while checked
+  // out. Save As (no path): a new document of the provider holds the
+  // workflow from then on.
+  BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
   BOOL CanCloseFrame(CFrameWnd* pFrame) override;
   void getDocumentId(CString& id) override;
 
  protected:
   afx_msg void OnUpdateFileSave(CCmdUI* pCmdUI);
+
+  BOOL saveAsNewOdmaDocument();
+  // Checks the current document in and forgets it.
+  void releaseCurrentDocument();
 
   KvOdmaDocId* currentDocId = nullptr;
   // The document just opened for reading, until the next DeleteContents

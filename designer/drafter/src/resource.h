@@ -62,4 +62,5 @@
 #define IDS_DRAFTER_ORIGIN_STAYS 12764
 #define IDS_DRAFTER_PLACEMENT 12828
 #define IDS_DRAFTER_READ_ONLY 12837
+// The document was opened only for reading (text of the shared catalogue).
 #define IDS_DRAFTER_NOT_CHECKED_OUT 18512
