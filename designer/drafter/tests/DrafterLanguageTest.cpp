@@ -1,0 +1,63 @@
+// The designer's language library holds every text, template, menu and
+// picture the program loads by number, the interface kit's with them, and
+// the text by which mail finds the designer's window.
+#include <gtest/gtest.h>
+
+#include "afx/afxres.h"
+#include "resource.h"
+#include "resources/winresrc.h"
+#include "testsupport/tempdesktop.h"
+#include "vlmui/KvBmpCtrl.h"
+#include "vlmui/KvOwnerDrawLists.h"
+
+namespace {
+
+class DrafterLanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    library_ = LoadLibraryA((vlm::test::binDir() + "/usdf32.so").c_str());
+    ASSERT_NE(library_, nullptr);
+  }
+  void TearDown() override {
+    if (library_) FreeLibrary(library_);
+  }
+  std::string text(UINT id) {
+    char buffer[512] = "";
+    int length = LoadStringA(library_, id, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? length : 0);
+  }
+  HMODULE library_ = nullptr;
+};
+
+TEST_F(DrafterLanguageTest, EveryResourceTheProgramLoadsIsThere) {
+  const UINT texts[] = {IDS_DRAFTER_ALREADY_OPEN, IDS_DRAFTER_FONT, IDS_DRAFTER_OLE_FAILED, IDS_DRAFTER_ORIGIN_NAME,
+                  IDS_DRAFTER_NEW_DEFAULTS_FAILED, IDS_DRAFTER_NO_SUCH_FILE, IDS_DRAFTER_DELETE_STEPS,
+                  IDS_DRAFTER_DELETE_ROUTES, IDS_DRAFTER_ORIGIN_STAYS, IDS_DRAFTER_PLACEMENT, IDS_DRAFTER_READ_ONLY,
+                  IDS_DRAFTER_NOT_CHECKED_OUT, static_cast<UINT>(AFX_IDS_APP_TITLE), static_cast<UINT>(IDR_DRAFTER_FRAME),
+                  10057u, 10059u, static_cast<UINT>(IDS_KV_NO_AGENT)};
+  for (UINT id : texts) EXPECT_FALSE(text(id).empty()) << id;
+  struct Resource {
+    UINT id;
+    LPCSTR type;
+  } resources[] = {
+      {IDR_DRAFTER_FRAME, RT_MENU},        {IDR_DRAFTER_FRAME, RT_ACCELERATOR},
+      {IDR_DRAFTER_FRAME, RT_BITMAP},      {IDR_DRAFTER_FRAME, RT_GROUP_ICON},
+      {IDB_DRAFTER_SPLASH, RT_BITMAP},     {IDD_DRAFTER_ABOUT, RT_DIALOG},
+      {IDB_KV_DEFAULT_BITMAP, RT_BITMAP},  {IDI_KV_AGENT_APPLICATION, RT_GROUP_ICON},
+      {IDI_KV_AGENT_WORKFLOW, RT_GROUP_ICON}, {IDI_KV_AGENT_LAUNCHER, RT_GROUP_ICON},
+      {IDI_KV_MAIL_USER, RT_GROUP_ICON},   {IDI_KV_PERSONAL_ROLE, RT_GROUP_ICON},
+      {IDI_KV_SHARED_ROLE, RT_GROUP_ICON}, {IDI_KV_SYSTEM_ROLE, RT_GROUP_ICON},
+  };
+  for (const Resource& r : resources)
+    EXPECT_NE(FindResourceA(library_, MAKEINTRESOURCE(r.id), r.type), nullptr) << r.id;
+}
+
+TEST_F(DrafterLanguageTest, TheFramesTitleCarriesTheTextMailFindsTheDesignerBy) {
+  std::string designer = text(10054);
+  ASSERT_FALSE(designer.empty());
+  std::string frame = text(IDR_DRAFTER_FRAME);
+  EXPECT_EQ(designer, frame.substr(0, frame.find('\n')));
+  EXPECT_EQ(designer, text(AFX_IDS_APP_TITLE));
+}
+
+}  // namespace
