@@ -101,6 +101,17 @@ TEST_F(DrafterDriveTest, ANewWorkflowUnderTheAuthorTitleThatTheCloseProgramMessa
   EXPECT_NE(childOf(frame, AFX_IDW_PANE_FIRST), nullptr);
   EXPECT_EQ(differencesFromGolden(frame, "drafter-new.png"), 0);
 
+  // Help on the toolbar names the button under the point, else the bar.
+  HWND toolbar = childOf(frame, AFX_IDW_TOOLBAR);
+  auto helpAt = [&](int x, int y) {
+    auto run = vlm::test::runProgram({binPath("vlmctl"), "send", id(toolbar), std::to_string(WM_HELPHITTEST), "0",
+                                      std::to_string(MAKELPARAM(x, y))});
+    return std::atol(run.output.c_str());
+  };
+  EXPECT_EQ(1500000 + ID_FILE_NEW, helpAt(15, 11));
+  EXPECT_EQ(1500000 + ID_FILE_OPEN, helpAt(38, 11));
+  EXPECT_EQ(1500000 + AFX_IDW_TOOLBAR, helpAt(620, 11));
+
   // Mail shuts down: the designer lets go of it and stays.
   EXPECT_EQ(vlmctl({"post", id(frame), "2030"}), 0);
   EXPECT_EQ(vlmctl({"send", id(frame), "WM_NULL"}), 0);
