@@ -4,6 +4,7 @@
 // it open; the window's placement comes back at the next start; a workflow
 // named on the command line opens, and one that is not there is said so.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <fstream>
@@ -87,6 +88,21 @@ class DrafterDriveTest : public DrafterTestDesktop {
     EXPECT_EQ(drafter_->wait(10s), 0);
   }
 
+  // A workflow whose origin step is named `name`, saved at `path` by the
+  // designer's document in this process.
+  static void saveWorkflow(const std::string& path, const char* name) {
+    HINSTANCE texts = loadProgramLanguage("DF");
+    AfxSetResourceHandle(texts);
+    {
+      CDrafterDoc doc;
+      ASSERT_TRUE(doc.OnNewDocument());
+      doc.getRoot()->getOrgStepData()->setName(name);
+      ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    AfxSetResourceHandle(nullptr);
+    FreeLibrary(texts);
+  }
+
   std::unique_ptr<vlm::test::ChildProcess> drafter_;
 };
 
@@ -150,18 +166,8 @@ TEST_F(DrafterDriveTest, TheWindowPlacementComesBackAtTheNextStartAndAMinimisedW
 }
 
 TEST_F(DrafterDriveTest, TheCommandLineOpensItsWorkflowAndAMissingOneIsSaidSo) {
-  // A workflow saved by the designer's document in this process.
   std::string path = vlm::windowsPath(flows_ + "/Budget Plan.wf");
-  {
-    HINSTANCE texts = loadProgramLanguage("DF");
-    AfxSetResourceHandle(texts);
-    CDrafterDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    doc.getRoot()->getOrgStepData()->setName("Budget");
-    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
-    AfxSetResourceHandle(nullptr);
-    FreeLibrary(texts);
-  }
+  saveWorkflow(path, "Budget");
   // The whole line after the switch names the file, blanks and all.
   HWND frame = start({"-s", path}, "Budget Plan.wf - " + kAuthor);
   ASSERT_NE(frame, nullptr);
@@ -221,6 +227,34 @@ TEST_F(DrafterDriveTest, HelpAboutAndTheSplashPicture) {
   EXPECT_EQ(vlmctl({"key", id(about), "ESCAPE"}), 0);
   EXPECT_TRUE(eventually([&] { return !IsWindow(about); }));
   close(frame);
+}
+
+// The designer killed while it saves leaves a workflow file that opens, as
+// it was or as saved.
+TEST_F(DrafterDriveTest, AKillDuringASaveLeavesAWorkflowThatOpens) {
+  std::string path = vlm::windowsPath(flows_ + "/kept.wf");
+  saveWorkflow(path, "Kept");
+  for (int delayMs : {0, 2, 5, 10, 20}) {
+    HWND frame = start({"-s", path}, "kept.wf - " + kAuthor);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(vlm::user::drive::keys(frame, {"ctrl+S"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(drafter_->pid(), SIGKILL);
+    drafter_->wait(10s);
+    drafter_.reset();
+
+    HINSTANCE texts = loadProgramLanguage("DF");
+    AfxSetResourceHandle(texts);
+    {
+      CDrafterDoc doc;
+      EXPECT_TRUE(doc.OnOpenDocument(path.c_str())) << delayMs;
+      if (doc.getRoot()) {
+        EXPECT_STREQ("Kept", doc.getRoot()->getOrgStepData()->getName()) << delayMs;
+      }
+    }
+    AfxSetResourceHandle(nullptr);
+    FreeLibrary(texts);
+  }
 }
 
 }  // namespace
