@@ -77,7 +77,14 @@ BOOL CDrafterApp::InitInstance() {
 
   BOOL odmaConnected = FALSE;
   if (!chooseDocumentVariant(odmaConnected)) return FALSE;
-  if (automationStarted) return TRUE;
+  if (automationStarted) {
+    // The designer offers no object of its own to other programs yet: a
+    // start for them has nobody to serve and ends at once rather than wait
+    // without a window.
+    COleObjectFactory::RegisterAll();
+    return FALSE;
+  }
+  COleObjectFactory::UpdateRegistryAll();
   openCommandLine(commandLine, odmaConnected);
   return TRUE;
 }

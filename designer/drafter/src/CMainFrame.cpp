@@ -23,6 +23,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_WM_HELPINFO()
   ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
   ON_MESSAGE(WM_USERPUBLIC_CLOSE_APP, OnCloseProgram)
+  ON_MESSAGE(WM_MENUSELECT, OnTrackMenuSelect)
+  ON_MESSAGE(WM_SETMESSAGESTRING, OnTrackMessageString)
   ON_COMMAND(ID_HELP, OnHelp)
   ON_COMMAND_RANGE(ID_DRAFTER_HELP_TOPIC1, ID_DRAFTER_HELP_TOPIC5, OnHelpTopic)
   ON_COMMAND(ID_DRAFTER_FLOWHUB, OnFlowHub)
@@ -174,6 +176,17 @@ LRESULT CMainFrame::OnCloseProgram(WPARAM, LPARAM) {
   return 0;
 }
 
+LRESULT CMainFrame::OnTrackMenuSelect(WPARAM wParam, LPARAM lParam) {
+  UINT id = LOWORD(wParam), flags = HIWORD(wParam);
+  if (!(flags == 0xFFFF && lParam == 0) && !(flags & (MF_POPUP | MF_SEPARATOR)) && id != 0) lastPromptId = id;
+  return CFrameWnd::OnMenuSelect(wParam, lParam);
+}
+
+LRESULT CMainFrame::OnTrackMessageString(WPARAM wParam, LPARAM lParam) {
+  if (wParam != 0 && wParam != AFX_IDS_IDLEMESSAGE) lastPromptId = static_cast<UINT>(wParam);
+  return CFrameWnd::OnSetMessageString(wParam, lParam);
+}
+
 BOOL CMainFrame::OnHelpInfo(HELPINFO* pHelpInfo) {
   if (pHelpInfo == nullptr) return FALSE;
   DWORD context = helpContextOf(static_cast<UINT>(pHelpInfo->iCtrlId));
@@ -186,6 +199,7 @@ BOOL CMainFrame::OnHelpInfo(HELPINFO* pHelpInfo) {
 
 LRESULT CMainFrame::OnCommandHelp(WPARAM, LPARAM lParam) {
   DWORD context = static_cast<DWORD>(lParam);
+  if (context == 0 && lastPromptId != 0) context = kFrameHelpBase + lastPromptId;
   if (context == 0) return FALSE;
   if (CWinApp* app = AfxGetApp()) app->WinHelp(context);
   return TRUE;

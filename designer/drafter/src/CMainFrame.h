@@ -28,6 +28,10 @@ class CMainFrame : public CFrameWnd {
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg LRESULT OnCommandHelp(WPARAM, LPARAM lParam);
   afx_msg LRESULT OnCloseProgram(WPARAM, LPARAM);
+  // The menu item being tracked and the command last shown in the status
+  // bar are what help without a context of its own is about.
+  afx_msg LRESULT OnTrackMenuSelect(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTrackMessageString(WPARAM wParam, LPARAM lParam);
   afx_msg void OnHelp();
   afx_msg void OnHelpTopic(UINT nID);
   afx_msg void OnFlowHub();
@@ -43,6 +47,7 @@ class CMainFrame : public CFrameWnd {
   CStatusBar statusBar;
   BOOL closeEnabled = TRUE;
   DWORD helpContext = 0;
+  UINT lastPromptId = 0;
 
   DECLARE_MESSAGE_MAP()
 };

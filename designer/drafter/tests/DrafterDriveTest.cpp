@@ -182,7 +182,8 @@ TEST_F(DrafterDriveTest, TheCommandLineOpensItsWorkflowAndAMissingOneIsSaidSo) {
 }
 
 // Help from the menu is a context pop-up of the installation's help file,
-// F1 the help file's contents; the about box comes from the Help menu; a
+// F1 the help file's contents, help without a context the last command
+// shown; the about box comes from the Help menu; a
 // start without the switch shows the splash picture over the frame, which
 // a click (or its moment passing) takes away.
 TEST_F(DrafterDriveTest, HelpAboutAndTheSplashPicture) {
@@ -221,6 +222,14 @@ TEST_F(DrafterDriveTest, HelpAboutAndTheSplashPicture) {
   EXPECT_EQ(static_cast<UINT>(HELP_FINDER), log[1].command);
   EXPECT_EQ("drafter", log[1].program);
 
+  // Help asked without a context of its own is about the command last
+  // shown in the status bar.
+  EXPECT_EQ(vlmctl({"send", id(frame), std::to_string(WM_SETMESSAGESTRING), std::to_string(ID_FILE_OPEN), "0"}), 0);
+  EXPECT_EQ(vlmctl({"send", id(frame), std::to_string(WM_COMMANDHELP), "0", "0"}), 0);
+  ASSERT_TRUE(eventually([&] { return (log = vlm::help::readHelpLog()).size() == 3; }));
+  EXPECT_EQ(static_cast<UINT>(HELP_CONTEXTPOPUP), log[2].command);
+  EXPECT_EQ(800000u + ID_FILE_OPEN, log[2].context.value_or(0));
+
   EXPECT_EQ(vlmctl({"menu", id(frame), "Help", "About Author..."}), 0);
   HWND about = nullptr;
   ASSERT_TRUE(eventually([&] { return (about = FindWindowA(nullptr, "About Author")) != nullptr; }));
@@ -254,6 +263,17 @@ TEST_F(DrafterDriveTest, AKillDuringASaveLeavesAWorkflowThatOpens) {
     }
     AfxSetResourceHandle(nullptr);
     FreeLibrary(texts);
+  }
+}
+
+// Started for another program, the designer has no object to offer it yet:
+// it ends without a window instead of waiting for a client.
+TEST_F(DrafterDriveTest, AStartForAutomationEndsWithoutAWindow) {
+  for (const char* flag : {"/Automation", "/Embedding"}) {
+    drafter_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{binPath("drafter"), flag});
+    EXPECT_TRUE(drafter_->wait(10s).has_value()) << flag;
+    EXPECT_EQ(FindWindowA(nullptr, ("Workflow - " + kAuthor).c_str()), nullptr) << flag;
+    drafter_.reset();
   }
 }
 
