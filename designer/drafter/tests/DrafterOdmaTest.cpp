@@ -11,6 +11,7 @@
 
 #include "DrafterTestDesktop.h"
 #include "odma/odmastore.h"
+#include "user/msgboxlog.h"
 #include "user/vlmdrive.h"
 #include "user/winuser.h"
 
@@ -107,6 +108,40 @@ TEST_F(DrafterOdmaTest, ANewWorkflowBecomesADocumentOfTheProviderAndOpensFromIts
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(eventually([&] { return calls("OpenDoc").size() > opens; }));
   EXPECT_TRUE(eventually([&] { return title(frame).find(".") != std::string::npos; })) << title(frame);
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
+  EXPECT_EQ(drafter_->wait(10s), 0);
+}
+
+// File Open picks a document of the provider; picking the one already open
+// says so and keeps it.
+TEST_F(DrafterOdmaTest, FileOpenTakesThePickedDocumentAndKeepsTheOpenOneWhenPickedAgain) {
+  HWND frame = start({});
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(vlmctl({"key", id(frame), "ctrl+S"}), 0);
+  ASSERT_TRUE(eventually([&] { return !calls("SaveDoc").empty(); }));
+  std::string newDoc = calls("NewDoc").front();
+  size_t at = newDoc.find("::ODMA\\ODMADEMO\\");
+  ASSERT_NE(std::string::npos, at) << newDoc;
+  std::string docId = newDoc.substr(at, newDoc.find(' ', at) - at);
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
+  EXPECT_EQ(drafter_->wait(10s), 0);
+
+  vlm::odma::StoreSettings settings;
+  ASSERT_TRUE(vlm::odma::readStoreSettings("ODMADEMO", settings));
+  settings.selectDoc = docId;
+  ASSERT_TRUE(vlm::odma::writeStoreSettings(settings));
+  frame = start({});
+  ASSERT_NE(frame, nullptr);
+  std::string fresh = title(frame);
+  EXPECT_EQ(vlmctl({"key", id(frame), "ctrl+O"}), 0);
+  EXPECT_TRUE(eventually([&] { return title(frame) != fresh; })) << title(frame);
+  std::string opened = title(frame);
+
+  size_t boxes = vlm::user::readMsgBoxLog().size();
+  EXPECT_EQ(vlmctl({"key", id(frame), "ctrl+O"}), 0);
+  EXPECT_TRUE(eventually([&] { return vlm::user::readMsgBoxLog().size() > boxes; }));
+  EXPECT_EQ("This workflow is already open.", vlm::user::readMsgBoxLog().back().text);
+  EXPECT_EQ(opened, title(frame));
   EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
   EXPECT_EQ(drafter_->wait(10s), 0);
 }
