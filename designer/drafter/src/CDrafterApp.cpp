@@ -178,6 +178,13 @@ void CDrafterApp::setModifiedFlag(BOOL modified) {
   if (CDrafterDoc* doc = getDocument()) doc->SetModifiedFlag(modified);
 }
 
+CDrafterDoc* CDrafterApp::openThroughUserInterface() {
+  auto* odmaFrame = dynamic_cast<DrafterOdmaFrame*>(AfxGetMainWnd());
+  if (odmaFrame != nullptr && KvOdmaMgr::isOdmaInstalled()) odmaFrame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+  else OnFileOpen();
+  return getDocument();
+}
+
 void CDrafterApp::startTool(const char* program, const char* arguments) {
   CString path;
   getVelmoraPath(path);

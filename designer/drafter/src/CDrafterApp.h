@@ -22,6 +22,9 @@ class CDrafterApp : public KvWinApp {
   // window yet.
   CDrafterDoc* getDocument();
   void setModifiedFlag(BOOL modified = TRUE);
+  // File Open as the user would choose it (the provider's when one is
+  // installed); the document open afterwards.
+  CDrafterDoc* openThroughUserInterface();
   // The language library: loaded once; TRUE while it is.
   BOOL loadLanguageLibrary();
   // Starts a sibling program of the installation by its file name, with
