@@ -9,6 +9,8 @@
 #include "testsupport/tempdesktop.h"
 #include "vlmui/KvBmpCtrl.h"
 #include "vlmui/KvOwnerDrawLists.h"
+#include "vlmui/KvRoleListCtrl.h"
+#include "vlmui/KvRoleSelectDialog.h"
 
 namespace {
 
@@ -34,7 +36,9 @@ TEST_F(DrafterLanguageTest, EveryResourceTheProgramLoadsIsThere) {
                   IDS_DRAFTER_NEW_DEFAULTS_FAILED, IDS_DRAFTER_NO_SUCH_FILE, IDS_DRAFTER_DELETE_STEPS,
                   IDS_DRAFTER_DELETE_ROUTES, IDS_DRAFTER_ORIGIN_STAYS, IDS_DRAFTER_PLACEMENT, IDS_DRAFTER_READ_ONLY,
                   IDS_DRAFTER_NOT_CHECKED_OUT, static_cast<UINT>(AFX_IDS_APP_TITLE), static_cast<UINT>(IDR_DRAFTER_FRAME),
-                  10057u, 10059u, static_cast<UINT>(IDS_KV_NO_AGENT)};
+                  10057u, 10059u, static_cast<UINT>(IDS_KV_NO_AGENT),
+                        IDS_KV_ROLE_NAME, IDS_KV_ROLE_TYPE, IDS_KV_ROLE_ADDRESS, IDS_KV_PERSONAL_ROLE, IDS_KV_SHARED_ROLE,
+                        IDS_KV_SYSTEM_ROLE};
   for (UINT id : texts) EXPECT_FALSE(text(id).empty()) << id;
   struct Resource {
     UINT id;
@@ -47,6 +51,7 @@ TEST_F(DrafterLanguageTest, EveryResourceTheProgramLoadsIsThere) {
       {IDI_KV_AGENT_WORKFLOW, RT_GROUP_ICON}, {IDI_KV_AGENT_LAUNCHER, RT_GROUP_ICON},
       {IDI_KV_MAIL_USER, RT_GROUP_ICON},   {IDI_KV_PERSONAL_ROLE, RT_GROUP_ICON},
       {IDI_KV_SHARED_ROLE, RT_GROUP_ICON}, {IDI_KV_SYSTEM_ROLE, RT_GROUP_ICON},
+      {IDD_KV_ROLE_SELECT, RT_DIALOG},
   };
   for (const Resource& r : resources)
     EXPECT_NE(FindResourceA(library_, MAKEINTRESOURCE(r.id), r.type), nullptr) << r.id;
