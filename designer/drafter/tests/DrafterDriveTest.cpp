@@ -115,7 +115,8 @@ TEST_F(DrafterDriveTest, ANewWorkflowUnderTheAuthorTitleThatTheCloseProgramMessa
   EXPECT_NE(childOf(frame, AFX_IDW_TOOLBAR), nullptr);
   EXPECT_NE(childOf(frame, AFX_IDW_STATUS_BAR), nullptr);
   EXPECT_NE(childOf(frame, AFX_IDW_PANE_FIRST), nullptr);
-  EXPECT_EQ(differencesFromGolden(frame, "drafter-new.png"), 0);
+  // The toolbar's buttons take their states at the program's first idle time.
+  EXPECT_TRUE(eventually([&] { return differencesFromGolden(frame, "drafter-new.png") == 0; }));
 
   // Help on the toolbar names the button under the point, else the bar.
   HWND toolbar = childOf(frame, AFX_IDW_TOOLBAR);
