@@ -21,6 +21,7 @@ class CView;
 class CFrameWnd;
 class CControlBar;
 class COleDataObject;
+class CPrintDialog;
 
 // What a frame is made with: its document, the view to make in it and the
 // template.
@@ -33,9 +34,14 @@ struct CCreateContext {
 };
 
 // A print job: the pages, the page being printed and where on it to draw.
+// m_pPD is the print dialog DoPreparePrinting shows (its flags are the
+// program's to set before); after it, its m_pd names the printer chosen.
 class CPrintInfo {
  public:
   CPrintInfo();
+  ~CPrintInfo();
+  CPrintInfo(const CPrintInfo&) = delete;
+  CPrintInfo& operator=(const CPrintInfo&) = delete;
   void SetMinPage(UINT nMinPage) { m_nMinPage = nMinPage; }
   void SetMaxPage(UINT nMaxPage) { m_nMaxPage = nMaxPage; }
   UINT GetMinPage() const { return m_nMinPage; }
@@ -51,8 +57,11 @@ class CPrintInfo {
   CString m_strPageDesc;
   LPVOID m_lpUserData = nullptr;
   CRect m_rectDraw;             // the page's printable area, in logical units
-  // The printer's output (a PDF file); chosen by DoPreparePrinting.
+  // The printer's output: empty for the printer's own (a new PDF file named
+  // after the document in its directory), else the PDF file to write
+  // (print to file asks for it).
   CString m_strOutput;
+  CPrintDialog* m_pPD;
   UINT m_nMinPage = 1;
   UINT m_nMaxPage = 0xFFFF;
   UINT m_nFromPage = 1;
@@ -102,7 +111,13 @@ class CDocument : public CCmdTarget {
   virtual void PreCloseFrame(CFrameWnd* pFrame);
   // Save (bReplace: under the new name from now on); a null name asks for
   // one.
+  // Saves to the path, or without one to the file the user chooses (Save
+  // As, starting from the path or the title); bReplace makes the file the
+  // document's.
   virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
+  // Save As' first proposal for a document without a file: its title as a
+  // file name with the template's extension.
+  CString SuggestedFileName() const;
   virtual BOOL DoFileSave();
   virtual void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault);
   virtual void OnIdle() {}
@@ -150,11 +165,14 @@ class CView : public CWnd {
   // the view as it does; anything else is the effect, and no scroll.
   virtual DWORD OnDragScroll(DWORD dwKeyState, CPoint point);
 
-  // Printing: OnPreparePrinting (DoPreparePrinting chooses the printer),
-  // OnBeginPrinting, for each page OnPrepareDC and OnPrint (OnDraw), and
-  // OnEndPrinting.
+  // Printing: OnPreparePrinting (DoPreparePrinting chooses the printer:
+  // the print dialog, or for a preview or a direct print the application's
+  // printer without one), OnBeginPrinting, for each page OnPrepareDC and
+  // OnPrint (OnDraw), and OnEndPrinting.
   virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
   BOOL DoPreparePrinting(CPrintInfo* pInfo);
+  // Print to file: the PDF file the user names (FALSE when none).
+  virtual BOOL PromptForPrintFile(CPrintInfo* pInfo);
   virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
@@ -281,6 +299,19 @@ class CFrameWnd : public CWnd {
   afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
   afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
   afx_msg void OnHelpFinder();
+  // Help: WM_COMMANDHELP asks for the menu item being looked at (or the
+  // context in lParam), else the frame's topic (HID_BASE_RESOURCE + its
+  // resource id); OnContextHelp is the help mode of Shift+F1, where a click
+  // on a window shows its topic (the first of it and its parents that
+  // answers WM_HELPHITTEST, else HID_BASE_CONTROL + a control's id) and a
+  // command chosen shows the command's (HID_BASE_COMMAND + its id).
+  afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
+  virtual void OnContextHelp();
+  void ExitHelpMode();
+  DWORD MapClientArea(HWND hWnd, POINT point);
+  BOOL m_bHelpMode = FALSE;
+  UINT m_nIDTracking = 0;
   // While the application shows the hourglass (CWaitCursor), it stays over
   // the frame and its windows.
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);

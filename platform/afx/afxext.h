@@ -83,6 +83,9 @@ class CToolBar : public CControlBar {
   BOOL IsDragPoint(CPoint point) override;  // not on a button
 
   afx_msg void OnHotItemChange(NMHDR* pNMHDR, LRESULT* pResult);
+  // Help mode's question: the command of the button at the point (client
+  // coordinates in lParam) as HID_BASE_COMMAND + its id, 0 elsewhere.
+  afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
 
   CSize m_sizeButton{23, 22};
   CSize m_sizeImage{16, 15};

@@ -113,6 +113,9 @@
 #define AFX_IDS_SAVEFILE 0xF001
 #define AFX_IDS_SAVEFILECOPY 0xF002
 #define AFX_IDS_PREVIEW_CLOSE 0xF003
+#define AFX_IDS_OPENFILE 0xF004
+#define AFX_IDS_ALLFILTER 0xF005
+#define AFX_IDS_PRINTFILTER 0xF006
 #define AFX_IDS_PRINTPAGENUM 0xF043
 
 #define AFX_IDP_INVALID_FILENAME 0xF100
@@ -192,16 +195,14 @@
 #define CBRS_RIGHT (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
 #define CBRS_BOTTOM (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
 
-// ---- help commands -----------------------------------------------------------------
-
-#ifndef HELP_CONTEXT
-#define HELP_CONTEXT 0x0001
-#define HELP_QUIT 0x0002
-#define HELP_INDEX 0x0003
-#define HELP_CONTENTS 0x0003
-#define HELP_HELPONHELP 0x0004
-#define HELP_CONTEXTPOPUP 0x0008
-#define HELP_CONTEXTMENU 0x000A
-#define HELP_FINDER 0x000B
-#define HELP_WM_HELP 0x000C
-#endif
+// ---- help --------------------------------------------------------------------------
+// The help commands (HELP_CONTEXT and the others) are the help module's
+// (help/winhelp.h, which afx/afxwnd.h brings). A help context the class
+// library makes itself is a base below plus an id: a command's, a
+// resource's (a dialog's template, a frame's resource), a prompt's or a
+// window's.
+#define HID_BASE_COMMAND 0x00010000UL
+#define HID_BASE_RESOURCE 0x00020000UL
+#define HID_BASE_PROMPT 0x00030000UL
+#define HID_BASE_NCAREAS 0x00040000UL
+#define HID_BASE_CONTROL 0x00050000UL

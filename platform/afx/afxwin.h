@@ -14,6 +14,7 @@
 #include "afx/afxwnd.h"
 #include "afx/afxctl.h"
 #include "afx/afxdlgs.h"
+#include "afx/afxcommdlg.h"
 #include "afx/afxcmn.h"
 #include "afx/afxdoc.h"
 #include "afx/afxext.h"
@@ -130,13 +131,26 @@ class CWinApp : public CWinThread {
   virtual void AddToRecentFileList(LPCTSTR lpszPathName);
   // Asks every open document to save its changes; FALSE when one refused.
   virtual BOOL SaveAllModified();
-  // File Open's choice of a file (the common dialog's; FALSE when none).
+  // File Open's and Save As' choice of a file in the common file dialog
+  // (nIDSTitle its title, lFlags added to its flags), with a type for the
+  // template (or for each template when none is given) and one for all
+  // files; FALSE when the user chose none.
   virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                 CDocTemplate* pTemplate);
 
-  // Help. The frames and dialogs of the program call this; programs
-  // override it to choose how.
+  // Help. The frames and dialogs of the program call this; the default
+  // asks the help module for nCmd with dwData in the program's help file
+  // (m_pszHelpFilePath); programs override it to choose how.
   virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+
+  // The printer: the settings the program prints with (the desktop's
+  // default printer until print set-up chose others), which the print
+  // dialog starts from and keeps.
+  BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+  void UpdatePrinterSelection(BOOL bForceDefaults);
+  virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+  HGLOBAL m_hDevMode = nullptr;
+  HGLOBAL m_hDevNames = nullptr;
   // The wait cursor: +1 shows it, -1 takes one back, 0 shows it again.
   virtual void DoWaitCursor(int nCode);
   // A message box of the application (the main window owns it).
@@ -149,6 +163,10 @@ class CWinApp : public CWinThread {
   afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
   afx_msg void OnAppExit();
   afx_msg void OnHelp();
+  afx_msg void OnContextHelp();
+  afx_msg void OnHelpIndex();
+  afx_msg void OnHelpFinder();
+  afx_msg void OnHelpUsing();
   afx_msg void OnFilePrintSetup();
 
   // Owned C strings (malloc): a program may free one and set its own.

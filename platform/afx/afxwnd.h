@@ -11,6 +11,10 @@
 #include "afx/afxgdi.h"
 #include "afx/afxmsg.h"
 #include "afx/afxtypes.h"
+// WinHelp is a name of the help module (a macro for WinHelpA): every unit
+// that sees a class's WinHelp sees the macro too, so the member has one
+// name in the library and in the programs.
+#include "help/winhelp.h"
 #include "user/winuser.h"
 
 class CDataExchange;
@@ -310,6 +314,8 @@ class CWnd : public CCmdTarget {
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+  // F1 on a top-level window without a handler of its own: the main
+  // window's Help command (ID_HELP); a child's request goes to its parent.
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg HCURSOR OnQueryDragIcon();
   // Owner drawing: the parent's defaults hand the message back to the

@@ -244,13 +244,35 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
   if (newName.IsEmpty()) {
     CWinApp* pApp = AfxGetApp();
     newName = m_strPathName;
-    if (pApp == nullptr || !pApp->DoPromptFileName(newName, AFX_IDS_SAVEFILE, 0, FALSE, m_pDocTemplate))
+    if (bReplace && newName.IsEmpty()) newName = SuggestedFileName();
+    if (pApp == nullptr || !pApp->DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                                                   OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate))
       return FALSE;  // no name, nothing saved
   }
   CWaitCursor wait;
   if (!OnSaveDocument(newName)) return FALSE;
   if (bReplace) SetPathName(newName);
   return TRUE;
+}
+
+CString CDocument::SuggestedFileName() const {
+  // The title up to a character no file name holds, with the template's
+  // extension.
+  CString name = m_strTitle;
+  for (int i = 0; i < name.GetLength(); i++) {
+    char c = name[i];
+    if (static_cast<unsigned char>(c) < 32 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' ||
+        c == '"' || c == '<' || c == '>' || c == '|') {
+      name = name.Left(i);
+      break;
+    }
+  }
+  name.TrimRight();
+  CString ext;
+  if (!name.IsEmpty() && m_pDocTemplate != nullptr && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt) &&
+      name.Find('.') < 0)
+    name += ext[0] == '.' ? ext : "." + ext;
+  return name;
 }
 
 BOOL CDocument::DoFileSave() {

@@ -23,6 +23,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
   ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+  ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+  ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
   ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
@@ -202,9 +204,13 @@ LRESULT CFrameWnd::OnMenuSelect(WPARAM wParam, LPARAM lParam) {
   UINT nItemID = LOWORD(wParam);
   UINT nFlags = HIWORD(wParam);
   if (nFlags == 0xFFFF && lParam == 0) {
+    m_nIDTracking = 0;
     SetMessageText(AFX_IDS_IDLEMESSAGE);  // the menus closed
   } else if (!(nFlags & (MF_POPUP | MF_SEPARATOR)) && nItemID != 0) {
+    m_nIDTracking = nItemID;  // F1 now asks about this item
     SetMessageText(nItemID);
+  } else {
+    m_nIDTracking = 0;
   }
   return Default();
 }
@@ -269,6 +275,13 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   HWND hWndCtrl = reinterpret_cast<HWND>(lParam);
   // A menu or accelerator command ends the prompt in the status bar.
   if (hWndCtrl == nullptr) SetMessageText(AFX_IDS_IDLEMESSAGE);
+  // In help mode a command chosen is the topic asked for, not run.
+  UINT nID = LOWORD(wParam);
+  if (m_bHelpMode && hWndCtrl == nullptr && nID != ID_HELP && nID != ID_DEFAULT_HELP && nID != ID_CONTEXT_HELP) {
+    ExitHelpMode();
+    SendMessage(WM_COMMANDHELP, 0, HID_BASE_COMMAND + nID);
+    return TRUE;
+  }
   return CWnd::OnCommand(wParam, lParam);
 }
 

@@ -98,7 +98,10 @@ BOOL CPreviewView::DoPrintPreview(CView* pPrintView) {
     delete pView;
     return FALSE;
   }
-  if (!pView->m_dcPrint.CreateDC("WINSPOOL", "PDF", nullptr, nullptr)) {
+  // The printer the job would print on measures the pages.
+  HDC hDC = pView->m_pPreviewInfo->m_pPD->CreatePrinterDC();
+  if (hDC == nullptr || !pView->m_dcPrint.Attach(hDC)) {
+    if (hDC != nullptr) ::DeleteDC(hDC);
     delete pView;
     AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
     return FALSE;

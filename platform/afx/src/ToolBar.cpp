@@ -10,6 +10,7 @@ IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
   ON_NOTIFY_REFLECT(TBN_HOTITEMCHANGE, OnHotItemChange)
+  ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
 END_MESSAGE_MAP()
 
 namespace {
@@ -166,4 +167,16 @@ void CToolBar::OnHotItemChange(NMHDR* pNMHDR, LRESULT* pResult) {
   auto* pHot = reinterpret_cast<NMTBHOTITEM*>(pNMHDR);
   if ((pHot->dwFlags & HICF_LEAVING) || pHot->idNew <= 0) m_pDockSite->SetMessageText(AFX_IDS_IDLEMESSAGE);
   else m_pDockSite->SetMessageText(static_cast<UINT>(pHot->idNew));
+}
+
+LRESULT CToolBar::OnHelpHitTest(WPARAM, LPARAM lParam) {
+  POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  for (int i = 0, n = GetCount(); i < n; i++) {
+    UINT nID = GetItemID(i);
+    RECT rect;
+    if (nID == ID_SEPARATOR || !SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rect)))
+      continue;
+    if (::PtInRect(&rect, pt)) return HID_BASE_COMMAND + nID;
+  }
+  return 0;
 }

@@ -1,5 +1,7 @@
 // CView: a document's window in a frame, its painting, updates and
 // printing onto the printer.
+#include <algorithm>
+
 #include "afx/afxwin.h"
 #include "kernel/winbase.h"
 
@@ -13,7 +15,17 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
   ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
 END_MESSAGE_MAP()
 
-CPrintInfo::CPrintInfo() = default;
+// The print dialog of a job: the pages the view has, no selection.
+CPrintInfo::CPrintInfo() : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION)) {}
+
+CPrintInfo::~CPrintInfo() {
+  // Settings the dialog made for the job alone (not the application's).
+  CWinApp* pApp = AfxGetApp();
+  PRINTDLG& pd = m_pPD->m_pd;
+  if (pd.hDevMode != nullptr && (pApp == nullptr || pd.hDevMode != pApp->m_hDevMode)) ::GlobalFree(pd.hDevMode);
+  if (pd.hDevNames != nullptr && (pApp == nullptr || pd.hDevNames != pApp->m_hDevNames)) ::GlobalFree(pd.hDevNames);
+  delete m_pPD;
+}
 
 CView::~CView() {
   if (m_pDocument != nullptr) m_pDocument->RemoveView(this);
@@ -79,21 +91,49 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
 BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
-  // The default printer, the PDF printer, writes where the job says: the
-  // document's name as a PDF file in the temporary folder unless chosen.
-  if (pInfo->m_strOutput.IsEmpty()) {
-    char dir[MAX_PATH] = "";
-    ::GetTempPathA(MAX_PATH, dir);
-    CString title = m_pDocument ? m_pDocument->GetTitle() : CString("Document");
-    // The title is the user's: keep it one plain file name.
-    for (int i = 0; i < title.GetLength(); i++) {
-      char c = title[i];
-      if (c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
-        title.SetAt(i, '_');
+  CWinApp* pApp = AfxGetApp();
+  PRINTDLG& pd = pInfo->m_pPD->m_pd;
+  // The pages the view said it has, offered to the user.
+  pd.nMinPage = static_cast<WORD>(pInfo->GetMinPage());
+  pd.nMaxPage = static_cast<WORD>(std::min<UINT>(pInfo->GetMaxPage(), 0xFFFF));
+  if (pd.nMaxPage < pd.nMinPage) pd.nMaxPage = pd.nMinPage;
+  pd.nFromPage = static_cast<WORD>(std::clamp<UINT>(pInfo->GetFromPage(), pd.nMinPage, pd.nMaxPage));
+  pd.nToPage = static_cast<WORD>(std::clamp<UINT>(pInfo->GetToPage(), pd.nFromPage, pd.nMaxPage));
+  if (pInfo->m_bPreview || pInfo->m_bDirect) {
+    // The application's printer, without asking.
+    if (pApp == nullptr || !pApp->GetPrinterDeviceDefaults(&pd)) {
+      if (!pInfo->m_pPD->GetDefaults()) return FALSE;
     }
-    if (title.IsEmpty() || title == "." || title == "..") title = "Document";
-    pInfo->m_strOutput = CString(dir) + title + ".pdf";
+    if (pd.hDC == nullptr) pd.hDC = pInfo->m_pPD->CreatePrinterDC();
+  } else {
+    pd.Flags |= PD_RETURNDC;
+    pd.Flags &= ~PD_RETURNIC;
+    INT_PTR nResult = pApp != nullptr ? pApp->DoPrintDialog(pInfo->m_pPD) : pInfo->m_pPD->DoModal();
+    if (nResult != IDOK) return FALSE;
+    if ((pd.Flags & PD_PRINTTOFILE) && !PromptForPrintFile(pInfo)) return FALSE;
+    // The pages chosen.
+    if (pd.Flags & PD_PAGENUMS) {
+      pInfo->m_nFromPage = pd.nFromPage;
+      pInfo->m_nToPage = pd.nToPage;
+    } else {
+      pInfo->m_nFromPage = pInfo->GetMinPage();
+      pInfo->m_nToPage = pInfo->GetMaxPage();
+    }
   }
+  return pd.hDC != nullptr;
+}
+
+BOOL CView::PromptForPrintFile(CPrintInfo* pInfo) {
+  CString filter;
+  AfxLoadStringOrBuiltin(AFX_IDS_PRINTFILTER, filter);
+  filter += "|*.pdf||";
+  CString name = m_pDocument != nullptr ? m_pDocument->SuggestedFileName() : CString();
+  int dot = name.ReverseFind('.');
+  if (dot > 0) name = name.Left(dot);
+  if (!name.IsEmpty()) name += ".pdf";
+  CFileDialog dlg(FALSE, "pdf", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, filter);
+  if (dlg.DoModal() != IDOK) return FALSE;
+  pInfo->m_strOutput = dlg.GetPathName();
   return TRUE;
 }
 
@@ -103,8 +143,11 @@ void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 BOOL CView::PrintDocument(CPrintInfo* pInfo) {
   if (!OnPreparePrinting(pInfo)) return FALSE;
+  // The printer DoPreparePrinting chose (the dialog's or the default's).
   CDC dcPrint;
-  if (!dcPrint.CreateDC("WINSPOOL", "PDF", nullptr, nullptr)) {
+  HDC hDC = pInfo->m_pPD->CreatePrinterDC();
+  if (hDC == nullptr || !dcPrint.Attach(hDC)) {
+    if (hDC != nullptr) ::DeleteDC(hDC);
     AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
     return FALSE;
   }
@@ -113,7 +156,7 @@ BOOL CView::PrintDocument(CPrintInfo* pInfo) {
   DOCINFOA docInfo{};
   docInfo.cbSize = sizeof docInfo;
   docInfo.lpszDocName = title;
-  docInfo.lpszOutput = pInfo->m_strOutput;
+  docInfo.lpszOutput = pInfo->m_strOutput.IsEmpty() ? nullptr : static_cast<LPCTSTR>(pInfo->m_strOutput);
   OnBeginPrinting(&dcPrint, pInfo);
   if (dcPrint.StartDoc(&docInfo) == SP_ERROR) {
     OnEndPrinting(&dcPrint, pInfo);

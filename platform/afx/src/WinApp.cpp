@@ -15,6 +15,11 @@ BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
   ON_COMMAND(ID_HELP, OnHelp)
+  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+  ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
+  ON_COMMAND(ID_DEFAULT_HELP, OnHelpIndex)
+  ON_COMMAND(ID_HELP_USING, OnHelpUsing)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
   ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnOpenRecentFile)
   ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
@@ -33,6 +38,17 @@ std::string ProgramTitle() {
   size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   return name;
+}
+
+// The program's file with the extension .HLP: its help file.
+std::string HelpFilePath() {
+  char szPath[MAX_PATH] = "";
+  DWORD n = GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+  std::string path(szPath, n < MAX_PATH ? n : 0);
+  size_t slash = path.find_last_of("\\/:");
+  size_t dot = path.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) path.erase(dot);
+  return path + ".HLP";
 }
 
 void FreeName(LPCTSTR& psz) {
@@ -63,7 +79,7 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
   m_pszExeName = strdup(exe.c_str());
   m_pszAppName = strdup(lpszAppName != nullptr ? lpszAppName : exe.c_str());
   m_pszProfileName = strdup((exe + ".INI").c_str());
-  m_pszHelpFilePath = strdup((exe + ".HLP").c_str());
+  m_pszHelpFilePath = strdup(HelpFilePath().c_str());
   m_lpCmdLine = strdup(CommandTail().c_str());
   g_pApp = this;
 }
@@ -77,6 +93,8 @@ CWinApp::~CWinApp() {
   m_lpCmdLine = nullptr;
   delete m_pRecentFileList;
   m_pRecentFileList = nullptr;
+  if (m_hDevMode != nullptr) ::GlobalFree(m_hDevMode);
+  if (m_hDevNames != nullptr) ::GlobalFree(m_hDevNames);
   for (CDocTemplate* pTemplate : m_templateList) delete pTemplate;
   m_templateList.clear();
   if (g_pApp == this) g_pApp = nullptr;
@@ -210,14 +228,44 @@ void CWinApp::OnFileNew() {
 
 void CWinApp::OnFileOpen() {
   CString newName;
-  if (!DoPromptFileName(newName, 0, 0, TRUE, nullptr)) return;
+  if (!DoPromptFileName(newName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)) return;
   OpenDocumentFile(newName);
 }
 
-BOOL CWinApp::DoPromptFileName(CString&, UINT, DWORD, BOOL, CDocTemplate*) {
-  // The common file dialog is not part of this window system yet: no file
-  // is chosen.
-  return FALSE;
+namespace {
+
+// A template's type for the file dialog ("description|*.ext|"); its
+// extension without the dot when the template names one.
+void AppendFilter(CString& filter, CString* pDefExt, CDocTemplate* pTemplate) {
+  CString name, ext;
+  if (!pTemplate->GetDocString(name, CDocTemplate::filterName) || name.IsEmpty() ||
+      !pTemplate->GetDocString(ext, CDocTemplate::filterExt) || ext.IsEmpty())
+    return;
+  if (ext[0] == '.') ext = ext.Mid(1);
+  if (pDefExt != nullptr && pDefExt->IsEmpty()) *pDefExt = ext;
+  filter += name + "|*." + ext + "|";
+}
+
+}  // namespace
+
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                               CDocTemplate* pTemplate) {
+  CString filter, defExt;
+  if (pTemplate != nullptr) {
+    AppendFilter(filter, &defExt, pTemplate);
+  } else {
+    for (CDocTemplate* p : m_templateList) AppendFilter(filter, &defExt, p);
+  }
+  CString allFilter;
+  AfxLoadStringOrBuiltin(AFX_IDS_ALLFILTER, allFilter);
+  filter += allFilter + "|*.*||";
+  CFileDialog dlgFile(bOpenFileDialog, defExt.IsEmpty() ? nullptr : static_cast<LPCTSTR>(defExt), fileName,
+                      OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | lFlags, filter);
+  CString title;
+  if (nIDSTitle != 0 && AfxLoadStringOrBuiltin(nIDSTitle, title)) dlgFile.m_ofn.lpstrTitle = title;
+  if (dlgFile.DoModal() != IDOK) return FALSE;
+  fileName = dlgFile.GetPathName();
+  return TRUE;
 }
 
 BOOL CWinApp::SaveAllModified() {
@@ -261,23 +309,6 @@ void CWinApp::OnAppExit() {
 }
 
 // ---- help, cursors, boxes ------------------------------------------------------------------
-
-void CWinApp::WinHelp(DWORD_PTR, UINT) {
-  // The help viewer is not part of this window system yet; programs that
-  // show help override this.
-}
-
-void CWinApp::OnHelp() {
-  // The help of the window with the focus, else the program's contents.
-  CWnd* pWnd = CWnd::GetFocus();
-  while (pWnd != nullptr) {
-    if (pWnd->SendMessage(WM_COMMANDHELP, 0, 0)) return;
-    pWnd = pWnd->GetParent();
-  }
-  WinHelp(0, HELP_CONTENTS);
-}
-
-void CWinApp::OnFilePrintSetup() {}
 
 void CWinApp::DoWaitCursor(int nCode) {
   m_nWaitCursorCount += nCode;

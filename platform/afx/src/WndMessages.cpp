@@ -11,6 +11,7 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
   ON_WM_DRAWITEM()
   ON_WM_MEASUREITEM()
   ON_WM_COMPAREITEM()
+  ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 namespace {
@@ -254,7 +255,6 @@ void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
-BOOL CWnd::OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
 HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
 void CWnd::OnInitMenuPopup(HMENU, UINT, BOOL) { Default(); }

@@ -14,6 +14,7 @@
 #include "Pictures.h"
 #include "UserTestDesktop.h"
 #include "comctl/commctrl.h"
+#include "commdlg/dlgs.h"
 #include "demo/resource.h"
 #include "afx/afxres.h"
 #include "user/msgboxlog.h"
@@ -156,15 +157,19 @@ TEST_F(DemoDriveTest, AUserDrawsSetsOptionsSavesAndOpensAgain) {
   EXPECT_TRUE(eventually([&] { return textOf(count) == "5 shapes"; })) << textOf(count);
   EXPECT_EQ(differencesFromGolden(frame, "afxdemo.png"), 0);
 
-  // Save As asks for a name in the program's own dialog.
+  // Save As asks for a name in the common file dialog, which proposes the
+  // document's title with the template's extension.
   std::string path = dir_ + "/drawing.shp";
   std::string windowsPath = "Z:" + path;
   for (char& c : windowsPath) c = c == '/' ? '\\' : c;
   EXPECT_EQ(vlmctl({"menu", id(frame), "File", "Save As..."}), 0);
   HWND saveAs = nullptr;
   ASSERT_TRUE(eventually([&] { return (saveAs = FindWindowA(nullptr, "Save As")) != nullptr; }));
-  EXPECT_EQ(vlmctl({"type", id(childOf(saveAs, IDC_PATH)), windowsPath}), 0);
-  EXPECT_EQ(vlmctl({"key", id(childOf(saveAs, IDC_PATH)), "RETURN"}), 0);
+  HWND name = childOf(saveAs, edt1);
+  EXPECT_EQ(textOf(name), "Shapes.shp");
+  EXPECT_EQ(vlmctl({"key", id(name), "ctrl+A"}), 0);
+  EXPECT_EQ(vlmctl({"type", id(name), windowsPath}), 0);
+  EXPECT_EQ(vlmctl({"key", id(name), "RETURN"}), 0);
   EXPECT_TRUE(eventually([&] { return textOf(frame) == "drawing.shp - AfxDemo"; })) << textOf(frame);
   std::string saved = vlm::test::readFile(path);
   EXPECT_EQ(saved.size(), 2u + 5 * 17);  // a count, then 5 shapes of 17 bytes

@@ -217,6 +217,7 @@ TEST_F(DocumentTest, AScrollViewScrollsInLogicalUnitsAndPrintsItsPages) {
 
   view->output = file("page.pdf");
   CPrintInfo info;
+  info.m_bDirect = TRUE;  // the default printer, without the dialog
   EXPECT_TRUE(view->PrintDocument(&info));
   EXPECT_EQ(view->printed, (std::vector<int>{1, 2}));
   // The page in logical units: a letter page less the printer's margins,

@@ -163,6 +163,7 @@ TEST_F(PrintPreviewTest, PagesShowInTheFrameAtThePagesScaleAndTurn) {
   // Text is measured on the printer: as wide as printing measures it.
   CSize previewExtent = view_->m_extent;
   CPrintInfo info;
+  info.m_bDirect = TRUE;  // the default printer, without the dialog
   ASSERT_TRUE(view_->PrintDocument(&info));
   EXPECT_EQ(previewExtent, view_->m_extent);
   log();

@@ -1,9 +1,10 @@
 // The class library's test program: one page of shapes in a frame with a
 // toolbar, a status bar and a docked dialog bar, saved and opened through
-// an archive, with a property sheet of options. Started with /Automation
-// or /Embedding it makes its document in a hidden frame and serves its
-// automation object ("AfxDemo.Application") until the program that drives
-// it lets go.
+// an archive in the common file dialogs, printed through the print
+// dialog, with a property sheet of options and help on F1 and Shift+F1.
+// Started with /Automation or /Embedding it makes its document in a hidden
+// frame and serves its automation object ("AfxDemo.Application") until the
+// program that drives it lets go.
 #include <cstdio>
 
 #include "DemoAutomation.h"
@@ -13,17 +14,6 @@
 #include "resource.h"
 
 namespace {
-
-// File Save As: the name of the file, typed.
-class CSaveAsDialog : public CDialog {
- public:
-  CSaveAsDialog() : CDialog(IDD_SAVEAS) {}
-  void DoDataExchange(CDataExchange* pDX) override {
-    DDX_Text(pDX, IDC_PATH, m_strPath);
-    DDV_MaxChars(pDX, m_strPath, MAX_PATH - 1);
-  }
-  CString m_strPath;
-};
 
 // The command line, and "/pos=X,Y": where the frame goes on the screen (so
 // that tests place two of its programs side by side).
@@ -67,14 +57,6 @@ class CDemoApp : public CWinApp {
     if (!ProcessShellCommand(cmdInfo)) return FALSE;
     if (cmdInfo.m_bPlace && m_pMainWnd != nullptr)
       m_pMainWnd->SetWindowPos(nullptr, cmdInfo.m_ptPlace.x, cmdInfo.m_ptPlace.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    return TRUE;
-  }
-
-  BOOL DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*) override {
-    CSaveAsDialog dlg;
-    dlg.m_strPath = fileName;
-    if (dlg.DoModal() != IDOK || dlg.m_strPath.IsEmpty()) return FALSE;
-    fileName = dlg.m_strPath;
     return TRUE;
   }
 

@@ -5,7 +5,6 @@
 #define IDD_SHAPEBAR 129
 #define IDD_GENERAL_PAGE 130
 #define IDD_COLOUR_PAGE 131
-#define IDD_SAVEAS 132
 #define IDD_ABOUTBOX 133
 
 #define ID_EDIT_ADD 32771
@@ -18,4 +17,3 @@
 #define IDC_RED 1004
 #define IDC_GREEN 1005
 #define IDC_BLUE 1006
-#define IDC_PATH 1007
