@@ -40,8 +40,9 @@ class CFileDialog : public CCommonDialog {
   // dialog could not be shown (CommDlgExtendedError tells which).
   INT_PTR DoModal() override;
 
-  // The chosen file (while the dialog runs: the one its name box names),
-  // its name, extension and name without extension.
+  // The chosen file (while the dialog runs: the one its name box names;
+  // in OnFileNameOK the one confirmed), its name, extension and name
+  // without extension.
   CString GetPathName() const;
   CString GetFileName() const;
   CString GetFileExt() const;
@@ -75,6 +76,7 @@ class CFileDialog : public CCommonDialog {
   CString m_strTitle;
   char m_szFileName[MAX_PATH] = "";
   char m_szFileTitle[64] = "";
+  BOOL m_bConfirming = FALSE;  // in OnFileNameOK
 };
 
 // The print dialog (or with bPrintSetupOnly the print set-up dialog) of the

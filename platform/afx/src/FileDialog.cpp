@@ -116,7 +116,13 @@ BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     case CDN_SELCHANGE: OnFileNameChange(); break;
     case CDN_FOLDERCHANGE: OnFolderChange(); break;
     case CDN_TYPECHANGE: OnTypeChange(); break;
-    case CDN_FILEOK: result = OnFileNameOK(); break;
+    case CDN_FILEOK:
+      // The answer is laid out in m_ofn by now (the default extension
+      // added): the paths asked for while the user confirms are its.
+      m_bConfirming = TRUE;
+      result = OnFileNameOK();
+      m_bConfirming = FALSE;
+      break;
     default: return CCommonDialog::OnNotify(wParam, lParam, pResult);
   }
   // The dialog manager's way of answering, and the message's own.
@@ -132,7 +138,7 @@ void CFileDialog::OnFolderChange() {}
 void CFileDialog::OnTypeChange() {}
 
 CString CFileDialog::GetPathName() const {
-  if (m_hWnd != nullptr) return AskParent(m_hWnd, CDM_GETFILEPATH);
+  if (m_hWnd != nullptr && !m_bConfirming) return AskParent(m_hWnd, CDM_GETFILEPATH);
   // Several files: the first one's path.
   if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_ofn.nFileOffset > 0 &&
       m_ofn.lpstrFile[m_ofn.nFileOffset - 1] == '\0') {
