@@ -191,8 +191,11 @@ BOOL CView::PrintDocument(CPrintInfo* pInfo) {
 }
 
 void CView::OnFilePrint() {
+  // Print asks in the print dialog; Print Direct takes the application's
+  // printer as it is.
   CPrintInfo printInfo;
-  printInfo.m_bDirect = TRUE;
+  const MSG* pMsg = GetCurrentMessage();
+  printInfo.m_bDirect = pMsg != nullptr && pMsg->message == WM_COMMAND && LOWORD(pMsg->wParam) == ID_FILE_PRINT_DIRECT;
   PrintDocument(&printInfo);
 }
 

@@ -11,12 +11,16 @@
 #include <memory>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "Pictures.h"
 #include "UserTestDesktop.h"
 #include "comctl/commctrl.h"
 #include "commdlg/dlgs.h"
 #include "demo/resource.h"
 #include "afx/afxres.h"
+#include "help/helplog.h"
+#include "help/winhelp.h"
 #include "user/msgboxlog.h"
 #include "user/vlmdrive.h"
 #include "user/winuser.h"
@@ -241,6 +245,140 @@ TEST_F(DemoDriveTest, AFileOfAnotherKindIsRefused) {
   std::vector<std::string> boxes = boxTexts();
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back(), "Unexpected file format.");
+}
+
+// The common dialogs as a user meets them: Save As and File Open choose in
+// the file dialog (the template's type shows only its files, a name
+// without extension gets the template's), Print prints on the desktop's
+// PDF printer into its directory, and print set-up's landscape holds for
+// the next job.
+TEST_F(DemoDriveTest, OpenSaveAndPrintThroughTheCommonDialogs) {
+  std::string folder = dir_ + "/drawings";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  vlm::test::writeFile(folder + "/notes.txt", "not a page");
+  std::string windowsFolder = "Z:" + folder;
+  for (char& c : windowsFolder) c = c == '/' ? '\\' : c;
+  HWND frame = start({}, "Shapes - AfxDemo", {"VELMORA_MSGBOX=NO Save changes*"});
+  ASSERT_NE(frame, nullptr);
+  HWND bar = childOf(frame, ID_VIEW_SHAPEBAR);
+  HWND add = childOf(bar, ID_EDIT_ADD), count = childOf(bar, IDC_COUNT);
+  EXPECT_EQ(vlmctl({"click", id(add)}), 0);
+  EXPECT_EQ(vlmctl({"click", id(add)}), 0);
+  EXPECT_TRUE(eventually([&] { return textOf(count) == "2 shapes"; })) << textOf(count);
+
+  // Save As into the folder; then a new page.
+  EXPECT_EQ(vlmctl({"menu", id(frame), "File", "Save As..."}), 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(eventually([&] { return (dialog = FindWindowA(nullptr, "Save As")) != nullptr; }));
+  EXPECT_EQ(vlmctl({"key", id(childOf(dialog, edt1)), "ctrl+A"}), 0);
+  EXPECT_EQ(vlmctl({"type", id(childOf(dialog, edt1)), windowsFolder + "\\pair"}), 0);
+  EXPECT_EQ(vlmctl({"key", id(childOf(dialog, edt1)), "RETURN"}), 0);
+  EXPECT_TRUE(eventually([&] { return textOf(frame) == "pair.shp - AfxDemo"; })) << textOf(frame);
+  EXPECT_EQ(vlmctl({"key", id(frame), "ctrl+N"}), 0);
+  EXPECT_TRUE(eventually([&] { return textOf(count) == "0 shapes"; })) << textOf(count);
+
+  // File Open starts in the folder Save As went to and lists the pages.
+  EXPECT_EQ(vlmctl({"key", id(frame), "ctrl+O"}), 0);
+  ASSERT_TRUE(eventually([&] { return (dialog = FindWindowA(nullptr, "Open")) != nullptr; }));
+  HWND list = childOf(dialog, lst1);
+  EXPECT_TRUE(eventually([&] { return SendMessageA(list, LB_GETCOUNT, 0, 0) == 1; }));
+  EXPECT_EQ(textOf(childOf(dialog, cmb1)), "Shapes Files (*.shp)");
+  EXPECT_EQ(vlmctl({"type", id(childOf(dialog, edt1)), "pair"}), 0);
+  EXPECT_EQ(vlmctl({"key", id(childOf(dialog, edt1)), "RETURN"}), 0);
+  EXPECT_TRUE(eventually([&] { return textOf(frame) == "pair.shp - AfxDemo"; })) << textOf(frame);
+  EXPECT_TRUE(eventually([&] { return textOf(count) == "2 shapes"; })) << textOf(count);
+
+  // Print: the dialog, then the PDF printer's file named after the
+  // document; after set-up's landscape, the next job's page lies across.
+  std::string prints = dir_ + "/drive_c/PRINTS/";
+  const struct {
+    bool landscape;
+    std::string file;
+    std::string mediaBox;
+  } jobs[] = {{false, "pair.shp.pdf", "0 0 612 792"}, {true, "pair.shp (2).pdf", "0 0 792 612"}};
+  for (const auto& job : jobs) {
+    SCOPED_TRACE(job.file);
+    if (job.landscape) {
+      EXPECT_EQ(vlmctl({"menu", id(frame), "File", "Print Setup..."}), 0);
+      ASSERT_TRUE(eventually([&] { return (dialog = FindWindowA(nullptr, "Print Setup")) != nullptr; }));
+      EXPECT_EQ(vlmctl({"click", id(childOf(dialog, rad2))}), 0);
+      EXPECT_EQ(vlmctl({"click", id(childOf(dialog, IDOK))}), 0);
+      EXPECT_TRUE(eventually([&] { return !IsWindow(dialog); }));
+    }
+    EXPECT_EQ(vlmctl({"menu", id(frame), "File", "Print..."}), 0);
+    ASSERT_TRUE(eventually([&] { return (dialog = FindWindowA(nullptr, "Print")) != nullptr; }));
+    EXPECT_EQ(textOf(childOf(dialog, stc5)), "C:\\PRINTS\\");
+    EXPECT_EQ(vlmctl({"click", id(childOf(dialog, IDOK))}), 0);
+    std::string pdf;
+    EXPECT_TRUE(eventually([&] {
+      pdf = vlm::test::readFile(prints + job.file);
+      return pdf.find("%%EOF") != std::string::npos;
+    }));
+    EXPECT_EQ(pdf.substr(0, 4), "%PDF");
+    EXPECT_NE(pdf.find("/MediaBox [ " + job.mediaBox + " ]"), std::string::npos);
+  }
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
+  EXPECT_EQ(demo_->wait(10s), 0);
+}
+
+// Help: F1 asks for the topic of what has the focus (the frame's, a
+// dialog's), Shift+F1's help mode asks about what is clicked or chosen
+// instead of doing it, and Help Topics opens the help file's finder, each
+// recorded by the help module in the program's help file.
+TEST_F(DemoDriveTest, F1AndShiftF1AskTheHelpModule) {
+  HWND frame = start({}, "Shapes - AfxDemo", {"VELMORA_MSGBOX=NO Save changes*"});
+  ASSERT_NE(frame, nullptr);
+  HWND view = childOf(frame, AFX_IDW_PANE_FIRST), toolbar = childOf(frame, AFX_IDW_TOOLBAR);
+  ASSERT_TRUE(view && toolbar);
+  auto records = [] { return vlm::help::readHelpLog(); };
+
+  EXPECT_EQ(vlmctl({"click", id(view), "300,200"}), 0);
+  EXPECT_EQ(vlmctl({"key", id(view), "F1"}), 0);
+  ASSERT_TRUE(eventually([&] { return records().size() == 1; }));
+
+  EXPECT_EQ(vlmctl({"menu", id(frame), "Help", "About AfxDemo..."}), 0);
+  HWND about = nullptr;
+  ASSERT_TRUE(eventually([&] { return (about = FindWindowA(nullptr, "About AfxDemo")) != nullptr; }));
+  EXPECT_EQ(vlmctl({"key", id(childOf(about, IDOK)), "F1"}), 0);
+  ASSERT_TRUE(eventually([&] { return records().size() == 2; }));
+  EXPECT_EQ(vlmctl({"click", id(childOf(about, IDOK))}), 0);
+  EXPECT_TRUE(eventually([&] { return !IsWindow(about); }));
+
+  // Help mode: a click on the toolbar's first button, or a command from
+  // an accelerator, is a question and nothing is done; Escape leaves the
+  // mode without one.
+  EXPECT_EQ(vlmctl({"click", id(view), "300,200"}), 0);
+  EXPECT_EQ(vlmctl({"key", id(frame), "shift+F1"}), 0);
+  EXPECT_EQ(vlmctl({"click", id(toolbar), "12,11"}), 0);
+  ASSERT_TRUE(eventually([&] { return records().size() == 3; }));
+  EXPECT_EQ(vlmctl({"key", id(frame), "shift+F1"}), 0);
+  EXPECT_EQ(vlmctl({"key", id(frame), "ctrl+S"}), 0);
+  ASSERT_TRUE(eventually([&] { return records().size() == 4; }));
+  EXPECT_EQ(FindWindowA(nullptr, "Save As"), nullptr);
+  EXPECT_EQ(vlmctl({"menu", id(frame), "Help", "What's This?"}), 0);
+  EXPECT_EQ(vlmctl({"key", id(frame), "ESCAPE"}), 0);
+  EXPECT_EQ(vlmctl({"menu", id(frame), "Help", "Help Topics"}), 0);
+  ASSERT_TRUE(eventually([&] { return records().size() == 5; }));
+
+  const struct {
+    UINT command;
+    DWORD context;
+  } expected[] = {
+      {HELP_CONTEXT, HID_BASE_RESOURCE + IDR_MAINFRAME}, {HELP_CONTEXT, HID_BASE_RESOURCE + IDD_ABOUTBOX},
+      {HELP_CONTEXT, HID_BASE_COMMAND + ID_FILE_NEW},    {HELP_CONTEXT, HID_BASE_COMMAND + ID_FILE_SAVE},
+      {HELP_FINDER, 0},
+  };
+  std::vector<vlm::help::HelpRecord> log = records();
+  ASSERT_EQ(log.size(), std::size(expected));
+  for (size_t i = 0; i < log.size(); i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(log[i].command, expected[i].command);
+    EXPECT_EQ(log[i].context.value_or(0), expected[i].context);
+    EXPECT_EQ(log[i].program, "afxdemo");
+    EXPECT_TRUE(log[i].file.ends_with("\\afxdemo.HLP")) << log[i].file;
+  }
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
+  EXPECT_EQ(demo_->wait(10s), 0);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ class PagedView : public CView {
     if (m_bRefuse) return FALSE;
     pInfo->SetMaxPage(m_nPages);
     pInfo->m_strOutput = m_output.c_str();
+    pInfo->m_bDirect = !pInfo->m_bPreview;  // printed without asking
     return DoPreparePrinting(pInfo);
   }
   void OnBeginPrinting(CDC*, CPrintInfo* pInfo) override { m_log.push_back(pInfo->m_bPreview ? "begin preview" : "begin"); }
