@@ -7,8 +7,8 @@
 #include "afx/afx.h"
 
 // The help engine the kit calls (WinHelp's arguments). The program, or a
-// test, may put its own in place; the default one finds the context of a
-// table's control and hands it to the application's WinHelp.
+// test, may put its own in place; the default one is the platform's
+// WinHelp, which finds the context of a table's control itself.
 class KvHelpEngine {
  public:
   virtual ~KvHelpEngine() = default;

@@ -6,23 +6,16 @@
 
 namespace {
 
-// Without a help viewer of its own the program hears the context through
-// its application's WinHelp, as the class library's help commands do.
-class AppHelpEngine : public KvHelpEngine {
+// The help engine of the platform: WinHelp itself, which finds a table's
+// control and shows (here: records) the topic.
+class SystemHelpEngine : public KvHelpEngine {
  public:
-  BOOL winHelp(HWND hWnd, LPCSTR, UINT uCommand, ULONG_PTR dwData) override {
-    CWinApp* pApp = AfxGetApp();
-    if (pApp == nullptr) return FALSE;
-    DWORD dwContext = static_cast<DWORD>(dwData);
-    if (uCommand == HELP_WM_HELP || uCommand == HELP_CONTEXTMENU)
-      dwContext = kvHelpContextOf(reinterpret_cast<const DWORD*>(dwData), ::GetDlgCtrlID(hWnd));
-    if (dwContext == 0) return FALSE;
-    pApp->WinHelp(dwContext, HELP_CONTEXT);
-    return TRUE;
+  BOOL winHelp(HWND hWnd, LPCSTR lpszHelp, UINT uCommand, ULONG_PTR dwData) override {
+    return ::WinHelp(hWnd, lpszHelp, uCommand, dwData);
   }
 };
 
-AppHelpEngine g_appEngine;
+SystemHelpEngine g_systemEngine;
 KvHelpEngine* g_pEngine = nullptr;
 
 }  // namespace
@@ -36,7 +29,7 @@ KvHelpEngine* kvSetHelpEngine(KvHelpEngine* pEngine) {
 BOOL kvWinHelp(HWND hWnd, UINT uCommand, ULONG_PTR dwData) {
   CString file;
   getHelpFileName(file);
-  KvHelpEngine* pEngine = g_pEngine != nullptr ? g_pEngine : &g_appEngine;
+  KvHelpEngine* pEngine = g_pEngine != nullptr ? g_pEngine : &g_systemEngine;
   return pEngine->winHelp(hWnd, file, uCommand, dwData);
 }
 

@@ -2,6 +2,7 @@
 // its active page's, or its base), F1 and a right click for the control's
 // topic from the dialog's table, in the installation's help file.
 #include "KitTestSupport.h"
+#include "help/helplog.h"
 #include "vlmui/KvContextHelp.h"
 
 using namespace kittest;
@@ -39,13 +40,6 @@ class HelpPage : public TestPage {
     return TestPage::WindowProc(message, wParam, lParam);
   }
   LRESULT m_answer;
-};
-
-class HelpApp : public CWinApp {
- public:
-  HelpApp() : CWinApp("Help Test") {}
-  void WinHelp(DWORD_PTR dwData, UINT nCmd) override { m_asked.push_back({dwData, nCmd}); }
-  std::vector<std::pair<DWORD_PTR, UINT>> m_asked;
 };
 
 using ContextHelpTest = KitTest;
@@ -115,19 +109,33 @@ TEST_F(ContextHelpTest, ASheetsHelpIsItsActivePagesTopicOrItsBase) {
   }
 }
 
-TEST_F(ContextHelpTest, WithoutAnEngineTheApplicationHearsTheTopic) {
-  HelpApp app;
+TEST_F(ContextHelpTest, WithoutAnEngineThePlatformsHelpRecordsTheTopic) {
   KvBaseDialog dialog(IDD_FOCUS);
   ASSERT_TRUE(dialog.Create(IDD_FOCUS));
   const DWORD table[] = {IDC_ONE, kBase + IDC_ONE, 0, 0};
   KvContextHelp help(kBase, IDD_FOCUS, table);
   help.onHelpCommand(&dialog);
-  help.onContextMenu(dialog.GetDlgItem(IDC_ONE));
-  help.onContextMenu(dialog.GetDlgItem(IDC_THREE));  // not in the table: nothing
-  ASSERT_EQ(app.m_asked.size(), 2u);
-  EXPECT_EQ(app.m_asked[0].first, kBase + IDD_FOCUS);
-  EXPECT_EQ(app.m_asked[1].first, kBase + IDC_ONE);
-  EXPECT_EQ(app.m_asked[1].second, static_cast<UINT>(HELP_CONTEXT));
+  CWnd* one = dialog.GetDlgItem(IDC_ONE);
+  HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, IDC_ONE, one->m_hWnd, 0, {0, 0}};
+  help.onHelpInfo(&info);
+  help.onContextMenu(dialog.GetDlgItem(IDC_THREE));  // not in the table: no topic
+
+  const struct {
+    UINT command;
+    std::optional<DWORD> context;
+    int controlId;
+  } expected[] = {{HELP_CONTEXT, kBase + IDD_FOCUS, 0},
+                  {HELP_WM_HELP, kBase + IDC_ONE, IDC_ONE},
+                  {HELP_CONTEXTMENU, std::nullopt, IDC_THREE}};
+  std::vector<vlm::help::HelpRecord> log = vlm::help::readHelpLog();
+  ASSERT_EQ(log.size(), std::size(expected));
+  for (size_t i = 0; i < log.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(log[i].command, expected[i].command);
+    EXPECT_EQ(log[i].context, expected[i].context);
+    EXPECT_EQ(log[i].controlId, expected[i].controlId);
+    EXPECT_TRUE(log[i].file.ends_with("US.HLP>TOPICS")) << log[i].file;
+  }
   dialog.DestroyWindow();
 }
 
