@@ -16,7 +16,6 @@
 #include "support/xelanguage.h"
 #include "xebase/foundation/KvUtil.h"
 #include "xebase/mail/KvMailMgr.h"
-#undef WinHelp
 
 BEGIN_MESSAGE_MAP(CDrafterApp, KvWinApp)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)

@@ -13,7 +13,6 @@
 #include "xebase/mail/KvMailMgr.h"
 #include "xeglobal/KvRegData.h"
 #include "help/winhelp.h"
-#undef WinHelp
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
