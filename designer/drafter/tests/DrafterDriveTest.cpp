@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -115,8 +116,13 @@ TEST_F(DrafterDriveTest, ANewWorkflowUnderTheAuthorTitleThatTheCloseProgramMessa
   EXPECT_NE(childOf(frame, AFX_IDW_TOOLBAR), nullptr);
   EXPECT_NE(childOf(frame, AFX_IDW_STATUS_BAR), nullptr);
   EXPECT_NE(childOf(frame, AFX_IDW_PANE_FIRST), nullptr);
-  // The toolbar's buttons take their states at the program's first idle time.
-  EXPECT_TRUE(eventually([&] { return differencesFromGolden(frame, "drafter-new.png") == 0; }));
+  // The toolbar's buttons and the status bar's panes take their states when
+  // the program next falls idle after a message, as a user's first move of
+  // the pointer gives it; a posted nothing stands for that move.
+  EXPECT_TRUE(eventually([&] {
+    vlmctl({"post", id(frame), "WM_NULL"});
+    return differencesFromGolden(frame, "drafter-new.png") == 0;
+  }));
 
   // Help on the toolbar names the button under the point, else the bar.
   HWND toolbar = childOf(frame, AFX_IDW_TOOLBAR);
@@ -177,8 +183,14 @@ TEST_F(DrafterDriveTest, TheCommandLineOpensItsWorkflowAndAMissingOneIsSaidSo) {
   size_t before = boxTexts().size();
   frame = start({vlm::windowsPath(flows_ + "/gone.wf")}, "Workflow - " + kAuthor);
   ASSERT_NE(frame, nullptr);
-  EXPECT_TRUE(eventually([&] { return boxTexts().size() > before; }));
-  EXPECT_EQ("The workflow file does not exist.", boxTexts().back());
+  // Other boxes of the start (the document-management provider's) may come
+  // before or after it.
+  auto saidMissing = [&] {
+    auto texts = boxTexts();
+    return texts.size() > before &&
+           std::find(texts.begin() + before, texts.end(), "The workflow file does not exist.") != texts.end();
+  };
+  EXPECT_TRUE(eventually(saidMissing));
   close(frame);
 }
 
