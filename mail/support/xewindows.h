@@ -23,3 +23,9 @@
 #define WM_DELIVERY_PROCESS_QUEUE (WM_USER + 1)  // 1025
 // To a product program's main window: close (asking the user where needed).
 #define WM_USERPUBLIC_CLOSE_APP 2030
+// The status tracker's hand-shake with the work item that started it: the
+// tracker reports its window (lParam) and its end (lParam its window); the
+// work item brings the tracker to the front.
+#define WM_USERPUBLIC_SETFOCUS 2025
+#define WM_USERPUBLIC_STATUS_CLOSED 2031
+#define WM_USERPUBLIC_WINDOW_HWND 2032

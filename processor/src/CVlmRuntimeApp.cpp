@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "KvOleAutoRuntimeApp.h"
+#include "KvVlmRuntimeDlg.h"
 #include "afx/afxmodule.h"
 #include "cmdqueue/cmdqueue.h"
 #include "odma/KvOdmaMgr.h"
@@ -315,10 +316,19 @@ void CVlmRuntimeApp::failOpen(UINT stringId, UINT type) {
   showMessage(nullptr, m_openFailure, type);
 }
 
-CWnd* CVlmRuntimeApp::showWorkItemDialog(KvRuntimeRoot* root, BOOL) {
+CWnd* CVlmRuntimeApp::showWorkItemDialog(KvRuntimeRoot* root, BOOL openedByAutomation) {
   if (m_pMainWnd) return m_pMainWnd;
   if (!root) return nullptr;
-  return nullptr;
+  auto* dialog = new KvVlmRuntimeDlg(root, 0);
+  dialog->m_openedByAutomation = openedByAutomation;
+  if (!dialog->Create(14001)) {
+    // Without its window nothing deletes the dialog but us.
+    delete dialog;
+    return nullptr;
+  }
+  m_pMainWnd = dialog;
+  dialog->ShowWindow(SW_SHOWNORMAL);
+  return dialog;
 }
 
 // ---- the broker

@@ -2,69 +2,20 @@
 // desktop through VlmRuntime.Application, as an agent drives it: the item
 // alice sent opened by its key in double quotes, its errors read back, a
 // response chosen and the item completed, which routes the workflow on.
-#include <dirent.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <thread>
 
-#include "WorkflowRoad.h"
+#include "TaskrunRoad.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class TaskrunAutomationTest : public WorkflowRoad {
- protected:
-  void TearDown() override {
-    brokers_.clear();
-    WorkflowRoad::TearDown();
-  }
-  // The client on a desktop (bob's unless told) with its script; its output.
-  std::string client(std::vector<std::string> script, const std::string& desktop = "") {
-    script.insert(script.begin(), "taskrun_client");
-    auto result = run(desktop.empty() ? bob_ : desktop, script);
-    EXPECT_EQ(0, result.exitCode) << result.output;
-    return result.output;
-  }
-  // A desktop as an installed one: TASKRUN registered by a start of its
-  // own, the broker running.
-  void installOn(const std::string& desktop) {
-    auto registered = run(desktop, {"../bin/taskrun"});
-    EXPECT_EQ(registered.exitCode, 0) << registered.output;
-    brokers_.push_back(std::make_unique<vlm::test::ChildProcess>(
-        std::vector<std::string>{vlm::test::binDir() + "/flowbroker"}, std::vector<std::string>{"VELMORA_DESKTOP=" + desktop}));
-  }
-  void installOnBob() { installOn(bob_); }
-  // Processes of TASKRUN that run on bob's desktop.
-  int taskrunsOnBob() const { return static_cast<int>(taskrunPidsOnBob().size()); }
-  std::vector<pid_t> taskrunPidsOnBob() const {
-    std::vector<pid_t> found;
-    DIR* proc = ::opendir("/proc");
-    while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
-      std::string pid = entry->d_name;
-      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-      char exe[4096] = "";
-      ssize_t n = ::readlink(("/proc/" + pid + "/exe").c_str(), exe, sizeof exe - 1);
-      std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
-      if (path.size() < 8 || path.compare(path.size() - 8, 8, "/taskrun") != 0) continue;
-      std::ifstream environ("/proc/" + pid + "/environ");
-      std::string all((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
-      if (all.find("VELMORA_DESKTOP=" + bob_ + '\0') != std::string::npos) found.push_back(std::stoi(pid));
-    }
-    if (proc) ::closedir(proc);
-    return found;
-  }
-  bool noTaskrunOnBob() const {
-    for (int i = 0; i < 250 && taskrunsOnBob() > 0; ++i) std::this_thread::sleep_for(20ms);
-    return taskrunsOnBob() == 0;
-  }
-
-  std::vector<std::unique_ptr<vlm::test::ChildProcess>> brokers_;
-};
+class TaskrunAutomationTest : public TaskrunRoad {};
 
 TEST_F(TaskrunAutomationTest, AnAgentOpensChoosesCommentsAndCompletesTheItemByItsQuotedKey) {
   send();

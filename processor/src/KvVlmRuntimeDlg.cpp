@@ -1,0 +1,420 @@
+#include "KvVlmRuntimeDlg.h"
+
+#include "CVlmRuntimeApp.h"
+#include "KvInfoPage.h"
+#include "KvWorkItemProgressPage.h"
+#include "KvWorkItemResponsePage.h"
+#include "processor/KvOleAutoObject.h"
+#include "support/xecommon.h"
+#include "vlmui/KvWorkflowBeingSent.h"
+#include "xebase/foundation/KvUtil.h"
+#include "xebase/mail/KvMailMgr.h"
+#include "xebase/mail/KvMessage.h"
+#include "afx/afxmodule.h"
+#include "xebase/model/KvAlarmNotice.h"
+#include "xebase/model/KvOrgStepData.h"
+#include "xebase/model/KvOrgStepProperties.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvUserStepData.h"
+#include "xebase/store/KvRuntimeControl.h"
+
+namespace {
+
+constexpr UINT IDD_WORK_ITEM = 14001;
+constexpr UINT IDC_ICON = 14035;
+constexpr UINT IDC_SUBJECT = 14037;
+constexpr UINT IDC_ORIGINATOR = 14039;
+constexpr UINT IDC_SENT = 14041;
+constexpr UINT IDC_DUE = 14043;
+constexpr UINT IDC_PRIORITY = 14045;
+constexpr UINT IDC_INSTRUCTIONS = 14048;
+constexpr UINT IDC_STATUS = 14050;
+constexpr UINT IDC_MAIL_ORIGINATOR = 14051;
+constexpr UINT IDC_HELP_BUTTON = 14092;
+constexpr UINT IDI_PROGRAM = 128;
+constexpr UINT IDI_OPEN = 14026, IDI_OPEN_COLLECTOR = 14030;
+constexpr UINT IDI_COMPLETED = 14025, IDI_COMPLETED_COLLECTOR = 14031;
+constexpr UINT IDI_REASSIGNED = 14032, IDI_REASSIGNED_BY_TRACKER = 14029;
+constexpr UINT IDS_TITLE = 10039;
+constexpr UINT IDS_LOW = 10035, IDS_NORMAL = 10036, IDS_HIGH = 10037;
+constexpr UINT IDS_MAIL_CANCELLED = 10055;
+constexpr UINT IDS_NO_STATUS_TRACKER = 11715;
+constexpr UINT IDS_ORIGINATOR_SUBJECT = 11718;
+constexpr UINT IDS_NO_DEADLINE = 11759;
+constexpr UINT IDS_COMPLETED = 11761;
+constexpr UINT IDS_REASSIGNED = 11762;
+constexpr UINT IDS_COLLECTOR = 11763;
+constexpr UINT IDS_STILL_WAITING = 14101;
+constexpr DWORD HELP_WORK_ITEM = 3014001;
+// A status tracker that has not reported its window within this time is
+// taken for lost: the next press starts another.
+constexpr DWORD kStatusStartWait = 30000;
+
+HICON loadIcon(UINT id) { return LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(id)); }
+
+CString loadText(UINT id) {
+  CString text;
+  text.LoadString(id);
+  return text;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(KvVlmRuntimeDlg, KvBaseTabbedDialog)
+  ON_WM_DESTROY()
+  ON_WM_CLOSE()
+  ON_WM_QUERYDRAGICON()
+  ON_COMMAND(ID_HELP, OnHelpCommand)
+  ON_COMMAND(IDC_MAIL_ORIGINATOR, OnMailOriginator)
+  ON_COMMAND(IDC_STATUS, OnStatus)
+  ON_COMMAND(IDC_HELP_BUTTON, OnHelpButton)
+  ON_COMMAND(IDOK, OnOK)
+  ON_COMMAND(IDCANCEL, OnCancel)
+  ON_MESSAGE(WM_USERPUBLIC_WINDOW_HWND, OnGetStatusHwnd)
+  ON_MESSAGE(WM_USERPUBLIC_STATUS_CLOSED, OnStatusClosed)
+  ON_MESSAGE(WM_USERPUBLIC_CLOSE_APP, OnCloseApp)
+  ON_MESSAGE(KV_NOTIFY_COMMENTS, OnRefreshComments)
+  ON_MESSAGE(KV_NOTIFY_RESPONSE, OnRefreshResponse)
+  ON_MESSAGE(KV_NOTIFY_ATTACHMENTS, OnRefreshAttachments)
+END_MESSAGE_MAP()
+
+KvVlmRuntimeDlg::KvVlmRuntimeDlg(KvRuntimeRoot* instance, int openedValue, CWnd* parent)
+    : KvBaseTabbedDialog(IDD_WORK_ITEM, parent), m_instance(instance), m_openedValue(openedValue) {
+  if (m_instance) {
+    m_snapshot = m_instance->getCurSnapShot();
+    m_stepData = m_instance->getCurStepData();
+    m_instance->getKeyString(m_key);
+  }
+  m_icon = loadIcon(IDI_PROGRAM);
+}
+
+KvVlmRuntimeDlg::~KvVlmRuntimeDlg() {
+  delete m_responsePage;
+  delete m_progressPage;
+  delete m_previousUsersPage;
+  if (AfxGetApp()->m_pMainWnd == this) AfxGetApp()->m_pMainWnd = nullptr;
+  trace("TASKRUN: ~KvVlmRuntimeDlg (before deregister) [%s]\r\n");
+  CVlmRuntimeApp::get()->deregisterFromBroker(m_key);
+  if (!m_openedByAutomation) {
+    trace("TASKRUN: ~KvVlmRuntimeDlg (AfxPostQuitMessage) [%s]\r\n");
+    PostQuitMessage(0);
+  }
+  trace("TASKRUN: ~KvVlmRuntimeDlg (exit) [%s]\r\n");
+}
+
+void KvVlmRuntimeDlg::trace(const char* format) { writeDebugLog(DBG_TRACE, format, static_cast<LPCTSTR>(m_key)); }
+
+void KvVlmRuntimeDlg::DoDataExchange(CDataExchange* pDX) {
+  KvBaseTabbedDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_ICON, m_iconField);
+  DDX_Control(pDX, IDC_SUBJECT, m_subjectField);
+  DDX_Control(pDX, IDC_ORIGINATOR, m_originatorField);
+  DDX_Control(pDX, IDC_SENT, m_sentField);
+  DDX_Control(pDX, IDC_DUE, m_dueField);
+  DDX_Control(pDX, IDC_PRIORITY, m_priorityField);
+  DDX_Control(pDX, IDC_INSTRUCTIONS, m_instructionsField);
+}
+
+BOOL KvVlmRuntimeDlg::OnInitDialog() {
+  createPages();
+  KvBaseTabbedDialog::OnInitDialog();
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+  ModifyStyleEx(0, WS_EX_CONTEXTHELP);
+  CenterWindow();
+  CString title = loadText(IDS_TITLE);
+  if (!title.IsEmpty()) SetWindowText(title);
+  if (m_instance && !m_instance->isViewedByUser()) {
+    m_instance->isViewedByUser(TRUE);
+    KvRuntimeControl control;
+    control.saveTaskway(*m_instance);
+  }
+  setHeaderFonts();
+  fillHeader();
+  updateTitleAndIcon();
+  return TRUE;
+}
+
+void KvVlmRuntimeDlg::setHeaderFonts() {
+  if (!createFont(this, &m_font)) return;
+  for (UINT id : {IDC_SUBJECT, IDC_ORIGINATOR, IDC_SENT, IDC_DUE, IDC_PRIORITY, IDC_INSTRUCTIONS})
+    if (CWnd* field = GetDlgItem(id)) field->SetFont(&m_font);
+}
+
+void KvVlmRuntimeDlg::fillHeader() {
+  if (!m_instance) return;
+  if (KvOrgStepProperties* org = m_instance->getOrgStepProp()) {
+    m_subjectField.SetWindowText(org->getSubject());
+    m_originatorField.SetWindowText(org->getOriginator().getAuthoredName());
+  }
+  auto* step = m_instance->getCurUserStepData();
+  if (step) {
+    m_instructionsField.SetWindowText(step->getProperties().getInstructions());
+    CString priority;
+    switch (step->getProperties().getDeadline().getPriority()) {
+      case 1: priority = loadText(IDS_NORMAL); break;
+      case 2: priority = loadText(IDS_HIGH); break;
+      default: priority = loadText(IDS_LOW); break;
+    }
+    m_priorityField.SetWindowText(priority);
+    GetDlgItem(IDC_STATUS)->EnableWindow(step->getProperties().canSeeStatus());
+  }
+  CString due = loadText(IDS_NO_DEADLINE);
+  if (KvAlarmNotice* alarm = m_instance->getCurAlarmNotice()) cTimeToCString(alarm->getDueTime(), due);
+  m_dueField.SetWindowText(due);
+  CString sent;
+  KvOrgStepData* org = m_instance->getOrgStepData();
+  if (KvSnapShot* first = org ? org->getSnapShot() : nullptr) cTimeToCString(first->getDoneTime(), sent);
+  m_sentField.SetWindowText(sent);
+}
+
+void KvVlmRuntimeDlg::createPages() {
+  m_responsePage = new KvWorkItemResponsePage(m_instance, &m_font);
+  if (m_responsePage->loadTemplate(MAKEINTRESOURCE(14002))) addPage(m_responsePage);
+  m_progressPage = new KvWorkItemProgressPage;
+  m_progressPage->init(m_instance, &m_font);
+  if (m_progressPage->loadTemplate(MAKEINTRESOURCE(11214))) addPage(m_progressPage);
+  if (KvWorkItemPrevUsersPage::hasPreviousUsers(m_stepData)) {
+    m_previousUsersPage = new KvWorkItemPrevUsersPage;
+    m_previousUsersPage->init(m_instance, m_stepData, &m_font);
+    if (m_previousUsersPage->loadTemplate(MAKEINTRESOURCE(14005))) addPage(m_previousUsersPage);
+  }
+}
+
+void KvVlmRuntimeDlg::updateTitleAndIcon() {
+  if (!m_snapshot || !m_stepData) return;
+  BOOL collector = m_stepData->isCollector();
+  CString suffix;
+  UINT icon = collector ? IDI_OPEN_COLLECTOR : IDI_OPEN;
+  switch (m_snapshot->getState()) {
+    case KvSnapShot::COMPLETED:
+      suffix = loadText(IDS_COMPLETED);
+      icon = collector ? IDI_COMPLETED_COLLECTOR : IDI_COMPLETED;
+      GetDlgItem(IDOK)->EnableWindow(FALSE);
+      break;
+    case KvSnapShot::HANDED_ON:
+      suffix = loadText(IDS_REASSIGNED);
+      icon = IDI_REASSIGNED;
+      GetDlgItem(IDOK)->EnableWindow(FALSE);
+      break;
+    default: break;
+  }
+  CString title;
+  GetWindowText(title);
+  if (collector) title += " " + loadText(IDS_COLLECTOR);
+  if (!suffix.IsEmpty()) title += " - " + suffix;
+  SetWindowText(title);
+  m_iconField.SetIcon(loadIcon(icon));
+}
+
+void KvVlmRuntimeDlg::OnClose() { OnCancel(); }
+
+HCURSOR KvVlmRuntimeDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_icon); }
+
+void KvVlmRuntimeDlg::OnCancel() {
+  if (m_busy || m_exiting) return;
+  m_busy = TRUE;
+  trace("TASKRUN: OnCancel (before exitTaskway) [%s]\r\n");
+  BOOL left = exitTaskway(0);
+  writeDebugLog(DBG_TRACE, "TASKRUN: OnCancel (after exitTaskway = %d) [%s]\r\n", left, static_cast<LPCTSTR>(m_key));
+  m_busy = FALSE;
+  if (!left) return;
+  trace("TASKRUN: OnCancel (Before DestroyWindow) [%s]\r\n");
+  DestroyWindow();
+}
+
+void KvVlmRuntimeDlg::OnOK() {
+  if (completeWorkItem()) DestroyWindow();
+}
+
+BOOL KvVlmRuntimeDlg::completeWorkItem() {
+  if (m_busy || m_exiting) return FALSE;
+  m_busy = TRUE;
+  BOOL result = FALSE;
+  KvMailMgr mail;
+  UINT error = 0;
+  CVlmRuntimeApp* app = CVlmRuntimeApp::get();
+  if (!mail.isMailRunning(error, app->isInteractive())) {
+    if (error != IDS_MAIL_CANCELLED) app->showMessageId(this, error, MB_ICONSTOP);
+  } else if (!m_responsePage || m_responsePage->checkResponseSelected()) {
+    result = exitTaskway(1);
+  }
+  m_busy = FALSE;
+  return result;
+}
+
+BOOL KvVlmRuntimeDlg::confirmWaitingStep() {
+  if (!m_stepData || !m_stepData->waitForMoreTway()) return TRUE;
+  return CVlmRuntimeApp::get()->showMessageId(this, IDS_STILL_WAITING, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+BOOL KvVlmRuntimeDlg::exitTaskway(int mode) {
+  BOOL result = TRUE;
+  if (!m_exiting) {
+    // The flags and the partner edition's bit are cleared however the
+    // leave ends: a refusal, or an error of the store or the mail system.
+    m_exiting = TRUE;
+    KvWorkflowBeingSent beingSent(KvWorkflowBeingSent::LEAVING_WORK_ITEM, KvMailMgr::isQuillPostMail());
+    trace("TASKRUN: exitTaskway (starting) [%s]\r\n");
+    try {
+      UpdateData(TRUE);
+      if (m_instance) m_instance->keepInDatabase(m_keepInDatabase);
+      KvRuntimeControl control;
+      if (m_snapshot && m_snapshot->getState() != KvSnapShot::OPEN) {
+        closeStatusTrackApp();
+        trace("TASKRUN: exitTaskway (suspendTaskway) [%s]\r\n");
+        if (m_instance) control.suspendTaskway(*m_instance);
+        trace("TASKRUN: exitTaskway (OnOK) [%s]\r\n");
+        applyPages();
+      } else {
+        if (mode == 1) {
+          KvMailMgr mail;
+          result = mail.isSameUser(CVlmRuntimeApp::get()->isInteractive()) && confirmWaitingStep();
+        }
+        if (result) {
+          applyPages();
+          trace("TASKRUN: exitTaskway (updateSnapshot) [%s]\r\n");
+          updateSnapshot(mode == 1);
+          if (m_instance) {
+            closeStatusTrackApp();
+            if (mode == 0) {
+              trace("TASKRUN: exitTaskway (suspendTaskway) [%s]\r\n");
+              control.suspendTaskway(*m_instance);
+            } else {
+              result = control.completeTaskway(*m_instance) != 0;
+              // Not sent: the item stays open here, to be completed again.
+              if (!result && m_snapshot) m_snapshot->setState(KvSnapShot::OPEN);
+            }
+          }
+        }
+      }
+    } catch (CException* e) {
+      // The item stays as it was stored; the user hears what went wrong.
+      trace("TASKRUN: exitTaskway (failed) [%s]\r\n");
+      if (m_snapshot && mode == 1) m_snapshot->setState(KvSnapShot::OPEN);
+      if (CVlmRuntimeApp::get()->isInteractive()) e->ReportError(MB_ICONSTOP);
+      e->Delete();
+      result = FALSE;
+    }
+    m_exiting = FALSE;
+  }
+  if (result) {
+    trace("TASKRUN: exitTaskway (closeStatusTrackApp) [%s]\r\n");
+    closeStatusTrackApp();
+  }
+  trace("TASKRUN: exitTaskway (exit) [%s]\r\n");
+  return result;
+}
+
+void KvVlmRuntimeDlg::updateSnapshot(BOOL complete) {
+  if (m_responsePage) m_responsePage->saveToSnapshot(complete);
+}
+
+void KvVlmRuntimeDlg::closeStatusTrackApp() {
+  if (!m_statusHwnd) return;
+  writeDebugLog(DBG_TRACE, "TASKRUN: SendMessage(WM_USERPUBLIC_CLOSE_APP) m_statusHwnd = %lx\r\n",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m_statusHwnd)));
+  HWND tracker = m_statusHwnd;
+  m_statusHwnd = nullptr;
+  ::SendMessageA(tracker, WM_USERPUBLIC_CLOSE_APP, 0, reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void KvVlmRuntimeDlg::OnStatus() {
+  if (m_statusHwnd) {
+    writeDebugLog(DBG_TRACE, "TASKRUN: SendMessage(WM_USERPUBLIC_SETFOCUS);  m_statusHwnd=%lx\r\n",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m_statusHwnd)));
+    ::SendMessageA(m_statusHwnd, WM_USERPUBLIC_SETFOCUS, 0, 0);
+    return;
+  }
+  // One start at a time: a tracker on its way reports its window soon.
+  if (m_statusStarted && GetTickCount() - m_statusStarted < kStatusStartWait) return;
+  if (!m_instance) return;
+  char folder[MAX_PATH] = "", file[MAX_PATH] = "";
+  GetTempPathA(sizeof folder, folder);
+  if (!GetTempFileNameA(folder, "XE", 0, file) || !m_instance->saveObject(file, FALSE)) {
+    DeleteFileA(file);
+    return;
+  }
+  CString command;
+  command.Format("TRACKER.EXE -R %lu -M %s", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m_hWnd)), file);
+  writeDebugLog(DBG_TRACE, "TASKRUN: %s\r\n", static_cast<LPCTSTR>(command));
+  if (WinExec(command, SW_SHOWNORMAL) < 32) {
+    // The copy was the tracker's to delete; without a tracker it is ours.
+    DeleteFileA(file);
+    CVlmRuntimeApp::get()->showMessageId(this, IDS_NO_STATUS_TRACKER, MB_ICONSTOP);
+    return;
+  }
+  m_statusStarted = GetTickCount();
+  if (!m_statusStarted) m_statusStarted = 1;
+}
+
+LRESULT KvVlmRuntimeDlg::OnGetStatusHwnd(WPARAM, LPARAM lParam) {
+  writeDebugLog(DBG_TRACE, "TASKRUN: Received getStatusHwnd message, lparam = %lx\r\n", static_cast<unsigned long>(lParam));
+  m_statusHwnd = reinterpret_cast<HWND>(lParam);
+  m_statusStarted = 0;
+  return 0;
+}
+
+LRESULT KvVlmRuntimeDlg::OnStatusClosed(WPARAM, LPARAM lParam) {
+  writeDebugLog(DBG_TRACE, "TASKRUN: Received statusClosed message, hwnd = %lx\r\n", static_cast<unsigned long>(lParam));
+  if (m_statusHwnd && reinterpret_cast<HWND>(lParam) == m_statusHwnd) m_statusHwnd = nullptr;
+  return 0;
+}
+
+LRESULT KvVlmRuntimeDlg::OnCloseApp(WPARAM, LPARAM) {
+  // Questions of this process open in front of or behind the dialog end
+  // first, each as cancelled; then the item is suspended as by Cancel.
+  for (UINT direction : {static_cast<UINT>(GW_HWNDNEXT), static_cast<UINT>(GW_HWNDPREV)}) {
+    for (HWND window = ::GetWindow(m_hWnd, direction); window; window = ::GetWindow(window, direction)) {
+      auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(window));
+      if (dialog && dialog != this) dialog->EndDialog(IDCANCEL);
+    }
+  }
+  PostMessage(WM_CLOSE);
+  return 0;
+}
+
+LRESULT KvVlmRuntimeDlg::OnRefreshComments(WPARAM, LPARAM) {
+  if (m_responsePage && m_responsePage->GetSafeHwnd()) m_responsePage->refreshComments();
+  return 0;
+}
+
+LRESULT KvVlmRuntimeDlg::OnRefreshResponse(WPARAM, LPARAM) {
+  if (m_responsePage && m_responsePage->GetSafeHwnd()) m_responsePage->showSnapshotResponse();
+  return 0;
+}
+
+LRESULT KvVlmRuntimeDlg::OnRefreshAttachments(WPARAM, LPARAM) { return 0; }
+
+void KvVlmRuntimeDlg::OnMailOriginator() {
+  if (m_busy || m_exiting || !m_instance) return;
+  m_busy = TRUE;
+  if (KvOrgStepProperties* org = m_instance->getOrgStepProp()) {
+    KvMailMgr mail;
+    KvMessage message;
+    CString subject;
+    m_subjectField.GetWindowText(subject);
+    message.to(org->getOriginator().getAuthoredName(), org->getOriginator().getEmailAddress());
+    message.subject(loadText(IDS_ORIGINATOR_SUBJECT) + subject);
+    message.m_sendDialog = TRUE;
+    message.send();
+  }
+  m_busy = FALSE;
+}
+
+void KvVlmRuntimeDlg::OnHelpButton() { WinHelp(HELP_WORK_ITEM, HELP_CONTEXT); }
+
+void KvVlmRuntimeDlg::OnHelpCommand() {}
+
+void KvVlmRuntimeDlg::OnDestroy() {
+  trace("TASKRUN: OnDestroy (before HELP_QUIT) [%s]\r\n");
+  trace("TASKRUN: OnDestroy (before KvBaseTabbedDialog::OnDestroy) [%s]\r\n");
+  KvBaseTabbedDialog::OnDestroy();
+  trace("TASKRUN: OnDestroy (after KvBaseTabbedDialog::OnDestroy) [%s]\r\n");
+}
+
+void KvVlmRuntimeDlg::PostNcDestroy() {
+  trace("TASKRUN: PostNcDestroy (before delete) [%s]\r\n");
+  delete this;
+}

@@ -1,0 +1,63 @@
+// The workflow road with TASKRUN installed on a participant's desktop:
+// registered by a start of its own, the broker running, and a look at the
+// TASKRUN processes that run there.
+#pragma once
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "WorkflowRoad.h"
+
+class TaskrunRoad : public WorkflowRoad {
+ protected:
+  void TearDown() override {
+    brokers_.clear();
+    WorkflowRoad::TearDown();
+  }
+  // The client on a desktop (bob's unless told) with its script; its output.
+  std::string client(std::vector<std::string> script, const std::string& desktop = "") {
+    script.insert(script.begin(), "taskrun_client");
+    auto result = run(desktop.empty() ? bob_ : desktop, script);
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    return result.output;
+  }
+  // A desktop as an installed one: TASKRUN registered by a start of its
+  // own, the broker running.
+  void installOn(const std::string& desktop) {
+    auto registered = run(desktop, {"../bin/taskrun"});
+    EXPECT_EQ(registered.exitCode, 0) << registered.output;
+    brokers_.push_back(std::make_unique<vlm::test::ChildProcess>(
+        std::vector<std::string>{vlm::test::binDir() + "/flowbroker"}, std::vector<std::string>{"VELMORA_DESKTOP=" + desktop}));
+  }
+  void installOnBob() { installOn(bob_); }
+  // Processes of TASKRUN that run on bob's desktop.
+  int taskrunsOnBob() const { return static_cast<int>(taskrunPidsOnBob().size()); }
+  std::vector<pid_t> taskrunPidsOnBob() const {
+    std::vector<pid_t> found;
+    DIR* proc = ::opendir("/proc");
+    while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
+      std::string pid = entry->d_name;
+      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      char exe[4096] = "";
+      ssize_t n = ::readlink(("/proc/" + pid + "/exe").c_str(), exe, sizeof exe - 1);
+      std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
+      if (path.size() < 8 || path.compare(path.size() - 8, 8, "/taskrun") != 0) continue;
+      std::ifstream environ("/proc/" + pid + "/environ");
+      std::string all((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
+      if (all.find("VELMORA_DESKTOP=" + bob_ + '\0') != std::string::npos) found.push_back(std::stoi(pid));
+    }
+    if (proc) ::closedir(proc);
+    return found;
+  }
+  bool noTaskrunOnBob() const {
+    for (int i = 0; i < 250 && taskrunsOnBob() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return taskrunsOnBob() == 0;
+  }
+
+  std::vector<std::unique_ptr<vlm::test::ChildProcess>> brokers_;
+};

@@ -1,0 +1,215 @@
+// The work item dialog as a participant meets it: TASKRUN started by the
+// mail hooks with the item's key, driven from another process through
+// vlmctl. The dialog shows the item, completes it with a response (which
+// routes the workflow on), refuses OK without one, and suspends it with
+// Cancel; a second start brings the open dialog to the front.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "TaskrunRoad.h"
+#include "gdi/devicetarget.h"
+#include "user/winuser.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kTitle = "QuillPost Velmora Professional Work Item";
+
+class WorkItemDialogTest : public TaskrunRoad {
+ protected:
+  void SetUp() override {
+    TaskrunRoad::SetUp();
+    send();
+    drive(bob_, {"receive"});
+    key_ = line(client({"key"}), "KEY");
+    ASSERT_NE(key_, "(missing)");
+    installOnBob();
+    at_ = bob_;
+  }
+  void TearDown() override {
+    taskruns_.clear();
+    TaskrunRoad::TearDown();
+  }
+  // TASKRUN as the mail hooks start it for the item; the dialog's handle.
+  std::string openItem() { return openItem(key_); }
+  std::string openItem(const std::string& key) {
+    taskruns_.push_back(std::make_unique<vlm::test::ChildProcess>(
+        std::vector<std::string>{vlm::test::binDir() + "/taskrun", "-k", key},
+        std::vector<std::string>{"VELMORA_DESKTOP=" + at_}));
+    return ctl({"wait", "-t", kTitle, "--timeout", "60000"});
+  }
+  // vlmctl on the participant's desktop; its output without the last
+  // newline.
+  std::string ctl(std::vector<std::string> args) {
+    args.insert(args.begin(), "../bin/vlmctl");
+    auto result = run(at_, args);
+    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(args) << result.output;
+    std::string out = result.output;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }
+  // The windows of the dialog's tree: handle, id and rectangle on the
+  // screen, the dialog first.
+  struct Node {
+    std::string handle;
+    int id = 0;
+    long left = 0, top = 0, right = 0, bottom = 0;
+  };
+  std::vector<Node> tree(const std::string& dialog) {
+    std::vector<Node> nodes;
+    std::istringstream lines(ctl({"tree", dialog}));
+    for (std::string l; std::getline(lines, l);) {
+      std::vector<std::string> fields;
+      std::istringstream cells(l.substr(l.find_first_not_of(' ')));
+      for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+      if (fields.size() < 5) continue;
+      Node n;
+      n.handle = fields[0];
+      n.id = std::atoi(fields[2].c_str());
+      std::sscanf(fields[4].c_str(), "%ld,%ld,%ld,%ld", &n.left, &n.top, &n.right, &n.bottom);
+      nodes.push_back(n);
+    }
+    return nodes;
+  }
+  // A control of the dialog (or of one of its pages) by its id.
+  std::string control(const std::string& dialog, int id) {
+    for (const Node& n : tree(dialog))
+      if (n.id == id) return n.handle;
+    return "";
+  }
+  std::string text(const std::string& dialog, int id) { return ctl({"text", control(dialog, id)}); }
+  // Differing pixels between the window's picture and the golden file
+  // (VLM_UPDATE_GOLDEN=1 writes the golden file first); -1 without a
+  // picture or when the sizes differ. Times change from run to run: the
+  // field of the time the workflow was sent is not compared, nor the right
+  // part of each control in `timeColumns` (from the given share of its
+  // width on).
+  int differencesFromGolden(const std::string& dialog, const std::string& name,
+                            std::vector<std::pair<int, double>> timeColumns = {}) {
+    std::string shot = dir_.path() + "/" + name;
+    ctl({"shot", dialog, shot});
+    auto picture = vlm::gdi::Image::readPng(shot);
+    if (!picture) return -1;
+    std::string golden = std::string(VLM_E2E_PICTURES_DIR "/") + name;
+    const char* update = std::getenv("VLM_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") picture->writePng(golden);
+    auto expected = vlm::gdi::Image::readPng(golden);
+    if (!expected || expected->width() != picture->width() || expected->height() != picture->height()) return -1;
+    std::vector<Node> nodes = tree(dialog);
+    timeColumns.push_back({14041, 0.0});
+    std::vector<Node> masks;
+    for (const Node& n : nodes)
+      for (const auto& [id, from] : timeColumns)
+        if (n.id == id) {
+          Node mask = n;
+          mask.left += static_cast<long>((n.right - n.left) * from);
+          masks.push_back(mask);
+        }
+    int differing = 0;
+    for (int y = 0; y < picture->height(); ++y)
+      for (int x = 0; x < picture->width(); ++x) {
+        long sx = nodes[0].left + x, sy = nodes[0].top + y;
+        bool masked = false;
+        for (const Node& m : masks) masked = masked || (sx >= m.left && sx < m.right && sy >= m.top && sy < m.bottom);
+        if (!masked && picture->pixel(x, y) != expected->pixel(x, y)) ++differing;
+      }
+    return differing;
+  }
+  // Whether the work item's dialog goes within the time.
+  bool gone(std::chrono::milliseconds within = 20s) {
+    auto result = run(at_, {"../bin/vlmctl", "wait", "-t", kTitle, "--gone", "--timeout", std::to_string(within.count())});
+    return result.exitCode == 0;
+  }
+  size_t itemsToCarol() {
+    Lines carol = traffic("carol");
+    return static_cast<size_t>(std::count(carol.begin(), carol.end(), "IPM.KORVANE VLM.READER|Work Item: Budget 2027"));
+  }
+
+  // Shows the page of the tab, counted from the left.
+  void showTab(const std::string& dialog, int tab) {
+    std::string tabs = control(dialog, 10151);
+    ctl({"click", tabs, "20,10"});
+    for (int i = 0; i < tab; ++i) ctl({"key", tabs, "RIGHT"});
+  }
+
+  std::string key_;
+  std::string at_;  // the desktop whose TASKRUN the test drives
+  std::vector<std::unique_ptr<vlm::test::ChildProcess>> taskruns_;
+};
+
+TEST_F(WorkItemDialogTest, AResponseChosenAndOkCompletesTheItemAndRoutesTheWorkflow) {
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  EXPECT_EQ(ctl({"text", dialog}), kTitle);
+  EXPECT_EQ(text(dialog, 14037), "Budget 2027");
+  EXPECT_EQ(text(dialog, 14039), "Alice Able");
+  EXPECT_EQ(differencesFromGolden(dialog, "workitem-open.png"), 0);
+  // A step reached from the originator's has no previous users: two tabs.
+  showTab(dialog, 1);
+  EXPECT_EQ(differencesFromGolden(dialog, "workitem-progress.png"), 0);
+  showTab(dialog, 0);
+
+  // OK without a response is refused, and says why.
+  ctl({"answer", "OK", "You must select a response."});
+  ctl({"click", control(dialog, IDOK)});
+  EXPECT_NE(ctl({"boxes"}).find("You must select a response."), std::string::npos);
+  EXPECT_FALSE(gone(2s));
+
+  ctl({"select", control(dialog, 14054), "--index", "0"});  // approve
+  ctl({"type", control(dialog, 14056), "Looks fine"});
+  ctl({"click", control(dialog, IDOK)});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(itemsToCarol(), 1u);
+  EXPECT_EQ(line(client({"key"}), "KEY"), "") << "bob's item left the store";
+
+  // carol's item lists bob on its previous-users page: his answer, when he
+  // gave it, and his comments below.
+  drive(carol_, {"receive"});
+  installOn(carol_);
+  at_ = carol_;
+  std::string carols = openItem(line(client({"key"}, carol_), "KEY"));
+  ASSERT_FALSE(carols.empty());
+  showTab(carols, 2);
+  EXPECT_EQ(text(carols, 11414), "Looks fine");
+  EXPECT_EQ(differencesFromGolden(carols, "workitem-previous-users.png", {{11413, 2.0 / 3}}), 0);
+  ctl({"click", control(carols, IDCANCEL)});
+  EXPECT_TRUE(gone());
+}
+
+TEST_F(WorkItemDialogTest, CancelSuspendsTheItemAndASecondStartBringsTheDialogForward) {
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  // A second start for the same key hands over to the open dialog and ends.
+  taskruns_.push_back(std::make_unique<vlm::test::ChildProcess>(
+      std::vector<std::string>{vlm::test::binDir() + "/taskrun", "-k", key_},
+      std::vector<std::string>{"VELMORA_DESKTOP=" + bob_}));
+  EXPECT_TRUE(taskruns_.back()->wait(30s).has_value());
+  EXPECT_EQ(taskrunsOnBob(), 1);
+
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(itemsToCarol(), 0u);
+  // Still bob's: it opens again, suspended, nothing lost.
+  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
+}
+
+// The mail side's close request (2030) suspends the item like Cancel, from
+// any process of the desktop; the status tracker's window closing is heard
+// only from the tracker it started.
+TEST_F(WorkItemDialogTest, TheCloseRequestSuspendsTheItem) {
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  EXPECT_EQ(ctl({"send", dialog, "2031", "0", "12345"}), "0");
+  ctl({"post", dialog, "2030"});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
+}
+
+}  // namespace
