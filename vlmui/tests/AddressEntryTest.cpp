@@ -46,12 +46,18 @@ class AddressOwner : public CDialog {
   }
   LRESULT OnNotFound(WPARAM, LPARAM) {
     g_events.push_back("not found");
+    // A resolution asked for while one runs is refused.
+    if (m_bResolveAgain) {
+      m_bResolveAgain = FALSE;
+      g_events.push_back(m_entry.resolve() ? "resolved again" : "refused");
+    }
     return 0;
   }
   LRESULT OnTextChanged(WPARAM, LPARAM) { return 0; }
   afx_msg void OnClose() { g_events.push_back("close"); }
 
   KvAddressEntry m_entry;
+  BOOL m_bResolveAgain = FALSE;
 
   DECLARE_MESSAGE_MAP()
 };
@@ -139,6 +145,7 @@ TEST_F(AddressEntryTest, TypedNamesAreResolvedByTheMailSystem) {
     const char* field;
     const char* box;
   };
+  const std::string longName(4000, 'x');
   const Case cases[] = {
       {"Alice Able", VK_TAB, "", "added 0 Alice Able", "151", "", ""},
       {"Bob Baker", VK_RETURN, "", "added 0 Bob Baker", "field", "", ""},
@@ -146,6 +153,7 @@ TEST_F(AddressEntryTest, TypedNamesAreResolvedByTheMailSystem) {
       {"Bo", VK_RETURN, "OK Check names*", "added 0 Bob Baker", "field", "", ""},
       {"Bo", VK_TAB, "CANCEL Check names*", "not found", "field", "Bo", "Recipient name is not valid."},
       {"nobody", VK_TAB, "", "not found", "field", "nobody", "Recipient name is not valid."},
+      {longName.c_str(), VK_RETURN, "", "not found", "field", longName.c_str(), "Recipient name is not valid."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + (c.key == VK_TAB ? " + Tab" : " + Return"));
@@ -198,6 +206,18 @@ TEST_F(AddressEntryTest, ASingleAddressEntryShowsTheNameAndEscapeClosesTheOwner)
 
   press(VK_ESCAPE);
   EXPECT_EQ("close", takeEvents());
+}
+
+TEST_F(AddressEntryTest, ASecondResolutionWhileOneRunsIsRefused) {
+  AddressOwner& owner = open(TRUE);
+  owner.m_bResolveAgain = TRUE;
+  boxes();
+  type("nobody");
+  press(VK_RETURN);
+  EXPECT_EQ("not found, refused", takeEvents());
+  EXPECT_EQ(1u, boxes().size()) << "one name, one box";
+  press(VK_RETURN);
+  EXPECT_EQ("not found", takeEvents()) << "the entry is free again afterwards";
 }
 
 TEST_F(AddressEntryTest, ReturnOnAnEmptyFieldOpensTheAddressBook) {
