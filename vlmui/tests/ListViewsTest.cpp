@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "KitTestSupport.h"
+#include "Pictures.h"
 #include "vlmui/KvAgentParamListCtrl.h"
 #include "vlmui/KvAttachmentListCtrl.h"
 #include "vlmui/KvValidationListCtrl.h"
@@ -295,6 +296,10 @@ TEST_F(ListViewsTest, TheListsKeepTheirSelectionWithoutTheFocus) {
   pump();
   EXPECT_EQ(selected(attachments_), "1");
   EXPECT_EQ(selected(problems_), "1");
+  // Every row with its picture: the attachments' icon, and the kit's
+  // problem picture stretched into a square as tall as the font.
+  dialog_.UpdateWindow();
+  EXPECT_EQ(differencesFromGolden(dialog_.m_hWnd, "report-lists.png"), 0);
 }
 
 }  // namespace

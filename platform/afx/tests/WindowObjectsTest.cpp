@@ -178,10 +178,13 @@ TEST(AfxBitmapButton, PicturesNamedByItsTextForEachState) {
                {ODS_SELECTED, RGB(0, 255, 0)},
                {ODS_FOCUS, RGB(0, 0, 255)},
                {ODS_DISABLED, RGB(128, 128, 128)}};
+  // A colour canvas, made like the dialog's screen (one made like a new
+  // memory context would be monochrome).
+  CClientDC screen(&dialog);
   CDC memory;
-  ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+  ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
   CBitmap canvas;
-  ASSERT_TRUE(canvas.CreateCompatibleBitmap(&memory, 12, 8));
+  ASSERT_TRUE(canvas.CreateCompatibleBitmap(&screen, 12, 8));
   CBitmap* pOld = memory.SelectObject(&canvas);
   for (const Case& c : cases) {
     DRAWITEMSTRUCT dis{};

@@ -2,6 +2,7 @@
 // names the system's own icons and cursors: the resources of a library
 // beside this one (a library linked into programs carries no resource table
 // of its own).
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -188,7 +189,14 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  return bitmapFromDib(*dib, layout->header.bitCount == 1);
+  // A two-colour picture is a monochrome bitmap only when its colours are
+  // black and white: a blit into colour turns those into the destination's
+  // text and background colours. Any other pair keeps its colours.
+  bool blackAndWhite = layout->header.bitCount == 1 &&
+                       std::all_of(layout->palette.begin(), layout->palette.end(), [](uint32_t c) {
+                         return (c & 0xFFFFFF) == 0 || (c & 0xFFFFFF) == 0xFFFFFF;
+                       });
+  return bitmapFromDib(*dib, blackAndWhite);
 }
 
 HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {

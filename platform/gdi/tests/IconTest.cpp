@@ -99,6 +99,49 @@ TEST_F(GdiIcons, CursorsAndBitmapsOfTheLibrary) {
   EXPECT_EQ(LoadBitmapA(library, MAKEINTRESOURCE(100)), nullptr);
 }
 
+// A two-colour bitmap is monochrome only when its colours are black and
+// white; a blit into colour then paints the destination's text and
+// background colours. A coloured pair keeps its colours, however it is
+// stretched into a colour bitmap made like the window's.
+TEST_F(GdiIcons, TwoColourBitmapsBlittedIntoColour) {
+  struct {
+    int id;
+    int bitsPixel;
+    COLORREF dark, light;
+  } const cases[] = {
+      {103, 1, RGB(0, 0, 128), RGB(255, 255, 0)},  // text and background colours
+      {104, 32, RGB(0xC0, 0, 0), RGB(255, 255, 255)},
+  };
+  TestCanvas screen(8, 8);
+  for (const auto& c : cases) {
+    HBITMAP picture = LoadBitmapA(library, MAKEINTRESOURCE(c.id));
+    ASSERT_NE(picture, nullptr) << c.id;
+    BITMAP bm{};
+    GetObjectA(picture, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, c.bitsPixel) << c.id;
+    HDC from = CreateCompatibleDC(screen.dc());
+    HGDIOBJ oldFrom = SelectObject(from, picture);
+    HBITMAP square = CreateCompatibleBitmap(screen.dc(), 4, 4);
+    HDC to = CreateCompatibleDC(screen.dc());
+    HGDIOBJ oldTo = SelectObject(to, square);
+    SetTextColor(to, RGB(0, 0, 128));
+    SetBkColor(to, RGB(255, 255, 0));
+    for (bool stretched : {false, true}) {
+      if (stretched) EXPECT_TRUE(StretchBlt(to, 0, 0, 4, 4, from, 0, 0, 2, 2, SRCCOPY));
+      else EXPECT_TRUE(BitBlt(to, 0, 0, 2, 2, from, 0, 0, SRCCOPY));
+      EXPECT_EQ(GetPixel(to, 0, 0), c.dark) << c.id << " stretched " << stretched;
+      EXPECT_EQ(GetPixel(to, 1, stretched ? 2 : 1), stretched ? c.light : c.dark) << c.id << " stretched " << stretched;
+      EXPECT_EQ(GetPixel(to, stretched ? 3 : 1, 0), c.light) << c.id << " stretched " << stretched;
+    }
+    SelectObject(to, oldTo);
+    SelectObject(from, oldFrom);
+    DeleteDC(to);
+    DeleteDC(from);
+    DeleteObject(square);
+    DeleteObject(picture);
+  }
+}
+
 TEST(GdiStandardIcons, EveryStandardIconAndCursor) {
   for (LPCSTR id : {IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK, IDI_WINLOGO}) {
     HICON icon = LoadIconA(nullptr, id);
