@@ -172,7 +172,9 @@ BOOL KvCheckWorkflowDialog::OnInitDialog() {
   caption.LoadString(IDS_KV_CHECK_CAPTION);
   SetWindowText(caption + m_host.getTitle());
   refresh(FALSE);
-  return FALSE;
+  // Without errors refresh gave Send the focus; with errors the first
+  // control takes it.
+  return m_bErrorsShown;
 }
 
 void KvCheckWorkflowDialog::OnOK() {
