@@ -5,6 +5,7 @@
 #include <string>
 
 #include "afx/afx.h"
+#include "afx/afxdisp.h"
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
 
@@ -344,9 +345,16 @@ int AfxWinMain(int, char**) {
     free(const_cast<char*>(pApp->m_pszAppName));
     pApp->m_pszAppName = strdup(title);
   }
+  int code;
   if (!pApp->InitInstance()) {
     if (pApp->m_pMainWnd != nullptr) pApp->m_pMainWnd->DestroyWindow();
-    return pApp->ExitInstance();
+    code = pApp->ExitInstance();
+  } else {
+    code = pApp->Run();
   }
-  return pApp->Run();
+  // Class objects the program still offers leave the desktop's table now,
+  // while the thread's link to the desktop is there: the factories
+  // themselves go only with the program's static objects, after the link.
+  COleObjectFactory::RevokeAll();
+  return code;
 }

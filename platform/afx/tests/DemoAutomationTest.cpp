@@ -14,6 +14,7 @@
 #include "UserTestDesktop.h"
 #include "afx/afxdisp.h"
 #include "testsupport/tempdesktop.h"
+#include "user/vlmtable.h"
 #include "user/winuser.h"
 
 namespace {
@@ -175,6 +176,35 @@ TEST_F(DemoAutomationTest, AProgramShownToTheUserStaysWhenLetGo) {
   // The user closes it.
   PostMessageA(frame, WM_CLOSE, 0, 0);
   EXPECT_TRUE(vlm::test::processEnds(serverPid_, 10s));
+}
+
+// A program started for its objects ends with exit code 0 whichever way it
+// goes, its class object still registered at the end: let go by the program
+// that drove it (the registration used once), or closed before any program
+// came. Its class is gone from the desktop's table once it has ended.
+TEST_F(DemoAutomationTest, AProgramStartedForItsObjectsEndsCleanlyWithItsClassRegistered) {
+  ASSERT_NO_FATAL_FAILURE(startAndCloseAsTheUser());
+  const std::string classKey = "ole.class:{5D2F6A10-3C41-4E8B-9A07-612B4C8D1E53}";
+  for (bool driven : {true, false}) {
+    SCOPED_TRACE(driven ? "let go by its driver" : "closed unused");
+    vlm::test::ChildProcess server({binPath("afxdemo"), "/Automation"});
+    serverPid_ = server.pid();
+    ASSERT_TRUE(eventually([&] { return vlm::user::tableGet(classKey).has_value(); }));
+    if (driven) {
+      COleDispatchDriver app;
+      ASSERT_TRUE(app.CreateDispatch("AfxDemo.Application"));
+      ASSERT_EQ(serverOf(app), server.pid());
+      app.ReleaseDispatch();
+    } else {
+      HWND frame = FindWindowA(nullptr, "Shapes - AfxDemo");
+      DWORD pid = 0;
+      GetWindowThreadProcessId(frame, &pid);
+      ASSERT_EQ(static_cast<pid_t>(pid), server.pid());
+      PostMessageA(frame, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(server.wait(10s), 0);
+    EXPECT_FALSE(vlm::user::tableGet(classKey).has_value());
+  }
 }
 
 }  // namespace
