@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "UserTestDesktop.h"
 #include "afx/afxdisp.h"
@@ -205,6 +206,69 @@ TEST_F(DemoAutomationTest, AProgramStartedForItsObjectsEndsCleanlyWithItsClassRe
     EXPECT_EQ(server.wait(10s), 0);
     EXPECT_FALSE(vlm::user::tableGet(classKey).has_value());
   }
+}
+
+// The shapes' sizes walked from this process through the object's _NewEnum:
+// more of them than one call to the program carries, in order, with Skip,
+// Reset and a Clone that starts where its original stood. The enumerators
+// hold the program after its object has gone, until the last is let go.
+TEST_F(DemoAutomationTest, AnotherProgramWalksTheShapesThroughNewEnum) {
+  ASSERT_NO_FATAL_FAILURE(startAndCloseAsTheUser());
+  COleDispatchDriver app;
+  ASSERT_TRUE(app.CreateDispatch("AfxDemo.Application"));
+  serverPid_ = serverOf(app);
+  DISPID add = idOf(app.m_lpDispatch, u"AddShape");
+  static const BYTE shorts[] = VTS_I2 VTS_I2 VTS_I2;
+  const int kShapes = 70;
+  LONG n = 0;
+  for (int i = 0; i < kShapes; ++i) app.InvokeHelper(add, DISPATCH_METHOD, VT_I4, &n, shorts, i, -i, 10 + i);
+  ASSERT_EQ(n, kShapes);
+
+  DISPPARAMS none{};
+  VARIANT r;
+  VariantInit(&r);
+  ASSERT_EQ(app.m_lpDispatch->Invoke(DISPID_NEWENUM, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &r,
+                                     nullptr, nullptr),
+            S_OK);
+  ASSERT_EQ(r.vt, VT_UNKNOWN);
+  IEnumVARIANT* e = nullptr;
+  ASSERT_EQ(r.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&e)), S_OK);
+  VariantClear(&r);
+
+  // Asks for more than there are: all of them, in order, and S_FALSE.
+  std::vector<VARIANT> items(kShapes + 10);
+  ULONG fetched = 0;
+  EXPECT_EQ(e->Next(static_cast<ULONG>(items.size()), items.data(), &fetched), S_FALSE);
+  ASSERT_EQ(fetched, static_cast<ULONG>(kShapes));
+  for (int i = 0; i < kShapes; ++i) {
+    EXPECT_EQ(items[i].vt, VT_I4) << i;
+    EXPECT_EQ(items[i].lVal, 10 + i) << i;
+    VariantClear(&items[i]);
+  }
+  EXPECT_EQ(e->Next(1, items.data(), &fetched), S_FALSE);
+  EXPECT_EQ(fetched, 0u);
+
+  EXPECT_EQ(e->Reset(), S_OK);
+  EXPECT_EQ(e->Skip(kShapes - 2), S_OK);
+  IEnumVARIANT* copy = nullptr;
+  ASSERT_EQ(e->Clone(&copy), S_OK);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(e->Next(5, items.data(), &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 2u);
+  EXPECT_EQ(items[0].lVal, 10 + kShapes - 2);
+  EXPECT_EQ(items[1].lVal, 10 + kShapes - 1);
+  EXPECT_EQ(copy->Next(1, items.data(), nullptr), S_OK);
+  EXPECT_EQ(items[0].lVal, 10 + kShapes - 2);
+  EXPECT_EQ(copy->Skip(5), S_FALSE);
+  EXPECT_EQ(copy->Next(1, items.data(), &fetched), S_FALSE);
+  EXPECT_EQ(fetched, 0u);
+
+  app.ReleaseDispatch();
+  EXPECT_FALSE(vlm::test::processEnds(serverPid_, 1s));
+  e->Release();
+  EXPECT_FALSE(vlm::test::processEnds(serverPid_, 500ms));
+  copy->Release();
+  EXPECT_TRUE(vlm::test::processEnds(serverPid_, 10s));
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // references turned into VARIANTs and cleared again, and the input served
 // by the bus window's own procedure as a request (its first byte picks the
 // op, of the requests and one past them) on an object this process
-// exports, or as a release of references. Requests that carry object
-// references are only decoded: serving them would reach other processes.
+// exports (an automation object, or an enumerator), or as a release of
+// references. Requests that carry object references, and drags, are only
+// decoded: serving them would reach other processes or the desktop.
 // Every answer must read back as the request's answer type.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "ObjectBus.h"
 #include "ole/dispatchobject.h"
+#include "ole/unknownimpl.h"
 
 namespace vlm::ole {
 
@@ -30,6 +32,7 @@ bool hasObjects(const bus::InvokeRequest& m) {
     if (hasObjects(a)) return true;
   return false;
 }
+bool hasObjects(const bus::DragRequest&) { return true; }
 template <class M> bool hasObjects(const M&) { return false; }
 
 // An exported object whose members answer with what they were given.
@@ -50,27 +53,69 @@ class Echo : public DispatchObject {
   }
 };
 
+// An enumerator of a few values; its clones would be handed out through the
+// bus, so it makes none.
+class Values : public UnknownImpl<IEnumVARIANT, IID_IEnumVARIANT> {
+ public:
+  HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override {
+    ULONG n = 0;
+    for (; n < celt && pos_ < kCount; ++n, ++pos_) {
+      VariantInit(&rgVar[n]);
+      rgVar[n].vt = VT_I4;
+      rgVar[n].lVal = static_cast<LONG>(pos_);
+    }
+    if (pCeltFetched) *pCeltFetched = n;
+    return n == celt ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Skip(ULONG celt) override {
+    ULONG left = kCount - pos_;
+    pos_ += celt < left ? celt : left;
+    return celt <= left ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Reset() override {
+    pos_ = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT**) override { return E_NOTIMPL; }
+
+ private:
+  static constexpr ULONG kCount = 100;
+  ULONG pos_ = 0;
+};
+
+// The op one past the highest request's: a release.
+template <class... M> constexpr uint32_t releaseOp(vlm::wire::List<M...>) {
+  uint32_t top = 0;
+  ((top = M::op > top ? M::op : top), ...);
+  return top + 1;
+}
+
 }  // namespace
 
 class BusFuzzHarness {
  public:
-  // Each input finds the object exported as the bus's first object (id 1),
-  // held once by this process, whatever the input before it released.
+  // Each input finds the automation object exported as the bus's first
+  // object (id 1) and the enumerator as its second (id 2), each held once by
+  // this process, whatever the input before it released.
   BusFuzzHarness() {
-    static IUnknown* object = new Echo;
+    static IUnknown* objects[] = {new Echo, new Values};
     ObjectBus& bus = ObjectBus::instance();
-    if (!bus.exportIds_.count(object)) {
-      bus.nextId_ = 1;
-      bus.exportObject(object, true);
+    for (uint64_t id = 1; id <= 2; ++id) {
+      IUnknown* object = objects[id - 1];
+      if (!bus.exportIds_.count(object)) {
+        bus.nextId_ = id;
+        bus.exportObject(object, id == 1);
+      }
+      bus.exports_[id].holders = {{0, 1}};
     }
-    bus.exports_[1].holders = {{0, 1}};
   }
 
   void serve(const std::string& bytes) {
     if (bytes.empty()) return;
-    uint32_t op = static_cast<uint8_t>(bytes[0]) % 7;
+    constexpr uint32_t kRelease = releaseOp(bus::Requests{});
+    uint32_t op = static_cast<uint8_t>(bytes[0]) % (kRelease + 1);
     std::string in = bytes.substr(1);
-    if (op == 6) {
+    if (op == kRelease) {
       // A release of references the input names.
       vlm::wire::Reader r(in);
       uint64_t id = 0;

@@ -206,6 +206,43 @@ struct DragRequest {
   template <class V> void fields(V& v) { v(step, top, x, y, keys, effect, data); }
 };
 
+// An enumerator of VARIANTs (IEnumVARIANT) of the owner, such as a
+// collection's _NewEnum: Next answers at most kMaxEnumItems items a call
+// (the proxy asks again for the rest), in order; Clone answers the new
+// enumerator as a reference for the caller.
+constexpr uint32_t kMaxEnumItems = 64;
+struct EnumNextReply {
+  int32_t hr = 0;
+  std::vector<WireVariant> items;
+  template <class V> void fields(V& v) { v(hr, items); }
+};
+struct EnumNextRequest {
+  static constexpr uint32_t op = 10;
+  using Answer = EnumNextReply;
+  uint64_t id = 0;
+  uint32_t count = 0;
+  template <class V> void fields(V& v) { v(id, count); }
+};
+struct EnumSkipRequest {
+  static constexpr uint32_t op = 11;
+  using Answer = HrReply;
+  uint64_t id = 0;
+  uint32_t count = 0;
+  template <class V> void fields(V& v) { v(id, count); }
+};
+struct EnumResetRequest {
+  static constexpr uint32_t op = 12;
+  using Answer = HrReply;
+  uint64_t id = 0;
+  template <class V> void fields(V& v) { v(id); }
+};
+struct EnumCloneRequest {
+  static constexpr uint32_t op = 13;
+  using Answer = ObjReply;
+  uint64_t id = 0;
+  template <class V> void fields(V& v) { v(id); }
+};
+
 // A class object or running object in the desktop's name table.
 struct Registration {
   ObjRef obj;
@@ -215,13 +252,16 @@ struct Registration {
 
 // What a bus window serves.
 using Requests = wire::List<InvokeRequest, NamesRequest, RefRequest, CreateRequest, QueryRequest,
-                            DataGetRequest, DataQueryRequest, DataFormatsRequest, DragRequest>;
+                            DataGetRequest, DataQueryRequest, DataFormatsRequest, DragRequest,
+                            EnumNextRequest, EnumSkipRequest, EnumResetRequest, EnumCloneRequest>;
 static_assert(wire::uniqueOps(Requests{}));
 // Everything that travels between processes, for the fuzzer.
 using AllMessages = wire::List<InvokeRequest, InvokeReply, NamesRequest, NamesReply, RefRequest,
                                HrReply, CreateRequest, ObjReply, QueryRequest, Registration,
                                WireVariant, WireFormat, DataReply, DataGetRequest, DataQueryRequest,
-                               FormatsReply, DataFormatsRequest, DragReply, DragRequest>;
+                               FormatsReply, DataFormatsRequest, DragReply, DragRequest,
+                               EnumNextReply, EnumNextRequest, EnumSkipRequest, EnumResetRequest,
+                               EnumCloneRequest>;
 static_assert(wire::listsAll(AllMessages{}, Requests{}));
 
 }  // namespace vlm::ole::bus

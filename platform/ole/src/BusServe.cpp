@@ -4,6 +4,7 @@
 
 #include "DataObjects.h"
 #include "DropTargets.h"
+#include "Enumerators.h"
 #include "ObjectBus.h"
 #include "user/vlmtable.h"
 #include "user/winuser.h"
@@ -145,6 +146,10 @@ bus::DataReply serve(bus::DataGetRequest* req) { return serveDataGet(*req); }
 bus::HrReply serve(bus::DataQueryRequest* req) { return serveDataQuery(*req); }
 bus::FormatsReply serve(bus::DataFormatsRequest* req) { return serveDataFormats(*req); }
 bus::DragReply serve(bus::DragRequest* req) { return serveDrag(*req); }
+bus::EnumNextReply serve(bus::EnumNextRequest* req) { return serveEnumNext(*req); }
+bus::HrReply serve(bus::EnumSkipRequest* req) { return serveEnumSkip(*req); }
+bus::HrReply serve(bus::EnumResetRequest* req) { return serveEnumReset(*req); }
+bus::ObjReply serve(bus::EnumCloneRequest* req) { return serveEnumClone(*req); }
 
 // A request's answer, encoded; one the bus cannot read is a server fault.
 template <class Req> std::string answer(const std::string& in) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Enumerators.h"
 #include "ObjectBus.h"
 #include "registry/winreg.h"
 #include "user/winuser.h"
@@ -36,6 +37,12 @@ HRESULT ObjectProxy::QueryInterface(REFIID riid, void** ppv) {
     if (!data_) data_ = std::make_unique<DataObjectFace>(*this);
     AddRef();
     *ppv = static_cast<IDataObject*>(data_.get());
+    return S_OK;
+  }
+  if (IsEqualGUID(riid, IID_IEnumVARIANT) && ownerAnswers(riid, &enumerator_)) {
+    if (!enum_) enum_ = std::make_unique<EnumVariantFace>(*this);
+    AddRef();
+    *ppv = static_cast<IEnumVARIANT*>(enum_.get());
     return S_OK;
   }
   return E_NOINTERFACE;

@@ -1,7 +1,7 @@
 // A stand-in for an object of another process: IDispatch calls go over the
 // object bus to the owner, and so do IDataObject calls when the owner's
-// object is a data object (asked of it once); the last Release gives the
-// reference back.
+// object is a data object and IEnumVARIANT calls when it is an enumerator
+// (each asked of it once); the last Release gives the reference back.
 #pragma once
 
 #include <atomic>
@@ -14,6 +14,7 @@
 namespace vlm::ole {
 
 class DataObjectFace;
+class EnumVariantFace;
 
 class ObjectProxy : public IDispatch {
  public:
@@ -41,6 +42,8 @@ class ObjectProxy : public IDispatch {
   std::atomic<ULONG> refs_{1};
   int8_t dataObject_ = -1;  // -1: not asked yet
   std::unique_ptr<DataObjectFace> data_;
+  int8_t enumerator_ = -1;
+  std::unique_ptr<EnumVariantFace> enum_;
 };
 
 // The proxy's IDataObject: the calls go to the owner's data object, data in

@@ -2,7 +2,11 @@
 // program's frame, and holds the program while other programs hold it.
 #include "DemoAutomation.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ShapesDoc.h"
+#include "ole/unknownimpl.h"
 #include "resource.h"
 
 IMPLEMENT_DYNCREATE(CDemoAutomation, CCmdTarget)
@@ -24,6 +28,43 @@ CShapesDoc* documentOrThrow() {
   return doc;
 }
 
+// The shapes' sizes as they were when _NewEnum was asked, one after
+// another. It holds the program while another program holds it.
+class CShapeSizes : public vlm::ole::UnknownImpl<IEnumVARIANT, IID_IEnumVARIANT> {
+ public:
+  CShapeSizes(std::vector<long> sizes, size_t pos) : m_sizes(std::move(sizes)), m_pos(pos) { AfxOleLockApp(); }
+  ~CShapeSizes() { AfxOleUnlockApp(); }
+
+  HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override {
+    ULONG n = 0;
+    for (; n < celt && m_pos < m_sizes.size(); ++n, ++m_pos) {
+      VariantInit(&rgVar[n]);
+      rgVar[n].vt = VT_I4;
+      rgVar[n].lVal = m_sizes[m_pos];
+    }
+    if (pCeltFetched != nullptr) *pCeltFetched = n;
+    return n == celt ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Skip(ULONG celt) override {
+    size_t left = m_sizes.size() - m_pos;
+    m_pos += std::min<size_t>(celt, left);
+    return celt <= left ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Reset() override {
+    m_pos = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** ppEnum) override {
+    if (ppEnum == nullptr) return E_POINTER;
+    *ppEnum = new CShapeSizes(m_sizes, m_pos);
+    return S_OK;
+  }
+
+ private:
+  std::vector<long> m_sizes;
+  size_t m_pos;
+};
+
 }  // namespace
 
 BEGIN_DISPATCH_MAP(CDemoAutomation, CCmdTarget)
@@ -31,6 +72,7 @@ BEGIN_DISPATCH_MAP(CDemoAutomation, CCmdTarget)
   DISP_PROPERTY_EX(CDemoAutomation, "Title", GetTitle, SetNotSupported, VT_BSTR)
   DISP_PROPERTY_EX(CDemoAutomation, "Visible", GetVisible, SetVisible, VT_BOOL)
   DISP_FUNCTION(CDemoAutomation, "AddShape", AddShape, VT_I4, VTS_I2 VTS_I2 VTS_I2)
+  DISP_FUNCTION_ID(CDemoAutomation, "_NewEnum", DISPID_NEWENUM, NewEnum, VT_UNKNOWN, VTS_NONE)
 END_DISPATCH_MAP()
 
 CDemoAutomation::CDemoAutomation() {
@@ -62,4 +104,10 @@ long CDemoAutomation::AddShape(short x, short y, short size) {
   CShapesDoc* doc = documentOrThrow();
   doc->AddShape(x, y, size);
   return doc->GetCount();
+}
+
+LPUNKNOWN CDemoAutomation::NewEnum() {
+  std::vector<long> sizes;
+  for (const Shape& shape : documentOrThrow()->m_shapes) sizes.push_back(shape.size);
+  return new CShapeSizes(std::move(sizes), 0);
 }

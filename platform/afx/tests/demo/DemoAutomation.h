@@ -1,6 +1,7 @@
 // The test program's automation object ("AfxDemo.Application"): other
 // programs add shapes to its document, read how many there are and its
-// title, show or hide its frame, and hear a refused size as an error.
+// title, walk the shapes' sizes (_NewEnum), show or hide its frame, and hear
+// a refused size as an error.
 #pragma once
 
 #include "afx/afxdisp.h"
@@ -17,6 +18,8 @@ class CDemoAutomation : public CCmdTarget {
   BOOL GetVisible();
   void SetVisible(BOOL bVisible);
   long AddShape(short x, short y, short size);
+  // The shapes' sizes, one after another.
+  LPUNKNOWN NewEnum();
 
   DECLARE_DISPATCH_MAP()
 };
