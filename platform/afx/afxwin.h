@@ -127,6 +127,12 @@ class CWinApp : public CWinThread {
   // Documents.
   void AddDocTemplate(CDocTemplate* pTemplate);
   CDocTemplate* GetFirstDocTemplate() const { return m_templateList.empty() ? nullptr : m_templateList.front(); }
+  // Lets the desktop open the program's documents (a start with the file).
+  void EnableShellOpen();
+  // Each template's file type in the desktop's file associations: its name,
+  // icon and open command (with bCompat also print and print-to), and its
+  // extension unless another type holds it.
+  void RegisterShellFileTypes(BOOL bCompat = FALSE);
   virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
   virtual void AddToRecentFileList(LPCTSTR lpszPathName);
   // Asks every open document to save its changes; FALSE when one refused.
@@ -182,6 +188,7 @@ class CWinApp : public CWinThread {
   int m_nWaitCursorCount = 0;
   HCURSOR m_hcurWaitCursorRestore = nullptr;
   std::vector<CDocTemplate*> m_templateList;
+  BOOL m_bShellOpen = FALSE;  // EnableShellOpen was called
 
   DECLARE_MESSAGE_MAP()
 };

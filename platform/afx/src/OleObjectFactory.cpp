@@ -2,11 +2,11 @@
 // ends a program started for its objects once other programs let go.
 #include <cstring>
 
+#include "ClassesRoot.h"
 #include "afx/afxdisp.h"
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
 #include "ole/unknownimpl.h"
-#include "registry/winreg.h"
 
 IMPLEMENT_DYNAMIC(COleObjectFactory, CCmdTarget)
 
@@ -39,11 +39,6 @@ CString guidString(REFGUID guid) {
   OLECHAR text[40];
   StringFromGUID2(guid, text, 40);
   return CString(vlm::ole::utf8FromOle(text).c_str());
-}
-
-BOOL setClassesRoot(const CString& key, const CString& value) {
-  return RegSetValueA(HKEY_CLASSES_ROOT, key, REG_SZ, value, static_cast<DWORD>(value.GetLength())) ==
-         ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -123,18 +118,15 @@ BOOL COleObjectFactory::WriteClassEntries(LPCTSTR lpszProgID, LPCTSTR lpszTypeNa
   CString progID(lpszProgID != nullptr ? lpszProgID : "");
   BOOL ok = TRUE;
   if (!progID.IsEmpty())
-    ok = setClassesRoot(progID + "\\CLSID", clsid) && setClassesRoot("CLSID\\" + clsid + "\\ProgID", progID);
+    ok = AfxSetClassesRootValue(progID + "\\CLSID", clsid) && AfxSetClassesRootValue("CLSID\\" + clsid + "\\ProgID", progID);
   if (lpszTypeName != nullptr && *lpszTypeName != 0) {
-    ok = ok && setClassesRoot("CLSID\\" + clsid, lpszTypeName);
-    if (!progID.IsEmpty()) ok = ok && setClassesRoot(progID, lpszTypeName);
+    ok = ok && AfxSetClassesRootValue("CLSID\\" + clsid, lpszTypeName);
+    if (!progID.IsEmpty()) ok = ok && AfxSetClassesRootValue(progID, lpszTypeName);
   }
   if (!ok || lpszSwitch == nullptr) return ok;
-  char path[MAX_PATH] = "";
-  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (n == 0 || n >= sizeof path) return FALSE;
-  CString program(path);
-  if (program.Find(' ') >= 0) program = "\"" + program + "\"";
-  return setClassesRoot("CLSID\\" + clsid + "\\LocalServer32", program + lpszSwitch);
+  CString program = AfxGetProgramCommand();
+  if (program.IsEmpty()) return FALSE;
+  return AfxSetClassesRootValue("CLSID\\" + clsid + "\\LocalServer32", program + lpszSwitch);
 }
 
 BOOL COleObjectFactory::RegisterAll() {

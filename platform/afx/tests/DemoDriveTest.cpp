@@ -11,12 +11,15 @@
 #include <memory>
 #include <thread>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include "Pictures.h"
 #include "UserTestDesktop.h"
 #include "comctl/commctrl.h"
 #include "commdlg/dlgs.h"
+#include "registry/winreg.h"
+#include "shell/shellapi.h"
 #include "demo/resource.h"
 #include "afx/afxres.h"
 #include "help/helplog.h"
@@ -379,6 +382,51 @@ TEST_F(DemoDriveTest, F1AndShiftF1AskTheHelpModule) {
   }
   EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
   EXPECT_EQ(demo_->wait(10s), 0);
+}
+
+// A start by the user enters the program's documents in the desktop's file
+// associations (opened with the program, no print command), leaving an
+// extension another program's type holds to it; with the extension its own,
+// the shell opens a page of shapes in a program of its own.
+TEST_F(DemoDriveTest, TheDesktopOpensPagesOfShapesWithTheProgram) {
+  auto classValue = [](const char* key) {
+    char value[512] = "";
+    LONG size = sizeof value;
+    return RegQueryValueA(HKEY_CLASSES_ROOT, key, value, &size) == ERROR_SUCCESS ? std::string(value) : std::string("-");
+  };
+  for (bool held : {true, false}) {
+    SCOPED_TRACE(held ? "the extension held by another type" : "the extension free");
+    if (held)
+      RegSetValueA(HKEY_CLASSES_ROOT, ".shp", REG_SZ, "Other.Page", 10);
+    else
+      RegDeleteKeyA(HKEY_CLASSES_ROOT, ".shp");
+    HWND frame = start({}, "Shapes - AfxDemo");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
+    EXPECT_EQ(demo_->wait(10s), 0);
+    EXPECT_EQ(classValue(".shp"), held ? "Other.Page" : "AfxDemo.Document");
+    EXPECT_EQ(classValue("AfxDemo.Document"), "AfxDemo Document");
+    std::string open = classValue("AfxDemo.Document\\shell\\open\\command");
+    EXPECT_NE(open.find("afxdemo"), std::string::npos) << open;
+    EXPECT_NE(open.find("\"%1\""), std::string::npos) << open;
+    EXPECT_EQ(classValue("AfxDemo.Document\\shell\\print\\command"), "-");
+  }
+
+  std::string path = dir_ + "/page.shp";
+  vlm::test::writeFile(path, std::string("\0\0", 2));  // a page without shapes
+  std::string windowsPath = "Z:" + path;
+  for (char& c : windowsPath) c = c == '/' ? '\\' : c;
+  ASSERT_GT(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", windowsPath.c_str(), nullptr, nullptr, SW_SHOWNORMAL)), 32);
+  HWND frame = nullptr;
+  ASSERT_TRUE(eventually([&] { return (frame = FindWindowA(nullptr, "page.shp - AfxDemo")) != nullptr; }));
+  DWORD pid = 0;
+  GetWindowThreadProcessId(frame, &pid);
+  ASSERT_GT(pid, 0u);
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
+  if (!vlm::test::processEnds(static_cast<pid_t>(pid), 10s)) {
+    ADD_FAILURE() << "the program the shell started did not end";
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+  }
 }
 
 }  // namespace

@@ -52,8 +52,11 @@ class CDemoApp : public CWinApp {
       if (GetFirstDocTemplate()->OpenDocumentFile(nullptr, FALSE) == nullptr) return FALSE;
       return COleObjectFactory::RegisterAll();
     }
-    // A start by the user: other programs find the automation object's class.
+    // A start by the user: other programs find the automation object's
+    // class, and the desktop opens pages of shapes with this program.
     COleObjectFactory::UpdateRegistryAll();
+    EnableShellOpen();
+    RegisterShellFileTypes(FALSE);
     if (!ProcessShellCommand(cmdInfo)) return FALSE;
     if (cmdInfo.m_bPlace && m_pMainWnd != nullptr)
       m_pMainWnd->SetWindowPos(nullptr, cmdInfo.m_ptPlace.x, cmdInfo.m_ptPlace.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
