@@ -1,5 +1,6 @@
 #include "xebase/store/src/KvReceivedFile.h"
 
+#include <memory>
 #include <vector>
 
 #include "xebase/model/KvRuntimeRootKey.h"
@@ -40,7 +41,15 @@ bool KvReceivedFile::read(const CString& path) {
         instance.reset(KvWorkflowFile::loadInstance(ar));
         // An instance without its key names no stored object: the file is
         // not a workflow file.
-        if (!instance->getDatabaseKey()) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
+        KvRuntimeRootKey* key = instance->getDatabaseKey();
+        if (!key) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
+        // The store files an item under its key's text: a key whose text
+        // does not read back as the same key (a name with a zero in it)
+        // would file the item where its own key never finds it again.
+        CString text;
+        key->getKeyString(text);
+        std::unique_ptr<KvRuntimeRootKey> back(KvRuntimeRootKey::getKeyFromKeyStr(text));
+        if (!back || !back->isEqual(*key)) AfxThrowArchiveException(CArchiveException::badClass, nullptr);
       }
       // The attached files start where the archive ends.
       ar.Close();
