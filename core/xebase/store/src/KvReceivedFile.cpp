@@ -1,7 +1,6 @@
 #include "xebase/store/src/KvReceivedFile.h"
 
 #include <memory>
-#include <vector>
 
 #include "xebase/model/KvRuntimeRootKey.h"
 
@@ -9,8 +8,9 @@ namespace {
 
 constexpr int kArchiveBuffer = 4096;
 
-// The bytes of a file, read whole; false when it cannot be.
-bool readWhole(const CString& path, std::vector<BYTE>& bytes) {
+}  // namespace
+
+bool kvReadWholeFile(const CString& path, std::string& bytes) {
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
   try {
@@ -25,12 +25,10 @@ bool readWhole(const CString& path, std::vector<BYTE>& bytes) {
   }
 }
 
-}  // namespace
-
 bool KvReceivedFile::read(const CString& path) {
-  std::vector<BYTE> bytes;
-  if (!readWhole(path, bytes)) return false;
-  CMemFile content(bytes.data(), static_cast<UINT>(bytes.size()));
+  std::string bytes;
+  if (!kvReadWholeFile(path, bytes)) return false;
+  CMemFile content(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
   {
     CArchive ar(&content, CArchive::load, kArchiveBuffer);
     try {
@@ -59,7 +57,7 @@ bool KvReceivedFile::read(const CString& path) {
     }
   }
   ULONGLONG start = content.GetPosition();
-  if (start < bytes.size()) files.assign(reinterpret_cast<const char*>(bytes.data()) + start, bytes.size() - start);
+  if (start < bytes.size()) files.assign(bytes, static_cast<size_t>(start), std::string::npos);
   return true;
 }
 

@@ -15,6 +15,10 @@
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/store/KvWorkflowFile.h"
 
+// The bytes of a file, read whole; false when it cannot be opened or read
+// whole.
+bool kvReadWholeFile(const CString& path, std::string& bytes);
+
 struct KvReceivedFile {
   KvWorkflowFile::Type type = KvWorkflowFile::WORK_ITEM;
   // Alive while anything read after it may refer to it.

@@ -48,22 +48,6 @@ void throwRefusal(LONG code) {
   KvTwayGraveMarkerException::shared().throwError("Filerpos", __LINE__, code, TRUE, nullptr);
 }
 
-// The bytes of a file; false when it cannot be read whole.
-bool readBytes(const CString& path, std::string& bytes) {
-  CFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
-  try {
-    bytes.resize(static_cast<size_t>(file.GetLength()));
-    bool whole = file.Read(bytes.data(), static_cast<UINT>(bytes.size())) == bytes.size();
-    file.Close();
-    return whole;
-  } catch (CException* e) {
-    e->Delete();
-    file.Abort();
-    return false;
-  }
-}
-
 // Writes a file back under its name, unless something took the name
 // meanwhile.
 void writeNewFile(const CString& path, const std::string& bytes) {
@@ -267,7 +251,7 @@ int KvFileRepository::storeNewInstance(KvRuntimeRoot& instance, KvGraphDictionar
   bool hadGraph = graphs && graphs->getGraphFileWithKey(key, graphPath);
   if (graphs) {
     graphs->removeKey(key, &unusedGraph);
-    if (!unusedGraph.IsEmpty() && !readBytes(unusedGraph, graphBytes)) unusedGraph.Empty();
+    if (!unusedGraph.IsEmpty() && !kvReadWholeFile(unusedGraph, graphBytes)) unusedGraph.Empty();
     if (!unusedGraph.IsEmpty()) DeleteFileA(unusedGraph);
     if (!graphs->saveAndUnlockObject()) {
       if (!unusedGraph.IsEmpty()) writeNewFile(unusedGraph, graphBytes);
