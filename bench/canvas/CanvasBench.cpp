@@ -15,6 +15,7 @@
 #include "canvas/KvServerItem.h"
 #include "canvas/KvUIWflRoute.h"
 #include "canvas/KvUIWflStep.h"
+#include "GraphDoc.h"
 #include "testsupport/tempdesktop.h"
 #include "user/vlmdrive.h"
 #include "xebase/model/KvAuthorControl.h"
@@ -28,26 +29,6 @@ namespace {
 
 constexpr int PER_ROW = 25;
 constexpr int SPACING = 200;
-
-class GraphDoc : public KvServerDoc {
- public:
-  void createNodeWindows(KvCanvasView* view) override {
-    addNode(new KvUIWflOrgStep(this, view, getRoot()->getOrgStepData()));
-    KvObjArray users;
-    getRoot()->getAllUserStepData(users);
-    for (int i = 0; i < users.GetSize(); ++i)
-      addNode(new KvUIWflUserStep(this, view, static_cast<KvStepData*>(users[i])));
-  }
-  void createRouteObjects(KvCanvasView* view) override {
-    std::unique_ptr<KvObjArray> routes(getRoot()->getTwayRoutes());
-    for (int i = 0; i < routes->GetSize(); ++i) {
-      auto* record = static_cast<KvTwayRouteData*>(routes->GetAt(i));
-      if (record->prevStep() && (record->prevStep()->isOrgStepData() || record->prevStep()->isUserStepData()))
-        addRoute(new KvUIWflRoute(this, view, record));
-    }
-    routes->RemoveAll();
-  }
-};
 
 KvRoot* grid(int steps) {
   CString name = "Grid", org = "Olga", address = "olga@x";

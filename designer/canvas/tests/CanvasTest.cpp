@@ -20,6 +20,7 @@
 #include "canvas/KvUILabel.h"
 #include "canvas/KvUIWflRoute.h"
 #include "canvas/KvUIWflStep.h"
+#include "GraphDoc.h"
 #include "testsupport/tempdesktop.h"
 #include "user/vlmdrive.h"
 #include "xebase/model/KvAuthorControl.h"
@@ -31,27 +32,9 @@
 
 namespace {
 
-// A graph document that builds its windows as the designer's does and
-// records the pastes asked of it.
-class GraphDoc : public KvServerDoc {
+// The graph document, recording the pastes asked of it.
+class PastingDoc : public GraphDoc {
  public:
-  void createNodeWindows(KvCanvasView* view) override {
-    auto* org = new KvUIWflOrgStep(this, view, getRoot()->getOrgStepData());
-    addNode(org);
-    KvObjArray users;
-    getRoot()->getAllUserStepData(users);
-    for (int i = 0; i < users.GetSize(); ++i)
-      addNode(new KvUIWflUserStep(this, view, static_cast<KvStepData*>(users[i])));
-  }
-  void createRouteObjects(KvCanvasView* view) override {
-    std::unique_ptr<KvObjArray> routes(getRoot()->getTwayRoutes());
-    for (int i = 0; i < routes->GetSize(); ++i) {
-      auto* record = static_cast<KvTwayRouteData*>(routes->GetAt(i));
-      if (record->prevStep() && (record->prevStep()->isOrgStepData() || record->prevStep()->isUserStepData()))
-        addRoute(new KvUIWflRoute(this, view, record));
-    }
-    routes->RemoveAll();
-  }
   void pasteSteps(KvStepCollection* steps, KvCanvasView*, int x, int y) override {
     KvObjArray all;
     steps->getAllSteps(all);
@@ -83,7 +66,7 @@ class CanvasTest : public ::testing::Test {
     desktop_ = std::make_unique<vlm::test::TempDesktop>();
     KvCanvasState::get().statusMode = FALSE;
     ASSERT_TRUE(frame_.CreateEx(0, nullptr, "canvas", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0));
-    doc_ = new GraphDoc;
+    doc_ = new PastingDoc;
     doc_->m_bAutoDelete = FALSE;
     view_ = new TestCanvas;
     doc_->AddView(view_);
@@ -133,7 +116,7 @@ class CanvasTest : public ::testing::Test {
 
   std::unique_ptr<vlm::test::TempDesktop> desktop_;
   CWnd frame_;
-  GraphDoc* doc_ = nullptr;
+  PastingDoc* doc_ = nullptr;
   TestCanvas* view_ = nullptr;
 };
 
@@ -245,7 +228,7 @@ TEST_F(CanvasTest, AGroupFromElsewhereIsPastedAndNeverMovesNodes) {
   open(threeSteps());
   // Another workflow whose step indices are the same as this one's.
   std::unique_ptr<KvRoot> other(threeSteps());
-  GraphDoc otherDoc;
+  PastingDoc otherDoc;
   otherDoc.m_bAutoDelete = FALSE;
   otherDoc.setRoot(other.release());
   struct Case {

@@ -1,0 +1,35 @@
+// A graph document that builds its node windows and route objects for its
+// workflow's records as the designer's document does: the origin step, then
+// every user step, then a route object for each route from a step. The
+// canvas tests and the canvas benchmark open their workflows in it.
+#pragma once
+
+#include <memory>
+
+#include "canvas/KvServerDoc.h"
+#include "canvas/KvUIWflRoute.h"
+#include "canvas/KvUIWflStep.h"
+#include "xebase/model/KvOrgStepData.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvTwayRouteData.h"
+#include "xebase/model/KvUserStepData.h"
+
+class GraphDoc : public KvServerDoc {
+ public:
+  void createNodeWindows(KvCanvasView* view) override {
+    addNode(new KvUIWflOrgStep(this, view, getRoot()->getOrgStepData()));
+    KvObjArray users;
+    getRoot()->getAllUserStepData(users);
+    for (int i = 0; i < users.GetSize(); ++i)
+      addNode(new KvUIWflUserStep(this, view, static_cast<KvStepData*>(users[i])));
+  }
+  void createRouteObjects(KvCanvasView* view) override {
+    std::unique_ptr<KvObjArray> routes(getRoot()->getTwayRoutes());
+    for (int i = 0; i < routes->GetSize(); ++i) {
+      auto* record = static_cast<KvTwayRouteData*>(routes->GetAt(i));
+      if (record->prevStep() && (record->prevStep()->isOrgStepData() || record->prevStep()->isUserStepData()))
+        addRoute(new KvUIWflRoute(this, view, record));
+    }
+    routes->RemoveAll();
+  }
+};
