@@ -9,11 +9,27 @@
 #include <vector>
 
 #include "StoreTest.h"
+#include "kernel/faults.h"
 #include "user/winuser.h"
 #include "xebase/model/KvSnapShot.h"
 #include "xebase/store/KvStoreHost.h"
 
 namespace {
+
+// A host that records what the store tells it and otherwise answers as the
+// default does.
+struct RecordingHost : KvStoreHost {
+  bool currentUser(KvEMailUserInfo& user) override {
+    ++asked;
+    return fallback.currentUser(user);
+  }
+  void itemChanged(ItemChange change, const CString& key) override {
+    told.push_back((change == ITEM_REMOVED ? "removed:" : "refreshed:") + std::string(key));
+  }
+  KvStoreHost& fallback = KvStoreHost::get();
+  int asked = 0;
+  std::vector<std::string> told;
+};
 
 constexpr UINT kRefresh = 2027;
 constexpr UINT kRemove = 2028;
@@ -95,18 +111,7 @@ TEST_F(StoreNotifyTest, EveryInboxWindowHearsOfEachSaveAndRemoval) {
 // is and tells of each change; the in-box windows then hear nothing, and
 // they hear again once the default is back.
 TEST_F(StoreNotifyTest, TheStoreAsksAndTellsItsHost) {
-  struct Recording : KvStoreHost {
-    bool currentUser(KvEMailUserInfo& user) override {
-      ++asked;
-      return fallback.currentUser(user);
-    }
-    void itemChanged(ItemChange change, const CString& key) override {
-      told.push_back((change == ITEM_REMOVED ? "removed:" : "refreshed:") + std::string(key));
-    }
-    KvStoreHost& fallback = KvStoreHost::get();
-    int asked = 0;
-    std::vector<std::string> told;
-  } host;
+  RecordingHost host;
   HWND inboxWindow = window("QuillPost Velmora Central");
 
   KvStoreHost* before = KvStoreHost::set(&host);
@@ -124,4 +129,29 @@ TEST_F(StoreNotifyTest, TheStoreAsksAndTellsItsHost) {
   std::unique_ptr<KvRuntimeRoot> again = delivered(*itemForAlice("Carol"));
   ASSERT_TRUE(again);
   EXPECT_EQ(g_heard[inboxWindow], (std::vector<std::string>{"key:" + keyText(*again), "2027"}));
+}
+
+// A delivery tells the in-box once, when the item is wholly stored: one
+// whose later write fails (the item taken out again) tells nothing, where it
+// once announced the item and then its removal.
+TEST_F(StoreNotifyTest, ADeliveryTellsTheInboxOnceItIsWhollyStored) {
+  std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
+  std::string id = messageFrom("bob", "Bob Baker");
+  RecordingHost host;
+  KvStoreHost* before = KvStoreHost::set(&host);
+  std::unique_ptr<KvRuntimeRoot> stored;
+  int failed = 0;
+  for (int n = 1; n < 60 && !stored; ++n) {
+    ASSERT_TRUE(vlm::setFaultPlan("rename:" + std::to_string(n) + ":5:/db/"));
+    host.told.clear();
+    stored = delivered(*item, id.c_str());
+    if (stored) break;
+    ++failed;
+    EXPECT_TRUE(host.told.empty()) << "rename " << n << " failed: " << host.told.front();
+  }
+  vlm::setFaultPlan("");
+  KvStoreHost::set(before);
+  ASSERT_TRUE(stored);
+  EXPECT_GE(failed, 2);  // the item's own save, then what is recorded after it
+  EXPECT_EQ(host.told, (std::vector<std::string>{"refreshed:" + keyText(*stored)}));
 }

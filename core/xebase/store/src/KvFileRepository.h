@@ -151,10 +151,12 @@ class KvFileRepository : public CObject, public KvDatabaseDir {
     CString path;
   };
   // Stores an instance not yet stored. 0 when the key is stored already or
-  // a save fails (nothing is left behind).
+  // a save fails (nothing is left behind). The in-box is not told: the
+  // caller tells it once the item is wholly in.
   int saveNewObject(KvRuntimeRoot& instance, int keepLocked, NewEntry* entry = nullptr);
   // Takes a new entry out again: the key loses its file entry (and gets
-  // back the marker it replaced) and the file goes.
+  // back the marker it replaced) and the file goes. The in-box never heard
+  // of it.
   void undoNewObject(KvRuntimeRoot& instance, const NewEntry& entry);
   int saveAndUnlockObject(KvRuntimeRoot& instance);
   int addToMsgDatabase(CString messageId, KvRuntimeRootKey& key);
@@ -258,7 +260,18 @@ class KvFileRepository : public CObject, public KvDatabaseDir {
   // ---- in-box notification
   void refreshViewItem(CString key);
   void removeViewItem(CString key);
+
+  // What a collate did to the store, told once it has ended: the in-box
+  // hears of a stored item once; a work item's delivery agents run on what
+  // was stored.
+  struct Collated {
+    bool stored = false;
+    bool deliveryAgents = false;
+  };
+  void tellCollated(KvRuntimeRoot& result);
+
   CString m_extension;
   RepositoryType m_type;
   Failure m_failure;
+  Collated m_collated;
 };

@@ -132,6 +132,7 @@ KvRuntimeRoot* KvFileRepository::collateObjectFromEmailMsg(CString messageId) {
 
 KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString messageId, LONG receivedTime) {
   m_failure = Failure();
+  m_collated = Collated();
   KvReceivedFile received;
   try {
     // Read: the whole file, once.
@@ -171,7 +172,11 @@ KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString message
           result = collateResendTaskway(item, fixed, userName, received, messageId, receivedTime);
       }
     }
-    if (result) m_failure = Failure();
+    // Tell: the in-box, then the delivery agents, once all is stored.
+    if (result) {
+      m_failure = Failure();
+      tellCollated(*result);
+    }
     return result;
   } catch (CException* e) {
     writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::getObjectFromFile() : [%s]",
@@ -186,6 +191,11 @@ KvRuntimeRoot* KvFileRepository::getObjectFromFile(CString path, CString message
     writeDebugLog(DBG_ERROR, "Exception caught in KvFileRepository::getObjectFromFile() : [KvOdmaException]");
     KvWorkflowFile::throwUnreadable(e);
   }
+}
+
+void KvFileRepository::tellCollated(KvRuntimeRoot& result) {
+  if (m_collated.stored && result.getDatabaseKey()) refreshViewItem(keyTextOf(*result.getDatabaseKey()));
+  if (m_collated.deliveryAgents) runDeliveryAgents(result);
 }
 
 // ---- refusals and senders
@@ -286,9 +296,10 @@ void KvFileRepository::dropConsumedGraph(KvRuntimeRootKey& key) {
 
 int KvFileRepository::saveMerged(KvRuntimeRoot& stored, const KvRuntimeRoot& previous,
                                  const CString& path, const CString& messageId) {
-  if (!saveAndUnlockObject(stored)) return 0;
+  if (!stored.saveAndUnlockObject()) return 0;
   if (addToMsgDatabase(messageId, *stored.getDatabaseKey())) {
     dropConsumedGraph(*stored.getDatabaseKey());
+    m_collated.stored = true;
     return 1;
   }
   // The message is not recorded: the stored copy goes back to what it was,
@@ -309,6 +320,7 @@ KvRuntimeRoot* KvFileRepository::storeBuilt(const Build& build, const ReadFiles&
   if (stored <= 0) removeCopies(copied);
   again = stored < 0;
   if (stored == 0) fail(kStoreNotWritten, false);
+  if (stored > 0) m_collated.stored = true;
   return stored > 0 ? made.release() : nullptr;
 }
 
@@ -374,7 +386,7 @@ KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRunti
         removeCopies(copied);
         return fail(kStoreNotWritten, false);
       }
-      runDeliveryAgents(*stored);
+      m_collated.deliveryAgents = true;
       return stored.release();
     }
     KvRuntimeRoot* made = storeNewTaskway(
@@ -388,7 +400,7 @@ KvRuntimeRoot* KvFileRepository::collateTaskway(KvRuntimeRoot& received, KvRunti
           return saveRuntimeAttachments(item, file, copied) != 0;
         },
         messageId, again);
-    if (made) runDeliveryAgents(*made);
+    if (made) m_collated.deliveryAgents = true;
     return made;
   });
 }

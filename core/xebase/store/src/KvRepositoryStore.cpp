@@ -226,7 +226,11 @@ int KvFileRepository::saveObject(KvRuntimeRoot& instance) {
   if (!getObject(*key, found, TRUE, answer)) return 0;
   std::unique_ptr<KvRuntimeRoot> stored(found);
   if (answer != GRAVE_LIVE) return 0;  // finished with meanwhile
-  if (!stored) return saveNewObject(instance, FALSE);
+  if (!stored) {
+    if (!saveNewObject(instance, FALSE)) return 0;
+    refreshViewItem(keyTextOf(*key));
+    return 1;
+  }
   if (m_type == RUNTIME_REPOSITORY)
     stored->updateCurRuntimeData(instance);
   else
@@ -272,8 +276,6 @@ int KvFileRepository::saveNewObject(KvRuntimeRoot& instance, int keepLocked, New
   made.replaced = state;
   made.path = path;
   if (entry) *entry = made;
-  store.reset();
-  if (!keepLocked) refreshViewItem(text);
   return 1;
 }
 
@@ -290,7 +292,6 @@ void KvFileRepository::undoNewObject(KvRuntimeRoot& instance, const NewEntry& en
   if (!store->saveAndUnlockObject()) return;  // the entry stays with its file
   instance.unlockObject();
   DeleteFileA(entry.path);
-  removeViewItem(text);
 }
 
 int KvFileRepository::saveAndUnlockObject(KvRuntimeRoot& instance) {
