@@ -1,15 +1,21 @@
-// The designer's workflow document: one workflow definition, made, opened
-// and saved through FLOWCORE's designer entry, with the flags the check and
-// the send use.
+// The designer's workflow document: one workflow definition shown as a
+// graph on the designer's canvas, made, opened and saved through FLOWCORE's
+// designer entry. Its node windows and route objects are rebuilt from the
+// workflow's records whenever a workflow is made or opened; the document
+// pastes copied steps, deletes the selection (asking first when the user
+// does it), and keeps the flags the check and the send use.
 #pragma once
 
-#include "afx/afxwin.h"
+#include "canvas/KvServerDoc.h"
 
 class KvRoot;
+class KvUIWflStep;
 
-class CDrafterDoc : public CDocument {
+class CDrafterDoc : public KvServerDoc {
   DECLARE_DYNCREATE(CDrafterDoc)
  public:
+  static constexpr int NODE_ICON_SIZE = 32;
+
   CDrafterDoc() = default;
   ~CDrafterDoc() override;
 
@@ -20,19 +26,41 @@ class CDrafterDoc : public CDocument {
   void SetModifiedFlag(BOOL bModified = TRUE) override;
   void DeleteContents() override;
 
+  // ---- the graph document's operations the designer fills
+  void editWorkflowProperties() override;
+  void editStepProperties() override;
+  void editRouteProperties() override;
+  // The origin step's window (its name not edited in place), then one per
+  // user step, in the workflow's order.
+  void createNodeWindows(KvCanvasView* view) override;
+  // One route object for each route of the workflow.
+  void createRouteObjects(KvCanvasView* view) override;
+  // Copies of the collection's steps and the routes between them join the
+  // workflow, moved by (dx, dy) and selected; every new step that still
+  // waits for its properties is offered to the view to confirm.
+  void pasteSteps(KvStepCollection* copiedSteps, KvCanvasView* view, int dx, int dy) override;
+  // Deletes the selected routes, then the selected steps (never the origin
+  // step), asking before each kind when `ask`; only while the canvas is the
+  // active pane. TRUE when anything was deleted.
+  virtual BOOL deleteSelection(BOOL ask);
+  virtual void saveAndGetId(CString& id);
+  virtual void saveAsAndGetId(CString& id);
+  // The document's path (the ODMA variant answers its document id).
+  virtual void getDocumentId(CString& id);
+
+  // One step with its record and routes, as the view deletes a new step
+  // whose properties were cancelled.
+  void deleteNode(KvUIWflStep* node);
+
   // The folder new workflows are saved in and opened from
   // (Velmora1.0\Path\Workflow); empty when it is not set.
   static CString defaultFolder();
   // That folder, a backslash and the file-name part of the document's path;
   // the document's own path when the folder is not set.
   CString getDefaultPath();
-  // The document's path (the ODMA variant answers its document id).
-  virtual void getDocumentId(CString& id);
 
   void setCheckBusy(BOOL busy);
   void setSendBusy(BOOL busy);
-
-  KvRoot* getRoot() const { return root; }
 
   BOOL sendBusy = FALSE;
   BOOL checkBusy = FALSE;
@@ -44,11 +72,26 @@ class CDrafterDoc : public CDocument {
   afx_msg void OnUpdateBusyCommand(CCmdUI* pCmdUI);
   afx_msg void OnNewWorkflow();
   afx_msg void OnUpdateNewWorkflow(CCmdUI* pCmdUI);
+  afx_msg void OnDelete();
+  afx_msg void OnDeleteItem();
+  afx_msg void OnWorkflowProperties();
+  afx_msg void OnStepProperties();
+  afx_msg void OnUpdateStepProperties(CCmdUI* pCmdUI);
+  afx_msg void OnRouteProperties();
+  afx_msg void OnUpdateRouteProperties(CCmdUI* pCmdUI);
+  afx_msg void OnToggleStrip();
 
+  // The first view when it is a canvas, else none.
+  KvCanvasView* canvasView();
+  // The first role of the system role list, as the originator entry of the
+  // new workflow's monitors and report users.
+  void addOriginatorRole();
   // The new workflow's origin step: name, position and picture.
   void setOriginDefaults();
-
-  KvRoot* root = nullptr;
+  // The extent taken again from the nodes as they stand.
+  void recomputeExtent();
+  // The canvas the document shows becomes the active pane.
+  void activateCanvas();
 
   DECLARE_MESSAGE_MAP()
 };

@@ -2,18 +2,13 @@
 
 #include "CDrafterDoc.h"
 
-IMPLEMENT_DYNCREATE(CDrafterView, CScrollView)
+IMPLEMENT_DYNCREATE(CDrafterView, KvCanvasView)
 
-namespace {
-// The page a new workflow is drawn on, in hundredths of an inch.
-const CSize kPage(850, 1100);
-}  // namespace
-
-CDrafterDoc* CDrafterView::GetDocument() const { return dynamic_cast<CDrafterDoc*>(CScrollView::GetDocument()); }
+CDrafterDoc* CDrafterView::GetDocument() const { return dynamic_cast<CDrafterDoc*>(KvCanvasView::GetDocument()); }
 
 void CDrafterView::OnInitialUpdate() {
-  SetScrollSizes(MM_LOENGLISH, kPage);
-  CScrollView::OnInitialUpdate();
+  KvCanvasView::OnInitialUpdate();
+  updateScrollSizes();
 }
 
-void CDrafterView::OnDraw(CDC*) {}
+void CDrafterView::OnDraw(CDC* pDC) { KvCanvasView::OnDraw(pDC); }

@@ -1,11 +1,11 @@
-// The designer's view of its workflow: a scrolling page in MM_LOENGLISH.
+// The designer's editing view of its workflow: the graph canvas.
 #pragma once
 
-#include "afx/afxwin.h"
+#include "canvas/KvCanvasView.h"
 
 class CDrafterDoc;
 
-class CDrafterView : public CScrollView {
+class CDrafterView : public KvCanvasView {
   DECLARE_DYNCREATE(CDrafterView)
  public:
   CDrafterView() = default;
