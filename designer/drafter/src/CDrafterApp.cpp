@@ -9,6 +9,7 @@
 #include "KvSingleDocTemplate.h"
 #include "KvSplashWnd.h"
 #include "afx/afxdisp.h"
+#include "canvas/KvCanvasView.h"
 #include "help/winhelp.h"
 #include "odma/KvOdmaDll.h"
 #include "odma/KvOdmaMgr.h"
@@ -154,6 +155,20 @@ int CDrafterApp::ExitInstance() {
 BOOL CDrafterApp::PreTranslateMessage(MSG* pMsg) {
   KvSplashWnd::preTranslateAppMessage(pMsg);
   return KvWinApp::PreTranslateMessage(pMsg);
+}
+
+BOOL CDrafterApp::OnIdle(LONG lCount) {
+  KvWinApp::OnIdle(lCount);
+  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
+  auto* canvas = doc && !doc->Views().empty() ? dynamic_cast<KvCanvasView*>(doc->Views().front()) : nullptr;
+  if (canvas != nullptr && canvas->isDrawingRoute()) {
+    CPoint pointer;
+    ::GetCursorPos(&pointer);
+    canvas->ScreenToClient(&pointer);
+    canvas->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pointer.x, pointer.y));
+  }
+  return FALSE;
 }
 
 void CDrafterApp::WinHelp(DWORD_PTR dwData, UINT) {

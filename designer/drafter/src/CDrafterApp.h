@@ -15,6 +15,9 @@ class CDrafterApp : public KvWinApp {
   BOOL InitInstance() override;
   int ExitInstance() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // While a route is drawn the view hears the pointer where it rests, so
+  // the rubber band follows it and the canvas keeps scrolling at an edge.
+  BOOL OnIdle(LONG lCount) override;
   void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
   CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
 

@@ -48,6 +48,10 @@ class CDrafterDoc : public KvServerDoc {
   // The document's path (the ODMA variant answers its document id).
   virtual void getDocumentId(CString& id);
 
+  // The user-step property sheet for a step just made, without the
+  // selection test; FALSE when no sheet was shown (the designer has none
+  // yet), so the step stays as it was made.
+  virtual BOOL showNewStepProperties(KvUIWflStep* node);
   // One step with its record and routes, as the view deletes a new step
   // whose properties were cancelled.
   void deleteNode(KvUIWflStep* node);

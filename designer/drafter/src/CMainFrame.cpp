@@ -7,6 +7,8 @@
 #include "CDrafterDoc.h"
 #include "KvSplashWnd.h"
 #include "WindowPlacementText.h"
+#include "canvas/KvCanvasView.h"
+#include "canvas/KvUILabel.h"
 #include "resource.h"
 #include "xebase/foundation/KvException.h"
 #include "xebase/foundation/KvUtil.h"
@@ -158,6 +160,34 @@ void CMainFrame::OnClose() {
   }
   storePlacement();
   CFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+  CEdit* label = KvUILabel::editedControl();
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_DELETE && label == nullptr &&
+      KvCanvasView::isCanvasActive()) {
+    if (auto* doc = dynamic_cast<CDrafterDoc*>(GetActiveDocument())) doc->deleteSelection(TRUE);
+    return TRUE;
+  }
+  switch (pMsg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_INITMENU:
+    case WM_INITMENUPOPUP:
+    case WM_MENUSELECT:
+    case WM_ENTERMENULOOP:
+      if (label != nullptr && label->GetSafeHwnd() && pMsg->hwnd != label->GetSafeHwnd())
+        label->SendMessage(WM_KILLFOCUS);
+      break;
+    default: break;
+  }
+  return CFrameWnd::PreTranslateMessage(pMsg);
 }
 
 void CMainFrame::enableCloseCommand(BOOL enable) {

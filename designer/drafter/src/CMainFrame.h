@@ -22,6 +22,11 @@ class CMainFrame : public CFrameWnd {
   // table (800000 plus the id), else 0.
   static DWORD helpContextOf(UINT id);
 
+  // The Delete key deletes the canvas's selection (asking first) while the
+  // canvas is the active pane; a press or a menu elsewhere ends the renaming
+  // of a node's label.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnClose();
