@@ -7,7 +7,9 @@
 #include "resource.h"
 #include "resources/winresrc.h"
 #include "testsupport/tempdesktop.h"
+#include "vlmui/KvAnimateDialog.h"
 #include "vlmui/KvBmpCtrl.h"
+#include "vlmui/KvCheckWorkflowDialog.h"
 #include "vlmui/KvOwnerDrawLists.h"
 #include "vlmui/KvRoleListCtrl.h"
 #include "vlmui/KvRoleSelectDialog.h"
@@ -38,7 +40,9 @@ TEST_F(DrafterLanguageTest, EveryResourceTheProgramLoadsIsThere) {
                   IDS_DRAFTER_NOT_CHECKED_OUT, static_cast<UINT>(AFX_IDS_APP_TITLE), static_cast<UINT>(IDR_DRAFTER_FRAME),
                   10057u, 10059u, static_cast<UINT>(IDS_KV_NO_AGENT),
                         IDS_KV_ROLE_NAME, IDS_KV_ROLE_TYPE, IDS_KV_ROLE_ADDRESS, IDS_KV_PERSONAL_ROLE, IDS_KV_SHARED_ROLE,
-                        IDS_KV_SYSTEM_ROLE};
+                        IDS_KV_SYSTEM_ROLE, IDS_KV_SENT, IDS_KV_SEND_FAILED, IDS_KV_CHECK_CAPTION, IDS_KV_SENDING,
+                        IDS_KV_VALIDATING, IDS_KV_PROBLEM_STEP, IDS_KV_PROBLEM_SEVERITY, IDS_KV_PROBLEM_MESSAGE,
+                        IDS_KV_SEVERITY_ERROR, IDS_KV_SEVERITY_WARNING};
   for (UINT id : texts) EXPECT_FALSE(text(id).empty()) << id;
   struct Resource {
     UINT id;
@@ -51,7 +55,8 @@ TEST_F(DrafterLanguageTest, EveryResourceTheProgramLoadsIsThere) {
       {IDI_KV_AGENT_WORKFLOW, RT_GROUP_ICON}, {IDI_KV_AGENT_LAUNCHER, RT_GROUP_ICON},
       {IDI_KV_MAIL_USER, RT_GROUP_ICON},   {IDI_KV_PERSONAL_ROLE, RT_GROUP_ICON},
       {IDI_KV_SHARED_ROLE, RT_GROUP_ICON}, {IDI_KV_SYSTEM_ROLE, RT_GROUP_ICON},
-      {IDD_KV_ROLE_SELECT, RT_DIALOG},
+      {IDD_KV_ROLE_SELECT, RT_DIALOG},    {IDD_KV_CHECK_WORKFLOW, RT_DIALOG},
+      {IDD_KV_ANIMATE, RT_DIALOG},        {IDB_KV_PROBLEM_STEP, RT_BITMAP},
   };
   for (const Resource& r : resources)
     EXPECT_NE(FindResourceA(library_, MAKEINTRESOURCE(r.id), r.type), nullptr) << r.id;
