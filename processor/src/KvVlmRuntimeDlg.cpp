@@ -2,6 +2,7 @@
 
 #include "CVlmRuntimeApp.h"
 #include "KvInfoPage.h"
+#include "KvReassignDlg.h"
 #include "KvWorkItemProgressPage.h"
 #include "KvWorkItemResponsePage.h"
 #include "processor/KvOleAutoObject.h"
@@ -14,6 +15,7 @@
 #include "xebase/model/KvAlarmNotice.h"
 #include "xebase/model/KvOrgStepData.h"
 #include "xebase/model/KvOrgStepProperties.h"
+#include "xebase/model/KvRTUserProperties.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvSnapShot.h"
 #include "xebase/model/KvUserStepData.h"
@@ -29,6 +31,7 @@ constexpr UINT IDC_SENT = 14041;
 constexpr UINT IDC_DUE = 14043;
 constexpr UINT IDC_PRIORITY = 14045;
 constexpr UINT IDC_INSTRUCTIONS = 14048;
+constexpr UINT IDC_REASSIGN = 14049;
 constexpr UINT IDC_STATUS = 14050;
 constexpr UINT IDC_MAIL_ORIGINATOR = 14051;
 constexpr UINT IDC_HELP_BUTTON = 14092;
@@ -40,10 +43,12 @@ constexpr UINT IDS_TITLE = 10039;
 constexpr UINT IDS_LOW = 10035, IDS_NORMAL = 10036, IDS_HIGH = 10037;
 constexpr UINT IDS_MAIL_CANCELLED = 10055;
 constexpr UINT IDS_NO_STATUS_TRACKER = 11715;
+constexpr UINT IDS_REASSIGN_NOT_SENT = 11716;
 constexpr UINT IDS_ORIGINATOR_SUBJECT = 11718;
 constexpr UINT IDS_NO_DEADLINE = 11759;
 constexpr UINT IDS_COMPLETED = 11761;
 constexpr UINT IDS_REASSIGNED = 11762;
+constexpr UINT IDS_REASSIGNED_BY_TRACKER = 11802;
 constexpr UINT IDS_COLLECTOR = 11763;
 constexpr UINT IDS_STILL_WAITING = 14101;
 constexpr DWORD HELP_WORK_ITEM = 3014001;
@@ -59,6 +64,47 @@ CString loadText(UINT id) {
   return text;
 }
 
+// What handing the item on changes in the participant's entry (its snapshot
+// and the user added below it), kept so that a hand-over that was not sent
+// can be taken back and the item stays the participant's.
+class KvHandOverUndo {
+ public:
+  explicit KvHandOverUndo(KvRuntimeRoot& instance) : m_user(instance.getCurRuntimeUser()) {
+    if (!m_user) return;
+    m_children = m_user->getNextCount();
+    if (KvSnapShot* snapshot = m_user->getSnapShot()) {
+      m_hadSnapshot = TRUE;
+      m_instructions = snapshot->getInstructions();
+      m_doneTime = snapshot->getDoneTime();
+      m_state = snapshot->getState();
+    }
+  }
+  void restore() {
+    if (!m_user) return;
+    while (m_user->getNextCount() > m_children) {
+      KvRTUserProperties* added = m_user->getNext(m_user->getNextCount() - 1);
+      m_user->detachNextRuntimeUser(added);
+      delete added;
+    }
+    KvSnapShot* snapshot = m_user->getSnapShot();
+    if (!m_hadSnapshot) {
+      m_user->setSnapShot(nullptr);
+    } else if (snapshot) {
+      snapshot->setInstructions(m_instructions);
+      snapshot->setDoneTime(m_doneTime);
+      snapshot->setState(m_state);
+    }
+  }
+
+ private:
+  KvRTUserProperties* m_user;
+  int m_children = 0;
+  BOOL m_hadSnapshot = FALSE;
+  CString m_instructions;
+  CTime m_doneTime;
+  LONG m_state = KvSnapShot::OPEN;
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(KvVlmRuntimeDlg, KvBaseTabbedDialog)
@@ -66,6 +112,7 @@ BEGIN_MESSAGE_MAP(KvVlmRuntimeDlg, KvBaseTabbedDialog)
   ON_WM_CLOSE()
   ON_WM_QUERYDRAGICON()
   ON_COMMAND(ID_HELP, OnHelpCommand)
+  ON_COMMAND(IDC_REASSIGN, OnReassign)
   ON_COMMAND(IDC_MAIL_ORIGINATOR, OnMailOriginator)
   ON_COMMAND(IDC_STATUS, OnStatus)
   ON_COMMAND(IDC_HELP_BUTTON, OnHelpButton)
@@ -158,6 +205,7 @@ void KvVlmRuntimeDlg::fillHeader() {
       default: priority = loadText(IDS_LOW); break;
     }
     m_priorityField.SetWindowText(priority);
+    GetDlgItem(IDC_REASSIGN)->EnableWindow(step->getProperties().canDelegate());
     GetDlgItem(IDC_STATUS)->EnableWindow(step->getProperties().canSeeStatus());
   }
   CString due = loadText(IDS_NO_DEADLINE);
@@ -192,13 +240,22 @@ void KvVlmRuntimeDlg::updateTitleAndIcon() {
       suffix = loadText(IDS_COMPLETED);
       icon = collector ? IDI_COMPLETED_COLLECTOR : IDI_COMPLETED;
       GetDlgItem(IDOK)->EnableWindow(FALSE);
+      GetDlgItem(IDC_REASSIGN)->EnableWindow(FALSE);
       break;
-    case KvSnapShot::HANDED_ON:
-      suffix = loadText(IDS_REASSIGNED);
-      icon = IDI_REASSIGNED;
+    case KvSnapShot::HANDED_ON: {
+      // The first user the item went to tells whether the status tracker
+      // handed it on.
+      KvRTUserProperties* user = m_instance ? m_instance->getCurRuntimeUser() : nullptr;
+      BOOL byTracker = user && user->getNextCount() > 0 && user->getNext(0)->isReassignByTracker();
+      suffix = loadText(byTracker ? IDS_REASSIGNED_BY_TRACKER : IDS_REASSIGNED);
+      icon = byTracker ? IDI_REASSIGNED_BY_TRACKER : IDI_REASSIGNED;
       GetDlgItem(IDOK)->EnableWindow(FALSE);
+      GetDlgItem(IDC_REASSIGN)->EnableWindow(FALSE);
       break;
-    default: break;
+    }
+    default:
+      if (collector) GetDlgItem(IDC_REASSIGN)->EnableWindow(FALSE);
+      break;
   }
   CString title;
   GetWindowText(title);
@@ -268,11 +325,13 @@ BOOL KvVlmRuntimeDlg::exitTaskway(int mode) {
         trace("TASKRUN: exitTaskway (OnOK) [%s]\r\n");
         applyPages();
       } else {
-        if (mode == 1) {
+        if (mode != 0) {
           KvMailMgr mail;
           result = mail.isSameUser(CVlmRuntimeApp::get()->isInteractive()) && confirmWaitingStep();
         }
-        if (result) {
+        if (result && mode == 2) {
+          result = reassignWorkItem(control);
+        } else if (result) {
           applyPages();
           trace("TASKRUN: exitTaskway (updateSnapshot) [%s]\r\n");
           updateSnapshot(mode == 1);
@@ -305,6 +364,43 @@ BOOL KvVlmRuntimeDlg::exitTaskway(int mode) {
   }
   trace("TASKRUN: exitTaskway (exit) [%s]\r\n");
   return result;
+}
+
+BOOL KvVlmRuntimeDlg::reassignWorkItem(KvRuntimeControl& control) {
+  if (!m_instance) return FALSE;
+  UINT templateId = isQuillPost5() ? KvReassignDlg::IDD_REASSIGN_PARTNER : KvReassignDlg::IDD_REASSIGN;
+  KvReassignDlg dialog(templateId, this, KvReassignDlg::MODE_REASSIGN);
+  // A cancelled choice changes nothing: the snapshot keeps its texts and
+  // the status tracker stays open.
+  if (dialog.DoModal() != IDOK) return FALSE;
+  trace("TASKRUN: exitTaskway (updateSnapshot) [%s]\r\n");
+  updateSnapshot(FALSE);
+  closeStatusTrackApp();
+  ShowWindow(SW_HIDE);
+  KvHandOverUndo undo(*m_instance);
+  BOOL sent = FALSE;
+  try {
+    sent = control.reassignTaskway(dialog.getNewUserName(), dialog.getNewUserAddress(), dialog.m_note,
+                                   *m_instance) != 0;
+  } catch (CException*) {
+    undo.restore();
+    try {
+      control.saveTaskway(*m_instance);
+    } catch (CException* again) {
+      again->Delete();
+    }
+    ShowWindow(SW_SHOW);
+    throw;
+  }
+  if (sent) return TRUE;
+  // Not (or not wholly) sent: the item stays here, open, as it is stored
+  // again, and the user hears of it.
+  trace("TASKRUN: exitTaskway (reassign not sent) [%s]\r\n");
+  undo.restore();
+  control.saveTaskway(*m_instance);
+  ShowWindow(SW_SHOW);
+  CVlmRuntimeApp::get()->showMessageId(this, IDS_REASSIGN_NOT_SENT, MB_ICONSTOP);
+  return FALSE;
 }
 
 void KvVlmRuntimeDlg::updateSnapshot(BOOL complete) {
@@ -386,6 +482,20 @@ LRESULT KvVlmRuntimeDlg::OnRefreshResponse(WPARAM, LPARAM) {
 }
 
 LRESULT KvVlmRuntimeDlg::OnRefreshAttachments(WPARAM, LPARAM) { return 0; }
+
+void KvVlmRuntimeDlg::OnReassign() {
+  if (m_busy || m_exiting) return;
+  m_busy = TRUE;
+  BOOL left = FALSE;
+  {
+    CWaitCursor wait;
+    left = exitTaskway(2);
+  }
+  m_busy = FALSE;
+  if (!left) return;
+  for (int i = 0; i < getPageCount(); ++i) getPage(i)->OnCancel();
+  DestroyWindow();
+}
 
 void KvVlmRuntimeDlg::OnMailOriginator() {
   if (m_busy || m_exiting || !m_instance) return;

@@ -1,5 +1,6 @@
 // The one window of a work item: a header with what the item is about, its
-// pages, and the ways to leave it (suspend with Cancel, complete with OK).
+// pages, and the ways to leave it (suspend with Cancel, complete with OK,
+// hand it to another user with Reassign).
 // It starts the status tracker for the instance and keeps a small
 // hand-shake with it, and answers the mail side's close request.
 #pragma once
@@ -7,6 +8,7 @@
 #include "support/xewindows.h"
 #include "vlmui/KvBaseTabbedDialog.h"
 
+class KvRuntimeControl;
 class KvRuntimeRoot;
 class KvSnapShot;
 class KvStepData;
@@ -19,7 +21,8 @@ class KvVlmRuntimeDlg : public KvBaseTabbedDialog {
   KvVlmRuntimeDlg(KvRuntimeRoot* instance, int openedValue, CWnd* parent = nullptr);
   ~KvVlmRuntimeDlg() override;
 
-  // Leaves the work item: 0 suspend, 1 complete. TRUE when it was left.
+  // Leaves the work item: 0 suspend, 1 complete, 2 reassign. TRUE when it
+  // was left.
   BOOL exitTaskway(int mode);
   BOOL completeWorkItem();
   void closeStatusTrackApp();
@@ -41,10 +44,14 @@ class KvVlmRuntimeDlg : public KvBaseTabbedDialog {
   void fillHeader();
   void createPages();
   void trace(const char* format);
+  // The reassign dialog and the hand-over; TRUE when the item went to the
+  // new user. A hand-over that was not sent leaves the item as it was.
+  BOOL reassignWorkItem(KvRuntimeControl& control);
 
   afx_msg void OnDestroy();
   afx_msg void OnClose();
   afx_msg HCURSOR OnQueryDragIcon();
+  afx_msg void OnReassign();
   afx_msg void OnMailOriginator();
   afx_msg void OnStatus();
   afx_msg void OnHelpButton();

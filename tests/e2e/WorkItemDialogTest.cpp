@@ -5,6 +5,7 @@
 // Cancel; a second start brings the open dialog to the front.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -136,6 +137,27 @@ class WorkItemDialogTest : public TaskrunRoad {
     for (int i = 0; i < tab; ++i) ctl({"key", tabs, "RIGHT"});
   }
 
+  // Reassign pressed in the dialog: the reassign dialog's handle.
+  std::string openReassign(const std::string& dialog) {
+    ctl({"click", control(dialog, 14049)});
+    return ctl({"wait", "-t", kReassignTitle, "--timeout", "30000"});
+  }
+  // A name typed into the reassign dialog's address field in place of what
+  // it holds, and OK pressed.
+  void reassignTo(const std::string& reassign, const std::string& name) {
+    std::string field = control(reassign, 10153);
+    ctl({"key", field, "HOME", "shift+END"});
+    ctl({"type", field, name});
+    ctl({"click", control(reassign, IDOK)});
+  }
+  bool windowThere(const char* title) { return run(at_, {"../bin/vlmctl", "find", "-t", title}).exitCode == 0; }
+  size_t itemsTo(const std::string& user) {
+    Lines mail = traffic(user);
+    return static_cast<size_t>(std::count(mail.begin(), mail.end(), "IPM.KORVANE VLM.READER|Work Item: Budget 2027"));
+  }
+
+  static constexpr const char* kReassignTitle = "Reassign Work Item";
+
   std::string key_;
   std::string at_;  // the desktop whose TASKRUN the test drives
   std::vector<std::unique_ptr<vlm::test::ChildProcess>> taskruns_;
@@ -210,6 +232,81 @@ TEST_F(WorkItemDialogTest, TheCloseRequestSuspendsTheItem) {
   EXPECT_TRUE(gone());
   EXPECT_TRUE(noTaskrunOnBob());
   EXPECT_EQ(line(client({"key"}), "KEY"), key_);
+}
+
+// Reassign: a typed name the mail system does not know is refused and the
+// dialog stays for a correction; a name it resolves takes the item, with
+// the note, to that user's mailbox, and the work item dialog goes.
+TEST_F(WorkItemDialogTest, ReassignSendsTheItemToTheUserWhoseTypedNameResolves) {
+  std::string dave = other("dave", "Dave Dunn");
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string reassign = openReassign(dialog);
+  ASSERT_FALSE(reassign.empty());
+  EXPECT_EQ(differencesFromGolden(reassign, "reassign.png"), 0);
+
+  reassignTo(reassign, "Nobody Known");
+  std::string boxes = ctl({"boxes"});
+  EXPECT_NE(boxes.find("Recipient name is not valid."), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find("Please enter the name of the user"), std::string::npos) << boxes;
+  EXPECT_TRUE(windowThere(kReassignTitle));
+  EXPECT_EQ(text(reassign, 10153), "Nobody Known");
+
+  ctl({"type", control(reassign, 11449), "Over to you, Dave"});
+  reassignTo(reassign, "Dave Dunn");
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(itemsTo("dave"), 1u);
+  EXPECT_EQ(itemsTo("carol"), 0u);
+  // The item is Dave's to work on now.
+  std::string received = drive(dave, {"receive"});
+  EXPECT_NE(received.find("in the in-box: step Review"), std::string::npos) << received;
+}
+
+// A cancelled reassign leaves the item as it was, the status tracker still
+// open; a hand-over that could not be sent (the new user's mailbox is not
+// there) is told, and the item stays open with its participant, who
+// reassigns it again once the mailbox is back.
+TEST_F(WorkItemDialogTest, ACancelledOrUnsentReassignKeepsTheItem) {
+  other("dave", "Dave Dunn");
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  // A status tracker: the stand-in under its name, which closes on the
+  // close request.
+  std::string tracker = dir_.path() + "/tracker";
+  std::filesystem::create_symlink(vlm::test::binDir() + "/../tests/vlm_standin", tracker);
+  taskruns_.push_back(std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{tracker},
+                                                                std::vector<std::string>{"VELMORA_DESKTOP=" + bob_}));
+  constexpr const char* kTrackerTitle = "QuillPost Velmora Professional Status Tracking";
+  std::string trackerWindow = ctl({"wait", "-t", kTrackerTitle, "--timeout", "30000"});
+  ctl({"send", dialog, "2032", "0", std::to_string(std::stoul(trackerWindow, nullptr, 0))});
+
+  std::string reassign = openReassign(dialog);
+  ASSERT_FALSE(reassign.empty());
+  ctl({"click", control(reassign, IDCANCEL)});
+  EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", kReassignTitle, "--gone", "--timeout", "20000"}).exitCode, 0);
+  EXPECT_FALSE(gone(1s));
+  EXPECT_TRUE(windowThere(kTrackerTitle)) << "the tracker was closed by a cancelled reassign";
+
+  std::string mailbox = po().mailbox("dave").directory();
+  std::filesystem::rename(mailbox, mailbox + ".away");
+  reassign = openReassign(dialog);
+  ASSERT_FALSE(reassign.empty());
+  reassignTo(reassign, "Dave Dunn");
+  EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", kReassignTitle, "--gone", "--timeout", "20000"}).exitCode, 0);
+  for (int i = 0; i < 100 && ctl({"boxes"}).find("could not be sent") == std::string::npos; ++i)
+    std::this_thread::sleep_for(100ms);
+  EXPECT_NE(ctl({"boxes"}).find("The work item could not be sent to the new user."), std::string::npos);
+  EXPECT_FALSE(gone(1s));
+
+  std::filesystem::rename(mailbox + ".away", mailbox);
+  EXPECT_EQ(itemsTo("dave"), 0u);
+  reassign = openReassign(dialog);
+  ASSERT_FALSE(reassign.empty());
+  reassignTo(reassign, "Dave Dunn");
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(itemsTo("dave"), 1u);
 }
 
 }  // namespace
