@@ -1,5 +1,5 @@
 // The progress tab of the work item dialog: the work item's progress
-// history, read-only.
+// history, read-only, and a new status sent to the monitors.
 #pragma once
 
 #include "vlmui/KvBaseTabbedDialogPage.h"
@@ -23,7 +23,13 @@ class KvWorkItemProgressPage : public KvProgressPageBase {
  public:
   KvWorkItemProgressPage();
   void init(KvRuntimeRoot* instance, CFont* font);
+  BOOL OnInitDialog() override;
 
  protected:
+  // A new status line and text join the history and go to the monitors.
+  afx_msg void OnAddStatus();
+
   KvRuntimeRoot* m_instance = nullptr;
+
+  DECLARE_MESSAGE_MAP()
 };

@@ -309,4 +309,54 @@ TEST_F(WorkItemDialogTest, ACancelledOrUnsentReassignKeepsTheItem) {
   EXPECT_EQ(itemsTo("dave"), 1u);
 }
 
+// A new progress status from the progress page: an empty status line is
+// refused; a status and its text join the history and go to the monitors,
+// and a send that fails is told while the dialog stays.
+TEST_F(WorkItemDialogTest, ANewProgressStatusReachesTheMonitors) {
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  showTab(dialog, 1);
+  const std::string kStatus = "IPM.KORVANE VLM.MONITOR|Status: Budget 2027";
+  auto statuses = [&] {
+    Lines mail = traffic("alice");
+    return static_cast<size_t>(std::count(mail.begin(), mail.end(), kStatus));
+  };
+  size_t before = statuses();
+  auto newStatus = [&](const std::string& line, const std::string& text) {
+    ctl({"click", control(dialog, 14095)});
+    std::string status = ctl({"wait", "-t", "Progress Status", "--timeout", "30000"});
+    if (!line.empty()) ctl({"type", control(status, 14094), line});
+    ctl({"type", control(status, 11480), text});
+    ctl({"click", control(status, IDOK)});
+    return status;
+  };
+
+  std::string status = newStatus("", "nothing yet");
+  EXPECT_NE(ctl({"boxes"}).find("Please enter a status line."), std::string::npos);
+  EXPECT_TRUE(windowThere("Progress Status"));
+  ctl({"click", control(status, IDCANCEL)});
+  EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", "Progress Status", "--gone", "--timeout", "20000"}).exitCode, 0);
+
+  newStatus("Halfway", "Figures checked");
+  EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", "Progress Status", "--gone", "--timeout", "20000"}).exitCode, 0);
+  for (int i = 0; i < 100 && statuses() == before; ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(statuses(), before + 1);
+  std::string history = text(dialog, 11480);
+  EXPECT_NE(history.find("Halfway"), std::string::npos) << history;
+  EXPECT_NE(history.find("Figures checked"), std::string::npos) << history;
+
+  std::string mailbox = po().mailbox("alice").directory();
+  std::filesystem::rename(mailbox, mailbox + ".away");
+  newStatus("Nearly there", "");
+  for (int i = 0; i < 100 && ctl({"boxes"}).find("could not be sent to the monitors") == std::string::npos; ++i)
+    std::this_thread::sleep_for(100ms);
+  std::filesystem::rename(mailbox + ".away", mailbox);
+  EXPECT_NE(ctl({"boxes"}).find("The progress report could not be sent to the monitors."), std::string::npos);
+  EXPECT_FALSE(gone(1s));
+  EXPECT_EQ(statuses(), before + 1);
+
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+}
+
 }  // namespace
