@@ -4,6 +4,7 @@
 
 #include "KvOleAutoRuntimeApp.h"
 #include "KvVlmRuntimeDlg.h"
+#include "KvWflAcceptedDlg.h"
 #include "afx/afxmodule.h"
 #include "cmdqueue/cmdqueue.h"
 #include "odma/KvOdmaMgr.h"
@@ -15,6 +16,7 @@
 #include "support/xeprogstart.h"
 #include "support/xewindows.h"
 #include "xebase/foundation/KvException.h"
+#include "xebase/foundation/KvUtil.h"
 #include "xebase/mail/KvMailMgr.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvRuntimeRootKey.h"
@@ -30,6 +32,7 @@ constexpr UINT IDS_CANNOT_DELEGATE = 9511;
 constexpr UINT IDS_MAIL_CANCELLED = 10055;
 constexpr UINT IDS_NO_MESSAGE_DATABASE = 8503;
 constexpr UINT IDS_ITEM_UNREACHABLE = 10315;
+constexpr const char* kShowAcceptedKey = "QPWF\\ShowWflAcceptedDlg";
 
 // The message a refused open shows, by the exception's error code; 0 for
 // none.
@@ -186,7 +189,10 @@ BOOL CVlmRuntimeApp::deliverTaskwayObjectInMsg(const char* commandLine) {
     }
     return TRUE;
   }
-  if (start.mode == 1) return FALSE;  // opened as usual
+  if (start.mode == 1) {
+    if (m_showAccepted) showAcceptedNotice();
+    return FALSE;  // opened as usual
+  }
   if (start.mode == 2 || start.mode == 3) delegateOrDelete(start.mode);
   return TRUE;
 }
@@ -399,4 +405,14 @@ int CVlmRuntimeApp::showMessageId(CWnd* owner, UINT stringId, UINT type) {
   CString text;
   text.LoadString(stringId);
   return showMessage(owner, text, type);
+}
+
+void CVlmRuntimeApp::showAcceptedNotice() {
+  if (!isQuillPost5()) return;
+  LONG show = 1;
+  getRegistryNumber(kShowAcceptedKey, &show, 1);
+  if (show != 1) return;
+  KvWflAcceptedDlg notice;
+  notice.DoModal();
+  if (!notice.m_showAgain) setRegistryString(kShowAcceptedKey, "0");
 }

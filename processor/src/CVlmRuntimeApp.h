@@ -52,6 +52,10 @@ class CVlmRuntimeApp : public CWinApp {
   int showMessage(CWnd* owner, const CString& text, UINT type);
   int showMessageId(CWnd* owner, UINT stringId, UINT type);
 
+  // The partner edition's notice that the task was accepted, unless the
+  // user switched it off (QPWF\ShowWflAcceptedDlg 0).
+  void showAcceptedNotice();
+
   // The text the last refused open showed (or would have shown).
   const CString& getOpenFailure() const { return m_openFailure; }
 

@@ -5,13 +5,14 @@
 // Cancel; a second start brings the open dialog to the front.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
 #include "TaskrunRoad.h"
 #include "gdi/devicetarget.h"
+#include "postoffice/mailmessage.h"
 #include "user/winuser.h"
 
 namespace {
@@ -355,6 +356,53 @@ TEST_F(WorkItemDialogTest, ANewProgressStatusReachesTheMonitors) {
   EXPECT_FALSE(gone(1s));
   EXPECT_EQ(statuses(), before + 1);
 
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+}
+
+// The partner edition's start for an accepted task (-w, open, the
+// message's id): the notice comes before the item opens; switched off once,
+// it does not come again.
+TEST_F(WorkItemDialogTest, TheAcceptedNoticeComesUntilItIsSwitchedOff) {
+  setting(bob_, "Velmora1.0\\Messaging\\Type", "4");
+  std::string messageId;
+  for (const auto& e : po().mailbox("bob").list()) {
+    std::string bytes, why;
+    vlm::po::MailMessage m;
+    if (po().mailbox("bob").read(e.id, bytes) == vlm::po::Status::Ok && vlm::po::readMime(bytes, m, why) &&
+        m.subject == "Work Item: Budget 2027")
+      messageId = e.id;
+  }
+  ASSERT_FALSE(messageId.empty());
+  auto accepted = [&] {
+    taskruns_.push_back(std::make_unique<vlm::test::ChildProcess>(
+        std::vector<std::string>{vlm::test::binDir() + "/taskrun", "-w", "1", messageId},
+        std::vector<std::string>{"VELMORA_DESKTOP=" + bob_}));
+  };
+  constexpr const char* kNotice = "Accept WorkFlow";
+
+  accepted();
+  std::string notice = ctl({"wait", "-t", kNotice, "--timeout", "60000"});
+  ASSERT_FALSE(notice.empty());
+  EXPECT_FALSE(windowThere(kTitle)) << "the item opens after the notice";
+  ctl({"click", control(notice, IDOK)});
+  std::string dialog = ctl({"wait", "-t", kTitle, "--timeout", "60000"});
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+
+  accepted();
+  notice = ctl({"wait", "-t", kNotice, "--timeout", "60000"});
+  ctl({"click", control(notice, 9701)});  // do not show it again
+  ctl({"click", control(notice, IDOK)});
+  dialog = ctl({"wait", "-t", kTitle, "--timeout", "60000"});
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+
+  accepted();
+  dialog = ctl({"wait", "-t", kTitle, "--timeout", "60000"});
+  EXPECT_FALSE(windowThere(kNotice));
   ctl({"click", control(dialog, IDCANCEL)});
   EXPECT_TRUE(gone());
 }
