@@ -362,7 +362,7 @@ TEST_F(WorkItemDialogTest, ANewProgressStatusReachesTheMonitors) {
 
 // The partner edition's start for an accepted task (-w, open, the
 // message's id): the notice comes before the item opens; switched off once,
-// it does not come again.
+// it does not come again. The edition reassigns through its own template.
 TEST_F(WorkItemDialogTest, TheAcceptedNoticeComesUntilItIsSwitchedOff) {
   setting(bob_, "Velmora1.0\\Messaging\\Type", "4");
   std::string messageId;
@@ -403,6 +403,13 @@ TEST_F(WorkItemDialogTest, TheAcceptedNoticeComesUntilItIsSwitchedOff) {
   accepted();
   dialog = ctl({"wait", "-t", kTitle, "--timeout", "60000"});
   EXPECT_FALSE(windowThere(kNotice));
+  // The partner edition's reassign dialog: its entry has no Add button.
+  std::string reassign = openReassign(dialog);
+  ASSERT_FALSE(reassign.empty());
+  EXPECT_FALSE(control(reassign, 10153).empty());
+  EXPECT_TRUE(control(reassign, 11447).empty());
+  ctl({"click", control(reassign, IDCANCEL)});
+  EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", kReassignTitle, "--gone", "--timeout", "20000"}).exitCode, 0);
   ctl({"click", control(dialog, IDCANCEL)});
   EXPECT_TRUE(gone());
 }
