@@ -235,6 +235,18 @@ TEST_F(WorkItemDialogTest, TheCloseRequestSuspendsTheItem) {
   EXPECT_EQ(line(client({"key"}), "KEY"), key_);
 }
 
+// The close request while the reassign dialog is open ends that dialog as
+// cancelled, then suspends the item.
+TEST_F(WorkItemDialogTest, TheCloseRequestEndsAnOpenReassignAndSuspendsTheItem) {
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  ASSERT_FALSE(openReassign(dialog).empty());
+  ctl({"post", dialog, "2030"});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
+}
+
 // Reassign: a typed name the mail system does not know is refused and the
 // dialog stays for a correction; a name it resolves takes the item, with
 // the note, to that user's mailbox, and the work item dialog goes.
