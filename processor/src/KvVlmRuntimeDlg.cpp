@@ -1,6 +1,7 @@
 #include "KvVlmRuntimeDlg.h"
 
 #include "CVlmRuntimeApp.h"
+#include "KvAgentsPage.h"
 #include "KvInfoPage.h"
 #include "KvReassignDlg.h"
 #include "KvWorkItemProgressPage.h"
@@ -140,6 +141,7 @@ KvVlmRuntimeDlg::~KvVlmRuntimeDlg() {
   delete m_responsePage;
   delete m_progressPage;
   delete m_previousUsersPage;
+  delete m_agentsPage;
   if (AfxGetApp()->m_pMainWnd == this) AfxGetApp()->m_pMainWnd = nullptr;
   trace("TASKRUN: ~KvVlmRuntimeDlg (before deregister) [%s]\r\n");
   CVlmRuntimeApp::get()->deregisterFromBroker(m_key);
@@ -220,6 +222,11 @@ void KvVlmRuntimeDlg::fillHeader() {
 void KvVlmRuntimeDlg::createPages() {
   m_responsePage = new KvWorkItemResponsePage(m_instance, &m_font);
   if (m_responsePage->loadTemplate(MAKEINTRESOURCE(14002))) addPage(m_responsePage);
+  if (m_stepData) {
+    m_agentsPage = new KvWorkItemAgentsPage;
+    m_agentsPage->setAgentItem(&m_stepData->getAgentItem(), &m_font, m_snapshot, m_instance);
+    if (m_agentsPage->loadTemplate(MAKEINTRESOURCE(IDD_AGENTS_PAGE))) addPage(m_agentsPage);
+  }
   m_progressPage = new KvWorkItemProgressPage;
   m_progressPage->init(m_instance, &m_font);
   if (m_progressPage->loadTemplate(MAKEINTRESOURCE(11214))) addPage(m_progressPage);

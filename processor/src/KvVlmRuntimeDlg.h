@@ -12,6 +12,7 @@ class KvRuntimeControl;
 class KvRuntimeRoot;
 class KvSnapShot;
 class KvStepData;
+class KvWorkItemAgentsPage;
 class KvWorkItemPrevUsersPage;
 class KvWorkItemProgressPage;
 class KvWorkItemResponsePage;
@@ -75,6 +76,7 @@ class KvVlmRuntimeDlg : public KvBaseTabbedDialog {
   BOOL m_keepInDatabase = TRUE;
   // The pages, in the order of their tabs.
   KvWorkItemResponsePage* m_responsePage = nullptr;
+  KvWorkItemAgentsPage* m_agentsPage = nullptr;
   KvWorkItemProgressPage* m_progressPage = nullptr;
   KvWorkItemPrevUsersPage* m_previousUsersPage = nullptr;
   KvRuntimeRoot* m_instance;

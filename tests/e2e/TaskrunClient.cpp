@@ -2,6 +2,9 @@
 // on the desktop it runs on, as an agent or another program drives it.
 // Runs its arguments as a script and prints one line per step:
 //
+//   log <file>           appends what follows to the host file: ARG <argument>
+//                        for each argument after it, then the steps' lines
+//                        (an agent started by the work item records so)
 //   key                  KEY <the key of the store's first open work item>
 //   open <wflID>         creates the application, OpenWorkflow: SUBJECT <subject> | ERROR <code> <text>
 //   complete             COMPLETE <answer> | ERROR <code> <text>
@@ -71,7 +74,11 @@ int main(int argc, char** argv) {
   COleDispatchDriver app, workflow;
   for (int i = 1; i < argc; ++i) {
     std::string command = argv[i];
-    if (command == "key") {
+    if (command == "log" && i + 1 < argc) {
+      if (!std::freopen(argv[++i], "a", stdout)) return 3;
+      std::setvbuf(stdout, nullptr, _IOLBF, 0);
+      for (int k = i + 1; k < argc; ++k) std::printf("ARG %s\n", argv[k]);
+    } else if (command == "key") {
       std::printf("KEY %s\n", firstOpenKey().c_str());
     } else if (command == "open" && i + 1 < argc) {
       const char* wflID = argv[++i];

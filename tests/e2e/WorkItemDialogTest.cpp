@@ -3,17 +3,24 @@
 // vlmctl. The dialog shows the item, completes it with a response (which
 // routes the workflow on), refuses OK without one, and suspends it with
 // Cancel; a second start brings the open dialog to the front.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "TaskrunRoad.h"
 #include "gdi/devicetarget.h"
+#include "kernel/desktop.h"
 #include "postoffice/mailmessage.h"
 #include "user/winuser.h"
+#include "xebase/foundation/KvDbFile.h"
+#include "xebase/model/KvAgentInfo.h"
 
 namespace {
 
@@ -159,6 +166,31 @@ class WorkItemDialogTest : public TaskrunRoad {
 
   static constexpr const char* kReassignTitle = "Reassign Work Item";
 
+  // A workflow agent in a directory of bob's: the test client, which
+  // records its arguments into the log and opens the item it is given
+  // through the work item's automation object.
+  void writeAgent(const std::string& directory, const std::string& file, const char* label, const std::string& log) {
+    KvAgentInfo info;
+    info.setFileName(file.c_str());
+    info.setLabel(label);
+    info.setType(KvAgentInfo::WORKFLOW_AGENT);
+    info.setExecutable(vlm::windowsPath(helperPath("taskrun_client")).c_str());
+    info.setCommandLine(("log \"" + log + "\" open").c_str());
+    KvDbFile::saveObject(&info, vlm::windowsPath(directory + "/" + file).c_str());
+  }
+  // The lines an agent wrote once it has opened the item (up to a minute).
+  std::vector<std::string> agentLog(const std::string& log) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 600; ++i) {
+      lines.clear();
+      std::ifstream in(log);
+      for (std::string l; std::getline(in, l);) lines.push_back(l);
+      if (!lines.empty() && lines.back().rfind("SUBJECT", 0) == 0) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    return lines;
+  }
+
   std::string key_;
   std::string at_;  // the desktop whose TASKRUN the test drives
   std::vector<std::unique_ptr<vlm::test::ChildProcess>> taskruns_;
@@ -171,8 +203,9 @@ TEST_F(WorkItemDialogTest, AResponseChosenAndOkCompletesTheItemAndRoutesTheWorkf
   EXPECT_EQ(text(dialog, 14037), "Budget 2027");
   EXPECT_EQ(text(dialog, 14039), "Alice Able");
   EXPECT_EQ(differencesFromGolden(dialog, "workitem-open.png"), 0);
-  // A step reached from the originator's has no previous users: two tabs.
-  showTab(dialog, 1);
+  // A step reached from the originator's has no previous users: response,
+  // agents and progress.
+  showTab(dialog, 2);
   EXPECT_EQ(differencesFromGolden(dialog, "workitem-progress.png"), 0);
   showTab(dialog, 0);
 
@@ -197,7 +230,7 @@ TEST_F(WorkItemDialogTest, AResponseChosenAndOkCompletesTheItemAndRoutesTheWorkf
   at_ = carol_;
   std::string carols = openItem(line(client({"key"}, carol_), "KEY"));
   ASSERT_FALSE(carols.empty());
-  showTab(carols, 2);
+  showTab(carols, 3);
   EXPECT_EQ(text(carols, 11414), "Looks fine");
   EXPECT_EQ(differencesFromGolden(carols, "workitem-previous-users.png", {{11413, 2.0 / 3}}), 0);
   ctl({"click", control(carols, IDCANCEL)});
@@ -328,7 +361,7 @@ TEST_F(WorkItemDialogTest, ACancelledOrUnsentReassignKeepsTheItem) {
 TEST_F(WorkItemDialogTest, ANewProgressStatusReachesTheMonitors) {
   std::string dialog = openItem();
   ASSERT_FALSE(dialog.empty());
-  showTab(dialog, 1);
+  showTab(dialog, 2);
   const std::string kStatus = "IPM.KORVANE VLM.MONITOR|Status: Budget 2027";
   auto statuses = [&] {
     Lines mail = traffic("alice");
@@ -427,3 +460,42 @@ TEST_F(WorkItemDialogTest, TheAcceptedNoticeComesUntilItIsSwitchedOff) {
 }
 
 }  // namespace
+
+TEST_F(WorkItemDialogTest, AnAgentOfEitherDirectoryRunsForTheOpenItem) {
+  // Directories and logs whose names hold blanks: each stays one argument.
+  std::string local = dir_.path() + "/my agents", shared = dir_.path() + "/shared agents";
+  std::string logs = dir_.path() + "/agent runs";
+  for (const std::string& d : {local, shared, logs}) ASSERT_EQ(::mkdir(d.c_str(), 0755), 0);
+  writeAgent(local, "agt00001.loc", "Archive helper", logs + "/archive log.txt");
+  // Found in this order, listed by label.
+  writeAgent(shared, "agt00002.shr", "Zeta checker", logs + "/zeta log.txt");
+  writeAgent(shared, "agt00003.shr", "Alpha checker", logs + "/alpha log.txt");
+  // The local setting without a trailing backslash, the remote one with.
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"Local", vlm::windowsPath(local)},
+                                   {"Remote", vlm::windowsPath(shared) + "\\"}}) {
+    auto set = run(bob_, {"../bin/vlmreg", "set", "HKCR\\Velmora1.0\\Agents\\" + key, value});
+    ASSERT_EQ(set.exitCode, 0) << set.output;
+  }
+
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  showTab(dialog, 1);
+  EXPECT_EQ(text(dialog, 11442), "Local agents");
+  EXPECT_EQ(differencesFromGolden(dialog, "workitem-agents.png"), 0);
+  ctl({"click", control(dialog, 14064)});
+  std::vector<std::string> expected{"ARG open", "ARG " + key_, "SUBJECT Budget 2027"};
+  EXPECT_EQ(agentLog(logs + "/archive log.txt"), expected) << ctl({"boxes"});
+
+  // The shared directory's first row is the agent it shows, and a double
+  // click runs it like Run.
+  ctl({"select", control(dialog, 11442), "Shared agents"});
+  std::string list = control(dialog, 11443);
+  ctl({"select", list, "--index", "0"});
+  ctl({"dblclick", list, "20,8"});
+  EXPECT_EQ(agentLog(logs + "/alpha log.txt"), expected);
+  EXPECT_NE(::access((logs + "/zeta log.txt").c_str(), F_OK), 0);
+
+  // The dialog answers while the agents ran, and leaves as usual.
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+}

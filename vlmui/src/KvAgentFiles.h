@@ -19,9 +19,6 @@
 #define IDS_KV_LOCAL_AGENT_EXT 11728
 #define IDS_KV_REMOTE_AGENT_EXT 11729
 
-// The directory setting of the kind (remote for 2, local otherwise) with a
-// backslash at its end; empty when the setting is missing or empty.
-CString kvAgentDirectory(LONG kind);
 // The directory, the prefix, "*" and the kind's extension; empty when the
 // kind has no directory.
 CString kvAgentFilePattern(LONG kind);
