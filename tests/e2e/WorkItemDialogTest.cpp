@@ -495,6 +495,19 @@ TEST_F(WorkItemDialogTest, AnAgentOfEitherDirectoryRunsForTheOpenItem) {
   EXPECT_EQ(agentLog(logs + "/alpha log.txt"), expected);
   EXPECT_NE(::access((logs + "/zeta log.txt").c_str(), F_OK), 0);
 
+  // Properties shows the selected agent read only; a directory's agent has
+  // the first start method.
+  ctl({"click", control(dialog, 14067)});
+  std::string sheet = ctl({"wait", "-t", "Agent Properties", "--timeout", "60000"});
+  ASSERT_FALSE(sheet.empty());
+  EXPECT_EQ(text(sheet, 11457), "Alpha checker");
+  EXPECT_EQ(text(sheet, 11459), "Manually");
+  EXPECT_EQ(text(sheet, 11453), vlm::windowsPath(helperPath("taskrun_client")));
+  // The program's path is where the build is: not compared.
+  EXPECT_EQ(differencesFromGolden(sheet, "agent-properties.png", {{11453, 0.0}}), 0);
+  ctl({"click", control(sheet, IDOK)});
+  EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", "Agent Properties", "--gone", "--timeout", "20000"}).exitCode, 0);
+
   // The dialog answers while the agents ran, and leaves as usual.
   ctl({"click", control(dialog, IDCANCEL)});
   EXPECT_TRUE(gone());
