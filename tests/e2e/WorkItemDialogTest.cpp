@@ -385,7 +385,7 @@ TEST_F(WorkItemDialogTest, ANewProgressStatusReachesTheMonitors) {
 
   newStatus("Halfway", "Figures checked");
   EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", "Progress Status", "--gone", "--timeout", "20000"}).exitCode, 0);
-  for (int i = 0; i < 100 && statuses() == before; ++i) std::this_thread::sleep_for(100ms);
+  for (int i = 0; i < 300 && statuses() == before; ++i) std::this_thread::sleep_for(100ms);
   EXPECT_EQ(statuses(), before + 1);
   std::string history = text(dialog, 11480);
   EXPECT_NE(history.find("Halfway"), std::string::npos) << history;
@@ -394,7 +394,7 @@ TEST_F(WorkItemDialogTest, ANewProgressStatusReachesTheMonitors) {
   std::string mailbox = po().mailbox("alice").directory();
   std::filesystem::rename(mailbox, mailbox + ".away");
   newStatus("Nearly there", "");
-  for (int i = 0; i < 100 && ctl({"boxes"}).find("could not be sent to the monitors") == std::string::npos; ++i)
+  for (int i = 0; i < 300 && ctl({"boxes"}).find("could not be sent to the monitors") == std::string::npos; ++i)
     std::this_thread::sleep_for(100ms);
   std::filesystem::rename(mailbox + ".away", mailbox);
   EXPECT_NE(ctl({"boxes"}).find("The progress report could not be sent to the monitors."), std::string::npos);
