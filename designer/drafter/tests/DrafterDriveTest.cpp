@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "CDrafterDoc.h"
-#include "DrafterTestDesktop.h"
+#include "DrafterDrive.h"
 #include "Pictures.h"
 #include "afx/afxres.h"
 #include "help/helplog.h"
@@ -30,25 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kAuthor = "QuillPost Velmora Professional Author";
-
-bool eventually(const std::function<bool()>& done) {
-  auto until = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
-HWND childOf(HWND root, LONG_PTR id) {
-  auto nodes = vlm::user::drive::tree(root);
-  if (!nodes) return nullptr;
-  for (size_t i = 1; i < nodes->size(); i++)
-    if ((*nodes)[i].id == id) return (*nodes)[i].hwnd;
-  return nullptr;
-}
-
 std::string programOf(pid_t pid) {
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
   std::string name;
@@ -56,39 +37,8 @@ std::string programOf(pid_t pid) {
   return name;
 }
 
-class DrafterDriveTest : public DrafterTestDesktop {
+class DrafterDriveTest : public DrafterDrive {
  protected:
-  void TearDown() override {
-    drafter_.reset();
-    DrafterTestDesktop::TearDown();
-  }
-
-  // Starts the designer and waits for its frame titled `title`.
-  HWND start(const std::vector<std::string>& args, const std::string& title) {
-    std::vector<std::string> argv{binPath("drafter")};
-    argv.insert(argv.end(), args.begin(), args.end());
-    drafter_ = std::make_unique<vlm::test::ChildProcess>(argv);
-    HWND frame = nullptr;
-    eventually([&] { return (frame = FindWindowA(nullptr, title.c_str())) != nullptr; });
-    return frame;
-  }
-  static int vlmctl(std::vector<std::string> args) {
-    args.insert(args.begin(), binPath("vlmctl"));
-    return vlm::test::runProgram(args).exitCode;
-  }
-  static std::string id(HWND h) { return std::to_string(VLM_HWND_TO_ULONG(h)); }
-  // The message boxes shown since the test began.
-  static std::vector<std::string> boxTexts() {
-    std::vector<std::string> texts;
-    for (const auto& r : vlm::user::readMsgBoxLog()) texts.push_back(r.text);
-    return texts;
-  }
-  // Closes the designer as its user would and waits for it to end.
-  void close(HWND frame) {
-    EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
-    EXPECT_EQ(drafter_->wait(10s), 0);
-  }
-
   // A workflow whose origin step is named `name`, saved at `path` by the
   // designer's document in this process.
   static void saveWorkflow(const std::string& path, const char* name) {
@@ -103,8 +53,6 @@ class DrafterDriveTest : public DrafterTestDesktop {
     AfxSetResourceHandle(nullptr);
     FreeLibrary(texts);
   }
-
-  std::unique_ptr<vlm::test::ChildProcess> drafter_;
 };
 
 TEST_F(DrafterDriveTest, ANewWorkflowUnderTheAuthorTitleThatTheCloseProgramMessageLeavesOpen) {
