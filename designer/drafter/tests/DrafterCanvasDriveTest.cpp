@@ -5,7 +5,9 @@
 // deleting with both questions, and a save that opens again with the same
 // step records.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -299,6 +301,75 @@ TEST_F(DrafterCanvasDriveTest, CutCopyPasteAndDeleteWithBothQuestions) {
   close(frame);
   EXPECT_EQ(left.names, (std::vector<std::string>{"Ann", "Ann", "Bob", "Cy", "Start"}));
   EXPECT_EQ(left.routes, (std::vector<std::string>{"Ann->Bob", "Start->Ann"}));
+}
+
+// Two designers side by side: steps copied in one are pasted into the
+// other with the route between them, at the paste point; a step dragged
+// from one canvas to the other is copied there; a paste whose source has
+// died adds nothing and leaves the designer working.
+TEST_F(DrafterCanvasDriveTest, StepsTravelBetweenTwoDesigners) {
+  std::string path = savedFourSteps("source.wf");
+  const std::string placement = "Velmora1.0\\Preferences\\Author\\WindowPlacement";
+  setting(placement, "0,1,-1,-1,-1,-1,0,0,620,560");
+  HWND source = start({"-s", path}, "source.wf - " + kAuthor);
+  ASSERT_NE(source, nullptr);
+  setting(placement, "0,1,-1,-1,-1,-1,640,0,1260,560");
+  std::unique_ptr<vlm::test::ChildProcess> second;
+  HWND target = start(second, {"-s"}, "Workflow - " + kAuthor);
+  ASSERT_NE(target, nullptr);
+  HWND sourceCanvas = canvasOf(source), targetCanvas = canvasOf(target);
+  RECT ann{}, bob{};
+  ASSERT_TRUE(eventually([&] { return nodeRect(source, "Ann", ann); }));
+  ASSERT_TRUE(nodeRect(source, "Bob", bob));
+  auto labelsNamed = [&](HWND frame, const std::string& name) {
+    auto nodes = drive::tree(frame);
+    return std::count_if(nodes->begin(), nodes->end(), [&](const auto& n) { return n.id == 11434 && n.text == name; });
+  };
+
+  ASSERT_TRUE(drive::click(sourceCanvas, centre(ann)));
+  ASSERT_TRUE(drive::click(sourceCanvas, centre(bob), drive::Button::Left, drive::kControl));
+  ASSERT_TRUE(drive::keys(source, {"ctrl+C"}));
+  settle(source);
+  ASSERT_TRUE(drive::keys(target, {"ctrl+V"}));
+  settle(target);
+  RECT pastedAnn{}, pastedBob{};
+  ASSERT_TRUE(eventually([&] { return nodeRect(target, "Ann", pastedAnn); }));
+  ASSERT_TRUE(nodeRect(target, "Bob", pastedBob));
+  // The group's top-left lands on the paste point, the scroll origin.
+  EXPECT_EQ(pastedAnn.left, 0);
+  EXPECT_EQ(pastedAnn.top, 0);
+  EXPECT_EQ(pastedBob.top - pastedAnn.top, bob.top - ann.top);
+  POINT between{(pastedAnn.left + pastedAnn.right) / 2, (pastedAnn.bottom + pastedBob.top) / 2};
+  EXPECT_EQ(helpAt(targetCanvas, between), kHelpRouteWithResponses);
+
+  // Ann dragged from the first canvas onto the second, on the screen.
+  RECT sourceView{}, targetView{};
+  GetWindowRect(sourceCanvas, &sourceView);
+  GetWindowRect(targetCanvas, &targetView);
+  POINT from{sourceView.left + centre(ann).x, sourceView.top + centre(ann).y};
+  POINT to{targetView.left + 300, targetView.top + 200};
+  ASSERT_TRUE(drive::drag(nullptr, {from, {from.x + 20, from.y}, {to.x - 40, to.y}, to}));
+  settle(target);
+  EXPECT_TRUE(eventually([&] { return labelsNamed(target, "Ann") == 2; }));
+  EXPECT_EQ(labelsNamed(source, "Ann"), 1) << "a drag to another designer copies";
+
+  // Copied, then the source killed before the paste: nothing arrives.
+  auto nodeCount = [&](HWND frame) {
+    auto nodes = drive::tree(frame);
+    return std::count_if(nodes->begin(), nodes->end(), [](const auto& n) { return n.text == "KvUIWflNode"; });
+  };
+  auto before = nodeCount(target);
+  ASSERT_TRUE(drive::click(sourceCanvas, centre(ann)));
+  ASSERT_TRUE(drive::keys(source, {"ctrl+C"}));
+  settle(source);
+  ::kill(drafter_->pid(), SIGKILL);
+  drafter_->wait(10s);
+  ASSERT_TRUE(drive::keys(target, {"ctrl+V"}));
+  settle(target);
+  EXPECT_EQ(nodeCount(target), before);
+  EXPECT_TRUE(IsWindow(target));
+  vlmctl({"answer", "NO", "*"});
+  close(target, second);
 }
 
 }  // namespace
