@@ -241,10 +241,10 @@ void KvUIWflRoute::placeResponseList() {
   CFont* font = m_responseList->GetFont();
   CFont* old = font ? dc.SelectObject(font) : nullptr;
   int widest = 0;
+  // The list keeps no strings of its own: each item's data is its response.
   for (int i = 0; i < n; ++i) {
-    CString text;
-    m_responseList->GetText(i, text);
-    widest = std::max<int>(widest, dc.GetTextExtent(text, text.GetLength()).cx);
+    auto* text = reinterpret_cast<const CString*>(m_responseList->GetItemData(i));
+    if (text) widest = std::max<int>(widest, dc.GetTextExtent(*text, text->GetLength()).cx);
   }
   if (old) dc.SelectObject(old);
   int width = widest + 2 * GetSystemMetrics(SM_CYBORDER) + 3 + (n >= 2 ? GetSystemMetrics(SM_CXVSCROLL) : 0);
