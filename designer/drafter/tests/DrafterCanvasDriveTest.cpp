@@ -15,6 +15,8 @@
 
 #include "CDrafterDoc.h"
 #include "DrafterDrive.h"
+#include "DrafterScene.h"
+#include "Pictures.h"
 #include "afx/afxres.h"
 #include "support/xelanguage.h"
 #include "xebase/model/KvOrgStepData.h"
@@ -25,6 +27,9 @@
 namespace {
 
 namespace drive = vlm::user::drive;
+using drafter_scene::canvasOf;
+using drafter_scene::centre;
+using drafter_scene::nodeRect;
 using namespace std::chrono_literals;
 
 constexpr DWORD kHelpRoute = 112598;
@@ -58,7 +63,7 @@ class DrafterCanvasDriveTest : public DrafterDrive {
     ASSERT_NE(texts_, nullptr);
     AfxSetResourceHandle(texts_);
     // Wide enough for the canvas's first page break (8.5 inches).
-    setting("Velmora1.0\\Preferences\\Author\\WindowPlacement", "0,1,-1,-1,-1,-1,20,20,1000,620");
+    setting("Velmora1.0\\Preferences\\Author\\WindowPlacement", drafter_scene::kPicturePlacement);
   }
   void TearDown() override {
     AfxSetResourceHandle(nullptr);
@@ -115,37 +120,6 @@ class DrafterCanvasDriveTest : public DrafterDrive {
     return flow;
   }
 
-  // The canvas of a designer's frame.
-  static HWND canvasOf(HWND frame) { return childOf(frame, AFX_IDW_PANE_FIRST); }
-  // A node's rectangle in the canvas's client pixels, found by its label.
-  static bool nodeRect(HWND frame, const std::string& name, RECT& out) {
-    auto nodes = drive::tree(frame);
-    if (!nodes) return false;
-    HWND canvas = canvasOf(frame);
-    RECT view{};
-    std::vector<RECT> nodeRects;
-    RECT label{};
-    bool found = false;
-    for (const auto& n : *nodes) {
-      if (n.hwnd == canvas) view = n.client;
-      if (n.text == "KvUIWflNode") nodeRects.push_back(n.window);
-      if (n.id == 11434 && n.text == name) {
-        label = n.window;
-        found = true;
-      }
-    }
-    if (!found) return false;
-    // The node whose bottom edge is just above the label, centred on it.
-    for (const RECT& r : nodeRects) {
-      int centre = (r.left + r.right) / 2, labelCentre = (label.left + label.right) / 2;
-      if (std::abs(centre - labelCentre) <= 1 && label.top - r.bottom == 8) {
-        out = {r.left - view.left, r.top - view.top, r.right - view.left, r.bottom - view.top};
-        return true;
-      }
-    }
-    return false;
-  }
-  static POINT centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
   // The help context of a point of the canvas: it names a route under it.
   static DWORD helpAt(HWND canvas, POINT p) {
     return static_cast<DWORD>(std::atol(
@@ -370,6 +344,30 @@ TEST_F(DrafterCanvasDriveTest, StepsTravelBetweenTwoDesigners) {
   EXPECT_TRUE(IsWindow(target));
   vlmctl({"answer", "NO", "*"});
   close(target, second);
+}
+
+// The main frame with a three-step workflow as the golden picture shows
+// it: toolbar and status bar, the page's right edge, labels, arrowheads, and
+// the route Ann -> Bob selected with its responses beside it.
+TEST_F(DrafterCanvasDriveTest, TheFrameShowsAWorkflowWithASelectedRoute) {
+  std::string path = vlm::windowsPath(flows_ + "/picture.wf");
+  ASSERT_TRUE(drafter_scene::saveThreeSteps(path));
+  HWND frame = start({"-s", path}, "picture.wf - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  HWND canvas = canvasOf(frame);
+  RECT ann{}, bob{};
+  ASSERT_TRUE(eventually([&] { return nodeRect(frame, "Ann", ann); }));
+  ASSERT_TRUE(nodeRect(frame, "Bob", bob));
+  POINT middle{(centre(ann).x + centre(bob).x) / 2, (centre(ann).y + centre(bob).y) / 2};
+  EXPECT_EQ(helpAt(canvas, middle), kHelpRouteWithResponses);
+  // The first click makes the canvas the active pane, the second selects.
+  ASSERT_TRUE(drive::click(canvas, middle));
+  ASSERT_TRUE(drive::click(canvas, middle));
+  EXPECT_TRUE(eventually([&] {
+    vlmctl({"post", id(frame), "WM_NULL"});
+    return differencesFromGolden(frame, "drafter-three-steps.png") == 0;
+  }));
+  close(frame);
 }
 
 }  // namespace
