@@ -18,6 +18,7 @@
 #include "DrafterScene.h"
 #include "Pictures.h"
 #include "afx/afxres.h"
+#include "help/helplog.h"
 #include "support/xelanguage.h"
 #include "xebase/model/KvOrgStepData.h"
 #include "xebase/model/KvRoot.h"
@@ -368,6 +369,38 @@ TEST_F(DrafterCanvasDriveTest, TheFrameShowsAWorkflowWithASelectedRoute) {
     return differencesFromGolden(frame, "drafter-three-steps.png") == 0;
   }));
   close(frame);
+}
+
+// The context menu of a route with responses: help on it names such a
+// route, and Delete Route deletes it once the user agrees.
+TEST_F(DrafterCanvasDriveTest, ARoutesContextMenu) {
+  std::string path = vlm::windowsPath(flows_ + "/menu.wf");
+  ASSERT_TRUE(drafter_scene::saveThreeSteps(path));
+  HWND frame = start({"-s", path}, "menu.wf - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  HWND canvas = canvasOf(frame);
+  RECT ann{}, bob{};
+  ASSERT_TRUE(eventually([&] { return nodeRect(frame, "Ann", ann); }));
+  ASSERT_TRUE(nodeRect(frame, "Bob", bob));
+  // A quarter of the way along, clear of the responses box.
+  POINT onRoute{(3 * centre(ann).x + centre(bob).x) / 4, (3 * centre(ann).y + centre(bob).y) / 4};
+  ASSERT_EQ(helpAt(canvas, onRoute), kHelpRouteWithResponses);
+
+  ASSERT_TRUE(drive::click(canvas, onRoute, drive::Button::Right));
+  EXPECT_EQ(drive::menu(frame, {"What's This?"}), drive::MenuResult::Chosen);
+  std::vector<vlm::help::HelpRecord> log;
+  ASSERT_TRUE(eventually([&] { return !(log = vlm::help::readHelpLog()).empty(); }));
+  EXPECT_EQ(log.back().context.value_or(0), kHelpRouteWithResponses);
+
+  ASSERT_EQ(vlmctl({"answer", "YES", "Delete the selected routes?"}), 0);
+  ASSERT_TRUE(drive::click(canvas, onRoute, drive::Button::Right));
+  EXPECT_EQ(drive::menu(frame, {"Delete Route"}), drive::MenuResult::Chosen);
+  settle(frame);
+  EXPECT_EQ(helpAt(canvas, onRoute), kHelpCanvas);
+  save(frame);
+  Workflow left = readBack(path);
+  close(frame);
+  EXPECT_EQ(left.routes, (std::vector<std::string>{"Request->Ann"}));
 }
 
 }  // namespace

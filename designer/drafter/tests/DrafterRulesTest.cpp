@@ -1,7 +1,9 @@
 // The designer's small rules as tables: the splash switch of the command
-// line, and the text the window placement is kept as.
+// line, the text the window placement is kept as, and the canvas's
+// background setting.
 #include <gtest/gtest.h>
 
+#include "CDrafterView.h"
 #include "DrafterCommandLine.h"
 #include "WindowPlacementText.h"
 
@@ -75,6 +77,27 @@ TEST(WindowPlacementText, AMalformedSettingLeavesThePlacementAlone) {
   }
   WINDOWPLACEMENT p{};
   EXPECT_FALSE(parsePlacement(nullptr, p));
+}
+
+TEST(DrafterBackground, AHexadecimalSettingIsTheColourAndAnythingElseLeavesIt) {
+  struct Case {
+    const char* text;
+    BOOL taken;
+    COLORREF colour;
+  } cases[] = {
+      {"c0ffee", TRUE, 0xC0FFEE},
+      {"FFFFFF", TRUE, 0xFFFFFF},
+      {" 80", TRUE, 0x80},
+      {"ffffffff", TRUE, 0xFFFFFFFF},
+      {"", FALSE, 0x123456},
+      {"green", FALSE, 0x123456},
+      {"123456789", FALSE, 0x123456},
+  };
+  for (const Case& c : cases) {
+    COLORREF colour = 0x123456;
+    EXPECT_EQ(c.taken, CDrafterView::parseColour(c.text, colour)) << c.text;
+    EXPECT_EQ(c.colour, colour) << c.text;
+  }
 }
 
 }  // namespace
