@@ -77,6 +77,9 @@ BOOL CDrafterApp::InitInstance() {
 
   BOOL odmaConnected = FALSE;
   if (!chooseDocumentVariant(odmaConnected)) return FALSE;
+  // The desktop opens workflow files with the designer.
+  EnableShellOpen();
+  RegisterShellFileTypes(FALSE);
   if (automationStarted) {
     // The designer offers no object of its own to other programs yet: a
     // start for them has nobody to serve and ends at once rather than wait

@@ -15,6 +15,7 @@
 #include "xebase/mail/KvMailMgr.h"
 #include "xeglobal/KvRegData.h"
 #include "help/winhelp.h"
+#include "shell/shellapi.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -24,6 +25,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_WM_HELPINFO()
   ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
   ON_MESSAGE(WM_USERPUBLIC_CLOSE_APP, OnCloseProgram)
+  ON_MESSAGE(WM_DROPFILES, OnDropFiles)
   ON_MESSAGE(WM_MENUSELECT, OnTrackMenuSelect)
   ON_MESSAGE(WM_SETMESSAGESTRING, OnTrackMessageString)
   ON_COMMAND(ID_HELP, OnHelp)
@@ -112,6 +114,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   toolBar.EnableDocking(CBRS_ALIGN_ANY);
   EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&toolBar);
+  DragAcceptFiles(m_hWnd, TRUE);
   if (app != nullptr && app->automationStarted) enableCloseCommand(FALSE);
   else KvSplashWnd::showSplashScreen(IDB_DRAFTER_SPLASH, this);
   return 0;
@@ -202,6 +205,19 @@ LRESULT CMainFrame::OnCloseProgram(WPARAM, LPARAM) {
   // workflow must be checked again before it is sent.
   KvMailMgr::releaseResources();
   if (auto* doc = dynamic_cast<CDrafterDoc*>(GetActiveDocument())) doc->checkedOK = FALSE;
+  return 0;
+}
+
+LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
+  auto drop = reinterpret_cast<HDROP>(wParam);
+  ::SetActiveWindow(m_hWnd);
+  UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    char path[MAX_PATH] = "";
+    if (DragQueryFile(drop, i, path, sizeof path) == 0) continue;
+    if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(path);
+  }
+  DragFinish(drop);
   return 0;
 }
 

@@ -33,6 +33,8 @@ class CMainFrame : public CFrameWnd {
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg LRESULT OnCommandHelp(WPARAM, LPARAM lParam);
   afx_msg LRESULT OnCloseProgram(WPARAM, LPARAM);
+  // Workflow files dropped on the window are opened, one after the other.
+  afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM);
   // The menu item being tracked and the command last shown in the status
   // bar are what help without a context of its own is about.
   afx_msg LRESULT OnTrackMenuSelect(WPARAM wParam, LPARAM lParam);

@@ -19,6 +19,7 @@
 #include "afx/afxres.h"
 #include "help/helplog.h"
 #include "help/winhelp.h"
+#include "shell/shellapi.h"
 #include "support/xelanguage.h"
 #include "user/msgboxlog.h"
 #include "user/vlmdrive.h"
@@ -236,6 +237,32 @@ TEST_F(DrafterDriveTest, AStartForAutomationEndsWithoutAWindow) {
     EXPECT_EQ(FindWindowA(nullptr, ("Workflow - " + kAuthor).c_str()), nullptr) << flag;
     drafter_.reset();
   }
+}
+
+// The designer registers its workflow files with the desktop: the shell
+// opens one by starting it; a file dropped on its window opens there.
+TEST_F(DrafterDriveTest, WorkflowFilesOpenFromTheShellAndFromADrop) {
+  std::string dropped = vlm::windowsPath(flows_ + "/dropped.wf"), opened = vlm::windowsPath(flows_ + "/opened.wf");
+  saveWorkflow(dropped, "Dropped");
+  saveWorkflow(opened, "Opened");
+  HWND frame = start({"-s"}, "Workflow - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(setting(".wf"), "Velmora.Workflow");
+  std::string command = setting("Velmora.Workflow\\shell\\open\\command");
+  EXPECT_NE(command.find("drafter"), std::string::npos) << command;
+  EXPECT_NE(command.find("\"%1\""), std::string::npos) << command;
+
+  EXPECT_EQ(vlmctl({"dropfiles", id(frame), dropped}), 0);
+  EXPECT_TRUE(eventually([&] { return FindWindowA(nullptr, ("dropped.wf - " + kAuthor).c_str()) == frame; }));
+  close(frame);
+
+  ASSERT_GT(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", opened.c_str(), nullptr, nullptr, SW_SHOW)), 32);
+  HWND shown = nullptr;
+  ASSERT_TRUE(eventually([&] { return (shown = FindWindowA(nullptr, ("opened.wf - " + kAuthor).c_str())) != nullptr; }));
+  DWORD pid = 0;
+  GetWindowThreadProcessId(shown, &pid);
+  EXPECT_EQ(vlmctl({"post", id(shown), "WM_CLOSE"}), 0);
+  EXPECT_TRUE(vlm::test::processEnds(static_cast<pid_t>(pid), 10s));
 }
 
 }  // namespace
