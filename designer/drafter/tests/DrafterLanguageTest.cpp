@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "afx/afxres.h"
+#include "canvas/KvCanvasView.h"
+#include "canvas/KvRoutePen.h"
+#include "canvas/KvUILabel.h"
+#include "canvas/KvUIWflStep.h"
 #include "resource.h"
 #include "resources/winresrc.h"
 #include "testsupport/tempdesktop.h"
@@ -42,7 +46,8 @@ TEST_F(DrafterLanguageTest, EveryResourceTheProgramLoadsIsThere) {
                         IDS_KV_ROLE_NAME, IDS_KV_ROLE_TYPE, IDS_KV_ROLE_ADDRESS, IDS_KV_PERSONAL_ROLE, IDS_KV_SHARED_ROLE,
                         IDS_KV_SYSTEM_ROLE, IDS_KV_SENT, IDS_KV_SEND_FAILED, IDS_KV_CHECK_CAPTION, IDS_KV_SENDING,
                         IDS_KV_VALIDATING, IDS_KV_PROBLEM_STEP, IDS_KV_PROBLEM_SEVERITY, IDS_KV_PROBLEM_MESSAGE,
-                        IDS_KV_SEVERITY_ERROR, IDS_KV_SEVERITY_WARNING};
+                        IDS_KV_SEVERITY_ERROR, IDS_KV_SEVERITY_WARNING, IDS_DRAFTER_BACKGROUND, IDS_DRAFTER_CUT_FAILED,
+                        IDS_DRAFTER_COPY_FAILED, KvRoutePen::IDS_COLOUR_SETTING, 11747u, 11748u};
   for (UINT id : texts) EXPECT_FALSE(text(id).empty()) << id;
   struct Resource {
     UINT id;
@@ -57,6 +62,13 @@ TEST_F(DrafterLanguageTest, EveryResourceTheProgramLoadsIsThere) {
       {IDI_KV_SHARED_ROLE, RT_GROUP_ICON}, {IDI_KV_SYSTEM_ROLE, RT_GROUP_ICON},
       {IDD_KV_ROLE_SELECT, RT_DIALOG},    {IDD_KV_CHECK_WORKFLOW, RT_DIALOG},
       {IDD_KV_ANIMATE, RT_DIALOG},        {IDB_KV_PROBLEM_STEP, RT_BITMAP},
+      // The canvas's: the label, its cursors, the node pictures and menus;
+      // the designer view's menus.
+      {KvUILabel::IDD, RT_DIALOG},         {KvCanvasView::IDC_MOVE, RT_GROUP_CURSOR},
+      {KvCanvasView::IDC_ROUTE_DRAW, RT_GROUP_CURSOR}, {KvCanvasView::IDC_ROUTE, RT_GROUP_CURSOR},
+      {KvUIWflOrgStep::IDB_ORIGIN, RT_BITMAP}, {KvUIWflOrgStep::IDM_CONTEXT, RT_MENU},
+      {KvUIWflUserStep::IDM_CONTEXT, RT_MENU}, {IDM_DRAFTER_CANVAS, RT_MENU},
+      {IDM_DRAFTER_ROUTE, RT_MENU},        {IDM_DRAFTER_ORIGIN_ROUTE, RT_MENU},
   };
   for (const Resource& r : resources)
     EXPECT_NE(FindResourceA(library_, MAKEINTRESOURCE(r.id), r.type), nullptr) << r.id;
