@@ -312,32 +312,32 @@ void CDrafterView::refresh() {
 BOOL CDrafterView::copySelection() {
   CDrafterDoc* doc = GetDocument();
   if (doc == nullptr || doc->getRoot() == nullptr) return FALSE;
-  std::unique_ptr<KvObjArray> nodes(doc->getSelectedUserSteps());
-  KvObjArray steps;
-  auto* outlines = new CObArray;
-  KvBoundsRect bounds(TRUE);
-  CDC* dc = mappingDC();
-  for (int i = 0; i < nodes->GetSize(); ++i) {
-    auto* node = static_cast<KvUIWflStep*>(nodes->GetAt(i));
-    steps.Add(node->getStepData());
-    auto* rects = new KvDragRects;
-    CRect nodeBounds;
-    node->getDragRects(dc, *rects, nodeBounds);
-    outlines->Add(rects);
-    bounds.add(node->getExtent());
-  }
-  CSize scale(KvCanvasState::get().dragScalePixels(), KvCanvasState::get().dragScalePixels());
-  dc->DPtoLP(&scale);
-  auto* item = new KvServerItem(doc, steps, bounds.left, bounds.top, std::abs(scale.cx), outlines);
-  BOOL copied = TRUE;
   try {
+    std::unique_ptr<KvObjArray> nodes(doc->getSelectedUserSteps());
+    KvObjArray steps;
+    auto* outlines = new CObArray;
+    KvBoundsRect bounds(TRUE);
+    CDC* dc = mappingDC();
+    for (int i = 0; i < nodes->GetSize(); ++i) {
+      auto* node = static_cast<KvUIWflStep*>(nodes->GetAt(i));
+      steps.Add(node->getStepData());
+      auto* rects = new KvDragRects;
+      outlines->Add(rects);
+      CRect nodeBounds;
+      node->getDragRects(dc, *rects, nodeBounds);
+      bounds.add(node->getExtent());
+    }
+    CSize scale(KvCanvasState::get().dragScalePixels(), KvCanvasState::get().dragScalePixels());
+    dc->DPtoLP(&scale);
+    // The item takes the outlines over.
+    std::unique_ptr<KvServerItem> item(
+        new KvServerItem(doc, steps, bounds.left, bounds.top, std::abs(scale.cx), outlines));
     item->CopyToClipboard(FALSE);
   } catch (CException* e) {
     e->Delete();
-    copied = FALSE;
+    return FALSE;
   }
-  delete item;
-  return copied;
+  return TRUE;
 }
 
 BOOL CDrafterView::pasteAt(CPoint point) {

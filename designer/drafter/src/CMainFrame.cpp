@@ -167,7 +167,10 @@ void CMainFrame::OnClose() {
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
   CEdit* label = KvUILabel::editedControl();
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_DELETE && label == nullptr &&
+  // Only a key of the frame's own windows: one typed into a dialog the
+  // frame owns edits that dialog's text.
+  BOOL ownKey = pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_DELETE && ownKey && label == nullptr &&
       KvCanvasView::isCanvasActive()) {
     if (auto* doc = dynamic_cast<CDrafterDoc*>(GetActiveDocument())) doc->deleteSelection(TRUE);
     return TRUE;
