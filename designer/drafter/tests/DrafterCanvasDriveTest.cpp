@@ -371,9 +371,10 @@ TEST_F(DrafterCanvasDriveTest, TheFrameShowsAWorkflowWithASelectedRoute) {
   close(frame);
 }
 
-// The context menu of a route with responses: help on it names such a
-// route, and Delete Route deletes it once the user agrees.
-TEST_F(DrafterCanvasDriveTest, ARoutesContextMenu) {
+// The context menus: help on a route with responses names such a route;
+// Paste Here on the canvas pastes where the menu was asked for; Delete
+// Route deletes the route once the user agrees.
+TEST_F(DrafterCanvasDriveTest, TheCanvasAndRouteMenus) {
   std::string path = vlm::windowsPath(flows_ + "/menu.wf");
   ASSERT_TRUE(drafter_scene::saveThreeSteps(path));
   HWND frame = start({"-s", path}, "menu.wf - " + kAuthor);
@@ -392,6 +393,24 @@ TEST_F(DrafterCanvasDriveTest, ARoutesContextMenu) {
   ASSERT_TRUE(eventually([&] { return !(log = vlm::help::readHelpLog()).empty(); }));
   EXPECT_EQ(log.back().context.value_or(0), kHelpRouteWithResponses);
 
+  // Ann copied and pasted where the canvas's menu was asked for.
+  ASSERT_TRUE(drive::click(canvas, centre(ann)));
+  ASSERT_TRUE(drive::keys(frame, {"ctrl+C"}));
+  POINT empty{400, 420};
+  ASSERT_EQ(helpAt(canvas, empty), kHelpCanvas);
+  ASSERT_TRUE(drive::click(canvas, empty, drive::Button::Right));
+  EXPECT_EQ(drive::menu(frame, {"Paste Here"}), drive::MenuResult::Chosen);
+  settle(frame);
+  auto nodes = drive::tree(frame);
+  ASSERT_TRUE(nodes.has_value());
+  RECT view{};
+  GetWindowRect(canvas, &view);
+  bool pastedThere = std::any_of(nodes->begin(), nodes->end(), [&](const auto& n) {
+    return n.text == "KvUIWflNode" && std::abs(n.window.left - view.left - empty.x) <= 1 &&
+           std::abs(n.window.top - view.top - empty.y) <= 1;
+  });
+  EXPECT_TRUE(pastedThere);
+
   ASSERT_EQ(vlmctl({"answer", "YES", "Delete the selected routes?"}), 0);
   ASSERT_TRUE(drive::click(canvas, onRoute, drive::Button::Right));
   EXPECT_EQ(drive::menu(frame, {"Delete Route"}), drive::MenuResult::Chosen);
@@ -401,6 +420,7 @@ TEST_F(DrafterCanvasDriveTest, ARoutesContextMenu) {
   Workflow left = readBack(path);
   close(frame);
   EXPECT_EQ(left.routes, (std::vector<std::string>{"Request->Ann"}));
+  EXPECT_EQ(left.names, (std::vector<std::string>{"Ann", "Ann", "Bob", "Request"}));
 }
 
 }  // namespace
