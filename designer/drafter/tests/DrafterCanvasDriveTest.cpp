@@ -220,11 +220,18 @@ TEST_F(DrafterCanvasDriveTest, CutCopyPasteAndDeleteWithBothQuestions) {
   ASSERT_TRUE(nodeRect(frame, "Cy", cy));
   ASSERT_TRUE(nodeRect(frame, "Start", origin));
 
-  // The origin step alone copies an empty group: its paste adds nothing
-  // (the names saved below hold one origin step).
+  // The origin step alone copies an empty group: its paste changes
+  // nothing, so the designer closes without asking to save.
   ASSERT_TRUE(drive::click(canvas, centre(origin)));
   ASSERT_TRUE(drive::keys(frame, {"ctrl+C", "ctrl+V"}));
   settle(frame);
+  size_t boxesBefore = boxTexts().size();
+  close(frame);
+  EXPECT_EQ(boxTexts().size(), boxesBefore);
+  frame = start({"-s", path}, "clip.wf - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  canvas = canvasOf(frame);
+  ASSERT_TRUE(eventually([&] { return nodeRect(frame, "Ann", ann); }));
 
   // Ann and Bob copied and pasted at the scroll origin, with the route
   // between them.
