@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CDrafterDoc.h"
+#include "CDrafterView.h"
 #include "DrafterTestDesktop.h"
 #include "canvas/KvCanvasState.h"
 #include "canvas/KvCanvasView.h"
@@ -233,6 +234,68 @@ TEST_F(DrafterGraphTest, DeletingAsksForRoutesThenStepsAndTheOriginStays) {
   EXPECT_EQ(vlm::user::readMsgBoxLog().size(), before);
   EXPECT_EQ(doc_->getNodes().GetSize(), 2);
   EXPECT_EQ(doc_->getRoutes().GetSize(), 0);
+}
+
+// Drawing a route in the designer's view: the pointer held below the
+// window scrolls the canvas a line at each move the program hears (the
+// idle time sends them while the pointer rests) until the canvas ends; let
+// go on a step that already follows, nothing is made; on one that may
+// follow, one route.
+TEST_F(DrafterGraphTest, ARouteDrawnPastTheEdgeScrollsTheCanvasLineByLine) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "designer view", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+  auto* doc = new CDrafterDoc;
+  doc->m_bAutoDelete = FALSE;
+  auto* view = new CDrafterView;
+  doc->AddView(view);
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, CRect(0, 0, 400, 300),
+                           &frame, 0xE900));
+  ASSERT_TRUE(doc->OnOpenDocument(savedThreeSteps().c_str()));
+  view->OnInitialUpdate();
+  auto nodeNamedIn = [&](const char* name) -> KvUIWflStep* {
+    for (int i = 0; i < doc->getNodes().GetSize(); ++i) {
+      auto* n = static_cast<KvUIWflStep*>(doc->getNodes().GetAt(i));
+      if (n->getLabelText() == name) return n;
+    }
+    return nullptr;
+  };
+  KvUIWflStep* origin = nodeNamedIn("Workflow");
+  KvUIWflStep* ann = nodeNamedIn("Ann");
+  KvUIWflStep* bob = nodeNamedIn("Bob");
+  ASSERT_TRUE(origin && ann && bob);
+
+  view->onRouteZonePressed(ann);
+  EXPECT_TRUE(view->isDrawingRoute());
+  std::vector<LONG> positions;
+  for (int i = 0; i < 8; ++i) {
+    view->trackRoute(CPoint(100, 350));
+    positions.push_back(view->GetScrollPosition().y);
+  }
+  // One line (60 units, y up) at a time, then the canvas's end holds it.
+  EXPECT_NEAR(positions[0], -60, 1);
+  EXPECT_NEAR(positions[1], -120, 1);
+  EXPECT_EQ(positions.back(), positions[positions.size() - 2]);
+  EXPECT_LT(positions.back(), -120);
+
+  // Bob follows Ann already: no second route.
+  CPoint onBob = bob->getCenter();
+  view->finishRoute(onBob);
+  EXPECT_FALSE(view->isDrawingRoute());
+  EXPECT_EQ(doc->getRoutes().GetSize(), 2);
+  EXPECT_FALSE(doc->IsModified());
+  // From the origin step to Bob, both in sight: one route.
+  view->ScrollToPosition(CPoint(0, -160));
+  view->onRouteZonePressed(origin);
+  view->trackRoute(bob->getCenter());
+  view->finishRoute(bob->getCenter());
+  ASSERT_EQ(doc->getRoutes().GetSize(), 3);
+  EXPECT_TRUE(doc->IsModified());
+  auto* made = static_cast<KvUIWflRoute*>(doc->getRoutes().GetAt(2));
+  EXPECT_EQ(made->getSourceNode(), origin);
+  EXPECT_EQ(made->getTargetNode(), bob);
+
+  frame.DestroyWindow();
+  delete doc;
 }
 
 }  // namespace
