@@ -247,7 +247,8 @@ TEST_F(DrafterDriveTest, WorkflowFilesOpenFromTheShellAndFromADrop) {
   saveWorkflow(opened, "Opened");
   HWND frame = start({"-s"}, "Workflow - " + kAuthor);
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(setting(".wf"), "Velmora.Workflow");
+  // Registered during the start, once the window is there.
+  EXPECT_TRUE(eventually([&] { return setting(".wf") == "Velmora.Workflow"; })) << setting(".wf");
   std::string command = setting("Velmora.Workflow\\shell\\open\\command");
   EXPECT_NE(command.find("drafter"), std::string::npos) << command;
   EXPECT_NE(command.find("\"%1\""), std::string::npos) << command;
