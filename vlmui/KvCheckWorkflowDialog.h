@@ -45,6 +45,8 @@ class KvCheckWorkflowDialog : public KvBaseDialog {
   BOOL isClosable() const { return m_bClosable; }
   BOOL errorsShown() const { return m_bErrorsShown; }
   KvRoot* getWorkflow() const { return m_pWorkflow; }
+  // The workflow a send goes out with when no check gave it.
+  void setWorkflow(KvRoot* pWorkflow) { m_pWorkflow = pWorkflow; }
   KvValidation& getValidation() { return m_validation; }
   KvValidationListCtrl& getProblemList() { return m_problems; }
 

@@ -29,6 +29,8 @@ BEGIN_MESSAGE_MAP(CDrafterDoc, KvServerDoc)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFileSaveAs)
   ON_UPDATE_COMMAND_UI(ID_DRAFTER_CHECK, OnUpdateBusyCommand)
   ON_UPDATE_COMMAND_UI(ID_DRAFTER_SEND, OnUpdateBusyCommand)
+  ON_COMMAND(ID_DRAFTER_CHECK, OnCheck)
+  ON_COMMAND(ID_DRAFTER_SEND, OnSend)
   ON_COMMAND(ID_DRAFTER_NEW_WORKFLOW, OnNewWorkflow)
   ON_UPDATE_COMMAND_UI(ID_DRAFTER_NEW_WORKFLOW, OnUpdateNewWorkflow)
   ON_COMMAND(ID_DRAFTER_DELETE, OnDelete)
@@ -75,7 +77,7 @@ BOOL userSaysYes(UINT question) { return AfxMessageBox(question, MB_YESNO | MB_D
 
 }  // namespace
 
-CDrafterDoc::~CDrafterDoc() = default;
+CDrafterDoc::~CDrafterDoc() { destroyCheckDialog(); }
 
 KvCanvasView* CDrafterDoc::canvasView() {
   if (Views().empty()) return nullptr;
@@ -202,6 +204,7 @@ void CDrafterDoc::SetModifiedFlag(BOOL bModified) {
 }
 
 void CDrafterDoc::DeleteContents() {
+  destroyCheckDialog();
   deleteGraph();
   setExtent(0, 0);
   checkedOK = FALSE;

@@ -7,11 +7,13 @@
 #pragma once
 
 #include "canvas/KvServerDoc.h"
+#include "vlmui/KvCheckWorkflowHost.h"
 
+class KvCheckWorkflowDialog;
 class KvRoot;
 class KvUIWflStep;
 
-class CDrafterDoc : public KvServerDoc {
+class CDrafterDoc : public KvServerDoc, public KvCheckWorkflowHost {
   DECLARE_DYNCREATE(CDrafterDoc)
  public:
   static constexpr int NODE_ICON_SIZE = 32;
@@ -66,6 +68,28 @@ class CDrafterDoc : public KvServerDoc {
   void setCheckBusy(BOOL busy);
   void setSendBusy(BOOL busy);
 
+  // The check and send commands (CDrafterDocCheck.cpp). Each answers FALSE
+  // at once while a check or a send runs.
+  BOOL checkCommand();
+  BOOL sendCommand();
+  // Validates the workflow (unless it was checked since its last change and
+  // is to be sent) and, with `sendAfter`, sends it; a workflow with problems
+  // is shown in the check dialog under user control. With `sendAfter` the
+  // answer is whether the workflow went out.
+  BOOL checkWorkflow(BOOL sendAfter);
+  BOOL sendWorkflow();
+  KvCheckWorkflowDialog* getCheckDialog() const { return checkDialog; }
+
+  // What the check dialog asks of the document and the main window.
+  BOOL isUserControl() const override;
+  void setBusy(BOOL bBusy) override;
+  BOOL isCheckedOK() const override { return checkedOK; }
+  void setCheckedOK(BOOL bCheckedOK) override { checkedOK = bCheckedOK; }
+  CString getTitle() const override;
+  void enableClose(BOOL bEnable) override;
+  CWnd* getActiveView() const override;
+  void checkDialogGone() override { checkDialog = nullptr; }
+
   BOOL sendBusy = FALSE;
   BOOL checkBusy = FALSE;
   BOOL checkedOK = FALSE;
@@ -84,6 +108,11 @@ class CDrafterDoc : public KvServerDoc {
   afx_msg void OnRouteProperties();
   afx_msg void OnUpdateRouteProperties(CCmdUI* pCmdUI);
   afx_msg void OnToggleStrip();
+  afx_msg void OnCheck();
+  afx_msg void OnSend();
+
+  // Ends the check dialog: its window, or the object when it has none.
+  void destroyCheckDialog();
 
   // The first view when it is a canvas, else none.
   KvCanvasView* canvasView();
@@ -96,6 +125,14 @@ class CDrafterDoc : public KvServerDoc {
   void recomputeExtent();
   // The canvas the document shows becomes the active pane.
   void activateCanvas();
+
+  KvCheckWorkflowDialog* checkDialog = nullptr;
+  // The busy flags as they were before the check dialog locked the
+  // interface: its unlock gives back what the document's own check or send
+  // still holds.
+  BOOL checkBusyBeforeLock = FALSE;
+  BOOL sendBusyBeforeLock = FALSE;
+  BOOL locked = FALSE;
 
   DECLARE_MESSAGE_MAP()
 };

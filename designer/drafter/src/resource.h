@@ -78,5 +78,8 @@
 #define IDS_DRAFTER_BACKGROUND 12740
 #define IDS_DRAFTER_CUT_FAILED 12840
 #define IDS_DRAFTER_COPY_FAILED 12841
+#define IDS_DRAFTER_VALID 12769
+#define IDS_DRAFTER_NO_SENDER 12838
+#define IDS_DRAFTER_NOT_PRIMARY 9507
 // The document was opened only for reading (text of the shared catalogue).
 #define IDS_DRAFTER_NOT_CHECKED_OUT 18512
