@@ -2,7 +2,9 @@
 // workflow is on its way out: bit 1 while the designer checks or sends one,
 // bit 2 while TASKRUN leaves a work item. A program holds its bit for as
 // long as a guard lives, so every way out of the work (a refusal, an
-// error) clears it again; the other program's bit is kept.
+// error) clears it again; the other program's bit is kept. The process is
+// recorded as the bit's holder (support/xebeingsent.h): a program killed
+// while it holds the bit holds delivery off only until the next look.
 #pragma once
 
 #include "afx/afx.h"
@@ -15,7 +17,8 @@ class KvWorkflowBeingSent {
   };
 
   // Sets the bit when `active` (the partner's 16-bit mail client is the
-  // mail system); an inactive guard touches nothing.
+  // mail system); an inactive guard touches nothing, nor does one whose bit
+  // another live process holds.
   KvWorkflowBeingSent(LONG bit, BOOL active);
   ~KvWorkflowBeingSent();
   KvWorkflowBeingSent(const KvWorkflowBeingSent&) = delete;
@@ -29,4 +32,5 @@ class KvWorkflowBeingSent {
  private:
   LONG m_bit;
   BOOL m_active;
+  bool m_held = false;
 };

@@ -136,6 +136,42 @@ TEST_F(CheckWorkflowTest, TheBitAndTheBusyFlagLastAsLongAsTheWorkOnEveryWayOut) 
   }
 }
 
+// On the partner's 16-bit mail client the delivery programs (other
+// processes) see the designer's bit while a send is held up, beside
+// TASKRUN's, and the old value once it ends, also when it throws; a holder
+// killed while it holds its bit holds delivery off only until the next look.
+TEST_F(CheckWorkflowTest, OtherProcessesSeeTheDesignersBitWhileASendIsHeldUpAndTheOldValueAfter) {
+  setSetting("Velmora1.0\\Messaging\\Type", "1");
+  auto read = [] { return vlm::test::runProgram({vlm::test::binDir() + "/beingsent_helper", "read"}).output; };
+  auto taskrun = std::make_unique<vlm::test::ChildProcess>(
+      std::vector<std::string>{vlm::test::binDir() + "/beingsent_helper", "2"});
+  std::string line;
+  ASSERT_TRUE(taskrun->readLine(line));
+  ASSERT_EQ(line, "held");
+  for (Outcome outcome : {Outcome::Done, Outcome::ThrowsException}) {
+    TestChecker checker(host_);
+    checker.m_outcome = outcome;
+    std::string during;
+    checker.m_during = [&] { during = read(); };
+    EXPECT_EQ(checker.sendWorkflow(), outcome == Outcome::Done);
+    EXPECT_EQ(during, "3\n");
+    EXPECT_EQ(read(), "2\n");
+  }
+
+  // A designer killed while it sends.
+  auto designer = std::make_unique<vlm::test::ChildProcess>(
+      std::vector<std::string>{vlm::test::binDir() + "/beingsent_helper", "1"});
+  ASSERT_TRUE(designer->readLine(line));
+  EXPECT_EQ(KvWorkflowBeingSent::current(), 3);
+  designer->kill();
+  designer->wait();
+  EXPECT_EQ(read(), "2\n");
+  EXPECT_EQ(KvWorkflowBeingSent::current(), 2);
+  taskrun->kill();
+  taskrun->wait();
+  EXPECT_EQ(read(), "0\n");
+}
+
 TEST_F(CheckWorkflowTest, SendAndTheDefaultButtonFollowTheErrorsListed) {
   KvUserStepData step;
   step.setName("Approve");

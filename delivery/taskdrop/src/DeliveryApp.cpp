@@ -9,6 +9,7 @@
 #include "kernel/winbase.h"
 #include "ole/objbase.h"
 #include "resources/winresrc.h"
+#include "support/xebeingsent.h"
 #include "support/xecommon.h"
 #include "support/xelanguage.h"
 #include "support/xeprimary.h"
@@ -227,8 +228,7 @@ void DeliveryApp::showIcon() {
 
 void DeliveryApp::processQueue() {
   // The partner's 16-bit transport is busy sending a workflow: later.
-  LONG sending = 0;
-  if (KvMailMgr::isQuillPostMail() && (getRegistryNumber("QPWF\\WorkflowBeingSent", &sending, 0), sending)) {
+  if (KvMailMgr::isQuillPostMail() && workflowBeingSent() != 0) {
     setQueueTimer(kQueueInterval);
     return;
   }

@@ -9,6 +9,7 @@
 #include "kernel/winbase.h"
 #include "mailbind/xemapi.h"
 #include "resources/winresrc.h"
+#include "support/xebeingsent.h"
 #include "support/xecommon.h"
 #include "support/xelanguage.h"
 #include "support/xeprogstart.h"
@@ -74,8 +75,7 @@ void QueuePass::run(KvEmailCommand* records, int count) {
         break;
       }
       KvEmailCommand& record = records[i];
-      LONG sending = 0;
-      if (KvMailMgr::isQuillPostMail() && (getRegistryNumber("QPWF\\WorkflowBeingSent", &sending, 0), sending)) {
+      if (KvMailMgr::isQuillPostMail() && workflowBeingSent() != 0) {
         m_app.setQueueTimer(kQueueInterval);
         reached = i;
         break;
