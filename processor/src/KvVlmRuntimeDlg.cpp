@@ -1,11 +1,13 @@
 #include "KvVlmRuntimeDlg.h"
 
 #include "CVlmRuntimeApp.h"
+#include "KvAttachmentPages.h"
 #include "KvAgentsPage.h"
 #include "KvInfoPage.h"
 #include "KvReassignDlg.h"
 #include "KvWorkItemProgressPage.h"
 #include "KvWorkItemResponsePage.h"
+#include "odma/KvOdmaMgr.h"
 #include "processor/KvOleAutoObject.h"
 #include "support/xecommon.h"
 #include "vlmui/KvWorkflowBeingSent.h"
@@ -139,6 +141,7 @@ KvVlmRuntimeDlg::KvVlmRuntimeDlg(KvRuntimeRoot* instance, int openedValue, CWnd*
 
 KvVlmRuntimeDlg::~KvVlmRuntimeDlg() {
   delete m_responsePage;
+  delete m_attachmentsPage;
   delete m_progressPage;
   delete m_previousUsersPage;
   delete m_agentsPage;
@@ -181,6 +184,11 @@ BOOL KvVlmRuntimeDlg::OnInitDialog() {
   }
   setHeaderFonts();
   fillHeader();
+  // The attachments page checks documents in and out through the
+  // document-management connection.
+  CString odmaMessage;
+  if (!KvOdmaMgr::connect(odmaMessage, this) && !odmaMessage.IsEmpty())
+    CVlmRuntimeApp::get()->showMessage(this, odmaMessage, 0);
   updateTitleAndIcon();
   return TRUE;
 }
@@ -222,6 +230,9 @@ void KvVlmRuntimeDlg::fillHeader() {
 void KvVlmRuntimeDlg::createPages() {
   m_responsePage = new KvWorkItemResponsePage(m_instance, &m_font);
   if (m_responsePage->loadTemplate(MAKEINTRESOURCE(14002))) addPage(m_responsePage);
+  m_attachmentsPage = new KvWorkItemAttachmentsPage;
+  m_attachmentsPage->setData(&m_font, m_instance, m_stepData, m_snapshot);
+  if (m_attachmentsPage->loadTemplate(MAKEINTRESOURCE(14003))) addPage(m_attachmentsPage);
   if (m_stepData) {
     m_agentsPage = new KvWorkItemAgentsPage;
     m_agentsPage->setAgentItem(&m_stepData->getAgentItem(), &m_font, m_snapshot, m_instance);
@@ -334,14 +345,18 @@ BOOL KvVlmRuntimeDlg::exitTaskway(int mode) {
       } else {
         if (mode != 0) {
           KvMailMgr mail;
-          result = mail.isSameUser(CVlmRuntimeApp::get()->isInteractive()) && confirmWaitingStep();
+          result = mail.isSameUser(CVlmRuntimeApp::get()->isInteractive()) && confirmWaitingStep() &&
+                   (!m_attachmentsPage || (m_attachmentsPage->checkFilesExist() && m_attachmentsPage->canLeave(FALSE)));
         }
         if (result && mode == 2) {
           result = reassignWorkItem(control);
         } else if (result) {
           applyPages();
           trace("TASKRUN: exitTaskway (updateSnapshot) [%s]\r\n");
-          updateSnapshot(mode == 1);
+          // A completion whose attachments were not written is not routed on.
+          if (!updateSnapshot(mode == 1) && mode == 1) result = FALSE;
+        }
+        if (result) {
           if (m_instance) {
             closeStatusTrackApp();
             if (mode == 0) {
@@ -381,7 +396,8 @@ BOOL KvVlmRuntimeDlg::reassignWorkItem(KvRuntimeControl& control) {
   // the status tracker stays open.
   if (dialog.DoModal() != IDOK) return FALSE;
   trace("TASKRUN: exitTaskway (updateSnapshot) [%s]\r\n");
-  updateSnapshot(FALSE);
+  // A step whose attachments were not written is not handed on.
+  if (!updateSnapshot(FALSE)) return FALSE;
   closeStatusTrackApp();
   ShowWindow(SW_HIDE);
   KvHandOverUndo undo(*m_instance);
@@ -410,8 +426,12 @@ BOOL KvVlmRuntimeDlg::reassignWorkItem(KvRuntimeControl& control) {
   return FALSE;
 }
 
-void KvVlmRuntimeDlg::updateSnapshot(BOOL complete) {
+BOOL KvVlmRuntimeDlg::updateSnapshot(BOOL complete) {
+  BOOL saved = !m_attachmentsPage || m_attachmentsPage->saveChanges(complete);
+  // A completion is not recorded over attachments that were not written.
+  if (!saved && complete) return FALSE;
   if (m_responsePage) m_responsePage->saveToSnapshot(complete);
+  return saved;
 }
 
 void KvVlmRuntimeDlg::closeStatusTrackApp() {
@@ -488,7 +508,10 @@ LRESULT KvVlmRuntimeDlg::OnRefreshResponse(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT KvVlmRuntimeDlg::OnRefreshAttachments(WPARAM, LPARAM) { return 0; }
+LRESULT KvVlmRuntimeDlg::OnRefreshAttachments(WPARAM, LPARAM) {
+  if (m_attachmentsPage) m_attachmentsPage->reloadAttachments();
+  return 0;
+}
 
 void KvVlmRuntimeDlg::OnReassign() {
   if (m_busy || m_exiting) return;

@@ -10,6 +10,7 @@
 
 class KvRuntimeControl;
 class KvRuntimeRoot;
+class KvWorkItemAttachmentsPage;
 class KvSnapShot;
 class KvStepData;
 class KvWorkItemAgentsPage;
@@ -27,7 +28,9 @@ class KvVlmRuntimeDlg : public KvBaseTabbedDialog {
   BOOL exitTaskway(int mode);
   BOOL completeWorkItem();
   void closeStatusTrackApp();
-  void updateSnapshot(BOOL complete);
+  // The pages' work into the snapshot; FALSE when the attachments could
+  // not be written.
+  BOOL updateSnapshot(BOOL complete);
   BOOL confirmWaitingStep();
 
   virtual void updateTitleAndIcon();
@@ -76,6 +79,7 @@ class KvVlmRuntimeDlg : public KvBaseTabbedDialog {
   BOOL m_keepInDatabase = TRUE;
   // The pages, in the order of their tabs.
   KvWorkItemResponsePage* m_responsePage = nullptr;
+  KvWorkItemAttachmentsPage* m_attachmentsPage = nullptr;
   KvWorkItemAgentsPage* m_agentsPage = nullptr;
   KvWorkItemProgressPage* m_progressPage = nullptr;
   KvWorkItemPrevUsersPage* m_previousUsersPage = nullptr;

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   else if (command == "save" && argc == 3) rc = flow::save(argv[2]);
   else if (command == "receive" && argc == 2) rc = flow::receive();
   else if (command == "open" && argc == 2) rc = flow::open();
+  else if (command == "history" && argc == 2) rc = flow::history();
   else if (command == "complete" && argc == 3) rc = flow::complete(argv[2]);
   else if (command == "handoff" && argc == 3) rc = flow::handoff(argv[2]);
   else if (command == "remove" && (argc == 2 || (argc == 3 && std::string(argv[2]) == "status")))

@@ -22,6 +22,9 @@ int resend(const char* stepName);
 int receive();
 // The participant's side.
 int open();
+// Each attachment of the open items with its history: "LABEL: step user
+// state; ...".
+int history();
 int complete(const char* response);
 int handoff(const char* address);
 // The in-box's and the tracker's side: every work item (or status object)

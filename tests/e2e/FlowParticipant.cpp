@@ -6,6 +6,8 @@
 
 #include "CompleteItems.h"
 #include "FlowDriver.h"
+#include "xebase/attachments/KvAttachmentHistory.h"
+#include "xebase/attachments/KvAttachmentRecord.h"
 #include "xebase/store/KvRuntimeControl.h"
 #include "xebase/model/KvOrgStepProperties.h"
 #include "xebase/model/KvRuntimeRoot.h"
@@ -47,6 +49,25 @@ int flow::open() {
       e->Delete();
       return false;
     }
+  });
+}
+
+int flow::history() {
+  KvRuntimeControl control;
+  return eachOpenItem(control, [&](KvRuntimeRoot&, KvSnapShot& snapshot) {
+    KvObjArray& records = snapshot.getAttachments();
+    for (int i = 0; i < records.GetSize(); ++i) {
+      auto* record = static_cast<KvAttachmentRecord*>(records[i]);
+      std::printf("  %s:", text(record->getLabel()));
+      const KvAttachHistoryArray& history = record->getHistoryArray();
+      for (int h = 0; h < history.GetSize(); ++h) {
+        auto* entry = static_cast<KvAttachmentHistory*>(history.GetAt(h));
+        std::printf(" %ld %s %ld;", static_cast<long>(entry->getHistoryIndex()), text(entry->getUserName()),
+                    static_cast<long>(entry->getState()));
+      }
+      std::printf("\n");
+    }
+    return true;
   });
 }
 

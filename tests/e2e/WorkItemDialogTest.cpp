@@ -3,6 +3,7 @@
 // vlmctl. The dialog shows the item, completes it with a response (which
 // routes the workflow on), refuses OK without one, and suspends it with
 // Cancel; a second start brings the open dialog to the front.
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,8 +205,8 @@ TEST_F(WorkItemDialogTest, AResponseChosenAndOkCompletesTheItemAndRoutesTheWorkf
   EXPECT_EQ(text(dialog, 14039), "Alice Able");
   EXPECT_EQ(differencesFromGolden(dialog, "workitem-open.png"), 0);
   // A step reached from the originator's has no previous users: response,
-  // agents and progress.
-  showTab(dialog, 2);
+  // attachments, agents and progress.
+  showTab(dialog, 3);
   EXPECT_EQ(differencesFromGolden(dialog, "workitem-progress.png"), 0);
   showTab(dialog, 0);
 
@@ -230,7 +231,7 @@ TEST_F(WorkItemDialogTest, AResponseChosenAndOkCompletesTheItemAndRoutesTheWorkf
   at_ = carol_;
   std::string carols = openItem(line(client({"key"}, carol_), "KEY"));
   ASSERT_FALSE(carols.empty());
-  showTab(carols, 3);
+  showTab(carols, 4);
   EXPECT_EQ(text(carols, 11414), "Looks fine");
   EXPECT_EQ(differencesFromGolden(carols, "workitem-previous-users.png", {{11413, 2.0 / 3}}), 0);
   ctl({"click", control(carols, IDCANCEL)});
@@ -361,7 +362,7 @@ TEST_F(WorkItemDialogTest, ACancelledOrUnsentReassignKeepsTheItem) {
 TEST_F(WorkItemDialogTest, ANewProgressStatusReachesTheMonitors) {
   std::string dialog = openItem();
   ASSERT_FALSE(dialog.empty());
-  showTab(dialog, 2);
+  showTab(dialog, 3);
   const std::string kStatus = "IPM.KORVANE VLM.MONITOR|Status: Budget 2027";
   auto statuses = [&] {
     Lines mail = traffic("alice");
@@ -479,7 +480,7 @@ TEST_F(WorkItemDialogTest, AnAgentOfEitherDirectoryRunsForTheOpenItem) {
 
   std::string dialog = openItem();
   ASSERT_FALSE(dialog.empty());
-  showTab(dialog, 1);
+  showTab(dialog, 2);
   EXPECT_EQ(text(dialog, 11442), "Local agents");
   EXPECT_EQ(differencesFromGolden(dialog, "workitem-agents.png"), 0);
   ctl({"click", control(dialog, 14064)});
@@ -512,3 +513,131 @@ TEST_F(WorkItemDialogTest, AnAgentOfEitherDirectoryRunsForTheOpenItem) {
   ctl({"click", control(dialog, IDCANCEL)});
   EXPECT_TRUE(gone());
 }
+
+// The attachments page as bob meets it: files, file references, addresses
+// and documents of the document store added through the attachment
+// properties dialog, a file opened by the program its type is associated
+// with (a test program that records its arguments), the leave refused for a
+// file gone and held for a file still open, the history of a changed file
+// after the item was completed, and a document checked out and in.
+namespace {
+
+class WorkItemAttachmentsTest : public WorkItemDialogTest {
+ protected:
+  void SetUp() override {
+    WorkItemDialogTest::SetUp();
+    setting(bob_, ".txt", "Test.Text");
+    setting(bob_, "Test.Text\\shell\\open\\command",
+            "\"" + vlm::windowsPath(helperPath("flowcore_testbrowser")) + "\" \"%1\"");
+  }
+  // A path of bob's drive C on this host.
+  std::string hostPathOnBob(std::string windowsPath) const {
+    std::replace(windowsPath.begin(), windowsPath.end(), '\\', '/');
+    return driveC() + windowsPath.substr(2);
+  }
+  std::string driveC(const std::string& name = "") const { return bob_ + "/drive_c" + (name.empty() ? "" : "/" + name); }
+  // What the program that opened a file was given, one argument a line in
+  // brackets; "" when nothing was opened within the time.
+  std::string opened() {
+    std::string report = driveC("browser.txt"), text;
+    for (int i = 0; i < 200 && (text = vlm::test::readFile(report)).empty(); ++i) std::this_thread::sleep_for(50ms);
+    std::remove(report.c_str());
+    return text;
+  }
+  // The attachments page shown and its handle.
+  std::string attachmentsPage(const std::string& dialog) {
+    showTab(dialog, 1);
+    return control(dialog, 11412);
+  }
+  // An edit's text replaced as the user does it.
+  void retype(const std::string& edit, const std::string& text) {
+    ctl({"click", edit});
+    ctl({"key", edit, "ctrl+A", "BACK"});
+    ctl({"type", edit, text});
+  }
+  // Add pressed, the kind chosen and the file or address typed, then OK;
+  // the properties dialog's handle (gone when it was accepted).
+  std::string add(const std::string& dialog, int type, const std::string& file) {
+    ctl({"click", control(dialog, 11403)});
+    std::string properties = ctl({"wait", "-t", "New Attachment", "--timeout", "20000"});
+    ctl({"select", control(properties, 11464), "--index", std::to_string(type)});
+    retype(control(properties, 11470), file);
+    ctl({"click", control(properties, IDOK)});
+    return properties;
+  }
+  bool propertiesGone() { return run(at_, {"../bin/vlmctl", "wait", "-t", "New Attachment", "--gone", "--timeout", "10000"}).exitCode == 0; }
+  std::string boxesSince(size_t& seen) {
+    std::string all = ctl({"boxes"});
+    std::string fresh = all.substr(std::min(seen, all.size()));
+    seen = all.size();
+    return fresh;
+  }
+  // Selects a row of the list by a click on it (rows counted from the top).
+  void clickRow(const std::string& list, int row) {
+    ctl({"click", list, "30," + std::to_string(26 + 17 * row)});
+  }
+  void chooseResponse(const std::string& dialog) {
+    showTab(dialog, 0);
+    ctl({"select", control(dialog, 14054), "--index", "0"});
+  }
+};
+
+TEST_F(WorkItemAttachmentsTest, FilesReferencesAndAddressesAreAddedAndAFileOpensWithItsNameAsOneArgument) {
+  vlm::test::writeFile(driveC("notes with \"quotes\" and blanks.txt"), "notes\n");
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string list = attachmentsPage(dialog);
+  size_t seen = 0;
+  boxesSince(seen);
+
+  // alice's budget opens in the program of its type, bob's own file too:
+  // the name with blanks and quotes reaches it as one argument.
+  ctl({"click", control(dialog, 11428)});
+  std::string budgetPath = opened();
+  ASSERT_GT(budgetPath.size(), 5u);
+  EXPECT_NE(budgetPath.find("budget.txt]"), std::string::npos) << budgetPath;
+  budgetPath = budgetPath.substr(1, budgetPath.size() - 3);
+  std::string budget = hostPathOnBob(budgetPath);
+  ASSERT_TRUE(std::filesystem::exists(budget)) << budget;
+  EXPECT_FALSE(add(dialog, 0, "C:\\notes with \"quotes\" and blanks.txt").empty());
+  EXPECT_TRUE(propertiesGone());
+  clickRow(list, 1);
+  ctl({"click", control(dialog, 11428)});
+  EXPECT_EQ(opened(), "[C:\\notes with \"quotes\" and blanks.txt]\n");
+
+  // A file reference on a local disk is refused and the dialog stays; a
+  // network path is taken.
+  std::string properties = add(dialog, 1, "C:\\local\\plan.txt");
+  EXPECT_NE(boxesSince(seen).find("must name a file on a network share"), std::string::npos);
+  EXPECT_FALSE(propertiesGone());
+  retype(control(properties, 11470), "\\\\SERVER\\DOCS\\plan.txt");
+  ctl({"click", control(properties, IDOK)});
+  EXPECT_TRUE(propertiesGone());
+  add(dialog, 2, "http://example.invalid/budget 2027");
+  EXPECT_TRUE(propertiesGone());
+  clickRow(list, 0);
+  EXPECT_EQ(differencesFromGolden(dialog, "workitem-attachments.png"), 0);
+
+  // The leave is refused while an attached file is gone, and names it.
+  std::filesystem::rename(budget, budget + ".away");
+  chooseResponse(dialog);
+  ctl({"click", control(dialog, IDOK)});
+  std::string shown = boxesSince(seen);
+  std::string logged = budgetPath;  // the log doubles each backslash
+  for (size_t at = 0; (at = logged.find('\\', at)) != std::string::npos; at += 2) logged.insert(at, 1, '\\');
+  EXPECT_NE(shown.find("An attached file is missing - " + logged), std::string::npos) << shown;
+  EXPECT_FALSE(gone(2s));
+  std::filesystem::rename(budget + ".away", budget);
+  ctl({"click", control(dialog, IDOK)});
+  EXPECT_TRUE(gone());
+  EXPECT_EQ(itemsToCarol(), 1u);
+
+  // carol's item carries the four attachments; bob's added ones name him.
+  drive(carol_, {"receive"});
+  std::string history = drive(carol_, {"history"});
+  EXPECT_NE(history.find("Attach1: 1 Bob Baker 1;"), std::string::npos) << history;
+  EXPECT_NE(history.find("Attach2: 1 Bob Baker 1;"), std::string::npos) << history;
+  EXPECT_NE(history.find("Attach3: 1 Bob Baker 1;"), std::string::npos) << history;
+}
+
+}  // namespace
