@@ -18,6 +18,8 @@
 #include "TaskrunRoad.h"
 #include "gdi/devicetarget.h"
 #include "kernel/desktop.h"
+#include "kernel/winbase.h"
+#include "odma/odmastore.h"
 #include "postoffice/mailmessage.h"
 #include "user/winuser.h"
 #include "xebase/foundation/KvDbFile.h"
@@ -638,6 +640,93 @@ TEST_F(WorkItemAttachmentsTest, FilesReferencesAndAddressesAreAddedAndAFileOpens
   EXPECT_NE(history.find("Attach1: 1 Bob Baker 1;"), std::string::npos) << history;
   EXPECT_NE(history.find("Attach2: 1 Bob Baker 1;"), std::string::npos) << history;
   EXPECT_NE(history.find("Attach3: 1 Bob Baker 1;"), std::string::npos) << history;
+}
+
+TEST_F(WorkItemAttachmentsTest, AFileStillOpenIsAskedAboutAndAChangedFileIsMarkedModifiedWithTheUsersName) {
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  attachmentsPage(dialog);
+  ctl({"click", control(dialog, 11428)});
+  std::string budgetPath = opened();
+  ASSERT_GT(budgetPath.size(), 5u);
+  std::string budget = hostPathOnBob(budgetPath.substr(1, budgetPath.size() - 3));
+  // bob changes the file and a program of his still holds it.
+  vlm::test::writeFile(budget, "Budget 2027: 1,300,000\n");
+  std::filesystem::last_write_time(budget, std::filesystem::last_write_time(budget) + std::chrono::seconds(30));
+  HANDLE held = CreateFileA(vlm::windowsPath(budget).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+  // Asked whether to go on: Cancel keeps the item, OK completes it.
+  ctl({"answer", "CANCEL,OK", "An attachment is still open*"});
+  chooseResponse(dialog);
+  ctl({"click", control(dialog, IDOK)});
+  EXPECT_FALSE(gone(2s));
+  CloseHandle(held);
+  ctl({"click", control(dialog, IDOK)});
+  EXPECT_TRUE(gone());
+  std::string boxes = ctl({"boxes"});
+  size_t first = boxes.find("An attachment is still open in a program. Leave the work item anyway?");
+  EXPECT_NE(first, std::string::npos) << boxes;
+
+  drive(carol_, {"receive"});
+  std::string history = drive(carol_, {"history"});
+  EXPECT_NE(history.find("budget.txt: 1 Bob Baker 2;"), std::string::npos) << history;
+}
+
+// A document of the document store attached, checked out and in again
+// from the page; the item cannot be completed while it is out.
+TEST_F(WorkItemAttachmentsTest, ADocumentOfTheStoreIsCheckedOutAndIn) {
+  std::string store = bob_ + "/dms";
+  std::filesystem::create_directories(store + "/docs");
+  vlm::test::writeFile(store + "/docs/1.dat", "the plan\n");
+  vlm::test::writeFile(store + "/docs/1.ini", "[Document]\nName=Plan\nAuthor=alice\nFormat=\nCheckedOut=0\n");
+  std::filesystem::create_directories(driveC("WINDOWS/SYSTEM32"));
+  std::filesystem::create_symlink(vlm::test::binDir() + "/odma32.so", driveC("WINDOWS/SYSTEM32/odma32.so"));
+  {
+    std::string previous = ::getenv("VELMORA_DESKTOP");
+    ::setenv("VELMORA_DESKTOP", bob_.c_str(), 1);
+    vlm::odma::StoreSettings settings;
+    settings.dmsId = "ODMADEMO";
+    settings.store = vlm::windowsPath(store);
+    settings.selectDoc = "::ODMA\\ODMADEMO\\1";
+    EXPECT_TRUE(vlm::odma::writeStoreSettings(settings));
+    EXPECT_TRUE(vlm::odma::setDefaultDms("ODMADEMO"));
+    ::setenv("VELMORA_DESKTOP", previous.c_str(), 1);
+  }
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string list = attachmentsPage(dialog);
+
+  // The document is chosen in the store's selection.
+  ctl({"click", control(dialog, 11403)});
+  std::string properties = ctl({"wait", "-t", "New Attachment", "--timeout", "20000"});
+  ctl({"select", control(properties, 11464), "--index", "3"});
+  ctl({"click", control(properties, 11471)});
+  EXPECT_EQ(text(properties, 11470), "Plan");
+  ctl({"click", control(properties, IDOK)});
+  EXPECT_TRUE(propertiesGone());
+
+  clickRow(list, 1);
+  std::string checkInOut = control(dialog, 11473);
+  EXPECT_EQ(ctl({"text", checkInOut}), "Check &Out");
+  ctl({"click", checkInOut});
+  EXPECT_EQ(ctl({"text", checkInOut}), "Check &In");
+  EXPECT_NE(vlm::test::readFile(store + "/docs/1.ini").find("CheckedOut=1"), std::string::npos);
+
+  // Out: the item is not completed.
+  chooseResponse(dialog);
+  ctl({"click", control(dialog, IDOK)});
+  EXPECT_NE(ctl({"boxes"}).find("A document is still checked out."), std::string::npos);
+  EXPECT_FALSE(gone(2s));
+
+  attachmentsPage(dialog);
+  clickRow(list, 1);
+  ctl({"click", checkInOut});
+  EXPECT_EQ(ctl({"text", checkInOut}), "Check &Out");
+  EXPECT_NE(vlm::test::readFile(store + "/docs/1.ini").find("CheckedOut=0"), std::string::npos);
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
 }
 
 }  // namespace
