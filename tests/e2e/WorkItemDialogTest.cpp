@@ -578,6 +578,37 @@ class WorkItemAttachmentsTest : public WorkItemDialogTest {
   void clickRow(const std::string& list, int row) {
     ctl({"click", list, "30," + std::to_string(26 + 17 * row)});
   }
+  // The directory document store as bob's provider, holding one document
+  // ("Plan"), which its selection dialog picks; its host directory.
+  std::string registerStore(const std::string& interactive) {
+    std::string store = bob_ + "/dms";
+    std::filesystem::create_directories(store + "/docs");
+    vlm::test::writeFile(store + "/docs/1.dat", "the plan\n");
+    vlm::test::writeFile(store + "/docs/1.ini", "[Document]\nName=Plan\nAuthor=alice\nFormat=\nCheckedOut=0\n");
+    std::filesystem::create_directories(driveC("WINDOWS/SYSTEM32"));
+    std::filesystem::create_symlink(vlm::test::binDir() + "/odma32.so", driveC("WINDOWS/SYSTEM32/odma32.so"));
+    std::string previous = ::getenv("VELMORA_DESKTOP");
+    ::setenv("VELMORA_DESKTOP", bob_.c_str(), 1);
+    vlm::odma::StoreSettings settings;
+    settings.dmsId = "ODMADEMO";
+    settings.store = vlm::windowsPath(store);
+    settings.selectDoc = "::ODMA\\ODMADEMO\\1";
+    settings.interactive = interactive;
+    EXPECT_TRUE(vlm::odma::writeStoreSettings(settings));
+    EXPECT_TRUE(vlm::odma::setDefaultDms("ODMADEMO"));
+    ::setenv("VELMORA_DESKTOP", previous.c_str(), 1);
+    return store;
+  }
+  // The store's document added: chosen in the store's selection.
+  void addDocument(const std::string& dialog) {
+    ctl({"click", control(dialog, 11403)});
+    std::string properties = ctl({"wait", "-t", "New Attachment", "--timeout", "20000"});
+    ctl({"select", control(properties, 11464), "--index", "3"});
+    ctl({"click", control(properties, 11471)});
+    EXPECT_EQ(text(properties, 11470), "Plan");
+    ctl({"click", control(properties, IDOK)});
+    EXPECT_TRUE(propertiesGone());
+  }
   void chooseResponse(const std::string& dialog) {
     showTab(dialog, 0);
     ctl({"select", control(dialog, 14054), "--index", "0"});
@@ -677,36 +708,12 @@ TEST_F(WorkItemAttachmentsTest, AFileStillOpenIsAskedAboutAndAChangedFileIsMarke
 // A document of the document store attached, checked out and in again
 // from the page; the item cannot be completed while it is out.
 TEST_F(WorkItemAttachmentsTest, ADocumentOfTheStoreIsCheckedOutAndIn) {
-  std::string store = bob_ + "/dms";
-  std::filesystem::create_directories(store + "/docs");
-  vlm::test::writeFile(store + "/docs/1.dat", "the plan\n");
-  vlm::test::writeFile(store + "/docs/1.ini", "[Document]\nName=Plan\nAuthor=alice\nFormat=\nCheckedOut=0\n");
-  std::filesystem::create_directories(driveC("WINDOWS/SYSTEM32"));
-  std::filesystem::create_symlink(vlm::test::binDir() + "/odma32.so", driveC("WINDOWS/SYSTEM32/odma32.so"));
-  {
-    std::string previous = ::getenv("VELMORA_DESKTOP");
-    ::setenv("VELMORA_DESKTOP", bob_.c_str(), 1);
-    vlm::odma::StoreSettings settings;
-    settings.dmsId = "ODMADEMO";
-    settings.store = vlm::windowsPath(store);
-    settings.selectDoc = "::ODMA\\ODMADEMO\\1";
-    EXPECT_TRUE(vlm::odma::writeStoreSettings(settings));
-    EXPECT_TRUE(vlm::odma::setDefaultDms("ODMADEMO"));
-    ::setenv("VELMORA_DESKTOP", previous.c_str(), 1);
-  }
+  std::string store = registerStore("");
   std::string dialog = openItem();
   ASSERT_FALSE(dialog.empty());
   std::string list = attachmentsPage(dialog);
 
-  // The document is chosen in the store's selection.
-  ctl({"click", control(dialog, 11403)});
-  std::string properties = ctl({"wait", "-t", "New Attachment", "--timeout", "20000"});
-  ctl({"select", control(properties, 11464), "--index", "3"});
-  ctl({"click", control(properties, 11471)});
-  EXPECT_EQ(text(properties, 11470), "Plan");
-  ctl({"click", control(properties, IDOK)});
-  EXPECT_TRUE(propertiesGone());
-
+  addDocument(dialog);
   clickRow(list, 1);
   std::string checkInOut = control(dialog, 11473);
   EXPECT_EQ(ctl({"text", checkInOut}), "Check &Out");
@@ -727,6 +734,28 @@ TEST_F(WorkItemAttachmentsTest, ADocumentOfTheStoreIsCheckedOutAndIn) {
   EXPECT_NE(vlm::test::readFile(store + "/docs/1.ini").find("CheckedOut=0"), std::string::npos);
   ctl({"click", control(dialog, IDCANCEL)});
   EXPECT_TRUE(gone());
+}
+
+// A check-out the store refuses is told, and the row, its record and the
+// document stay as they were.
+TEST_F(WorkItemAttachmentsTest, ACheckOutTheStoreRefusesChangesNothing) {
+  std::string store = registerStore("always");
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string list = attachmentsPage(dialog);
+  addDocument(dialog);
+  clickRow(list, 1);
+  std::string checkInOut = control(dialog, 11473);
+  size_t before = ctl({"boxes"}).size();
+  ctl({"click", checkInOut});
+  EXPECT_GT(ctl({"boxes"}).size(), before) << "the refusal is told";
+  EXPECT_EQ(ctl({"text", checkInOut}), "Check &Out");
+  EXPECT_NE(vlm::test::readFile(store + "/docs/1.ini").find("CheckedOut=0"), std::string::npos);
+  // Not out: the item completes.
+  chooseResponse(dialog);
+  ctl({"click", control(dialog, IDOK)});
+  EXPECT_TRUE(gone());
+  EXPECT_EQ(itemsToCarol(), 1u);
 }
 
 }  // namespace
