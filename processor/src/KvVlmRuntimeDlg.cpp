@@ -1,8 +1,8 @@
 #include "KvVlmRuntimeDlg.h"
 
 #include "CVlmRuntimeApp.h"
-#include "KvAttachmentPages.h"
 #include "KvAgentsPage.h"
+#include "KvWorkItemAttachmentsPage.h"
 #include "KvInfoPage.h"
 #include "KvReassignDlg.h"
 #include "KvWorkItemProgressPage.h"

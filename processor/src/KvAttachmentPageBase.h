@@ -1,8 +1,8 @@
-// The attachments tab of a work item: the documents that travel with the
-// workflow, opened, copied, added, changed, removed and checked in and out
-// under the rights of the current step, with the rights of the attachments
-// the participant added. Every change goes into the current step of the
-// running instance and into each attachment's history.
+// The attachments tab of a work item, and of the report: the documents that
+// travel with the workflow, opened, copied, added, changed, removed and
+// checked in and out under the rights of the current step, with the rights
+// of the attachments the participant added. Every change goes into the
+// current step of the running instance and into each attachment's history.
 #pragma once
 
 #include "vlmui/KvAttachmentListCtrl.h"
@@ -85,26 +85,6 @@ class KvAttachmentPageBase : public KvBaseTabbedDialogPage {
   BOOL m_initialised = FALSE;
   CString m_userName;
   CString m_placeholder;
-
-  DECLARE_MESSAGE_MAP()
-};
-
-class KvWorkItemAttachmentsPage : public KvAttachmentPageBase {
- public:
-  KvWorkItemAttachmentsPage();
-
-  void loadAttachments() override;
-  void updateButtons() override;
-  int messageBox(UINT stringId, UINT type) override;
-  int messageBox(LPCTSTR text, UINT type) override;
-  // Once before loading: a "*" entry of the current participant for each
-  // attachment the step may see.
-  virtual void prepareHistory();
-
-  BOOL OnInitDialog() override;
-
- protected:
-  afx_msg void OnDblClkAttachList(NMHDR* pNMHDR, LRESULT* pResult);
 
   DECLARE_MESSAGE_MAP()
 };
