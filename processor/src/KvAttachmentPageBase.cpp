@@ -2,6 +2,9 @@
 // leave checks, and writing the rows back into the step.
 #include "KvAttachmentPageBase.h"
 
+#include "KvAppAssocDlg.h"
+#include "kernel/desktop.h"
+#include "shell/shellapi.h"
 #include "odma/KvOdmaDocId.h"
 #include "odma/KvOdmaMgr.h"
 #include "vlmui/KvAttachmentPropDialog.h"
@@ -270,8 +273,28 @@ BOOL KvAttachmentPageBase::openAttachment() {
   // The record starts the program that opens the file with an argument
   // list; the dialog does not wait for it.
   BOOL opened = attachment->openFile(nullptr);
-  if (!opened) messageBox(attachment->hasReadAccess() ? IDS_OPEN_FAILED : IDS_NO_ACCESS, MB_OK | MB_ICONEXCLAMATION);
-  return opened;
+  if (opened) return TRUE;
+  if (attachment->hasReadAccess()) {
+    messageBox(IDS_OPEN_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    openAttachmentWith(attachment);
+  } else {
+    messageBox(IDS_NO_ACCESS, MB_OK | MB_ICONEXCLAMATION);
+  }
+  return FALSE;
+}
+
+void KvAttachmentPageBase::openAttachmentWith(KvAttachmentProp* attachment) {
+  CString file;
+  if (attachment->getAttachType() == KV_ATTACH_ODMA) {
+    if (!attachment->getOdmaDocIdPtr()->prepViewFile(file)) return;
+  } else {
+    file = attachment->getActualFilename();
+  }
+  KvAppAssocDlg dialog(file, m_font, this);
+  if (dialog.DoModal() != IDOK || dialog.m_program.IsEmpty()) return;
+  // The file is the program's one argument, however it is named.
+  std::string argument = vlm::quoteArgument(static_cast<const char*>(file));
+  ShellExecuteA(m_hWnd, "open", dialog.m_program, argument.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
 void KvAttachmentPageBase::OnOpen() { openAttachment(); }

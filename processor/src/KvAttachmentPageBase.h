@@ -37,6 +37,9 @@ class KvAttachmentPageBase : public KvBaseTabbedDialogPage {
   BOOL saveChanges(BOOL finishing);
   void reloadAttachments();
   BOOL openAttachment();
+  // The program the user confirms in the association dialog opens the
+  // attachment's file (a document's viewing copy).
+  void openAttachmentWith(KvAttachmentProp* attachment);
 
   KvAttachmentListCtrl& getList() { return m_list; }
   const CString& getUserName() const { return m_userName; }

@@ -758,4 +758,25 @@ TEST_F(WorkItemAttachmentsTest, ACheckOutTheStoreRefusesChangesNothing) {
   EXPECT_EQ(itemsToCarol(), 1u);
 }
 
+// A file of a type no program is associated with: the user is told and
+// chooses the program, which gets the file as its one argument.
+TEST_F(WorkItemAttachmentsTest, AFileWithoutAProgramOpensWithTheOneTheUserChooses) {
+  vlm::test::writeFile(driveC("report 2027.xyz"), "report\n");
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string list = attachmentsPage(dialog);
+  add(dialog, 0, "C:\\report 2027.xyz");
+  EXPECT_TRUE(propertiesGone());
+  clickRow(list, 1);
+  ctl({"click", control(dialog, 11428)});
+  std::string openWith = ctl({"wait", "-t", "Open With", "--timeout", "20000"});
+  EXPECT_EQ(text(openWith, 11475), "C:\\report 2027.xyz");
+  retype(control(openWith, 11477), vlm::windowsPath(helperPath("flowcore_testbrowser")));
+  ctl({"click", control(openWith, IDOK)});
+  EXPECT_EQ(opened(), "[C:\\report 2027.xyz]\n");
+  EXPECT_NE(ctl({"boxes"}).find("The attachment could not be opened."), std::string::npos);
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+}
+
 }  // namespace
