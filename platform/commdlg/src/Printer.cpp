@@ -20,12 +20,6 @@ std::string setting(const char* value, const char* fallback) {
   return text;
 }
 
-// Makes the directory and the ones above it that are missing.
-void makeDirectory(const std::string& directory) {
-  for (size_t at = directory.find('\\', 3); at != std::string::npos; at = directory.find('\\', at + 1))
-    CreateDirectoryA(directory.substr(0, at).c_str(), nullptr);
-}
-
 }  // namespace
 
 Printer desktopPrinter() {
@@ -86,7 +80,6 @@ HGLOBAL writeDevNames(HGLOBAL block, const Printer& printer) {
 }
 
 HDC printerContext(const Printer& printer, const PrintSettings& s) {
-  makeDirectory(printer.directory);
   DEVMODEA dm{};
   dm.dmSize = sizeof dm;
   dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES;

@@ -51,9 +51,18 @@ std::string fileNameOf(LPCSTR docName) {
   return name.empty() ? "Document" : name;
 }
 
+// Makes the directory and the ones above it that are missing: a printer
+// made from its settings alone (no dialog) prints into a fresh desktop too.
+void makeDirectory(const std::string& directory) {
+  for (size_t at = directory.find_first_of("\\/", 3); at != std::string::npos;
+       at = directory.find_first_of("\\/", at + 1))
+    CreateDirectoryA(directory.substr(0, at).c_str(), nullptr);
+}
+
 // A new file in the directory for the document: its name, or the name with
 // a number when that is taken (never a file that is there).
 HANDLE newFileIn(const std::string& directory, LPCSTR docName) {
+  makeDirectory(directory);
   std::string base = directory + fileNameOf(docName);
   for (int n = 1; n <= 1000; ++n) {
     std::string path = base + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".pdf";

@@ -58,4 +58,15 @@ TEST(GdiPrinter, ADirectoryTakesEachDocumentAsANewFile) {
   EXPECT_EQ(vlm::test::readFile(dir.path() + "/Report.pdf"), "kept");
   for (const char* made : {"Report (2).pdf", "Report (3).pdf", "a_b_ c_.pdf", "Document.pdf"})
     EXPECT_EQ(vlm::test::readFile(dir.path() + "/" + made).substr(0, 5), "%PDF-") << made;
+
+  // A directory that is not there yet is made, with the ones above it.
+  std::string fresh = dir.path() + "/prints/new/";
+  dc = CreateDCA("PDF", "PDF Printer", fresh.c_str(), nullptr);
+  DOCINFOA doc = {sizeof(DOCINFOA), "Fresh", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &doc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_EQ(vlm::test::readFile(fresh + "Fresh.pdf").substr(0, 5), "%PDF-");
 }
