@@ -51,6 +51,10 @@ class KvBmpCtrl : public CStatic {
   // Places the control in a printed report at (x, y) in the view's
   // logical units (drawing it when bDraw); the rectangle it takes.
   BOOL printAt(CDC* pDC, int x, int y, CRect& rect, BOOL bDraw);
+  // The bitmap selected in a memory context, copied onto the target as a
+  // DIB (a negative height flips it for a y-up mapping); the printed
+  // report's icons go the same way.
+  static int stretchDib(CDC* pTarget, int x, int y, int cx, int cy, CDC* pSource, int xSrc, int ySrc, DWORD rop);
 
   void Serialize(CArchive& ar) override;
 

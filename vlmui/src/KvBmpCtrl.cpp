@@ -45,9 +45,11 @@ constexpr StrokeOffsets kThick[] = {
     {127, -6, -7, 7, 7, false}, {0, -8, -8, 8, 8, false},
 };
 
+}  // namespace
+
 // The bitmap selected in a memory context, copied onto the target as a
 // DIB: the depth rounded up to a DIB's (1, 4, 8, 24; deeper unchanged).
-int stretchDIBits(CDC* pTarget, int x, int y, int cx, int cy, CDC* pSource, int xSrc, int ySrc, DWORD rop) {
+int KvBmpCtrl::stretchDib(CDC* pTarget, int x, int y, int cx, int cy, CDC* pSource, int xSrc, int ySrc, DWORD rop) {
   CBitmap temporary;
   temporary.CreateCompatibleBitmap(pSource, 10, 10);
   CBitmap* pOwn = pSource->SelectObject(&temporary);
@@ -85,8 +87,6 @@ int stretchDIBits(CDC* pTarget, int x, int y, int cx, int cy, CDC* pSource, int 
   pSource->SelectObject(pOwn);
   return result;
 }
-
-}  // namespace
 
 KvBmpCtrl::KvBmpCtrl() = default;
 
@@ -347,7 +347,7 @@ void KvBmpCtrl::printBitmap(CDC* pDC, int x, int y, int cx, int cy) {
   // The printer's y axis points up: a negative height keeps the picture
   // upright.
   memory.SelectObject(&image);
-  stretchDIBits(pDC, x, y, cx, -cy, &memory, 0, 0, SRCCOPY);
+  stretchDib(pDC, x, y, cx, -cy, &memory, 0, 0, SRCCOPY);
   memory.SelectObject(pOld);
 }
 

@@ -173,14 +173,10 @@ void KvCanvasView::OnDraw(CDC* pDC) {
   }
 }
 
-void KvCanvasView::recalcPageBreaks() {
-  KvServerDoc* doc = getDocument();
-  CSize extent = doc ? doc->getExtent() : CSize(0, 0);
-  m_pageColumns = std::max<int>(1, (extent.cx + m_page.cx - 1) / m_page.cx);
-  m_pageRows = std::max<int>(1, (extent.cy + m_page.cy - 1) / m_page.cy);
-}
+void KvCanvasView::recalcPageBreaks() { updatePageBreaks(); }
 
 void KvCanvasView::drawPageBreaks(CDC* dc) {
+  if (m_pageSize.cx <= 0 || m_pageSize.cy <= 0) return;
   KvServerDoc* doc = getDocument();
   CSize extent = doc ? doc->getExtent() : CSize(0, 0);
   CRect client;
@@ -193,19 +189,18 @@ void KvCanvasView::drawPageBreaks(CDC* dc) {
   int rop = dc->SetROP2(R2_NOT);
   int mode = dc->SetBkMode(TRANSPARENT);
   for (int i = 1; i < m_pageRows; ++i) {
-    dc->MoveTo(0, -i * m_page.cy);
-    dc->LineTo(w, -i * m_page.cy);
+    dc->MoveTo(0, -i * m_pageSize.cy);
+    dc->LineTo(w, -i * m_pageSize.cy);
   }
   for (int i = 1; i < m_pageColumns; ++i) {
-    dc->MoveTo(i * m_page.cx, 0);
-    dc->LineTo(i * m_page.cx, -h);
+    dc->MoveTo(i * m_pageSize.cx, 0);
+    dc->LineTo(i * m_pageSize.cx, -h);
   }
   dc->SetBkMode(mode);
   dc->SetROP2(rop);
   dc->SelectObject(old);
 }
 
-void KvCanvasView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) { CScrollView::OnPrepareDC(pDC, pInfo); }
 
 void KvCanvasView::OnUpdate(CView*, LPARAM, CObject*) {
   KvServerDoc* doc = getDocument();
@@ -312,7 +307,6 @@ void KvCanvasView::spareHook(int) {}
 void KvCanvasView::onRouteZonePressed(KvUIWflStep*) {}
 void KvCanvasView::onRouteContextMenu(int, int, KvUIWflRoute*) {}
 void KvCanvasView::onCanvasContextMenu(UINT, int, int) {}
-void KvCanvasView::printGraphPage(CDC*, CPrintInfo*) {}
 void KvCanvasView::printReportSection1(CDC*, CPrintInfo*, BOOL) {}
 void KvCanvasView::printReportSection2(CDC*, CPrintInfo*, BOOL) {}
 void KvCanvasView::printReportSection3(CDC*, CPrintInfo*, BOOL) {}
