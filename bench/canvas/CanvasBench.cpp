@@ -3,11 +3,16 @@
 // 500 steps), on a 640 by 480 canvas: opening it (node windows, labels and
 // route objects made), painting one screen (which must cost what is shown,
 // whatever the workflow holds), hit-testing a point against every route,
-// and dropping 100 selected nodes (moved, routes laid out again, repainted).
+// dropping 100 selected nodes (moved, routes laid out again, repainted), and
+// printing a 200-step workflow to PDF without the dialog: the graph's pages
+// and a report of every step by name with its routes by target, laid out
+// through the canvas's layout services (time and page count).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <memory>
+
+#include "xebase/foundation/KvObjArray.h"
 
 #include "canvas/KvCanvasState.h"
 #include "canvas/KvCanvasView.h"
@@ -47,6 +52,51 @@ KvRoot* grid(int steps) {
   return root;
 }
 
+// A canvas whose report lists every step by name, then every step's routes
+// by the name of their targets, each entry a block kept whole.
+class ReportingCanvas : public KvCanvasView {
+ public:
+  void printReportSection2(CDC* dc, CPrintInfo*, BOOL draw) override {
+    KvObjArray steps, sorted;
+    getDocument()->getRoot()->getAllUserStepData(steps);
+    sortByName(steps, sorted);
+    CPoint at(0, flowTop());
+    for (int i = 0; i < sorted.GetSize(); ++i) {
+      auto* step = static_cast<KvStepData*>(sorted[i]);
+      CRect rect;
+      drawTextBlock(dc, step->getName() + "\nSubject of " + step->getName(), at.x, at.y, rect, FALSE);
+      keepTogether(at, rect);
+      drawTextBlock(dc, step->getName() + "\nSubject of " + step->getName(), at.x, at.y, rect, draw);
+      advancePage(rect);
+      at = CPoint(0, rect.bottom);
+    }
+    sorted.RemoveAll();
+  }
+  void printReportSection3(CDC* dc, CPrintInfo*, BOOL draw) override {
+    KvObjArray steps, sorted;
+    getDocument()->getRoot()->getAllUserStepData(steps);
+    sortByName(steps, sorted);
+    CPoint at(0, flowTop());
+    for (int i = 0; i < sorted.GetSize(); ++i) {
+      auto* step = static_cast<KvStepData*>(sorted[i]);
+      CObArray routes, byTarget;
+      const KvMapObjToObj& next = step->nextRoutes();
+      for (int n = 0; n < next.getCount(); ++n) routes.Add(next.getEntry(n)->getValue());
+      sortRoutesByTarget(routes, byTarget);
+      for (int r = 0; r < byTarget.GetSize(); ++r) {
+        CString line = step->getName() + " -> " + static_cast<KvTwayRouteData*>(byTarget[r])->nextStep()->getName();
+        CRect rect;
+        drawTextBlock(dc, line, at.x, at.y, rect, FALSE);
+        keepTogether(at, rect);
+        drawTextBlock(dc, line, at.x, at.y, rect, draw);
+        advancePage(rect);
+        at = CPoint(0, rect.bottom);
+      }
+    }
+    sorted.RemoveAll();
+  }
+};
+
 struct Canvas {
   Canvas() {
     ::setenv("VELMORA_DESKTOP_IDLE_MS", "5000", 1);
@@ -54,7 +104,7 @@ struct Canvas {
     frame.CreateEx(0, nullptr, "canvas", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0);
     doc = new GraphDoc;
     doc->m_bAutoDelete = FALSE;
-    view = new KvCanvasView;
+    view = new ReportingCanvas;
     doc->AddView(view);
     view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &frame, 0xE900);
   }
@@ -131,6 +181,15 @@ void BM_CanvasDropHundredNodes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CanvasDropHundredNodes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PrintWorkflowToPdf(benchmark::State& state) {
+  Canvas c;
+  c.open(static_cast<int>(state.range(0)));
+  for (auto _ : state) c.view->printWithoutDialog();
+  state.counters["pages"] = c.view->getTotalPages();
+  state.counters["graph pages"] = c.view->getGraphPageCount();
+}
+BENCHMARK(BM_PrintWorkflowToPdf)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
