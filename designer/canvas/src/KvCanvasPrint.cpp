@@ -143,6 +143,10 @@ void KvCanvasView::runSection(int section, CDC* dc, CPrintInfo* info, BOOL draw)
 
 void KvCanvasView::layoutReport(CPrintInfo* info) {
   m_measuring = TRUE;
+  // The sections are measured in the fonts they print in: a first print
+  // would otherwise measure in the printer's default font and number its
+  // pages for text of another size.
+  createPrintFonts();
   computePageSize();
   if (getPrinterDC()) {
     CDC* dc = m_printerDC.get();
@@ -336,7 +340,12 @@ void KvCanvasView::drawMultiline(CDC* dc, const CString& text, int x, int y, CRe
     if (part == "\r\n") part = " ";
     else if (part.GetLength() >= 2 && part.Right(2) == "\r\n") part = part.Left(part.GetLength() - 2);
     else if (part.GetLength() >= 1 && part.Right(1) == "\n") part = part.Left(part.GetLength() - 1);
-    drawTextBlock(dc, part, x, y, line, draw, flags);
+    // Each line whole on one page: a line drawn across the page's end would
+    // be cut by both pages' clips and lost.
+    drawTextBlock(dc, part, x, y, line, FALSE, flags);
+    CPoint at(x, y);
+    keepTogether(at, line);
+    drawTextBlock(dc, part, x, at.y, line, draw, flags);
     advancePage(line);
     x = line.left;
     y = line.bottom;
@@ -399,7 +408,10 @@ void KvCanvasView::drawCheckBox(CDC* dc, const CString& text, BOOL on, CPoint po
       dc->LineTo(box.right, box.top);
     }
     dc->SelectObject(oldBrush);
-    dc->DrawText(label, &words, DT_WORDBREAK | DT_EXPANDTABS);
+    // Drawn with the page's width to the right, as a text block is: the
+    // measured width may break the last word onto a line of its own.
+    CRect out(words.left, words.top, std::max<int>(words.right, m_pageSize.cx), words.bottom);
+    dc->DrawText(label, &out, DT_WORDBREAK | DT_EXPANDTABS);
   }
   KvBoundsRect joined(box, TRUE);
   joined.add(words);
