@@ -216,7 +216,8 @@ void KvUIWflNode::getDragRects(CDC* dc, CPtrArray& rects, CRect& bounds) {
 
 CRect KvUIWflNode::printAt(CDC* dc, int x, int y, BOOL draw) {
   CRect bitmap;
-  m_bitmap.printAt(dc, x, y, bitmap, draw);
+  // Without a picture the name stands at the position itself.
+  if (!m_bitmap.printAt(dc, x, y, bitmap, draw)) bitmap.SetRect(x, y, x, y);
   CRect out = bitmap;
   if (m_label) {
     CRect text = m_label->drawForPrint(dc, bitmap.right + 6, (bitmap.top + bitmap.bottom) / 2, draw);
