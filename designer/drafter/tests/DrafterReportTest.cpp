@@ -1,0 +1,192 @@
+// The printed workflow report in process, with the designer's texts: the
+// three sections after the graph, the steps by name and the routes by
+// their targets' names, each item whole on one page, and the page count of
+// the PDF printed without the dialog.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "DrafterTestDesktop.h"
+#include "KvWorkflowReport.h"
+#include "canvas/KvCanvasState.h"
+#include "canvas/KvCanvasView.h"
+// The canvas tests' graph document (needs the view declared first).
+#include "GraphDoc.h"
+#include "support/xelanguage.h"
+#include "testsupport/tempdesktop.h"
+#include "xebase/model/KvAuthorControl.h"
+#include "xebase/model/KvOrgStepData.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvTwayRouteData.h"
+#include "xebase/model/KvUserProperties.h"
+#include "xebase/model/KvUserStepData.h"
+
+namespace {
+
+// The canvas printing the designer's report sections.
+class ReportView : public KvCanvasView {
+ public:
+  void printReportSection1(CDC* dc, CPrintInfo*, BOOL draw) override { KvWorkflowReport(*this).printWorkflow(dc, draw); }
+  void printReportSection2(CDC* dc, CPrintInfo*, BOOL draw) override { KvWorkflowReport(*this).printSteps(dc, draw); }
+  void printReportSection3(CDC* dc, CPrintInfo*, BOOL draw) override { KvWorkflowReport(*this).printRoutes(dc, draw); }
+};
+
+// A printer DC that keeps each text drawn and where.
+class RecordingDC : public CDC {
+ public:
+  using CDC::DrawText;
+  int DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) override {
+    if (!(format & DT_CALCRECT)) texts.emplace_back(std::string(text, count < 0 ? std::strlen(text) : count), CRect(*rect));
+    return CDC::DrawText(text, count, rect, format);
+  }
+  std::vector<std::pair<std::string, CRect>> texts;
+};
+
+class DrafterReportTest : public DrafterTestDesktop {
+ protected:
+  void SetUp() override {
+    DrafterTestDesktop::SetUp();
+    texts_ = loadProgramLanguage("DF");
+    ASSERT_NE(texts_, nullptr);
+    AfxSetResourceHandle(texts_);
+    KvCanvasState::get().statusMode = FALSE;
+    ASSERT_TRUE(frame_.CreateEx(0, nullptr, "report", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0));
+    doc_ = new GraphDoc;
+    doc_->m_bAutoDelete = FALSE;
+    view_ = new ReportView;
+    doc_->AddView(view_);
+    ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &frame_, 0xE900));
+    view_->updateScrollSizes();
+  }
+  void TearDown() override {
+    if (frame_.GetSafeHwnd()) frame_.DestroyWindow();
+    delete doc_;
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    AfxSetResourceHandle(nullptr);
+    if (texts_) FreeLibrary(texts_);
+    DrafterTestDesktop::TearDown();
+  }
+  // Steps named in reverse order, each with a participant, a role and two
+  // responses, each routed to the next; the origin routed to the last.
+  void open(int steps) {
+    CString name = "Review", org = "Olga", address = "olga@x";
+    KvRuntimeRoot* root =
+        KvAuthorControl().createTaskway(name, KvRoot::OWNER_LOCAL_STORE, org, address, KvRoot::TYPE_NEW);
+    root->getOrgStepData()->setName("Start");
+    root->getOrgStepData()->setPosition(30, -30);
+    root->getOrgStepData()->getProperties().setSubject("Quarterly budget");
+    root->getOrgStepData()->getProperties().setGeneralText("Please look\r\n\r\nat the figures");
+    std::vector<KvUserStepData*> made;
+    for (int i = steps; i >= 1; --i) {
+      char stepName[16];
+      std::snprintf(stepName, sizeof stepName, "Step %03d", i);
+      KvUserStepData* step = root->newUserStepData(stepName, KvStepData::ORDINARY_STEP);
+      step->setPosition(200 + (i % 5) * 150, -30 - (i / 5) * 150);
+      step->getProperties().getUsers().Add(new KvUserProperties("Ann", "ann@x", KvUserProperties::USER_PROP));
+      step->getProperties().getUsers().Add(new KvUserProperties("Clerks", KvUserProperties::SHARED_ROLE_PROP));
+      step->getProperties().getResponses().Add("yes");
+      step->getProperties().getResponses().Add("no");
+      made.push_back(step);
+    }
+    root->newKvTwayRouteData("", root->getOrgStepData(), made.front());
+    for (size_t i = 0; i + 1 < made.size(); ++i) root->newKvTwayRouteData("", made[i], made[i + 1])->getResponses().Add("go on");
+    doc_->setRoot(root);
+    doc_->createNodeWindows(view_);
+    doc_->createRouteObjects(view_);
+    doc_->setExtent(0, 0);
+    doc_->SetPathName("C:\\flows\\Budget.wf", FALSE);
+    view_->OnUpdate(nullptr, 0, nullptr);
+  }
+  std::vector<std::string> pdfFiles() {
+    std::vector<std::string> files;
+    std::string dir = desktop_->driveC() + "/PRINTS";
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".pdf") files.push_back(dir + "/" + name);
+      }
+      closedir(d);
+    }
+    return files;
+  }
+  // The texts each page shows in its body, page by page, in drawing order.
+  std::vector<std::vector<std::pair<std::string, CRect>>> bodies(int total) {
+    RecordingDC dc;
+    EXPECT_TRUE(dc.Attach(CreateDCA("PDF", "PDF Printer", (dir_ + "/").c_str(), nullptr)));
+    dc.m_bPrinting = TRUE;
+    CPrintInfo info;
+    info.m_nFromPage = 1;
+    info.m_nToPage = total;
+    std::vector<std::vector<std::pair<std::string, CRect>>> pages;
+    for (int p = 1; p <= total; ++p) {
+      info.m_nCurPage = p;
+      view_->OnPrepareDC(&dc, &info);
+      info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+      dc.DPtoLP(&info.m_rectDraw);
+      dc.texts.clear();
+      view_->OnPrint(&dc, &info);
+      int h = view_->getPageSize().cy;
+      std::vector<std::pair<std::string, CRect>> shown;
+      for (const auto& [t, r] : dc.texts)
+        if (r.top <= 0 && r.top > -h) shown.emplace_back(t, r);
+      pages.push_back(shown);
+    }
+    return pages;
+  }
+
+  HINSTANCE texts_ = nullptr;
+  CWnd frame_;
+  GraphDoc* doc_ = nullptr;
+  ReportView* view_ = nullptr;
+};
+
+TEST_F(DrafterReportTest, SectionsFollowTheGraphStepsByNameAndNoItemSplits) {
+  open(40);
+  size_t before = pdfFiles().size();
+  view_->printWithoutDialog();
+  int graph = view_->getGraphPageCount(), total = view_->getTotalPages();
+  ASSERT_GE(graph, 1);
+  EXPECT_EQ(view_->getSectionFirst(1), graph + 1);
+  EXPECT_EQ(view_->getSectionFirst(2), view_->getSectionLast(1) + 1);
+  EXPECT_EQ(view_->getSectionFirst(3), view_->getSectionLast(2) + 1);
+  EXPECT_GT(view_->getSectionLast(2), view_->getSectionFirst(2));  // 40 steps take pages
+  EXPECT_EQ(total, view_->getSectionLast(3));
+  std::vector<std::string> files = pdfFiles();
+  ASSERT_EQ(files.size(), before + 1);
+
+  auto pages = bodies(total);
+  int h = view_->getPageSize().cy;
+  std::vector<std::string> flow;
+  for (int p = graph + 1; p <= total; ++p) {
+    for (const auto& [t, r] : pages[p - 1]) {
+      EXPECT_GE(r.bottom, -h) << "page " << p << ": '" << t << "' runs past the page";
+      flow.push_back(t);
+    }
+  }
+  // The workflow section: its heading, the subject, the text line by line
+  // (its empty line a blank).
+  auto at = [&](const std::string& t) { return std::find(flow.begin(), flow.end(), t) - flow.begin(); };
+  ASSERT_LT(at("Workflow"), static_cast<long>(flow.size()));
+  EXPECT_LT(at("Workflow"), at("Subject: Quarterly budget"));
+  EXPECT_EQ(at("Please look") + 2, at("at the figures"));
+  // The steps by name, then the routes by their targets.
+  ASSERT_LT(at("Steps"), at("Routes"));
+  std::vector<std::string> stepNames;
+  for (long i = at("Steps"); i < at("Routes"); ++i)
+    if (flow[i].rfind("Step ", 0) == 0) stepNames.push_back(flow[i]);
+  ASSERT_EQ(stepNames.size(), 40u);
+  EXPECT_TRUE(std::is_sorted(stepNames.begin(), stepNames.end()));
+  EXPECT_EQ(stepNames.front(), "Step 001");
+  // Each route: its source, "routes to", its target, its responses.
+  long routes = at("Routes");
+  std::vector<std::string> firstRoute(flow.begin() + routes + 1, flow.begin() + routes + 8);
+  EXPECT_EQ(firstRoute, (std::vector<std::string>{" ", "Step 002", "routes to", "Step 001", "on the responses:", "go on", " "}));
+}
+
+}  // namespace
