@@ -35,6 +35,10 @@ class CDrafterView : public KvCanvasView {
   void confirmNewStep(KvUIWflStep* node) override;
   void trackRoute(CPoint point) override;
   void finishRoute(CPoint point) override;
+  // The printed report after the graph (CDrafterViewPrint.cpp).
+  void printReportSection1(CDC* dc, CPrintInfo* info, BOOL draw) override;
+  void printReportSection2(CDC* dc, CPrintInfo* info, BOOL draw) override;
+  void printReportSection3(CDC* dc, CPrintInfo* info, BOOL draw) override;
 
   // The first route of the document hit at the client point, or none.
   KvUIWflRoute* routeAt(CPoint point);
@@ -76,6 +80,8 @@ class CDrafterView : public KvCanvasView {
   afx_msg void OnUpdatePaste(CCmdUI* pCmdUI);
   afx_msg void OnContextHelp();
   afx_msg void OnStepHelp(UINT nID);
+  // The whole workflow on the default printer, without the print dialog.
+  afx_msg void OnPrintAll();
 
   KvUIWflStep* routeSource = nullptr;
   KvUIWflStep* routeTarget = nullptr;

@@ -266,4 +266,31 @@ TEST_F(DrafterDriveTest, WorkflowFilesOpenFromTheShellAndFromADrop) {
   EXPECT_TRUE(vlm::test::processEnds(static_cast<pid_t>(pid), 10s));
 }
 
+// Print (12447) prints the whole workflow on the desktop's printer without
+// the dialog: one new PDF file for each print, named after the document,
+// with the graph's page and a page for each report section.
+TEST_F(DrafterDriveTest, PrintWritesOnePdfOfTheGraphAndTheReportForEachPrint) {
+  std::string path = vlm::windowsPath(flows_ + "/Budget Plan.wf");
+  saveWorkflow(path, "Budget");
+  HWND frame = start({"-s", path}, "Budget Plan.wf - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  std::string prints = desktop_->driveC() + "/PRINTS/";
+  size_t boxes = boxTexts().size();
+  for (const char* made : {"Budget Plan.wf.pdf", "Budget Plan.wf (2).pdf"}) {
+    SCOPED_TRACE(made);
+    EXPECT_EQ(vlmctl({"send", id(frame), std::to_string(WM_COMMAND), "12447", "0"}), 0);
+    std::string pdf;
+    ASSERT_TRUE(eventually([&] {
+      std::ifstream in(prints + made, std::ios::binary);
+      pdf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      return pdf.find("%%EOF") != std::string::npos;
+    }));
+    size_t pages = 0;
+    for (size_t at = pdf.find("/Type /Page "); at != std::string::npos; at = pdf.find("/Type /Page ", at + 1)) ++pages;
+    EXPECT_EQ(pages, 4u);
+  }
+  EXPECT_EQ(boxTexts().size(), boxes) << "printing asked nothing";
+  close(frame);
+}
+
 }  // namespace
