@@ -189,7 +189,7 @@ void BM_PrintWorkflowToPdf(benchmark::State& state) {
   state.counters["pages"] = c.view->getTotalPages();
   state.counters["graph pages"] = c.view->getGraphPageCount();
 }
-BENCHMARK(BM_PrintWorkflowToPdf)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PrintWorkflowToPdf)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

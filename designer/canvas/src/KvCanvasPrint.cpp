@@ -233,9 +233,24 @@ void KvCanvasView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
 void KvCanvasView::printGraphPage(CDC* dc, CPrintInfo*) {
   CFont* old = m_textFont.GetSafeHandle() ? dc->SelectObject(&m_textFont) : nullptr;
   OnDraw(dc);
+  // Only the nodes that reach into this page print: a page costs what it
+  // shows, however large the graph.
+  CRect clip;
+  dc->GetClipBox(&clip);
+  KvBoundsRect page(TRUE);
+  page.SetRect(std::min(clip.left, clip.right) - 20, std::max(clip.top, clip.bottom) + 20,
+               std::max(clip.left, clip.right) + 20, std::min(clip.top, clip.bottom) - 20);
   KvServerDoc* doc = getDocument();
-  for (int i = 0; doc && i < doc->getNodes().GetSize(); ++i)
-    static_cast<KvUIWflNode*>(doc->getNodes().GetAt(i))->printNode(dc);
+  for (int i = 0; doc && i < doc->getNodes().GetSize(); ++i) {
+    auto* node = static_cast<KvUIWflNode*>(doc->getNodes().GetAt(i));
+    CRect extent = node->getExtent();
+    KvBoundsRect box(TRUE);
+    box.SetRect(std::min(extent.left, extent.right), std::max(extent.top, extent.bottom),
+                std::max(extent.left, extent.right), std::min(extent.top, extent.bottom));
+    KvBoundsRect meet(TRUE);
+    if (!meet.intersectionOf(box, page)) continue;
+    node->printNode(dc);
+  }
   if (old) dc->SelectObject(old);
 }
 
