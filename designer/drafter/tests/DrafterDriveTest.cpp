@@ -278,13 +278,16 @@ TEST_F(DrafterDriveTest, PrintWritesOnePdfOfTheGraphAndTheReportForEachPrint) {
   size_t boxes = boxTexts().size();
   for (const char* made : {"Budget Plan.wf.pdf", "Budget Plan.wf (2).pdf"}) {
     SCOPED_TRACE(made);
-    EXPECT_EQ(vlmctl({"send", id(frame), std::to_string(WM_COMMAND), "12447", "0"}), 0);
+    // Posted: a print of pages at 300 dpi may outlast a sent message's wait.
+    EXPECT_EQ(vlmctl({"post", id(frame), std::to_string(WM_COMMAND), "12447", "0"}), 0);
     std::string pdf;
-    ASSERT_TRUE(eventually([&] {
+    auto until = std::chrono::steady_clock::now() + 120s;
+    while (pdf.find("%%EOF") == std::string::npos && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(100ms);
       std::ifstream in(prints + made, std::ios::binary);
       pdf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      return pdf.find("%%EOF") != std::string::npos;
-    }));
+    }
+    ASSERT_NE(pdf.find("%%EOF"), std::string::npos) << "no finished PDF";
     size_t pages = 0;
     for (size_t at = pdf.find("/Type /Page "); at != std::string::npos; at = pdf.find("/Type /Page ", at + 1)) ++pages;
     EXPECT_EQ(pages, 4u);
