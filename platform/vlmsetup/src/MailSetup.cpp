@@ -40,6 +40,7 @@ void setUpMail(MailOptions options, const std::string& installDirectory, Report&
   if (!options.postOffice.empty() && options.user.empty() && terminal) options.user = ask("Mail user's address: ");
   registerObjects(installDirectory, "QP16TOOLBOX.DLL", "KvQP16.ToolBox", report);
   registerObjects(installDirectory, "QPOBJECTS.DLL", "QuillPost.Session", report);
+  registerObjects(installDirectory, "QPADDRBK.DLL", "QuillPost.AddressBook", report);
   if (options.postOffice.empty() || options.user.empty()) {
     report.kept("no post office or mail user (vlmsetup --postoffice DIR --mail-user ADDRESS)");
     return;

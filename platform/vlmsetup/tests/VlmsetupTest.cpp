@@ -118,7 +118,7 @@ TEST_F(VlmsetupTest, TheDesktopsMailUserOnItsPostOffice) {
   auto run = runProgram({"vlmsetup", "--postoffice", po, "--mail-user", "alice", "--mail-name", "Alice Able"});
   ASSERT_EQ(0, run.exitCode) << run.output;
   for (const char* line : {"made  post office ", "made  mail user alice (Alice Able)", "set   KvQP16.ToolBox = ",
-                           "set   QuillPost.Session = "})
+                           "set   QuillPost.Session = ", "set   QuillPost.AddressBook = "})
     EXPECT_NE(std::string::npos, run.output.find(line)) << line << "\n" << run.output;
   EXPECT_TRUE(vlm::po::PostOffice(po).mailbox("alice").exists());
   auto mail = vlm::po::readDesktopMail();
@@ -126,6 +126,7 @@ TEST_F(VlmsetupTest, TheDesktopsMailUserOnItsPostOffice) {
   EXPECT_EQ("alice", mail.user);
   EXPECT_NE("(no key)", setting("KvQP16.ToolBox\\CLSID"));
   EXPECT_NE("(no key)", setting("QuillPost.Session\\CLSID"));
+  EXPECT_NE("(no key)", setting("QuillPost.AddressBook\\CLSID"));
 
   // A refresh keeps the desktop's mail; another user on the same post
   // office joins it.
