@@ -127,10 +127,14 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (HWND edit = editOf(hwnd)) return SendMessageA(edit, msg, wParam, lParam);
       return 0;
     case WM_COMMAND:
-      // The edit's change notices go on to the control's parent as its own.
-      if (LOWORD(wParam) == kEditId && HIWORD(wParam) == EN_CHANGE)
+      // The edit's text is the control's own title too, so that other
+      // programs read it; its change notices go on to the control's parent
+      // as the control's.
+      if (LOWORD(wParam) == kEditId && HIWORD(wParam) == EN_CHANGE) {
+        DefWindowProcA(hwnd, WM_SETTEXT, 0, LPARAM(textOf(editOf(hwnd)).c_str()));
         if (HWND parent = GetParent(hwnd))
           SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_CHANGE), LPARAM(hwnd));
+      }
       return 0;
     case QPNCC_GETREPLY: {
       auto* reply = reinterpret_cast<DWORD*>(lParam);
