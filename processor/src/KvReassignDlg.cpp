@@ -4,7 +4,11 @@
 
 #include "CVlmRuntimeApp.h"
 #include "vlmui/KvAddressEntry.h"
+#include "support/xecommon.h"
 #include "vlmui/KvContextHelp.h"
+#include "vlmui/KvQpAddressEntry.h"
+#include "vlmui/KvQpOrb.h"
+#include "xebase/foundation/KvUtil.h"
 #include "xebase/model/KvEMailUserInfo.h"
 
 namespace {
@@ -53,6 +57,18 @@ KvReassignDlg::KvReassignDlg(UINT templateId, CWnd* parent, int mode)
 KvReassignDlg::~KvReassignDlg() {
   delete m_addressControl;
   delete m_newUser;
+  if (isQuillPost5()) releaseQpOrb();
+}
+
+INT_PTR KvReassignDlg::DoModal() {
+  if (isQuillPost5()) {
+    HRESULT hr = initQpOrb();
+    if (FAILED(hr)) {
+      writeDebugLog(DBG_TRACE, "dlgreass:DoModal failed to init QPORB 0x%lx\r\n", static_cast<unsigned long>(hr));
+      return 0;
+    }
+  }
+  return CDialog::DoModal();
 }
 
 CString KvReassignDlg::getNewUserName() const { return m_newUser ? m_newUser->getName() : CString(); }
@@ -80,8 +96,14 @@ BOOL KvReassignDlg::OnInitDialog() {
     placeholder->GetWindowRect(&place);
     ScreenToClient(&place);
   }
-  // Sorted, one address.
-  m_addressControl = new KvAddressEntry(TRUE, FALSE);
+  // Sorted, one address. The partner's objects are slow to start: the
+  // user sees the wait cursor meanwhile.
+  if (m_templateId == IDD_REASSIGN_PARTNER) {
+    CWaitCursor wait;
+    m_addressControl = new KvQpAddressEntry(this, TRUE, FALSE);
+  } else {
+    m_addressControl = new KvAddressEntry(TRUE, FALSE);
+  }
   if (m_addressControl->create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, this, IDC_ADDRESS_ENTRY)) {
     if (placeholder)
       m_addressControl->SetWindowPos(placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

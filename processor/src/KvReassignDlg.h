@@ -26,6 +26,9 @@ class KvReassignDlg : public CDialog {
   CEdit m_noteEdit;
   CString m_note;
 
+  // With mail type 4 the partner's objects come up first; when they cannot,
+  // the dialog is not shown and 0 is answered.
+  INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   void DoDataExchange(CDataExchange* pDX) override;

@@ -312,6 +312,32 @@ TEST_F(WorkItemDialogTest, ReassignSendsTheItemToTheUserWhoseTypedNameResolves) 
   EXPECT_NE(received.find("in the in-box: step Review"), std::string::npos) << received;
 }
 
+// The partner edition (mail type 4) reassigns through the partner's entry:
+// a name it cannot resolve is refused, and the first letters of a name in
+// the post office's address book hand the item to that user.
+TEST_F(WorkItemDialogTest, ThePartnerEditionReassignsToACompletedName) {
+  std::string dave = other("dave", "Dave Dunn");
+  setting(bob_, "Velmora1.0\\Messaging\\Type", "4");
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string reassign = openReassign(dialog);
+  ASSERT_FALSE(reassign.empty());
+
+  reassignTo(reassign, "Nobody Known");
+  std::string boxes = ctl({"boxes"});
+  EXPECT_NE(boxes.find("Recipient name is not valid."), std::string::npos) << boxes;
+  EXPECT_TRUE(windowThere(kReassignTitle));
+  EXPECT_EQ(text(reassign, 10153), "Nobody Known");
+
+  ctl({"type", control(reassign, 11449), "Over to you, Dave"});
+  reassignTo(reassign, "Dav");
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+  // The edition sends the item as the partner client's task.
+  EXPECT_EQ(traffic("dave"), (Lines{"QP.MESSAGE.TASK.IPC.KORVANE VLM.GRAPH|Graph: Budget 2027",
+                                    "QP.MESSAGE.TASK.IPM.KORVANE VLM.READER|Work Item: Budget 2027"}));
+}
+
 // A cancelled reassign leaves the item as it was, the status tracker still
 // open; a hand-over that could not be sent (the new user's mailbox is not
 // there) is told, and the item stays open with its participant, who
