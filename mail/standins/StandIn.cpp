@@ -10,15 +10,23 @@
 // "<name> <pid> end". A name listed in VLM_STANDIN_STUBBORN
 // (comma-separated) ignores 2030 and WM_CLOSE; one in VLM_STANDIN_HANG stops
 // answering when it gets 2030.
+//
+// The tracker started by a work item (-R window -M file) keeps the
+// hand-shake: it notes "copy" when the instance copy is there and deletes
+// it as TRACKER does, reports its window to the work item's with 2032, notes
+// 2025, and reports its end with 2031. A name listed in VLM_STANDIN_QUIET
+// never reports its window (a tracker still on its way).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "kernel/desktop.h"
+#include "kernel/winbase.h"
 #include "resources/styles.h"
 #include "support/xewindows.h"
 
@@ -44,6 +52,7 @@ constexpr Role kRoles[] = {
 
 std::string self;
 std::string copied;  // the last WM_COPYDATA's text
+HWND reportTo = nullptr;  // the work item's window, for the tracker's hand-shake
 
 void note(const std::string& what) {
   std::string line = self + " " + std::to_string(getpid()) + " " + what + "\n";
@@ -74,7 +83,11 @@ LRESULT CALLBACK standInProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       note("got WM_CLOSE");
       if (!listedIn("VLM_STANDIN_STUBBORN")) DestroyWindow(hwnd);
       return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_DESTROY:
+      if (reportTo) SendMessageA(reportTo, WM_USERPUBLIC_STATUS_CLOSED, 0, reinterpret_cast<LPARAM>(hwnd));
+      PostQuitMessage(0);
+      return 0;
+    case WM_USERPUBLIC_SETFOCUS: note("got 2025"); return 0;
     case WM_USER + 1: note("got 1025"); return 0;
     case WM_COPYDATA: {
       // The in-box's refresh: the key, then 2027 or 2028.
@@ -98,15 +111,19 @@ int main(int argc, char** argv) {
   for (const Role& r : kRoles)
     if (self == r.name) role = r;
 
-  std::string title = role.title, arguments;
+  std::string title = role.title, arguments, instanceCopy;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--title") == 0 && i + 1 < argc) {
       title = argv[++i];
       continue;
     }
+    if (self == "tracker" && i + 1 < argc && std::strcmp(argv[i], "-R") == 0)
+      reportTo = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoul(argv[i + 1], nullptr, 10)));
+    if (self == "tracker" && i + 1 < argc && std::strcmp(argv[i], "-M") == 0) instanceCopy = argv[i + 1];
     arguments += std::string(" ") + argv[i];
   }
   note("start" + arguments);
+  if (!instanceCopy.empty() && DeleteFileA(instanceCopy.c_str())) note("copy");
   // The delivery program runs once: a second start wakes the first.
   if (self == "taskdrop") {
     if (HWND first = FindWindowA(XE_DELIVERY_CLASS, nullptr)) {
@@ -125,6 +142,8 @@ int main(int argc, char** argv) {
     note("no window");
     return 1;
   }
+  if (reportTo && !listedIn("VLM_STANDIN_QUIET"))
+    SendMessageA(reportTo, WM_USERPUBLIC_WINDOW_HWND, 0, reinterpret_cast<LPARAM>(hwnd));
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
   note("end");

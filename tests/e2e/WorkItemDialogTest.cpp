@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -44,15 +46,80 @@ class WorkItemDialogTest : public TaskrunRoad {
   }
   void TearDown() override {
     taskruns_.clear();
+    // Trackers outlive the TASKRUN that started them when it was killed.
+    for (const auto& [pid, what] : trackerLog())
+      if (what.rfind("start", 0) == 0) ::kill(pid, SIGKILL);
     TaskrunRoad::TearDown();
   }
   // TASKRUN as the mail hooks start it for the item; the dialog's handle.
   std::string openItem() { return openItem(key_); }
-  std::string openItem(const std::string& key) {
+  std::string openItem(const std::string& key, std::vector<std::string> env = {}) {
+    env.push_back("VELMORA_DESKTOP=" + at_);
     taskruns_.push_back(std::make_unique<vlm::test::ChildProcess>(
-        std::vector<std::string>{vlm::test::binDir() + "/taskrun", "-k", key},
-        std::vector<std::string>{"VELMORA_DESKTOP=" + at_}));
+        std::vector<std::string>{vlm::test::binDir() + "/taskrun", "-k", key}, env));
     return ctl({"wait", "-t", kTitle, "--timeout", "60000"});
+  }
+  // The status tracker's stand-in where the desktop's programs are found.
+  void placeTracker() {
+    std::string dir = at_ + "/drive_c/WINDOWS";
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_symlink(helperPath("vlm_standin"), dir + "/tracker");
+  }
+  // What the trackers noted, by process: (pid, "start -R ...", "got 2025", ...).
+  std::vector<std::pair<pid_t, std::string>> trackerLog() const {
+    std::vector<std::pair<pid_t, std::string>> lines;
+    std::istringstream in(vlm::test::readFile(at_ + "/drive_c/standins.log"));
+    for (std::string l; std::getline(in, l);) {
+      if (l.rfind("tracker ", 0) != 0) continue;
+      size_t at = l.find(' ', 8);
+      if (at != std::string::npos) lines.push_back({std::atoi(l.c_str() + 8), l.substr(at + 1)});
+    }
+    return lines;
+  }
+  // How many of the trackers' lines begin with `what`.
+  int noted(const std::string& what) const {
+    int n = 0;
+    for (const auto& line : trackerLog()) n += line.second.rfind(what, 0) == 0;
+    return n;
+  }
+  static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds within = 20s) {
+    for (auto end = std::chrono::steady_clock::now() + within; !condition();) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+  // The copies of instances in the desktop's temporary folder.
+  int instanceCopies() const {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(at_ + "/drive_c")) {
+      std::string name = entry.path().filename().string();
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (name != "temp") continue;
+      for (const auto& file : std::filesystem::directory_iterator(entry.path())) {
+        std::string f = file.path().filename().string();
+        n += f.size() > 6 && (f[0] == 'X' || f[0] == 'x') && (f[1] == 'E' || f[1] == 'e') &&
+             f.compare(f.size() - 4, 4, ".tmp") == 0;
+      }
+    }
+    return n;
+  }
+  // A key's default value below HKEY_CLASSES_ROOT on a desktop.
+  static std::string classesValue(const std::string& desktop, const std::string& key) {
+    std::string previous = ::getenv("VELMORA_DESKTOP");
+    ::setenv("VELMORA_DESKTOP", desktop.c_str(), 1);
+    char text[64] = "";
+    LONG size = sizeof text;
+    LONG r = RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), text, &size);
+    ::setenv("VELMORA_DESKTOP", previous.c_str(), 1);
+    return r == ERROR_SUCCESS ? text : "(missing)";
+  }
+  // The number of boxes the desktop's programs showed with this text.
+  int boxesSaying(const std::string& text) {
+    std::string log = ctl({"boxes"});
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
   }
   // vlmctl on the participant's desktop; its output without the last
   // newline.
@@ -283,6 +350,52 @@ TEST_F(WorkItemDialogTest, TheCloseRequestEndsAnOpenReassignAndSuspendsTheItem) 
   EXPECT_EQ(line(client({"key"}), "KEY"), key_);
 }
 
+// Status starts the status tracker with the dialog's window and a copy of
+// the instance; the tracker reports its window (2032), after which Status
+// only brings it forward (2025). Its end is heard from that window alone
+// (2031), and leaving the item closes it (2030).
+TEST_F(WorkItemDialogTest, TheStatusTrackerKeepsItsHandShakeWithTheDialog) {
+  placeTracker();
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string status = control(dialog, 14050);
+  ctl({"click", status});
+  ASSERT_TRUE(waitFor([&] { return noted("copy") == 1; })) << "the tracker gets the instance copy";
+  EXPECT_EQ(instanceCopies(), 0) << "the tracker deleted it";
+  // Once the window is reported, Status brings it forward and starts none.
+  ASSERT_TRUE(waitFor([&] {
+    ctl({"click", status});
+    return waitFor([&] { return noted("got 2025") > 0; }, 500ms);
+  }));
+  EXPECT_EQ(noted("start -R " + std::to_string(std::stoul(dialog, nullptr, 0)) + " -M "), 1);
+
+  // A stranger's window closing is not the tracker's.
+  EXPECT_EQ(ctl({"send", dialog, "2031", "0", "12345"}), "0");
+  int forward = noted("got 2025");
+  ctl({"click", status});
+  EXPECT_TRUE(waitFor([&] { return noted("got 2025") == forward + 1; }));
+  EXPECT_EQ(noted("start"), 1);
+
+  // The tracker closed by its user: the next Status starts another.
+  std::string tracker = ctl({"wait", "-t", "QuillPost Velmora Professional Status Tracking", "--timeout", "20000"});
+  ctl({"post", tracker, "16"});  // WM_CLOSE
+  ASSERT_TRUE(waitFor([&] { return noted("end") == 1; }));
+  ctl({"click", status});
+  ASSERT_TRUE(waitFor([&] { return noted("copy") == 2; }));
+
+  // Cancel suspends the item and closes the tracker it shows.
+  ASSERT_TRUE(waitFor([&] {
+    ctl({"click", status});
+    return waitFor([&] { return noted("got 2025") > forward + 1; }, 500ms);
+  }));
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(waitFor([&] { return noted("got 2030") == 1 && noted("end") == 2; }));
+  EXPECT_EQ(noted("start"), 2);
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
+}
+
 // Reassign: a typed name the mail system does not know is refused and the
 // dialog stays for a correction; a name it resolves takes the item, with
 // the note, to that user's mailbox, and the work item dialog goes.
@@ -486,6 +599,65 @@ TEST_F(WorkItemDialogTest, TheAcceptedNoticeComesUntilItIsSwitchedOff) {
   EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", kReassignTitle, "--gone", "--timeout", "20000"}).exitCode, 0);
   ctl({"click", control(dialog, IDCANCEL)});
   EXPECT_TRUE(gone());
+// A tracker that cannot be started is told and leaves no copy of the
+// instance behind; pressing Status again while one is on its way (not yet
+// reported) starts no second one.
+TEST_F(WorkItemDialogTest, StatusStartsOneTrackerAndCleansUpWhenItCannotStart) {
+  std::string dialog = openItem(key_, {"VLM_STANDIN_QUIET=tracker"});
+  ASSERT_FALSE(dialog.empty());
+  std::string status = control(dialog, 14050);
+  int copies = instanceCopies();
+  ctl({"click", status});
+  EXPECT_TRUE(waitFor([&] { return boxesSaying("The status tracker could not be started.") == 1; }));
+  EXPECT_EQ(instanceCopies(), copies);
+
+  placeTracker();
+  ctl({"click", status});
+  ctl({"click", status});
+  ASSERT_TRUE(waitFor([&] { return noted("copy") == 1; }));
+  ctl({"click", status});
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(noted("start"), 1);
+  EXPECT_EQ(boxesSaying("The status tracker could not be started."), 1);
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+}
+
+// A completion that fails in the store (a file call refused) is told; the
+// dialog still answers its buttons and the close request, the item is kept
+// as stored, and the partner edition's flag holds only the other program's
+// bit. Done again, it completes.
+TEST_F(WorkItemDialogTest, ACompletionThatFailsKeepsTheItemAndTheDialogAnswering) {
+  // The first open saves the viewed flag; the failure is the completion's.
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  ctl({"click", control(dialog, IDCANCEL)});
+  ASSERT_TRUE(gone());
+  ASSERT_TRUE(noTaskrunOnBob());
+  setting(bob_, "QPWF\\WorkflowBeingSent", "1");
+
+  dialog = openItem(key_, {"VLM_FAULT=rename:1:112:" + bob_ + "/drive_c/"});
+  ASSERT_FALSE(dialog.empty());
+  std::string before = ctl({"boxes"});
+  ctl({"select", control(dialog, 14054), "--index", "0"});
+  ctl({"click", control(dialog, IDOK)});
+  EXPECT_TRUE(waitFor([&] { return ctl({"boxes"}).size() > before.size(); })) << "the failure is told";
+  EXPECT_FALSE(gone(1s));
+  EXPECT_EQ(itemsToCarol(), 0u);
+  EXPECT_EQ(classesValue(bob_, "QPWF\\WorkflowBeingSent"), "1");
+  // The close request is obeyed: suspended, the item still bob's.
+  ctl({"send", dialog, "2030"});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
+
+  dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  ctl({"select", control(dialog, 14054), "--index", "0"});
+  ctl({"click", control(dialog, IDOK)});
+  EXPECT_TRUE(gone());
+  EXPECT_EQ(itemsToCarol(), 1u);
 }
 
 }  // namespace
