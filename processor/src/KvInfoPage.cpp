@@ -1,6 +1,7 @@
 #include "KvInfoPage.h"
 
-#include "xebase/foundation/KvUtil.h"
+#include "afx/afxmodule.h"
+#include "resources/winresrc.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvStepData.h"
 
@@ -9,15 +10,15 @@ namespace {
 constexpr UINT IDD_PREVIOUS_USERS = 14005;
 constexpr UINT IDC_ROWS = 11413;
 constexpr UINT IDC_DETAIL = 11414;
-constexpr UINT IDS_NOT_YET_RESPONDED = 10026;
-constexpr UINT IDS_OTHER_ROUTE = 10027;
 constexpr UINT IDS_COLUMNS[] = {11737, 11738, 11739};
+constexpr UINT IDI_ANSWERED = 11007, IDI_NOT_ANSWERED = 11008;
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(KvInfoPage, KvBaseTabbedDialogPage)
   ON_NOTIFY(NM_CLICK, IDC_ROWS, OnRowClick)
   ON_NOTIFY(LVN_KEYDOWN, IDC_ROWS, OnRowKey)
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 KvInfoPage::KvInfoPage(UINT templateId) : KvBaseTabbedDialogPage(templateId) {}
@@ -26,17 +27,8 @@ void KvInfoPage::init(KvRuntimeRoot* instance, KvStepData* step, CFont* font) {
   m_instance = instance;
   m_step = step;
   m_font = font;
-  m_rows = collectPreviousUsers(step);
-}
-
-CString KvInfoPage::stateText(const KvInfoProp& row) {
-  CString text;
-  switch (row.kind) {
-    case KvInfoProp::RESPONDED: cTimeToCString(row.doneTime, text); break;
-    case KvInfoProp::NOT_YET_RESPONDED: text.LoadString(IDS_NOT_YET_RESPONDED); break;
-    case KvInfoProp::OTHER_ROUTE: text.LoadString(IDS_OTHER_ROUTE); break;
-  }
-  return text;
+  m_orphan = instance && instance->isOrphan();
+  m_rows = collectPreviousUsers(step, m_orphan);
 }
 
 BOOL KvInfoPage::OnInitDialog() {
@@ -63,15 +55,34 @@ void KvInfoPage::insertColumns() {
 }
 
 void KvInfoPage::buildList() {
+  // One picture per row, answered or not, in the row's own slot.
+  auto* images = new CImageList;
+  images->Create(16, 16, ILC_MASK, getRowCount(), 2);
+  for (const KvInfoProp& row : m_rows) {
+    LPCTSTR name = MAKEINTRESOURCE(row.isAnswered() ? IDI_ANSWERED : IDI_NOT_ANSWERED);
+    images->Add(static_cast<HICON>(::LoadImageA(AfxFindResourceHandle(name, RT_GROUP_ICON), name, IMAGE_ICON, 16, 16, 0)));
+  }
+  m_list.SetImageList(images, LVSIL_SMALL);
+  delete m_images;
+  m_images = images;
   insertColumns();
   for (int i = 0; i < getRowCount(); ++i) {
     const KvInfoProp& row = m_rows[static_cast<size_t>(i)];
-    m_list.InsertItem(i, row.name);
+    m_list.InsertItem(i, row.name, i);
     m_list.SetItemText(i, 1, row.response);
-    m_list.SetItemText(i, 2, stateText(row));
+    m_list.SetItemText(i, 2, row.getStateText());
   }
   selectRow(0);
 }
+
+void KvInfoPage::OnDestroy() {
+  if (m_list.GetSafeHwnd()) m_list.SetImageList(nullptr, LVSIL_SMALL);
+  delete m_images;
+  m_images = nullptr;
+  KvBaseTabbedDialogPage::OnDestroy();
+}
+
+KvInfoPage::~KvInfoPage() { delete m_images; }
 
 void KvInfoPage::selectRow(int index) {
   if (index < 0 || index >= getRowCount()) return;
@@ -82,7 +93,7 @@ void KvInfoPage::selectRow(int index) {
 
 void KvInfoPage::showRowDetail(int index) {
   if (index < 0 || index >= getRowCount() || !m_detail.GetSafeHwnd()) return;
-  m_detail.SetWindowText(m_rows[static_cast<size_t>(index)].comments);
+  m_detail.SetWindowText(m_rows[static_cast<size_t>(index)].getDetailText());
 }
 
 void KvInfoPage::OnRowClick(NMHDR*, LRESULT* result) {

@@ -15,6 +15,7 @@ class KvStepData;
 class KvInfoPage : public KvBaseTabbedDialogPage {
  public:
   explicit KvInfoPage(UINT templateId);
+  ~KvInfoPage() override;
 
   // Keeps them and builds the rows, before the page window exists.
   void init(KvRuntimeRoot* instance, KvStepData* step, CFont* font);
@@ -27,10 +28,10 @@ class KvInfoPage : public KvBaseTabbedDialogPage {
   void buildList();
   void selectRow(int index);
   void showRowDetail(int index);
-  static CString stateText(const KvInfoProp& row);
 
   afx_msg void OnRowClick(NMHDR* header, LRESULT* result);
   afx_msg void OnRowKey(NMHDR* header, LRESULT* result);
+  afx_msg void OnDestroy();
 
   CListCtrl m_list;
   CEdit m_detail;
@@ -39,6 +40,8 @@ class KvInfoPage : public KvBaseTabbedDialogPage {
   KvRuntimeRoot* m_instance = nullptr;
   KvStepData* m_step = nullptr;
   CFont* m_font = nullptr;
+  CImageList* m_images = nullptr;  // the rows' pictures, owned
+  BOOL m_orphan = FALSE;
 
   DECLARE_MESSAGE_MAP()
 };

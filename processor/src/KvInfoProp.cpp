@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "xebase/foundation/KvUtil.h"
 #include "xebase/model/KvRTUserProperties.h"
 #include "xebase/model/KvRoutingInfo.h"
 #include "xebase/model/KvSnapShot.h"
@@ -11,6 +12,11 @@
 #include "xebase/model/KvTwayRouteData.h"
 
 namespace {
+
+constexpr UINT IDS_NOT_YET_RESPONDED = 10026;
+constexpr UINT IDS_OTHER_ROUTE = 10027;
+constexpr UINT IDS_UNKNOWN_STATE = 10028;
+constexpr UINT IDS_COMMENTS_UNKNOWN = 10030;
 
 KvInfoProp rowOf(KvRTUserProperties& user, KvInfoProp::Kind kind, KvSnapShot* snapshot = nullptr) {
   KvInfoProp row;
@@ -26,7 +32,25 @@ KvInfoProp rowOf(KvRTUserProperties& user, KvInfoProp::Kind kind, KvSnapShot* sn
 
 }  // namespace
 
-std::vector<KvInfoProp> collectPreviousUsers(KvStepData* current) {
+CString KvInfoProp::getStateText() const {
+  CString text;
+  switch (kind) {
+    case RESPONDED: cTimeToCString(doneTime, text); break;
+    case NOT_YET_RESPONDED: text.LoadString(IDS_NOT_YET_RESPONDED); break;
+    case OTHER_ROUTE: text.LoadString(IDS_OTHER_ROUTE); break;
+    case ORPHANED: text.LoadString(IDS_UNKNOWN_STATE); break;
+  }
+  return text;
+}
+
+CString KvInfoProp::getDetailText() const {
+  if (kind != ORPHANED) return comments;
+  CString text;
+  text.LoadString(IDS_COMMENTS_UNKNOWN);
+  return text;
+}
+
+std::vector<KvInfoProp> collectPreviousUsers(KvStepData* current, BOOL orphan) {
   std::vector<KvInfoProp> rows;
   if (!current) return rows;
   std::unique_ptr<KvObjArray> sources(current->prevSteps());
@@ -50,7 +74,7 @@ std::vector<KvInfoProp> collectPreviousUsers(KvStepData* current) {
       } else {
         KvRoutingInfo* routing = user->getRoutingInfo();
         if (!routing)
-          others.push_back(rowOf(*user, KvInfoProp::NOT_YET_RESPONDED));
+          others.push_back(rowOf(*user, orphan ? KvInfoProp::ORPHANED : KvInfoProp::NOT_YET_RESPONDED));
         else if (!route || !routing->isRouteTaken(route->getIndex()))
           others.push_back(rowOf(*user, KvInfoProp::OTHER_ROUTE));
         else if (KvSnapShot* snapshot = user->getSnapShot())

@@ -2,14 +2,10 @@
 
 #include <new>
 
-#include "xebase/foundation/KvUtil.h"
 #include "xebase/model/KvSnapShot.h"
 #include "xebase/model/KvUserStepData.h"
 
 namespace {
-
-constexpr UINT IDS_NOT_YET_RESPONDED = 10026;
-constexpr UINT IDS_OTHER_ROUTE = 10027;
 
 // A previous user's text on one line.
 CString oneLine(CString text) {
@@ -86,15 +82,7 @@ END_DISPATCH_MAP()
 CString KvOlePreviousResponse::GetComments() { return oneLine(m_row.comments); }
 CString KvOlePreviousResponse::GetName() { return oneLine(m_row.name); }
 CString KvOlePreviousResponse::GetResponse() { return oneLine(m_row.response); }
-CString KvOlePreviousResponse::GetCompletionDate() {
-  CString text;
-  switch (m_row.kind) {
-    case KvInfoProp::RESPONDED: cTimeToCString(m_row.doneTime, text); break;
-    case KvInfoProp::NOT_YET_RESPONDED: text.LoadString(IDS_NOT_YET_RESPONDED); break;
-    case KvInfoProp::OTHER_ROUTE: text.LoadString(IDS_OTHER_ROUTE); break;
-  }
-  return oneLine(text);
-}
+CString KvOlePreviousResponse::GetCompletionDate() { return oneLine(m_row.getStateText()); }
 
 IMPLEMENT_DYNCREATE(KvOlePreviousResponseCollection, KvOleAutoObject)
 BEGIN_DISPATCH_MAP(KvOlePreviousResponseCollection, KvOleAutoCollection)
