@@ -1,5 +1,7 @@
 #include "KvVlmRuntimeDlg.h"
 
+#include <cstring>
+
 #include "CVlmRuntimeApp.h"
 #include "KvAgentsPage.h"
 #include "KvWorkItemAttachmentsPage.h"
@@ -107,6 +109,16 @@ class KvHandOverUndo {
   CTime m_doneTime;
   LONG m_state = KvSnapShot::OPEN;
 };
+
+// A dialog window of this process that no class-library object owns: a
+// message box.
+bool isMessageBoxOfThisProcess(HWND window) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  char name[16] = "";
+  ::GetClassNameA(window, name, sizeof name);
+  return process == ::GetCurrentProcessId() && std::strcmp(name, "#32770") == 0 && !CWnd::FromHandlePermanent(window);
+}
 
 }  // namespace
 
@@ -287,8 +299,14 @@ void KvVlmRuntimeDlg::OnClose() { OnCancel(); }
 
 HCURSOR KvVlmRuntimeDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_icon); }
 
+void KvVlmRuntimeDlg::endBusy() {
+  m_busy = FALSE;
+  if (m_closeRequested && GetSafeHwnd()) PostMessage(WM_CLOSE);
+}
+
 void KvVlmRuntimeDlg::OnCancel() {
   if (m_busy || m_exiting) return;
+  m_closeRequested = FALSE;
   m_busy = TRUE;
   trace("TASKRUN: OnCancel (before exitTaskway) [%s]\r\n");
   BOOL left = exitTaskway(0);
@@ -315,7 +333,8 @@ BOOL KvVlmRuntimeDlg::completeWorkItem() {
   } else if (!m_responsePage || m_responsePage->checkResponseSelected()) {
     result = exitTaskway(1);
   }
-  m_busy = FALSE;
+  if (result) m_closeRequested = FALSE;
+  endBusy();
   return result;
 }
 
@@ -487,13 +506,17 @@ LRESULT KvVlmRuntimeDlg::OnStatusClosed(WPARAM, LPARAM lParam) {
 
 LRESULT KvVlmRuntimeDlg::OnCloseApp(WPARAM, LPARAM) {
   // Questions of this process open in front of or behind the dialog end
-  // first, each as cancelled; then the item is suspended as by Cancel.
+  // first, each as cancelled (message boxes too: the close must not wait
+  // for a user who is gone); then the item is suspended as by Cancel, once
+  // the work those questions belonged to has returned.
   for (UINT direction : {static_cast<UINT>(GW_HWNDNEXT), static_cast<UINT>(GW_HWNDPREV)}) {
     for (HWND window = ::GetWindow(m_hWnd, direction); window; window = ::GetWindow(window, direction)) {
       auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(window));
       if (dialog && dialog != this) dialog->EndDialog(IDCANCEL);
+      else if (!dialog && isMessageBoxOfThisProcess(window)) ::EndDialog(window, IDCANCEL);
     }
   }
+  m_closeRequested = TRUE;
   PostMessage(WM_CLOSE);
   return 0;
 }
@@ -521,7 +544,7 @@ void KvVlmRuntimeDlg::OnReassign() {
     CWaitCursor wait;
     left = exitTaskway(2);
   }
-  m_busy = FALSE;
+  endBusy();
   if (!left) return;
   for (int i = 0; i < getPageCount(); ++i) getPage(i)->OnCancel();
   DestroyWindow();
@@ -540,7 +563,7 @@ void KvVlmRuntimeDlg::OnMailOriginator() {
     message.m_sendDialog = TRUE;
     message.send();
   }
-  m_busy = FALSE;
+  endBusy();
 }
 
 void KvVlmRuntimeDlg::OnHelpButton() { WinHelp(HELP_WORK_ITEM, HELP_CONTEXT); }

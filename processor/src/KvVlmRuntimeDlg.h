@@ -51,6 +51,8 @@ class KvVlmRuntimeDlg : public KvBaseTabbedDialog {
   // The reassign dialog and the hand-over; TRUE when the item went to the
   // new user. A hand-over that was not sent leaves the item as it was.
   BOOL reassignWorkItem(KvRuntimeControl& control);
+  // Ends the busy section; a close request that came during it is served now.
+  void endBusy();
 
   afx_msg void OnDestroy();
   afx_msg void OnClose();
@@ -94,6 +96,9 @@ class KvVlmRuntimeDlg : public KvBaseTabbedDialog {
   // A status tracker started and not yet reported: a second press waits
   // for it instead of starting another.
   DWORD m_statusStarted = 0;
+  // The close request (2030) arrived and the item is not yet suspended: a
+  // Cancel it brought while busy was ignored and is repeated afterwards.
+  BOOL m_closeRequested = FALSE;
 
   DECLARE_MESSAGE_MAP()
 };

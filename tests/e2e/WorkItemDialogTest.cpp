@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "TaskrunRoad.h"
+#include "X11Fixture.h"
 #include "gdi/devicetarget.h"
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
@@ -658,6 +659,39 @@ TEST_F(WorkItemDialogTest, ACompletionThatFailsKeepsTheItemAndTheDialogAnswering
   ctl({"click", control(dialog, IDOK)});
   EXPECT_TRUE(gone());
   EXPECT_EQ(itemsToCarol(), 1u);
+}
+
+// The mail side's shut-down (MAILWATCH sends 2030 and waits for the answer)
+// while the dialog asks its user something on a screen: the question ends
+// as cancelled, the item is suspended and the program ends.
+TEST_F(WorkItemDialogTest, TheMailShutDownClosesTheItemDuringAnOpenQuestion) {
+  if (!XServer::get().running()) GTEST_SKIP() << XServer::get().why();
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string pid = std::to_string(taskruns_.back()->pid());
+  // The top-level dialogs of the program: the work item's, and a box while
+  // one is open.
+  auto dialogs = [&] {
+    std::istringstream lines(ctl({"list"}));
+    int n = 0;
+    for (std::string l; std::getline(lines, l);) {
+      if (l.empty() || l[0] == ' ') continue;  // a child window
+      std::istringstream fields(l);
+      std::string handle, owner, thread, windowClass;
+      fields >> handle >> owner >> thread >> windowClass;
+      n += owner == pid && windowClass == "#32770";
+    }
+    return n;
+  };
+  ctl({"post", control(dialog, IDOK), "245"});  // BM_CLICK: OK without a response
+  ASSERT_TRUE(waitFor([&] { return dialogs() == 2; })) << ctl({"list"});
+
+  EXPECT_EQ(ctl({"send", dialog, "2030", "--timeout", "10000"}), "0");
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(itemsToCarol(), 0u);
+  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
+  EXPECT_NE(ctl({"boxes"}).find("You must select a response."), std::string::npos);
 }
 
 }  // namespace
