@@ -661,9 +661,9 @@ TEST_F(WorkItemDialogTest, ACompletionThatFailsKeepsTheItemAndTheDialogAnswering
   EXPECT_EQ(itemsToCarol(), 1u);
 }
 
-// The mail side's shut-down (MAILWATCH sends 2030 and waits for the answer)
-// while the dialog asks its user something on a screen: the question ends
-// as cancelled, the item is suspended and the program ends.
+// The mail client's shut-down (MAILWATCH sends 2030 and waits for the
+// answer) while the dialog asks its user something on a screen: the
+// question ends as cancelled, the item is suspended and the program ends.
 TEST_F(WorkItemDialogTest, TheMailShutDownClosesTheItemDuringAnOpenQuestion) {
   if (!XServer::get().running()) GTEST_SKIP() << XServer::get().why();
   std::string dialog = openItem();
@@ -686,7 +686,11 @@ TEST_F(WorkItemDialogTest, TheMailShutDownClosesTheItemDuringAnOpenQuestion) {
   ctl({"post", control(dialog, IDOK), "245"});  // BM_CLICK: OK without a response
   ASSERT_TRUE(waitFor([&] { return dialogs() == 2; })) << ctl({"list"});
 
-  EXPECT_EQ(ctl({"send", dialog, "2030", "--timeout", "10000"}), "0");
+  // The mail client ends: its watcher closes the system's programs.
+  vlm::test::ChildProcess watcher({vlm::test::binDir() + "/mailwatch"}, {"VELMORA_DESKTOP=" + bob_});
+  std::string watching = ctl({"wait", "-c", "KVVLM_STARTUP_APP", "--timeout", "30000"});
+  ctl({"post", watching, "1026"});
+  EXPECT_EQ(watcher.wait(60s).value_or(-1), 0);
   EXPECT_TRUE(gone());
   EXPECT_TRUE(noTaskrunOnBob());
   EXPECT_EQ(itemsToCarol(), 0u);
