@@ -60,7 +60,7 @@ class CWinThread : public CCmdTarget {
 // How the program was started (ParseCommandLine).
 class CCommandLineInfo : public CObject {
  public:
-  enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppUnregister, FileNothing = -1 } m_nShellCommand = FileNew;
+  enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 } m_nShellCommand = FileNew;
 
   CCommandLineInfo() = default;
   ~CCommandLineInfo() override = default;

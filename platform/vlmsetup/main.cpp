@@ -1,7 +1,7 @@
 // vlmsetup [--desktop <dir>] [--postoffice <dir>] [--mail-user <address>]
 //          [--mail-name <name>]: makes or refreshes a desktop (the directory
-// layout, the product's registry defaults, its mail) and prints what it set
-// up.
+// layout, the product's registry defaults, its mail, the classes of the
+// installed automation servers) and prints what it set up.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "src/MailSetup.h"
 #include "src/ProductSettings.h"
 #include "src/Report.h"
+#include "src/ServerPrograms.h"
 
 namespace {
 
@@ -59,5 +60,6 @@ int main(int argc, char** argv) {
   vlm::setup::writeProductSettings(installDirectory(), report);
   vlm::setup::setUpMail({options["--postoffice"], options["--mail-user"], options["--mail-name"]},
                         installDirectory(), report);
+  vlm::setup::registerServerPrograms(installDirectory(), report);
   return report.ok() ? 0 : 1;
 }

@@ -72,6 +72,14 @@ void CVlmRuntimeApp::trace(const char* format) {
 }
 
 BOOL CVlmRuntimeApp::InitInstance() {
+  CCommandLineInfo info;
+  ParseCommandLine(info);
+  if (info.m_nShellCommand == CCommandLineInfo::AppRegister) {
+    // Installation: the program's classes go into the registry, and nothing
+    // else happens.
+    COleObjectFactory::UpdateRegistryAll();
+    return FALSE;
+  }
   hideDeliveryTrayIcon();
   if (!loadLanguageLibrary()) return FALSE;
   if (!AfxOleInit()) {
@@ -80,8 +88,6 @@ BOOL CVlmRuntimeApp::InitInstance() {
   }
   Enable3dControls();
 
-  CCommandLineInfo info;
-  ParseCommandLine(info);
   if (info.m_bRunEmbedded || info.m_bRunAutomated) {
     // Started for a client: serve it, without a user.
     COleObjectFactory::RegisterAll();

@@ -4,6 +4,7 @@
 // to the delivery program without a window.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "cmdqueue/cmdqueue.h"
 #include "kernel/desktop.h"
 #include "postoffice/testpostoffice.h"
+#include "registry/winreg.h"
 #include "support/xewindows.h"
 #include "testsupport/tempdesktop.h"
 
@@ -145,3 +147,26 @@ TEST_F(UndeliveredMessageTest, LinesWithoutAFittingIdQueueNothing) {
 }
 
 }  // namespace
+
+// Installing a desktop registers VlmRuntime.Application, so a client
+// reaches it before TASKRUN has run there; TASKRUN started with /RegServer
+// registers its classes and ends without a window.
+TEST(InstallationTest, SetupRegistersTheApplicationClass) {
+  vlm::test::TempDesktop desktop;
+  auto classValue = [](const std::string& key) {
+    char text[MAX_PATH * 4] = "";
+    LONG size = sizeof text;
+    return RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), text, &size) == ERROR_SUCCESS ? std::string(text)
+                                                                                         : std::string("(missing)");
+  };
+  ASSERT_EQ(classValue("VlmRuntime.Application\\CLSID"), "(missing)");
+  auto setup = vlm::test::runProgram({vlm::test::binDir() + "/vlmsetup"}, std::chrono::seconds(120));
+  EXPECT_EQ(setup.exitCode, 0) << setup.output;
+  EXPECT_NE(setup.output.find("VlmRuntime.Application = "), std::string::npos) << setup.output;
+  std::string clsid = classValue("VlmRuntime.Application\\CLSID");
+  ASSERT_EQ(clsid.front(), '{') << clsid;
+  std::string server = classValue("CLSID\\" + clsid + "\\LocalServer32");
+  for (char& c : server) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(server.find("taskrun"), std::string::npos) << server;
+  EXPECT_EQ(FindWindowA(nullptr, "QuillPost Velmora Professional Work Item"), nullptr);
+}

@@ -165,6 +165,8 @@ void CCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL) {
       m_nShellCommand = FilePrint;
     } else if (flag.CompareNoCase("pt") == 0) {
       m_nShellCommand = FilePrintTo;
+    } else if (flag.CompareNoCase("Register") == 0 || flag.CompareNoCase("Regserver") == 0) {
+      m_nShellCommand = AppRegister;
     } else if (flag.CompareNoCase("Unregister") == 0 || flag.CompareNoCase("Unregserver") == 0) {
       m_nShellCommand = AppUnregister;
     }
