@@ -54,11 +54,12 @@ class WorkItemDialogTest : public TaskrunRoad {
   }
   // TASKRUN as the mail hooks start it for the item; the dialog's handle.
   std::string openItem() { return openItem(key_); }
-  std::string openItem(const std::string& key, std::vector<std::string> env = {}) {
+  std::string openItem(const std::string& key, std::vector<std::string> env = {},
+                       const std::string& title = kTitle) {
     env.push_back("VELMORA_DESKTOP=" + at_);
     taskruns_.push_back(std::make_unique<vlm::test::ChildProcess>(
         std::vector<std::string>{vlm::test::binDir() + "/taskrun", "-k", key}, env));
-    return ctl({"wait", "-t", kTitle, "--timeout", "60000"});
+    return ctl({"wait", "-t", title, "--timeout", "60000"});
   }
   // The status tracker's stand-in where the desktop's programs are found.
   void placeTracker() {
@@ -200,8 +201,8 @@ class WorkItemDialogTest : public TaskrunRoad {
     return differing;
   }
   // Whether the work item's dialog goes within the time.
-  bool gone(std::chrono::milliseconds within = 20s) {
-    auto result = run(at_, {"../bin/vlmctl", "wait", "-t", kTitle, "--gone", "--timeout", std::to_string(within.count())});
+  bool gone(std::chrono::milliseconds within = 20s, const std::string& title = kTitle) {
+    auto result = run(at_, {"../bin/vlmctl", "wait", "-t", title, "--gone", "--timeout", std::to_string(within.count())});
     return result.exitCode == 0;
   }
   size_t itemsToCarol() {
@@ -306,6 +307,33 @@ TEST_F(WorkItemDialogTest, AResponseChosenAndOkCompletesTheItemAndRoutesTheWorkf
   EXPECT_EQ(differencesFromGolden(carols, "workitem-previous-users.png", {{11413, 2.0 / 3}}), 0);
   ctl({"click", control(carols, IDCANCEL)});
   EXPECT_TRUE(gone());
+}
+
+// A completed item opened again: its title says so, its picture is the
+// completed one, OK is disabled, and Cancel keeps it as it is.
+TEST_F(WorkItemDialogTest, ACompletedItemOpensAgainReadOnly) {
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  ctl({"select", control(dialog, 14054), "--index", "0"});
+  ctl({"type", control(dialog, 14056), "Looks fine"});
+  ctl({"click", control(dialog, IDOK)});
+  ASSERT_TRUE(gone());
+  ASSERT_TRUE(noTaskrunOnBob());
+
+  // Its title says it is done.
+  dialog = openItem(key_, {}, std::string(kTitle) + " - Completed");
+  ASSERT_FALSE(dialog.empty());
+  std::string ok = control(dialog, IDOK);
+  std::istringstream lines(ctl({"tree", dialog}));
+  bool okDisabled = false;
+  for (std::string l; std::getline(lines, l);)
+    if (l.find(ok + "\t") != std::string::npos) okDisabled = l.find("disabled") != std::string::npos;
+  EXPECT_TRUE(okDisabled);
+  EXPECT_EQ(differencesFromGolden(dialog, "workitem-completed.png"), 0);
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone(20s, std::string(kTitle) + " - Completed"));
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(itemsToCarol(), 1u);
 }
 
 TEST_F(WorkItemDialogTest, CancelSuspendsTheItemAndASecondStartBringsTheDialogForward) {
