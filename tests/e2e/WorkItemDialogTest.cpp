@@ -18,7 +18,6 @@
 #include <thread>
 
 #include "TaskrunRoad.h"
-#include "X11Fixture.h"
 #include "gdi/devicetarget.h"
 #include "kernel/desktop.h"
 #include "kernel/winbase.h"
@@ -27,6 +26,10 @@
 #include "user/winuser.h"
 #include "xebase/foundation/KvDbFile.h"
 #include "xebase/model/KvAgentInfo.h"
+// The X server of the test that shows a question on a screen. Xlib names a
+// type Status with a macro, which would rename the post office's.
+#include "X11Fixture.h"
+#undef Status
 
 namespace {
 
@@ -47,9 +50,13 @@ class WorkItemDialogTest : public TaskrunRoad {
   }
   void TearDown() override {
     taskruns_.clear();
-    // Trackers outlive the TASKRUN that started them when it was killed.
-    for (const auto& [pid, what] : trackerLog())
-      if (what.rfind("start", 0) == 0) ::kill(pid, SIGKILL);
+    // Trackers outlive the TASKRUN that started them when it was killed:
+    // those of the log that still run the stand-in end.
+    for (const auto& [pid, what] : trackerLog()) {
+      std::error_code ec;
+      auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+      if (what.rfind("start", 0) == 0 && !ec && exe.filename() == "vlm_standin") ::kill(pid, SIGKILL);
+    }
     TaskrunRoad::TearDown();
   }
   // TASKRUN as the mail hooks start it for the item; the dialog's handle.
@@ -309,33 +316,6 @@ TEST_F(WorkItemDialogTest, AResponseChosenAndOkCompletesTheItemAndRoutesTheWorkf
   EXPECT_TRUE(gone());
 }
 
-// A completed item opened again: its title says so, its picture is the
-// completed one, OK is disabled, and Cancel keeps it as it is.
-TEST_F(WorkItemDialogTest, ACompletedItemOpensAgainReadOnly) {
-  std::string dialog = openItem();
-  ASSERT_FALSE(dialog.empty());
-  ctl({"select", control(dialog, 14054), "--index", "0"});
-  ctl({"type", control(dialog, 14056), "Looks fine"});
-  ctl({"click", control(dialog, IDOK)});
-  ASSERT_TRUE(gone());
-  ASSERT_TRUE(noTaskrunOnBob());
-
-  // Its title says it is done.
-  dialog = openItem(key_, {}, std::string(kTitle) + " - Completed");
-  ASSERT_FALSE(dialog.empty());
-  std::string ok = control(dialog, IDOK);
-  std::istringstream lines(ctl({"tree", dialog}));
-  bool okDisabled = false;
-  for (std::string l; std::getline(lines, l);)
-    if (l.find(ok + "\t") != std::string::npos) okDisabled = l.find("disabled") != std::string::npos;
-  EXPECT_TRUE(okDisabled);
-  EXPECT_EQ(differencesFromGolden(dialog, "workitem-completed.png"), 0);
-  ctl({"click", control(dialog, IDCANCEL)});
-  EXPECT_TRUE(gone(20s, std::string(kTitle) + " - Completed"));
-  EXPECT_TRUE(noTaskrunOnBob());
-  EXPECT_EQ(itemsToCarol(), 1u);
-}
-
 TEST_F(WorkItemDialogTest, CancelSuspendsTheItemAndASecondStartBringsTheDialogForward) {
   std::string dialog = openItem();
   ASSERT_FALSE(dialog.empty());
@@ -375,52 +355,6 @@ TEST_F(WorkItemDialogTest, TheCloseRequestEndsAnOpenReassignAndSuspendsTheItem) 
   ASSERT_FALSE(openReassign(dialog).empty());
   ctl({"post", dialog, "2030"});
   EXPECT_TRUE(gone());
-  EXPECT_TRUE(noTaskrunOnBob());
-  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
-}
-
-// Status starts the status tracker with the dialog's window and a copy of
-// the instance; the tracker reports its window (2032), after which Status
-// only brings it forward (2025). Its end is heard from that window alone
-// (2031), and leaving the item closes it (2030).
-TEST_F(WorkItemDialogTest, TheStatusTrackerKeepsItsHandShakeWithTheDialog) {
-  placeTracker();
-  std::string dialog = openItem();
-  ASSERT_FALSE(dialog.empty());
-  std::string status = control(dialog, 14050);
-  ctl({"click", status});
-  ASSERT_TRUE(waitFor([&] { return noted("copy") == 1; })) << "the tracker gets the instance copy";
-  EXPECT_EQ(instanceCopies(), 0) << "the tracker deleted it";
-  // Once the window is reported, Status brings it forward and starts none.
-  ASSERT_TRUE(waitFor([&] {
-    ctl({"click", status});
-    return waitFor([&] { return noted("got 2025") > 0; }, 500ms);
-  }));
-  EXPECT_EQ(noted("start -R " + std::to_string(std::stoul(dialog, nullptr, 0)) + " -M "), 1);
-
-  // A stranger's window closing is not the tracker's.
-  EXPECT_EQ(ctl({"send", dialog, "2031", "0", "12345"}), "0");
-  int forward = noted("got 2025");
-  ctl({"click", status});
-  EXPECT_TRUE(waitFor([&] { return noted("got 2025") == forward + 1; }));
-  EXPECT_EQ(noted("start"), 1);
-
-  // The tracker closed by its user: the next Status starts another.
-  std::string tracker = ctl({"wait", "-t", "QuillPost Velmora Professional Status Tracking", "--timeout", "20000"});
-  ctl({"post", tracker, "16"});  // WM_CLOSE
-  ASSERT_TRUE(waitFor([&] { return noted("end") == 1; }));
-  ctl({"click", status});
-  ASSERT_TRUE(waitFor([&] { return noted("copy") == 2; }));
-
-  // Cancel suspends the item and closes the tracker it shows.
-  ASSERT_TRUE(waitFor([&] {
-    ctl({"click", status});
-    return waitFor([&] { return noted("got 2025") > forward + 1; }, 500ms);
-  }));
-  ctl({"click", control(dialog, IDCANCEL)});
-  EXPECT_TRUE(gone());
-  EXPECT_TRUE(waitFor([&] { return noted("got 2030") == 1 && noted("end") == 2; }));
-  EXPECT_EQ(noted("start"), 2);
   EXPECT_TRUE(noTaskrunOnBob());
   EXPECT_EQ(line(client({"key"}), "KEY"), key_);
 }
@@ -628,6 +562,81 @@ TEST_F(WorkItemDialogTest, TheAcceptedNoticeComesUntilItIsSwitchedOff) {
   EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", kReassignTitle, "--gone", "--timeout", "20000"}).exitCode, 0);
   ctl({"click", control(dialog, IDCANCEL)});
   EXPECT_TRUE(gone());
+}
+
+// A completed item opened again: its title says so, its picture is the
+// completed one, OK is disabled, and Cancel keeps it as it is.
+TEST_F(WorkItemDialogTest, ACompletedItemOpensAgainReadOnly) {
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  ctl({"select", control(dialog, 14054), "--index", "0"});
+  ctl({"type", control(dialog, 14056), "Looks fine"});
+  ctl({"click", control(dialog, IDOK)});
+  ASSERT_TRUE(gone());
+  ASSERT_TRUE(noTaskrunOnBob());
+
+  // Its title says it is done.
+  dialog = openItem(key_, {}, std::string(kTitle) + " - Completed");
+  ASSERT_FALSE(dialog.empty());
+  std::string ok = control(dialog, IDOK);
+  std::istringstream lines(ctl({"tree", dialog}));
+  bool okDisabled = false;
+  for (std::string l; std::getline(lines, l);)
+    if (l.find(ok + "\t") != std::string::npos) okDisabled = l.find("disabled") != std::string::npos;
+  EXPECT_TRUE(okDisabled);
+  EXPECT_EQ(differencesFromGolden(dialog, "workitem-completed.png"), 0);
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone(20s, std::string(kTitle) + " - Completed"));
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(itemsToCarol(), 1u);
+}
+
+// Status starts the status tracker with the dialog's window and a copy of
+// the instance; the tracker reports its window (2032), after which Status
+// only brings it forward (2025). Its end is heard from that window alone
+// (2031), and leaving the item closes it (2030).
+TEST_F(WorkItemDialogTest, TheStatusTrackerKeepsItsHandShakeWithTheDialog) {
+  placeTracker();
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string status = control(dialog, 14050);
+  ctl({"click", status});
+  ASSERT_TRUE(waitFor([&] { return noted("copy") == 1; })) << "the tracker gets the instance copy";
+  EXPECT_EQ(instanceCopies(), 0) << "the tracker deleted it";
+  // Once the window is reported, Status brings it forward and starts none.
+  ASSERT_TRUE(waitFor([&] {
+    ctl({"click", status});
+    return waitFor([&] { return noted("got 2025") > 0; }, 500ms);
+  }));
+  EXPECT_EQ(noted("start -R " + std::to_string(std::stoul(dialog, nullptr, 0)) + " -M "), 1);
+
+  // A stranger's window closing is not the tracker's.
+  EXPECT_EQ(ctl({"send", dialog, "2031", "0", "12345"}), "0");
+  int forward = noted("got 2025");
+  ctl({"click", status});
+  EXPECT_TRUE(waitFor([&] { return noted("got 2025") == forward + 1; }));
+  EXPECT_EQ(noted("start"), 1);
+
+  // The tracker closed by its user: the next Status starts another.
+  std::string tracker = ctl({"wait", "-t", "QuillPost Velmora Professional Status Tracking", "--timeout", "20000"});
+  ctl({"post", tracker, "16"});  // WM_CLOSE
+  ASSERT_TRUE(waitFor([&] { return noted("end") == 1; }));
+  ctl({"click", status});
+  ASSERT_TRUE(waitFor([&] { return noted("copy") == 2; }));
+
+  // Cancel suspends the item and closes the tracker it shows.
+  ASSERT_TRUE(waitFor([&] {
+    ctl({"click", status});
+    return waitFor([&] { return noted("got 2025") > forward + 1; }, 500ms);
+  }));
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(waitFor([&] { return noted("got 2030") == 1 && noted("end") == 2; }));
+  EXPECT_EQ(noted("start"), 2);
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
+}
+
 // A tracker that cannot be started is told and leaves no copy of the
 // instance behind; pressing Status again while one is on its way (not yet
 // reported) starts no second one.
