@@ -1,6 +1,6 @@
 // Drives FLOWCORE's run-time control on one desktop the way the programs
 // will, and prints each stage in a few lines:
-//   send FILE [MONITOR...]
+//   send [--steps N] FILE [MONITOR...]
 //                     the desktop's user sends the two-step workflow "Budget"
 //                     (Review by bob with the responses approve and reject;
 //                     approve routes on to Sign by carol) with FILE attached;
@@ -8,7 +8,8 @@
 //                     addresses) and receives its final report. A send whose
 //                     mail failed part-way keeps its workflow (C:\Budget.wfd,
 //                     as the designer keeps its document): sending again goes
-//                     on with what did not go out
+//                     on with what did not go out. With --steps, Sign is
+//                     followed by more steps of carol's, N steps in all
 //   save PATH         the workflow definition "send" sends, saved as a
 //                     workflow file at PATH, as the designer saves it
 //   receive           the mail client's part: each new workflow message of
@@ -29,6 +30,7 @@
 //   resend STEP       the tracker reassigns the work item of STEP from its
 //                     holder to another user, or sends it to its holder again
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "FlowDriver.h"
@@ -45,7 +47,9 @@ int main(int argc, char** argv) {
   // The texts of the store's refusals come from the base language library.
   if (HINSTANCE texts = loadProgramLanguage(XE_BASE_LIBRARY_CODE)) AfxSetResourceHandle(texts);
   int rc = 64;
-  if (command == "send" && argc >= 3) rc = flow::send(argv[2], argv + 3, argc - 3);
+  if (command == "send" && argc >= 5 && std::string(argv[2]) == "--steps")
+    rc = flow::send(argv[4], argv + 5, argc - 5, std::atoi(argv[3]));
+  else if (command == "send" && argc >= 3) rc = flow::send(argv[2], argv + 3, argc - 3);
   else if (command == "save" && argc == 3) rc = flow::save(argv[2]);
   else if (command == "receive" && argc == 2) rc = flow::receive();
   else if (command == "open" && argc == 2) rc = flow::open();

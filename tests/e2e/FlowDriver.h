@@ -12,7 +12,7 @@ class KvRuntimeRoot;
 namespace flow {
 
 // The originator's and tracker's side.
-int send(const char* file, char** monitors, int monitorCount);
+int send(const char* file, char** monitors, int monitorCount, int steps = 2);
 // The definition send sends, saved as a workflow file.
 int save(const char* path);
 int status();

@@ -74,7 +74,7 @@ int eachHolder(const char* stepName, Work work) {
 // The two-step workflow "Budget": Review by bob with the responses approve
 // and reject; approve routes on to Sign by carol. The sender tracks it (with
 // the monitors named by their addresses) and receives its final report.
-std::unique_ptr<KvRuntimeRoot> budget(KvEMailUserInfo& me, char** monitors, int monitorCount) {
+std::unique_ptr<KvRuntimeRoot> budget(KvEMailUserInfo& me, char** monitors, int monitorCount, int steps) {
   CString name = "Budget", user = me.getName(), address = me.getEmailAddress();
   std::unique_ptr<KvRuntimeRoot> definition(
       KvAuthorControl().createTaskway(name, KvRoot::OWNER_LOCAL_STORE, user, address, KvRoot::TYPE_NEW));
@@ -88,12 +88,20 @@ std::unique_ptr<KvRuntimeRoot> budget(KvEMailUserInfo& me, char** monitors, int 
   KvUserStepData* sign = step(*definition, "Sign", "Carol Cole", "carol", {"done"});
   definition->newKvTwayRouteData("", definition->getOrgStepData(), review);
   definition->newKvTwayRouteData("", review, sign)->getResponses().Add("approve");
+  // Longer workflows (for measuring) go on from Sign, one step after another.
+  for (int i = 3; i <= steps; ++i) {
+    CString name;
+    name.Format("Step %d", i);
+    KvUserStepData* next = step(*definition, name, "Carol Cole", "carol", {"done"});
+    definition->newKvTwayRouteData("", sign, next);
+    sign = next;
+  }
   return definition;
 }
 
 }  // namespace
 
-int flow::send(const char* file, char** monitors, int monitorCount) {
+int flow::send(const char* file, char** monitors, int monitorCount, int steps) {
   KvMailMgr mail;
   KvEMailUserInfo me;
   UINT said = 0;
@@ -102,7 +110,7 @@ int flow::send(const char* file, char** monitors, int monitorCount) {
   // open document keeps it: sending it again goes on with that workflow.
   const char* kept = "C:\\Budget.wfd";
   std::unique_ptr<KvRuntimeRoot> definition(KvRuntimeRoot::loadFromFile(kept));
-  if (!definition) definition = budget(me, monitors, monitorCount);
+  if (!definition) definition = budget(me, monitors, monitorCount, steps);
   KvOrgStepProperties& org = *definition->getOrgStepProp();
   // With the file attached to the originator's step on its way out.
   KvAttachParam attach;
@@ -133,7 +141,7 @@ int flow::save(const char* path) {
   KvEMailUserInfo me;
   UINT said = 0;
   if (!mail.isMailRunning(said, FALSE) || mail.mailWhoami(me) != 0) return std::printf("no mail user\n"), 1;
-  std::unique_ptr<KvRuntimeRoot> definition = budget(me, nullptr, 0);
+  std::unique_ptr<KvRuntimeRoot> definition = budget(me, nullptr, 0, 2);
   KvAuthorControl author;
   if (!author.saveTaskway(*definition, path)) return std::printf("cannot save %s\n", path), 1;
   std::printf("%s saved the workflow \"%s\" as %s\n", text(me.getName()),

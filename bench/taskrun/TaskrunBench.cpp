@@ -1,0 +1,118 @@
+// TASKRUN started with -k and a work item's key, as the mail hooks start it,
+// on bob's desktop of the benchmarks' road, with the broker running there.
+// Timed from this process, which watches the desktop's windows: from the
+// start until the work item dialog is there and its thread has answered
+// twice (so the paint its first idle queue holds is done), for workflows of
+// 20 and 200 steps; and, with that dialog open, a second start for the same
+// key until it has handed over (bringing the first dialog forward) and
+// ended. Each open is left by Cancel (suspending the item), untimed.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <thread>
+
+#include "road/Road.h"
+#include "user/winuser.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vlm::bench::Road;
+
+constexpr const char* kTitle = "QuillPost Velmora Professional Work Item";
+
+// bob's desktop with a work item of a workflow of `steps` steps, its key and
+// the broker running there.
+struct ItemOnBob {
+  Road road;
+  std::string key;
+  std::unique_ptr<vlm::test::ChildProcess> broker;
+
+  explicit ItemOnBob(int steps) {
+    std::string file = road.dir.path() + "/budget.txt";
+    vlm::test::writeFile(file, "Budget 2027: 1,200,000\n");
+    std::string output;
+    if (!road.failure.empty() ||
+        !road.run(road.alice, {"flow_driver", "send", "--steps", std::to_string(steps), vlm::windowsPath(file)}) ||
+        !road.run(road.bob, {"flow_driver", "receive"}) || !road.run(road.bob, {"taskrun_client", "key"}, &output))
+      return;
+    size_t at = output.find("KEY ");
+    if (at != std::string::npos) key = output.substr(at + 4, output.find('\n', at) - at - 4);
+    if (key.empty()) road.failure = "no work item reached bob: " + output;
+    broker = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{vlm::test::binDir() + "/flowbroker"},
+                                                       std::vector<std::string>{"VELMORA_DESKTOP=" + road.bob});
+    ::setenv("VELMORA_DESKTOP", road.bob.c_str(), 1);
+  }
+  std::unique_ptr<vlm::test::ChildProcess> start() const {
+    return std::make_unique<vlm::test::ChildProcess>(
+        std::vector<std::string>{vlm::test::binDir() + "/taskrun", "-k", key},
+        std::vector<std::string>{"VELMORA_DESKTOP=" + road.bob});
+  }
+  // The dialog once it is there and has painted; null after 60 s.
+  static HWND painted() {
+    for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end;) {
+      if (HWND dialog = FindWindowA(nullptr, kTitle)) {
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer) &&
+            SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer))
+          return dialog;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return nullptr;
+  }
+  // Cancel: the item is suspended and the program ends.
+  static bool leave(HWND dialog, vlm::test::ChildProcess& program) {
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    return program.wait(std::chrono::seconds(60)).has_value();
+  }
+};
+
+void OpenUntilPainted(benchmark::State& state) {
+  ItemOnBob item(static_cast<int>(state.range(0)));
+  if (!item.road.failure.empty()) {
+    state.SkipWithError(item.road.failure.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto begin = Clock::now();
+    auto program = item.start();
+    HWND dialog = ItemOnBob::painted();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    if (!dialog || !ItemOnBob::leave(dialog, *program)) {
+      state.SkipWithError("the dialog did not come or did not go");
+      return;
+    }
+  }
+}
+BENCHMARK(OpenUntilPainted)->Arg(20)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void SecondStartHandsOver(benchmark::State& state) {
+  ItemOnBob item(20);
+  if (!item.road.failure.empty()) {
+    state.SkipWithError(item.road.failure.c_str());
+    return;
+  }
+  auto first = item.start();
+  HWND dialog = ItemOnBob::painted();
+  if (!dialog) {
+    state.SkipWithError("the first dialog did not come");
+    return;
+  }
+  for (auto _ : state) {
+    auto begin = Clock::now();
+    auto second = item.start();
+    bool ended = second->wait(std::chrono::seconds(60)).has_value();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    if (!ended || !IsWindow(dialog)) {
+      state.SkipWithError("the second start did not hand over");
+      break;
+    }
+  }
+  ItemOnBob::leave(dialog, *first);
+}
+BENCHMARK(SecondStartHandsOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();
