@@ -6,11 +6,16 @@
 // 20 and 200 steps; and, with that dialog open, a second start for the same
 // key until it has handed over (bringing the first dialog forward) and
 // ended. Each open is left by Cancel (suspending the item), untimed.
+// Completing: CompleteWorkflow called by a client in another process (the
+// call alone, from the request to its answer) against the store's
+// completeTaskway called directly in this process, on bob's new item of each
+// iteration, in turn.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <thread>
 
+#include "../tests/e2e/CompleteItems.h"
 #include "road/Road.h"
 #include "user/winuser.h"
 
@@ -112,6 +117,73 @@ void SecondStartHandsOver(benchmark::State& state) {
   ItemOnBob::leave(dialog, *first);
 }
 BENCHMARK(SecondStartHandsOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A new work item on bob's desktop: alice sends the workflow again and bob
+// receives it; its key.
+std::string nextItem(ItemOnBob& item, const std::string& file) {
+  std::string output;
+  if (!item.road.run(item.road.alice, {"flow_driver", "send", vlm::windowsPath(file)}) ||
+      !item.road.run(item.road.bob, {"flow_driver", "receive"}) ||
+      !item.road.run(item.road.bob, {"taskrun_client", "key"}, &output))
+    return "";
+  size_t at = output.find("KEY ");
+  return at == std::string::npos ? "" : output.substr(at + 4, output.find('\n', at) - at - 4);
+}
+
+void CompleteWorkflowAgainstCompleteTaskway(benchmark::State& state) {
+  ItemOnBob item(2);
+  if (!item.road.failure.empty()) {
+    state.SkipWithError(item.road.failure.c_str());
+    return;
+  }
+  // The first item goes by the client too, untimed, as the item of every
+  // other iteration will.
+  std::string file = item.road.dir.path() + "/budget.txt";
+  double remote = 0, direct = 0;
+  int rounds = 0;
+  std::string key = item.key;
+  for (auto _ : state) {
+    // Through the client: it opens the item, chooses the first response and
+    // waits; the call is timed from the request to its answer.
+    vlm::test::ChildProcess client(
+        {vlm::test::binDir() + "/../tests/taskrun_client", "open", key, "select", "1", "pause", "complete", "quit"},
+        {"VELMORA_DESKTOP=" + item.road.bob});
+    std::string line;
+    while (client.readLine(line, std::chrono::seconds(60)) && line != "PAUSED") {}
+    auto begin = Clock::now();
+    client.writeLine("");
+    bool completed = client.readLine(line, std::chrono::seconds(60)) && line == "COMPLETE 1";
+    double across = std::chrono::duration<double>(Clock::now() - begin).count();
+    client.wait(std::chrono::seconds(60));
+    // Directly: the store completes the next item in this process.
+    key = nextItem(item, file);
+    Clock::time_point start;
+    double here = 0;
+    int failed = key.empty() ? 1 : completeItems("approve", [&](KvRuntimeRoot&) {
+      start = Clock::now();
+      return std::function<void(bool)>([&](bool) { here = std::chrono::duration<double>(Clock::now() - start).count(); });
+    });
+    if (!completed || failed) {
+      state.SkipWithError(completed ? "the direct completion failed" : ("the client answered " + line).c_str());
+      break;
+    }
+    state.SetIterationTime(across);
+    remote += across;
+    direct += here;
+    ++rounds;
+    key = nextItem(item, file);
+    if (key.empty()) {
+      state.SkipWithError("no next work item reached bob");
+      break;
+    }
+  }
+  if (rounds) {
+    state.counters["remote_ms"] = remote / rounds * 1000;
+    state.counters["direct_ms"] = direct / rounds * 1000;
+    state.counters["remote_per_direct"] = direct > 0 ? remote / direct : 0;
+  }
+}
+BENCHMARK(CompleteWorkflowAgainstCompleteTaskway)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
