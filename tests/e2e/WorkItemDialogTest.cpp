@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -24,12 +25,12 @@
 #include "odma/odmastore.h"
 #include "postoffice/mailmessage.h"
 #include "user/winuser.h"
-#include "xebase/foundation/KvDbFile.h"
-#include "xebase/model/KvAgentInfo.h"
 // The X server of the test that shows a question on a screen. Xlib names a
 // type Status with a macro, which would rename the post office's.
 #include "X11Fixture.h"
 #undef Status
+#include "xebase/foundation/KvDbFile.h"
+#include "xebase/model/KvAgentInfo.h"
 
 namespace {
 
@@ -564,177 +565,6 @@ TEST_F(WorkItemDialogTest, TheAcceptedNoticeComesUntilItIsSwitchedOff) {
   EXPECT_TRUE(gone());
 }
 
-// A completed item opened again: its title says so, its picture is the
-// completed one, OK is disabled, and Cancel keeps it as it is.
-TEST_F(WorkItemDialogTest, ACompletedItemOpensAgainReadOnly) {
-  std::string dialog = openItem();
-  ASSERT_FALSE(dialog.empty());
-  ctl({"select", control(dialog, 14054), "--index", "0"});
-  ctl({"type", control(dialog, 14056), "Looks fine"});
-  ctl({"click", control(dialog, IDOK)});
-  ASSERT_TRUE(gone());
-  ASSERT_TRUE(noTaskrunOnBob());
-
-  // Its title says it is done.
-  dialog = openItem(key_, {}, std::string(kTitle) + " - Completed");
-  ASSERT_FALSE(dialog.empty());
-  std::string ok = control(dialog, IDOK);
-  std::istringstream lines(ctl({"tree", dialog}));
-  bool okDisabled = false;
-  for (std::string l; std::getline(lines, l);)
-    if (l.find(ok + "\t") != std::string::npos) okDisabled = l.find("disabled") != std::string::npos;
-  EXPECT_TRUE(okDisabled);
-  EXPECT_EQ(differencesFromGolden(dialog, "workitem-completed.png"), 0);
-  ctl({"click", control(dialog, IDCANCEL)});
-  EXPECT_TRUE(gone(20s, std::string(kTitle) + " - Completed"));
-  EXPECT_TRUE(noTaskrunOnBob());
-  EXPECT_EQ(itemsToCarol(), 1u);
-}
-
-// Status starts the status tracker with the dialog's window and a copy of
-// the instance; the tracker reports its window (2032), after which Status
-// only brings it forward (2025). Its end is heard from that window alone
-// (2031), and leaving the item closes it (2030).
-TEST_F(WorkItemDialogTest, TheStatusTrackerKeepsItsHandShakeWithTheDialog) {
-  placeTracker();
-  std::string dialog = openItem();
-  ASSERT_FALSE(dialog.empty());
-  std::string status = control(dialog, 14050);
-  ctl({"click", status});
-  ASSERT_TRUE(waitFor([&] { return noted("copy") == 1; })) << "the tracker gets the instance copy";
-  EXPECT_EQ(instanceCopies(), 0) << "the tracker deleted it";
-  // Once the window is reported, Status brings it forward and starts none.
-  ASSERT_TRUE(waitFor([&] {
-    ctl({"click", status});
-    return waitFor([&] { return noted("got 2025") > 0; }, 500ms);
-  }));
-  EXPECT_EQ(noted("start -R " + std::to_string(std::stoul(dialog, nullptr, 0)) + " -M "), 1);
-
-  // A stranger's window closing is not the tracker's.
-  EXPECT_EQ(ctl({"send", dialog, "2031", "0", "12345"}), "0");
-  int forward = noted("got 2025");
-  ctl({"click", status});
-  EXPECT_TRUE(waitFor([&] { return noted("got 2025") == forward + 1; }));
-  EXPECT_EQ(noted("start"), 1);
-
-  // The tracker closed by its user: the next Status starts another.
-  std::string tracker = ctl({"wait", "-t", "QuillPost Velmora Professional Status Tracking", "--timeout", "20000"});
-  ctl({"post", tracker, "16"});  // WM_CLOSE
-  ASSERT_TRUE(waitFor([&] { return noted("end") == 1; }));
-  ctl({"click", status});
-  ASSERT_TRUE(waitFor([&] { return noted("copy") == 2; }));
-
-  // Cancel suspends the item and closes the tracker it shows.
-  ASSERT_TRUE(waitFor([&] {
-    ctl({"click", status});
-    return waitFor([&] { return noted("got 2025") > forward + 1; }, 500ms);
-  }));
-  ctl({"click", control(dialog, IDCANCEL)});
-  EXPECT_TRUE(gone());
-  EXPECT_TRUE(waitFor([&] { return noted("got 2030") == 1 && noted("end") == 2; }));
-  EXPECT_EQ(noted("start"), 2);
-  EXPECT_TRUE(noTaskrunOnBob());
-  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
-}
-
-// A tracker that cannot be started is told and leaves no copy of the
-// instance behind; pressing Status again while one is on its way (not yet
-// reported) starts no second one.
-TEST_F(WorkItemDialogTest, StatusStartsOneTrackerAndCleansUpWhenItCannotStart) {
-  std::string dialog = openItem(key_, {"VLM_STANDIN_QUIET=tracker"});
-  ASSERT_FALSE(dialog.empty());
-  std::string status = control(dialog, 14050);
-  int copies = instanceCopies();
-  ctl({"click", status});
-  EXPECT_TRUE(waitFor([&] { return boxesSaying("The status tracker could not be started.") == 1; }));
-  EXPECT_EQ(instanceCopies(), copies);
-
-  placeTracker();
-  ctl({"click", status});
-  ctl({"click", status});
-  ASSERT_TRUE(waitFor([&] { return noted("copy") == 1; }));
-  ctl({"click", status});
-  std::this_thread::sleep_for(1s);
-  EXPECT_EQ(noted("start"), 1);
-  EXPECT_EQ(boxesSaying("The status tracker could not be started."), 1);
-  ctl({"click", control(dialog, IDCANCEL)});
-  EXPECT_TRUE(gone());
-  EXPECT_TRUE(noTaskrunOnBob());
-}
-
-// A completion that fails in the store (a file call refused) is told; the
-// dialog still answers its buttons and the close request, the item is kept
-// as stored, and the partner edition's flag holds only the other program's
-// bit. Done again, it completes.
-TEST_F(WorkItemDialogTest, ACompletionThatFailsKeepsTheItemAndTheDialogAnswering) {
-  // The first open saves the viewed flag; the failure is the completion's.
-  std::string dialog = openItem();
-  ASSERT_FALSE(dialog.empty());
-  ctl({"click", control(dialog, IDCANCEL)});
-  ASSERT_TRUE(gone());
-  ASSERT_TRUE(noTaskrunOnBob());
-  setting(bob_, "QPWF\\WorkflowBeingSent", "1");
-
-  dialog = openItem(key_, {"VLM_FAULT=rename:1:112:" + bob_ + "/drive_c/"});
-  ASSERT_FALSE(dialog.empty());
-  std::string before = ctl({"boxes"});
-  ctl({"select", control(dialog, 14054), "--index", "0"});
-  ctl({"click", control(dialog, IDOK)});
-  EXPECT_TRUE(waitFor([&] { return ctl({"boxes"}).size() > before.size(); })) << "the failure is told";
-  EXPECT_FALSE(gone(1s));
-  EXPECT_EQ(itemsToCarol(), 0u);
-  EXPECT_EQ(classesValue(bob_, "QPWF\\WorkflowBeingSent"), "1");
-  // The close request is obeyed: suspended, the item still bob's.
-  ctl({"send", dialog, "2030"});
-  EXPECT_TRUE(gone());
-  EXPECT_TRUE(noTaskrunOnBob());
-  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
-
-  dialog = openItem();
-  ASSERT_FALSE(dialog.empty());
-  ctl({"select", control(dialog, 14054), "--index", "0"});
-  ctl({"click", control(dialog, IDOK)});
-  EXPECT_TRUE(gone());
-  EXPECT_EQ(itemsToCarol(), 1u);
-}
-
-// The mail client's shut-down (MAILWATCH sends 2030 and waits for the
-// answer) while the dialog asks its user something on a screen: the
-// question ends as cancelled, the item is suspended and the program ends.
-TEST_F(WorkItemDialogTest, TheMailShutDownClosesTheItemDuringAnOpenQuestion) {
-  if (!XServer::get().running()) GTEST_SKIP() << XServer::get().why();
-  std::string dialog = openItem();
-  ASSERT_FALSE(dialog.empty());
-  std::string pid = std::to_string(taskruns_.back()->pid());
-  // The top-level dialogs of the program: the work item's, and a box while
-  // one is open.
-  auto dialogs = [&] {
-    std::istringstream lines(ctl({"list"}));
-    int n = 0;
-    for (std::string l; std::getline(lines, l);) {
-      if (l.empty() || l[0] == ' ') continue;  // a child window
-      std::istringstream fields(l);
-      std::string handle, owner, thread, windowClass;
-      fields >> handle >> owner >> thread >> windowClass;
-      n += owner == pid && windowClass == "#32770";
-    }
-    return n;
-  };
-  ctl({"post", control(dialog, IDOK), "245"});  // BM_CLICK: OK without a response
-  ASSERT_TRUE(waitFor([&] { return dialogs() == 2; })) << ctl({"list"});
-
-  // The mail client ends: its watcher closes the system's programs.
-  vlm::test::ChildProcess watcher({vlm::test::binDir() + "/mailwatch"}, {"VELMORA_DESKTOP=" + bob_});
-  std::string watching = ctl({"wait", "-c", "KVVLM_STARTUP_APP", "--timeout", "30000"});
-  ctl({"post", watching, "1026"});
-  EXPECT_EQ(watcher.wait(60s).value_or(-1), 0);
-  EXPECT_TRUE(gone());
-  EXPECT_TRUE(noTaskrunOnBob());
-  EXPECT_EQ(itemsToCarol(), 0u);
-  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
-  EXPECT_NE(ctl({"boxes"}).find("You must select a response."), std::string::npos);
-}
-
 }  // namespace
 
 TEST_F(WorkItemDialogTest, AnAgentOfEitherDirectoryRunsForTheOpenItem) {
@@ -1050,6 +880,164 @@ TEST_F(WorkItemAttachmentsTest, AFileWithoutAProgramOpensWithTheOneTheUserChoose
   EXPECT_NE(ctl({"boxes"}).find("The attachment could not be opened."), std::string::npos);
   ctl({"click", control(dialog, IDCANCEL)});
   EXPECT_TRUE(gone());
+}
+
+// A completed item opened again: its title says so, its picture is the
+// completed one, OK is disabled, and Cancel keeps it as it is.
+TEST_F(WorkItemDialogTest, ACompletedItemOpensAgainReadOnly) {
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  ctl({"select", control(dialog, 14054), "--index", "0"});
+  ctl({"type", control(dialog, 14056), "Looks fine"});
+  ctl({"click", control(dialog, IDOK)});
+  ASSERT_TRUE(gone());
+  ASSERT_TRUE(noTaskrunOnBob());
+
+  // Its title says it is done.
+  dialog = openItem(key_, {}, std::string(kTitle) + " - Completed");
+  ASSERT_FALSE(dialog.empty());
+  std::string ok = control(dialog, IDOK);
+  std::istringstream lines(ctl({"tree", dialog}));
+  bool okDisabled = false;
+  for (std::string l; std::getline(lines, l);)
+    if (l.find(ok + "\t") != std::string::npos) okDisabled = l.find("disabled") != std::string::npos;
+  EXPECT_TRUE(okDisabled);
+  EXPECT_EQ(differencesFromGolden(dialog, "workitem-completed.png"), 0);
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone(20s, std::string(kTitle) + " - Completed"));
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(itemsToCarol(), 1u);
+}
+
+// Status starts the status tracker with the dialog's window and a copy of
+// the instance; the tracker reports its window (2032), after which Status
+// only brings it forward (2025). Its end is heard from that window alone
+// (2031), and leaving the item closes it (2030).
+TEST_F(WorkItemDialogTest, TheStatusTrackerKeepsItsHandShakeWithTheDialog) {
+  placeTracker();
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string status = control(dialog, 14050);
+  ctl({"click", status});
+  ASSERT_TRUE(waitFor([&] { return noted("copy") == 1; })) << "the tracker gets the instance copy";
+  EXPECT_EQ(instanceCopies(), 0) << "the tracker deleted it";
+  // Once the window is reported, Status brings it forward and starts none.
+  ASSERT_TRUE(waitFor([&] {
+    ctl({"click", status});
+    return waitFor([&] { return noted("got 2025") > 0; }, 500ms);
+  }));
+  EXPECT_EQ(noted("start -R " + std::to_string(std::stoul(dialog, nullptr, 0)) + " -M "), 1);
+
+  // A stranger's window closing is not the tracker's.
+  EXPECT_EQ(ctl({"send", dialog, "2031", "0", "12345"}), "0");
+  int forward = noted("got 2025");
+  ctl({"click", status});
+  EXPECT_TRUE(waitFor([&] { return noted("got 2025") == forward + 1; }));
+  EXPECT_EQ(noted("start"), 1);
+
+  // The tracker closed by its user: the next Status starts another.
+  std::string tracker = ctl({"wait", "-t", "QuillPost Velmora Professional Status Tracking", "--timeout", "20000"});
+  ctl({"post", tracker, "16"});  // WM_CLOSE
+  ASSERT_TRUE(waitFor([&] { return noted("end") == 1; }));
+  ctl({"click", status});
+  ASSERT_TRUE(waitFor([&] { return noted("copy") == 2; }));
+
+  // Cancel suspends the item and closes the tracker it shows.
+  ASSERT_TRUE(waitFor([&] {
+    ctl({"click", status});
+    return waitFor([&] { return noted("got 2025") > forward + 1; }, 500ms);
+  }));
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(waitFor([&] { return noted("got 2030") == 1 && noted("end") == 2; }));
+  EXPECT_EQ(noted("start"), 2);
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
+}
+
+// A tracker that cannot be started is told and leaves no copy of the
+// instance behind; pressing Status again while one is on its way (not yet
+// reported) starts no second one.
+TEST_F(WorkItemDialogTest, StatusStartsOneTrackerAndCleansUpWhenItCannotStart) {
+  std::string dialog = openItem(key_, {"VLM_STANDIN_QUIET=tracker"});
+  ASSERT_FALSE(dialog.empty());
+  std::string status = control(dialog, 14050);
+  int copies = instanceCopies();
+  ctl({"click", status});
+  EXPECT_TRUE(waitFor([&] { return boxesSaying("The status tracker could not be started.") == 1; }));
+  EXPECT_EQ(instanceCopies(), copies);
+
+  placeTracker();
+  ctl({"click", status});
+  ctl({"click", status});
+  ASSERT_TRUE(waitFor([&] { return noted("copy") == 1; }));
+  ctl({"click", status});
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(noted("start"), 1);
+  EXPECT_EQ(boxesSaying("The status tracker could not be started."), 1);
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+}
+
+// A completion that fails in the store (a file call refused) is told; the
+// dialog still answers its buttons and the close request, the item is kept
+// as stored, and the partner edition's flag holds only the other program's
+// bit. Done again, it completes.
+TEST_F(WorkItemDialogTest, ACompletionThatFailsKeepsTheItemAndTheDialogAnswering) {
+  // The first open saves the viewed flag; the failure is the completion's.
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  ctl({"click", control(dialog, IDCANCEL)});
+  ASSERT_TRUE(gone());
+  ASSERT_TRUE(noTaskrunOnBob());
+  setting(bob_, "QPWF\\WorkflowBeingSent", "1");
+
+  dialog = openItem(key_, {"VLM_FAULT=rename:1:112:" + bob_ + "/drive_c/"});
+  ASSERT_FALSE(dialog.empty());
+  std::string before = ctl({"boxes"});
+  ctl({"select", control(dialog, 14054), "--index", "0"});
+  ctl({"click", control(dialog, IDOK)});
+  EXPECT_TRUE(waitFor([&] { return ctl({"boxes"}).size() > before.size(); })) << "the failure is told";
+  EXPECT_FALSE(gone(1s));
+  EXPECT_EQ(itemsToCarol(), 0u);
+  EXPECT_EQ(classesValue(bob_, "QPWF\\WorkflowBeingSent"), "1");
+  // The close request is obeyed: suspended, the item still bob's.
+  ctl({"send", dialog, "2030"});
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
+
+  dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  ctl({"select", control(dialog, 14054), "--index", "0"});
+  ctl({"click", control(dialog, IDOK)});
+  EXPECT_TRUE(gone());
+  EXPECT_EQ(itemsToCarol(), 1u);
+}
+
+// The mail client's shut-down (MAILWATCH sends 2030 and waits for the
+// answer) while the dialog asks its user something on a screen: the
+// question ends as cancelled, the item is suspended and the program ends.
+TEST_F(WorkItemDialogTest, TheMailShutDownClosesTheItemDuringAnOpenQuestion) {
+  if (!XServer::get().running()) GTEST_SKIP() << XServer::get().why();
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  ctl({"post", control(dialog, IDOK), "245"});  // BM_CLICK: OK without a response
+  // The box waits on the screen (beside any other the start left open).
+  ASSERT_TRUE(waitFor([&] { return ctl({"list"}).find("You must select a response.") != std::string::npos; }))
+      << ctl({"list"});
+
+  // The mail client ends: its watcher closes the system's programs.
+  vlm::test::ChildProcess watcher({vlm::test::binDir() + "/mailwatch"}, {"VELMORA_DESKTOP=" + bob_});
+  std::string watching = ctl({"wait", "-c", "KVVLM_STARTUP_APP", "--timeout", "30000"});
+  ctl({"post", watching, "1026"});
+  EXPECT_EQ(watcher.wait(60s).value_or(-1), 0);
+  EXPECT_TRUE(gone());
+  EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_EQ(itemsToCarol(), 0u);
+  EXPECT_EQ(line(client({"key"}), "KEY"), key_);
+  EXPECT_NE(ctl({"boxes"}).find("You must select a response."), std::string::npos);
 }
 
 }  // namespace
