@@ -7,6 +7,7 @@
 #include "CDrafterDoc.h"
 #include "KvSplashWnd.h"
 #include "WindowPlacementText.h"
+#include "canvas/KvCanvasState.h"
 #include "canvas/KvCanvasView.h"
 #include "canvas/KvUILabel.h"
 #include "resource.h"
@@ -22,6 +23,16 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_WM_CREATE()
   ON_WM_CLOSE()
+  ON_WM_DESTROY()
+  ON_COMMAND(ID_DRAFTER_ADDRESS_STRIP, OnToggleAddressList)
+  ON_UPDATE_COMMAND_UI(ID_DRAFTER_ADDRESS_STRIP, OnUpdateToggleAddressList)
+  ON_COMMAND(ID_DRAFTER_ADDRESS_DELETE, OnDeleteAddressItems)
+  ON_COMMAND(ID_DRAFTER_ADDRESS_DELETE2, OnDeleteAddressItems)
+  ON_COMMAND(KvUIAddressList::IDC_DELETE_ITEMS, OnDeleteAddressItems)
+  ON_COMMAND(ID_DRAFTER_SMALL_ICONS, OnSmallIcons)
+  ON_COMMAND(ID_DRAFTER_LARGE_ICONS, OnLargeIcons)
+  ON_UPDATE_COMMAND_UI(ID_DRAFTER_SMALL_ICONS, OnUpdateIconSize)
+  ON_UPDATE_COMMAND_UI(ID_DRAFTER_LARGE_ICONS, OnUpdateIconSize)
   ON_WM_HELPINFO()
   ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
   ON_MESSAGE(WM_USERPUBLIC_CLOSE_APP, OnCloseProgram)
@@ -114,6 +125,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   toolBar.EnableDocking(CBRS_ALIGN_ANY);
   EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&toolBar);
+  // The address book at the left; it may dock at either side.
+  if (!addressList.create(this)) return -1;
+  addressList.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+  DockControlBar(&addressList, AFX_IDW_DOCKBAR_LEFT);
+  RecalcLayout();
+  addressList.getView().loadAddressBook(app == nullptr || app->userControl);
   DragAcceptFiles(m_hWnd, TRUE);
   if (app != nullptr && app->automationStarted) enableCloseCommand(FALSE);
   else KvSplashWnd::showSplashScreen(IDB_DRAFTER_SPLASH, this);
@@ -175,6 +192,12 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
     if (auto* doc = dynamic_cast<CDrafterDoc*>(GetActiveDocument())) doc->deleteSelection(TRUE);
     return TRUE;
   }
+  // The same key in the address book deletes its selected entries.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_DELETE && label == nullptr &&
+      KvCanvasState::get().activePane == &addressList.getView()) {
+    addressList.deleteItems();
+    return TRUE;
+  }
   switch (pMsg->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -194,6 +217,31 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
     default: break;
   }
   return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void CMainFrame::OnDestroy() {
+  CDrafterApp* app = drafterApp();
+  addressList.getView().saveAddressBook(app == nullptr || app->userControl);
+  CFrameWnd::OnDestroy();
+}
+
+void CMainFrame::OnToggleAddressList() {
+  ShowControlBar(&addressList, !(addressList.GetStyle() & WS_VISIBLE), FALSE);
+}
+
+void CMainFrame::OnUpdateToggleAddressList(CCmdUI* pCmdUI) {
+  pCmdUI->SetCheck((addressList.GetStyle() & WS_VISIBLE) != 0);
+}
+
+void CMainFrame::OnDeleteAddressItems() { addressList.deleteItems(); }
+
+void CMainFrame::OnSmallIcons() { addressList.getView().useSmallIcons(); }
+
+void CMainFrame::OnLargeIcons() { addressList.getView().useLargeIcons(); }
+
+void CMainFrame::OnUpdateIconSize(CCmdUI* pCmdUI) {
+  BOOL small = addressList.getView().hasSmallIcons();
+  pCmdUI->SetCheck(pCmdUI->m_nID == ID_DRAFTER_SMALL_ICONS ? small : !small);
 }
 
 void CMainFrame::enableCloseCommand(BOOL enable) {

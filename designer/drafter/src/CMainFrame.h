@@ -1,10 +1,12 @@
-// DRAFTER's main frame: the toolbar and status bar, the window placement
+// DRAFTER's main frame: the toolbar and status bar, the address-book strip
+// docked at its left, the window placement
 // kept for the next start, help by the item that asked, the tool programs,
 // Close while a check or send runs, and the close-program message.
 #pragma once
 
 #include "KvHelpToolBar.h"
 #include "afx/afxwin.h"
+#include "strip/KvUIAddressList.h"
 
 // The close-program message of the product's programs.
 #define WM_USERPUBLIC_CLOSE_APP 2030
@@ -23,13 +25,23 @@ class CMainFrame : public CFrameWnd {
   static DWORD helpContextOf(UINT id);
 
   // The Delete key deletes the canvas's selection (asking first) while the
-  // canvas is the active pane; a press or a menu elsewhere ends the renaming
+  // canvas is the active pane, the address book's selected entries while
+  // the strip is; a press or a menu elsewhere ends the renaming
   // of a node's label.
   BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  KvUIAddressList& getAddressList() { return addressList; }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnClose();
+  afx_msg void OnDestroy();
+  afx_msg void OnToggleAddressList();
+  afx_msg void OnUpdateToggleAddressList(CCmdUI* pCmdUI);
+  afx_msg void OnDeleteAddressItems();
+  afx_msg void OnSmallIcons();
+  afx_msg void OnLargeIcons();
+  afx_msg void OnUpdateIconSize(CCmdUI* pCmdUI);
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg LRESULT OnCommandHelp(WPARAM, LPARAM lParam);
   afx_msg LRESULT OnCloseProgram(WPARAM, LPARAM);
@@ -52,6 +64,7 @@ class CMainFrame : public CFrameWnd {
 
   KvHelpToolBar toolBar;
   CStatusBar statusBar;
+  KvUIAddressList addressList;
   BOOL closeEnabled = TRUE;
   DWORD helpContext = 0;
   UINT lastPromptId = 0;

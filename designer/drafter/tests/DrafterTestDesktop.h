@@ -1,6 +1,7 @@
 // The designer's tests: a throw-away desktop whose installation is the
 // build (the language library and the sibling programs), with a workflow
-// folder and a bitmap folder of their own.
+// folder, a bitmap folder and a database folder (where the address book is
+// kept) of their own.
 #pragma once
 
 #include <filesystem>
@@ -16,9 +17,12 @@ class DrafterTestDesktop : public UserTestDesktop {
     UserTestDesktop::SetUp();
     flows_ = dir_ + "/flows";
     std::filesystem::create_directories(flows_);
+    db_ = dir_ + "/db";
+    std::filesystem::create_directories(db_);
     setting("Velmora1.0\\Path", vlm::windowsPath(vlm::test::binDir()));
     setting("Velmora1.0\\Path\\Workflow", vlm::windowsPath(flows_));
     setting("Velmora1.0\\Path\\Bmp", vlm::windowsPath(dir_ + "/bmp"));
+    setting("Velmora1.0\\Path\\DB", vlm::windowsPath(db_));
   }
 
   static void setting(const std::string& key, const std::string& value) {
@@ -32,4 +36,5 @@ class DrafterTestDesktop : public UserTestDesktop {
   }
 
   std::string flows_;
+  std::string db_;
 };

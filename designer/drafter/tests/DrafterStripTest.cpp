@@ -1,0 +1,196 @@
+// DRAFTER's address-book strip as a user meets it: docked at the left of
+// the frame, the book sorted under its two special entries, small and large
+// icons, entries selected and deleted, and the book written back at exit
+// only when that loses nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "DrafterTestDesktop.h"
+#include "Pictures.h"
+#include "resource.h"
+#include "strip/KvAddressBookFile.h"
+#include "strip/KvAddressItemArray.h"
+#include "strip/KvUIAddressList.h"
+#include "user/msgboxlog.h"
+#include "user/vlmdrive.h"
+#include "user/winuser.h"
+#include "xebase/foundation/KvDatabaseDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kFrameTitle = "Workflow - QuillPost Velmora Professional Author";
+
+bool eventually(const std::function<bool()>& done) {
+  auto until = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DrafterStripTest : public DrafterTestDesktop {
+ protected:
+  void SetUp() override {
+    DrafterTestDesktop::SetUp();
+    KvDatabaseDir::resetCachedSettings();
+  }
+  void TearDown() override {
+    drafter_.reset();
+    KvDatabaseDir::resetCachedSettings();
+    DrafterTestDesktop::TearDown();
+  }
+
+  HWND start() {
+    drafter_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{binPath("drafter"), "-s"});
+    HWND frame = nullptr;
+    eventually([&] { return (frame = FindWindowA(nullptr, kFrameTitle.c_str())) != nullptr; });
+    return frame;
+  }
+  void close(HWND frame) {
+    EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
+    EXPECT_EQ(drafter_->wait(10s), 0);
+  }
+  static int vlmctl(std::vector<std::string> args) {
+    args.insert(args.begin(), binPath("vlmctl"));
+    return vlm::test::runProgram(args).exitCode;
+  }
+  static std::string id(HWND h) { return std::to_string(VLM_HWND_TO_ULONG(h)); }
+  static std::vector<std::string> boxTexts() {
+    std::vector<std::string> texts;
+    for (const auto& r : vlm::user::readMsgBoxLog()) texts.push_back(r.text);
+    return texts;
+  }
+  // The windows below `root` with the id, in the tree's order.
+  static std::vector<vlm::user::drive::WindowNode> windowsWithId(HWND root, LONG_PTR wanted) {
+    std::vector<vlm::user::drive::WindowNode> found;
+    auto nodes = vlm::user::drive::tree(root);
+    if (nodes)
+      for (const auto& node : *nodes)
+        if (node.id == wanted && node.hwnd != root) found.push_back(node);
+    return found;
+  }
+  // The entries' windows in the strip's column, visible ones, top to bottom.
+  static std::vector<vlm::user::drive::WindowNode> entries(HWND frame) {
+    std::vector<vlm::user::drive::WindowNode> shown;
+    auto bars = windowsWithId(frame, KvUIAddressList::IDD_BAR);
+    if (bars.size() != 1) return shown;
+    auto views = windowsWithId(bars[0].hwnd, 1);
+    if (views.size() != 1) return shown;
+    auto nodes = vlm::user::drive::tree(views[0].hwnd);
+    if (!nodes) return shown;
+    for (const auto& node : *nodes)
+      if (node.text == "KvUIWflNode" && (node.style & WS_VISIBLE)) shown.push_back(node);
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.window.top < b.window.top; });
+    return shown;
+  }
+
+  std::string bookPath() const { return vlm::windowsPath(db_ + "/VELMORA.ADR"); }
+  // The book's host file, in whatever case the designer made it.
+  std::string bookHost() const {
+    for (const auto& entry : std::filesystem::directory_iterator(db_))
+      if (strcasecmp(entry.path().filename().c_str(), "VELMORA.ADR") == 0) return entry.path().string();
+    return db_ + "/VELMORA.ADR";
+  }
+  // A book of ordinary entries with these labels, each placed as a new entry
+  // is (case-sensitively) and without the special entries.
+  void prepareBook(const std::vector<const char*>& labels) {
+    KvAddressBookFile file(bookPath().c_str());
+    std::unique_ptr<KvAddressItemArray> book(file.load());
+    for (const char* label : labels)
+      book->insertItem(new KvAddressItemData(nullptr, label, "", "", KvAddressItemData::ORDINARY_ITEM));
+    ASSERT_EQ(file.save(*book), KvAddressBookFile::SAVE_WRITTEN);
+  }
+  std::vector<std::string> labelsOnFile() {
+    KvAddressBookFile file(bookPath().c_str());
+    std::unique_ptr<KvAddressItemArray> book(file.load());
+    std::vector<std::string> labels;
+    for (int i = 0; i < book->getSize(); ++i) labels.emplace_back(book->getAt(i)->getLabel());
+    return labels;
+  }
+
+  std::unique_ptr<vlm::test::ChildProcess> drafter_;
+};
+
+TEST_F(DrafterStripTest, AFirstStartDocksTheStripLeftWithTheTwoSpecialEntriesInSmallAndLargeIcons) {
+  HWND frame = start();
+  ASSERT_NE(frame, nullptr);
+  auto bars = windowsWithId(frame, KvUIAddressList::IDD_BAR);
+  ASSERT_EQ(bars.size(), 1u);
+  auto panes = windowsWithId(frame, AFX_IDW_PANE_FIRST);
+  ASSERT_EQ(panes.size(), 1u);
+  EXPECT_LE(bars[0].window.right, panes[0].window.left);
+  EXPECT_EQ(bars[0].text, "Address Book");
+  EXPECT_TRUE(eventually([&] { return entries(frame).size() == 2; }));
+  EXPECT_TRUE(eventually([&] {
+    vlmctl({"post", id(frame), "WM_NULL"});
+    return differencesFromGolden(frame, "drafter-strip-small.png") == 0;
+  }));
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_COMMAND", std::to_string(ID_DRAFTER_LARGE_ICONS)}), 0);
+  EXPECT_TRUE(eventually([&] {
+    vlmctl({"post", id(frame), "WM_NULL"});
+    return differencesFromGolden(frame, "drafter-strip-large.png") == 0;
+  }));
+  close(frame);
+  EXPECT_EQ(labelsOnFile(), (std::vector<std::string>{"New User", "Originator"}));
+}
+
+TEST_F(DrafterStripTest, APreparedBookShowsSortedAndSelectedEntriesAreDeletedButTheSpecialOnes) {
+  // On file: A, B, a, b (placed case-sensitively); shown: A, a, B, b.
+  prepareBook({"b", "A", "a", "B"});
+  EXPECT_EQ(labelsOnFile(), (std::vector<std::string>{"A", "B", "a", "b"}));
+  HWND frame = start();
+  ASSERT_NE(frame, nullptr);
+  std::vector<vlm::user::drive::WindowNode> shown;
+  ASSERT_TRUE(eventually([&] { return (shown = entries(frame)).size() == 6; }));
+  // The originator and the entry "a" (the fourth), then Delete answered Yes.
+  EXPECT_EQ(vlmctl({"answer", "yes", "Delete the selected address book entries?"}), 0);
+  EXPECT_EQ(vlmctl({"click", id(shown[1].hwnd)}), 0);
+  EXPECT_EQ(vlmctl({"click", id(shown[3].hwnd), "--ctrl"}), 0);
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_COMMAND", std::to_string(ID_DRAFTER_ADDRESS_DELETE)}), 0);
+  EXPECT_TRUE(eventually([&] { return entries(frame).size() == 5; }));
+  auto texts = boxTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "The New User and Originator entries cannot be deleted."), 1);
+  close(frame);
+  EXPECT_EQ(labelsOnFile(), (std::vector<std::string>{"New User", "Originator", "A", "B", "b"}));
+}
+
+TEST_F(DrafterStripTest, ABookThatCannotBeReadIsUnchangedAfterTheDesignerExits) {
+  prepareBook({"Ann"});
+  const std::string good = readFile(bookHost());
+  std::string newer = good;
+  newer[19 + 2] = 1;  // stamp 3.1
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"damaged", good.substr(0, good.size() - 7)}, {"newer stamp", newer}};
+  for (const auto& c : cases) {
+    std::ofstream(bookHost(), std::ios::binary | std::ios::trunc) << c.bytes;
+    HWND frame = start();
+    ASSERT_NE(frame, nullptr) << c.name;
+    EXPECT_TRUE(eventually([&] { return entries(frame).size() == 2; })) << c.name;
+    EXPECT_TRUE(eventually([&] {
+      for (const auto& text : boxTexts())
+        if (text.find("cannot be read") != std::string::npos) return true;
+      return false;
+    })) << c.name;
+    close(frame);
+    EXPECT_EQ(readFile(bookHost()), c.bytes) << c.name;
+  }
+}
+
+}  // namespace
