@@ -86,6 +86,9 @@ class KvUIAddrView : public CWnd {
   KvUIAddrItem* makeWindow(KvAddressItemData* item);
   void setIconSize(int pixels, int spacing);
   void placeItems();
+  // A DC of the view in the canvas unit, its origin where the column would
+  // start unscrolled.
+  void prepareDC(CDC& dc);
   int itemHeight(int index) const;
   void addSpecialItems();
   void tellUser(UINT id, const CString& argument, UINT icon);

@@ -1,9 +1,14 @@
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "afx/afxgdi.h"
+#include "canvas/KvBoundsRect.h"
 #include "canvas/KvCanvasState.h"
 #include "canvas/KvCanvasView.h"
+#include "canvas/KvDragRects.h"
+#include "canvas/KvServerDoc.h"
+#include "canvas/KvServerItem.h"
 #include "strip/KvAddrLayout.h"
 #include "strip/KvAddressBookFile.h"
 #include "strip/KvUIAddrItem.h"
@@ -12,6 +17,7 @@
 #include "strip/stripres.h"
 #include "xebase/foundation/KvLocations.h"
 #include "xebase/foundation/KvLogger.h"
+#include "xebase/model/KvUserStepData.h"
 
 IMPLEMENT_DYNAMIC(KvUIAddrView, CWnd)
 
@@ -245,12 +251,8 @@ void KvUIAddrView::placeItems() {
   int count = m_book->getSize();
   m_first = KvAddrLayout::firstVisible(GetScrollPos(SB_VERT), m_fit, count);
   m_end = KvAddrLayout::endOfRun(m_first, m_fit, count);
-  // The canvas unit, its origin where the column would start unscrolled.
-  int above = 0;
-  for (int i = 0; i < m_first; ++i) above += itemHeight(i) + m_spacing;
   CClientDC dc(this);
-  dc.SetMapMode(MM_LOENGLISH);
-  dc.SetViewportOrg(0, -above);
+  prepareDC(dc);
   auto logical = [&](CPoint pixels) {
     dc.DPtoLP(&pixels);
     return pixels;
@@ -272,7 +274,59 @@ void KvUIAddrView::placeItems() {
   }
 }
 
-DROPEFFECT KvUIAddrView::dragItems(const std::vector<KvUIAddrItem*>&, CPoint) { return DROPEFFECT_NONE; }
+void KvUIAddrView::prepareDC(CDC& dc) {
+  int above = 0;
+  for (int i = 0; i < m_first; ++i) above += itemHeight(i) + m_spacing;
+  dc.SetMapMode(MM_LOENGLISH);
+  dc.SetViewportOrg(0, -above);
+}
+
+DROPEFFECT KvUIAddrView::dragItems(const std::vector<KvUIAddrItem*>& items, CPoint screenPoint) {
+  if (items.empty()) return DROPEFFECT_NONE;
+  KvServerDoc* doc = items.back()->getDocument();
+  if (!doc || !doc->getRoot()) return DROPEFFECT_NONE;
+  DROPEFFECT effect = DROPEFFECT_NONE;
+  KvObjArray steps;
+  try {
+    CClientDC dc(this);
+    prepareDC(dc);
+    // One new user step per entry, in the order they were selected, at the
+    // entry's place in the column.
+    auto* outlines = new CObArray;
+    KvBoundsRect bounds(TRUE);
+    for (KvUIAddrItem* item : items) {
+      steps.Add(new KvUserStepData(item->getAddressItem(), CPoint(item->getX(), item->getY())));
+      auto* rects = new KvDragRects;
+      CRect itemBounds;
+      item->getDragRects(&dc, *rects, itemBounds);
+      outlines->Add(rects);
+      bounds.add(itemBounds);
+    }
+    CRect pixels = bounds;
+    dc.LPtoDP(&pixels);
+    pixels.NormalizeRect();
+    CPoint client = screenPoint;
+    ScreenToClient(&client);
+    CPoint grab(client.x - pixels.left, client.y - pixels.top);
+    CRect startDrag(screenPoint.x - 5, screenPoint.y - 5, screenPoint.x + 5, screenPoint.y + 5);
+    CSize scale(m_book->getIconSize(), m_book->getIconSize());
+    dc.DPtoLP(&scale);
+    auto* dragged = new KvServerItem(doc, steps, bounds.left, bounds.top, std::abs(scale.cx), outlines);
+    try {
+      effect = dragged->DoDragDrop(&pixels, grab, FALSE, DROPEFFECT_COPY | DROPEFFECT_MOVE, &startDrag);
+    } catch (...) {
+      delete dragged;
+      throw;
+    }
+    delete dragged;
+  } catch (CException* e) {
+    KvLogger logger;
+    logger.log(kSource, __LINE__, e, FALSE);
+    e->Delete();
+  }
+  steps.cleanAll();
+  return effect;
+}
 
 void KvUIAddrView::OnPaint() { CPaintDC dc(this); }
 
