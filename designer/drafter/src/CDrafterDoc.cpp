@@ -327,7 +327,7 @@ void CDrafterDoc::deleteNode(KvUIWflStep* node) {
 // operations only make the canvas the pane the user works in.
 void CDrafterDoc::editWorkflowProperties() { activateCanvas(); }
 void CDrafterDoc::editStepProperties() {}
-BOOL CDrafterDoc::showNewStepProperties(KvUIWflStep*) { return FALSE; }
+BOOL CDrafterDoc::showNewStepProperties(KvUIWflStep*) { return TRUE; }
 void CDrafterDoc::editRouteProperties() {}
 
 void CDrafterDoc::saveAndGetId(CString& id) {

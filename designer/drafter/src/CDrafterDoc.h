@@ -51,8 +51,10 @@ class CDrafterDoc : public KvServerDoc, public KvCheckWorkflowHost {
   virtual void getDocumentId(CString& id);
 
   // The user-step property sheet for a step just made, without the
-  // selection test; FALSE when no sheet was shown (the designer has none
-  // yet), so the step stays as it was made.
+  // selection test; FALSE when no sheet could be shown, so the step stays as
+  // it was made. Until the designer has the sheet, a step that waits for it
+  // (one dropped from the address book's new-user entry) is left
+  // unconfirmed, as a cancelled sheet leaves it, and so is taken away again.
   virtual BOOL showNewStepProperties(KvUIWflStep* node);
   // One step with its record and routes, as the view deletes a new step
   // whose properties were cancelled.

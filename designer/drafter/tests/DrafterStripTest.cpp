@@ -4,6 +4,7 @@
 // only when that loses nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,16 +13,22 @@
 #include <memory>
 #include <thread>
 
+#include "CDrafterDoc.h"
 #include "DrafterTestDesktop.h"
 #include "Pictures.h"
+#include "afx/afxres.h"
 #include "resource.h"
 #include "strip/KvAddressBookFile.h"
 #include "strip/KvAddressItemArray.h"
 #include "strip/KvUIAddressList.h"
 #include "user/msgboxlog.h"
 #include "user/vlmdrive.h"
+#include "support/xelanguage.h"
 #include "user/winuser.h"
 #include "xebase/foundation/KvDatabaseDir.h"
+#include "xebase/model/KvRoot.h"
+#include "xebase/model/KvUserProperties.h"
+#include "xebase/model/KvUserStepData.h"
 
 namespace {
 
@@ -55,10 +62,12 @@ class DrafterStripTest : public DrafterTestDesktop {
     DrafterTestDesktop::TearDown();
   }
 
-  HWND start() {
-    drafter_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{binPath("drafter"), "-s"});
+  HWND start(const std::string& workflow = "", const std::string& title = kFrameTitle) {
+    std::vector<std::string> argv{binPath("drafter"), "-s"};
+    if (!workflow.empty()) argv.push_back(workflow);
+    drafter_ = std::make_unique<vlm::test::ChildProcess>(argv);
     HWND frame = nullptr;
-    eventually([&] { return (frame = FindWindowA(nullptr, kFrameTitle.c_str())) != nullptr; });
+    eventually([&] { return (frame = FindWindowA(nullptr, title.c_str())) != nullptr; });
     return frame;
   }
   void close(HWND frame) {
@@ -123,6 +132,39 @@ class DrafterStripTest : public DrafterTestDesktop {
     return labels;
   }
 
+  // The user steps of a workflow file, read by the designer's document in
+  // this process: each step's name and its participants' names.
+  static std::vector<std::pair<std::string, std::vector<std::string>>> userStepsOf(const std::string& path) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> steps;
+    HINSTANCE texts = loadProgramLanguage("DF");
+    AfxSetResourceHandle(texts);
+    {
+      CDrafterDoc doc;
+      EXPECT_TRUE(doc.OnOpenDocument(path.c_str()));
+      std::unique_ptr<KvObjArray> users(doc.getRoot()->getVisibleUserStepData());
+      for (int i = 0; users && i < users->GetSize(); ++i) {
+        auto* step = static_cast<KvUserStepData*>(users->GetAt(i));
+        std::vector<std::string> who;
+        KvObjArray& people = step->getProperties().getUsers();
+        for (int j = 0; j < people.GetSize(); ++j) {
+          auto* person = static_cast<KvUserProperties*>(people.GetAt(j));
+          who.emplace_back(std::string(person->isRoleProp() ? "role " : "user ") +
+                           static_cast<const char*>(person->isRoleProp() ? person->getRoleName()
+                                                                         : person->getAuthoredName()));
+        }
+        steps.emplace_back(static_cast<const char*>(step->getName()), who);
+      }
+      if (users) users->RemoveAll();
+    }
+    AfxSetResourceHandle(nullptr);
+    FreeLibrary(texts);
+    std::sort(steps.begin(), steps.end());
+    return steps;
+  }
+  static std::string centreOf(const RECT& r) {
+    return std::to_string((r.left + r.right) / 2) + "," + std::to_string((r.top + r.bottom) / 2);
+  }
+
   std::unique_ptr<vlm::test::ChildProcess> drafter_;
 };
 
@@ -167,6 +209,47 @@ TEST_F(DrafterStripTest, APreparedBookShowsSortedAndSelectedEntriesAreDeletedBut
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "The New User and Originator entries cannot be deleted."), 1);
   close(frame);
   EXPECT_EQ(labelsOnFile(), (std::vector<std::string>{"New User", "Originator", "A", "B", "b"}));
+}
+
+TEST_F(DrafterStripTest, EntriesDraggedTogetherBecomeOneUserStepEachAndTheNewUserEntrysStepGoesAgain) {
+  prepareBook({"Carol", "Bob", "Ann"});
+  const std::string path = vlm::windowsPath(flows_ + "/drop.wf");
+  {
+    HINSTANCE texts = loadProgramLanguage("DF");
+    AfxSetResourceHandle(texts);
+    {
+      CDrafterDoc doc;
+      ASSERT_TRUE(doc.OnNewDocument());
+      ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    AfxSetResourceHandle(nullptr);
+    FreeLibrary(texts);
+  }
+  HWND frame = start(path, "drop.wf - QuillPost Velmora Professional Author");
+  ASSERT_NE(frame, nullptr);
+  std::vector<vlm::user::drive::WindowNode> shown;
+  ASSERT_TRUE(eventually([&] { return (shown = entries(frame)).size() == 5; }));
+  auto panes = windowsWithId(frame, AFX_IDW_PANE_FIRST);
+  ASSERT_EQ(panes.size(), 1u);
+  const RECT canvas = panes[0].window;
+  auto canvasAt = [&](int dx, int dy) {
+    return std::to_string((canvas.left + canvas.right) / 2 + dx) + "," + std::to_string(canvas.bottom - 80 + dy);
+  };
+
+  // The three people and the originator at once, dragged by one of them
+  // (not the one clicked last: a press there so soon would be a double
+  // click).
+  EXPECT_EQ(vlmctl({"click", id(shown[2].hwnd)}), 0);
+  for (int i : {3, 4, 1}) EXPECT_EQ(vlmctl({"click", id(shown[i].hwnd), "--ctrl"}), 0);
+  EXPECT_EQ(vlmctl({"drag", centreOf(shown[3].window), canvasAt(-60, -10), canvasAt(-40, 0), canvasAt(0, 0)}), 0);
+  // The new-user entry's step waits for the step sheet, which the designer
+  // does not have yet: it goes again as after a cancelled sheet.
+  EXPECT_EQ(vlmctl({"drag", centreOf(shown[0].window), canvasAt(40, -10), canvasAt(60, 0), canvasAt(100, 0)}), 0);
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_COMMAND", std::to_string(ID_FILE_SAVE)}), 0);
+  close(frame);
+
+  using Steps = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(userStepsOf(path), (Steps{{"Ann", {}}, {"Bob", {}}, {"Carol", {}}, {"Originator", {"role Originator"}}}));
 }
 
 TEST_F(DrafterStripTest, ABookThatCannotBeReadIsUnchangedAfterTheDesignerExits) {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "afx/afxdoc.h"
 #include "afx/afxgdi.h"
 #include "canvas/KvBoundsRect.h"
 #include "canvas/KvCanvasState.h"
@@ -33,6 +34,13 @@ END_MESSAGE_MAP()
 namespace {
 
 const char kSource[] = "Addrvw";
+
+KvServerDoc* frameDocument() {
+  CWnd* main = AfxGetMainWnd();
+  if (!main || !main->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return nullptr;
+  CDocument* doc = static_cast<CFrameWnd*>(main)->GetActiveDocument();
+  return doc && doc->IsKindOf(RUNTIME_CLASS(KvServerDoc)) ? static_cast<KvServerDoc*>(doc) : nullptr;
+}
 
 CString text(UINT id) {
   CString value;
@@ -283,7 +291,10 @@ void KvUIAddrView::prepareDC(CDC& dc) {
 
 DROPEFFECT KvUIAddrView::dragItems(const std::vector<KvUIAddrItem*>& items, CPoint screenPoint) {
   if (items.empty()) return DROPEFFECT_NONE;
+  // The entries are made with the frame, before any document: the drag is
+  // for the document the frame shows now.
   KvServerDoc* doc = items.back()->getDocument();
+  if (!doc) doc = frameDocument();
   if (!doc || !doc->getRoot()) return DROPEFFECT_NONE;
   DROPEFFECT effect = DROPEFFECT_NONE;
   KvObjArray steps;
