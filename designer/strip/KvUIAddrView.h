@@ -29,8 +29,8 @@ class KvUIAddrView : public CWnd {
   BOOL create(CWnd* parent, const RECT& rect);
 
   // Reads the book (KvAddressBookFile), adds the new-user and originator
-  // entries it lacks, sorts it, makes the entries' windows and lays them
-  // out with small icons. A book that is there but cannot be read is
+  // entries it lacks, sorts it and lays it out with small icons; an entry's
+  // window is made when it is first shown. A book that is there but cannot be read is
   // shown empty and told to the user when the user is in control.
   void loadAddressBook(BOOL userControl);
   // Writes the book when it changed; a failure is told to the user when the
@@ -89,7 +89,8 @@ class KvUIAddrView : public CWnd {
   // A DC of the view in the canvas unit, its origin where the column would
   // start unscrolled.
   void prepareDC(CDC& dc);
-  int itemHeight(int index) const;
+  // The entries' height in pixels (one picture size for all).
+  int itemHeight();
   void addSpecialItems();
   void tellUser(UINT id, const CString& argument, UINT icon);
 

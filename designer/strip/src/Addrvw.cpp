@@ -90,8 +90,6 @@ void KvUIAddrView::loadAddressBook(BOOL userControl) {
   m_book->setIconSize(16);
   m_spacing = SMALL_SPACING;
   m_book->sortItems();
-  for (int i = 0; i < m_book->getSize(); ++i)
-    if (!m_book->getAt(i)->getUIPtr()) makeWindow(m_book->getAt(i));
   addSpecialItems();
   if (userControl && m_file->getLoadState() == KvAddressBookFile::BOOK_UNREADABLE)
     tellUser(IDS_STRIP_BOOK_UNREADABLE, m_file->getPath(), MB_ICONEXCLAMATION);
@@ -108,8 +106,6 @@ void KvUIAddrView::addSpecialItems() {
                              : m_book->addOriginatorItem(text(IDS_STRIP_ORIGINATOR_LABEL), bmpDir,
                                                          text(IDS_STRIP_ORIGINATOR_BITMAP));
       if (!made) continue;
-      auto type = which == 0 ? KvAddressItemData::NEW_USER_ITEM : KvAddressItemData::ORIGINATOR_ITEM;
-      makeWindow(m_book->findItem(type));
     } catch (CException* e) {
       KvLogger logger;
       logger.log(kSource, __LINE__, e, FALSE);
@@ -217,9 +213,11 @@ void KvUIAddrView::setIconSize(int pixels, int spacing) {
   relayout();
 }
 
-int KvUIAddrView::itemHeight(int index) const {
-  KvUIAddrItem* item = itemAt(index);
-  return item ? item->heightInPixels() : 0;
+int KvUIAddrView::itemHeight() {
+  // Every entry has the same picture size: the first one's window tells it.
+  KvUIAddrItem* first = itemAt(0);
+  if (!first && m_book && m_book->getSize() > 0) first = makeWindow(m_book->getAt(0));
+  return first ? first->heightInPixels() : 0;
 }
 
 void KvUIAddrView::activate() { KvCanvasView::setActivePane(this); }
@@ -230,7 +228,7 @@ void KvUIAddrView::relayout() {
     CRect client;
     GetClientRect(&client);
     int count = m_book ? m_book->getSize() : 0;
-    m_fit = KvAddrLayout::fitCount(client.Height(), m_spacing, count ? itemHeight(0) : 0, count);
+    m_fit = KvAddrLayout::fitCount(client.Height(), m_spacing, count ? itemHeight() : 0, count);
     int max = KvAddrLayout::scrollMax(count, m_fit);
     SetScrollRange(SB_VERT, 0, max, FALSE);
     ShowScrollBar(SB_VERT, count > m_fit);
@@ -259,32 +257,34 @@ void KvUIAddrView::placeItems() {
   int count = m_book->getSize();
   m_first = KvAddrLayout::firstVisible(GetScrollPos(SB_VERT), m_fit, count);
   m_end = KvAddrLayout::endOfRun(m_first, m_fit, count);
+  const int step = itemHeight() + m_spacing;
   CClientDC dc(this);
   prepareDC(dc);
-  auto logical = [&](CPoint pixels) {
-    dc.DPtoLP(&pixels);
-    return pixels;
-  };
-  int y = m_spacing;
-  for (int i = m_first - 1; i >= 0; --i) {
-    y -= itemHeight(i) + m_spacing;
-    CPoint at(LEFT_MARGIN, y);
-    itemAt(i)->placeAt(at, logical(at));
-    itemAt(i)->hide(TRUE);
-  }
-  y = m_spacing;
-  for (int i = m_first; i < count; ++i) {
+  // The visible run from `spacing` down, the entries before it above, those
+  // after it below. An entry gets its window when it is first shown (a large
+  // book would otherwise make thousands of windows at every start); a
+  // window out of sight keeps its logical position, and is moved only while
+  // it is selected (a drag takes its outline).
+  for (int i = 0; i < count; ++i) {
+    const bool shown = i >= m_first && i < m_end;
     KvUIAddrItem* item = itemAt(i);
-    CPoint at(LEFT_MARGIN, y);
-    item->placeAt(at, logical(at));
-    item->hide(i >= m_end);
-    y += item->heightInPixels() + m_spacing;
+    if (!item && shown) item = makeWindow(m_book->getAt(i));
+    if (!item) continue;
+    CPoint at(LEFT_MARGIN, m_spacing + (i - m_first) * step);
+    CPoint logical = at;
+    dc.DPtoLP(&logical);
+    if (shown || item->isSelected()) {
+      item->placeAt(at, logical);
+    } else {
+      item->setX(logical.x);
+      item->setY(logical.y);
+    }
+    if (shown != ((item->GetStyle() & WS_VISIBLE) != 0)) item->hide(!shown);
   }
 }
 
 void KvUIAddrView::prepareDC(CDC& dc) {
-  int above = 0;
-  for (int i = 0; i < m_first; ++i) above += itemHeight(i) + m_spacing;
+  int above = m_first * (itemHeight() + m_spacing);
   dc.SetMapMode(MM_LOENGLISH);
   dc.SetViewportOrg(0, -above);
 }
