@@ -21,6 +21,8 @@ class KvUIAddrView : public CWnd {
   static constexpr int SMALL_SPACING = 15;
   static constexpr int LARGE_SPACING = 20;
   static constexpr int LEFT_MARGIN = 5;
+  // The column's context menu.
+  static constexpr UINT IDM_VIEW_MENU = 12009;
 
   explicit KvUIAddrView(KvUIAddressList* owner);
   // Deletes the book and with it the entries' windows.
@@ -81,6 +83,7 @@ class KvUIAddrView : public CWnd {
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
 
  private:
   KvUIAddrItem* makeWindow(KvAddressItemData* item);

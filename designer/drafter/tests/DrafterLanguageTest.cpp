@@ -10,6 +10,9 @@
 #include "canvas/KvUIWflStep.h"
 #include "resource.h"
 #include "resources/winresrc.h"
+#include "strip/KvUIAddrItem.h"
+#include "strip/KvUIAddressList.h"
+#include "strip/stripres.h"
 #include "testsupport/tempdesktop.h"
 #include "vlmui/KvAnimateDialog.h"
 #include "vlmui/KvBmpCtrl.h"
@@ -47,7 +50,12 @@ TEST_F(DrafterLanguageTest, EveryResourceTheProgramLoadsIsThere) {
                         IDS_KV_SYSTEM_ROLE, IDS_KV_SENT, IDS_KV_SEND_FAILED, IDS_KV_CHECK_CAPTION, IDS_KV_SENDING,
                         IDS_KV_VALIDATING, IDS_KV_PROBLEM_STEP, IDS_KV_PROBLEM_SEVERITY, IDS_KV_PROBLEM_MESSAGE,
                         IDS_KV_SEVERITY_ERROR, IDS_KV_SEVERITY_WARNING, IDS_DRAFTER_BACKGROUND, IDS_DRAFTER_CUT_FAILED,
-                        IDS_DRAFTER_COPY_FAILED, KvRoutePen::IDS_COLOUR_SETTING, 11747u, 11748u};
+                        IDS_DRAFTER_COPY_FAILED, KvRoutePen::IDS_COLOUR_SETTING, 11747u, 11748u,
+                        // the address-book strip's
+                        IDS_STRIP_BOOK_SETTING, IDS_STRIP_BOOK_UNREADABLE, IDS_STRIP_BOOK_NOT_SAVED,
+                        IDS_STRIP_NEW_USER_LABEL, IDS_STRIP_NEW_USER_BITMAP, IDS_STRIP_ORIGINATOR_LABEL,
+                        IDS_STRIP_ORIGINATOR_BITMAP, IDS_STRIP_ITEM_FAILED, IDS_STRIP_TITLE, IDS_STRIP_DELETE_ITEMS,
+                        IDS_STRIP_SPECIAL_STAYS};
   for (UINT id : texts) EXPECT_FALSE(text(id).empty()) << id;
   struct Resource {
     UINT id;
@@ -69,6 +77,12 @@ TEST_F(DrafterLanguageTest, EveryResourceTheProgramLoadsIsThere) {
       {KvUIWflOrgStep::IDB_ORIGIN, RT_BITMAP}, {KvUIWflOrgStep::IDM_CONTEXT, RT_MENU},
       {KvUIWflUserStep::IDM_CONTEXT, RT_MENU}, {IDM_DRAFTER_CANVAS, RT_MENU},
       {IDM_DRAFTER_ROUTE, RT_MENU},        {IDM_DRAFTER_ORIGIN_ROUTE, RT_MENU},
+      // the address-book strip's bar, buttons, entries' pictures and menus
+      {KvUIAddressList::IDD_BAR, RT_DIALOG}, {KvUIAddrItem::IDB_NEW_USER_ITEM, RT_BITMAP},
+      {KvUIAddrItem::IDB_ORIGINATOR_ITEM, RT_BITMAP}, {KvUIAddrItem::IDB_ORDINARY_ITEM, RT_BITMAP},
+      {12150, RT_BITMAP}, {12151, RT_BITMAP}, {12152, RT_BITMAP}, {12153, RT_BITMAP},
+      {12154, RT_BITMAP}, {12155, RT_BITMAP}, {12156, RT_BITMAP}, {12157, RT_BITMAP},
+      {KvUIAddrView::IDM_VIEW_MENU, RT_MENU}, {12010, RT_MENU}, {12012, RT_MENU}, {12013, RT_MENU},
   };
   for (const Resource& r : resources)
     EXPECT_NE(FindResourceA(library_, MAKEINTRESOURCE(r.id), r.type), nullptr) << r.id;

@@ -5,9 +5,9 @@
 // again and writes unchanged.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bookFile.save(*book) == KvAddressBookFile::SAVE_WRITTEN) std::abort();
   std::ifstream in(g_host, std::ios::binary);
   std::vector<char> after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (after.size() != size || !std::equal(after.begin(), after.end(), data)) std::abort();
+  if (after.size() != size || (size && std::memcmp(after.data(), data, size) != 0)) std::abort();
   if (bookFile.getLoadState() != KvAddressBookFile::BOOK_READ) return 0;
 
   book->sortItems();

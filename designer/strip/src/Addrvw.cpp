@@ -29,6 +29,7 @@ BEGIN_MESSAGE_MAP(KvUIAddrView, CWnd)
   ON_WM_VSCROLL()
   ON_WM_LBUTTONDOWN()
   ON_WM_MBUTTONDOWN()
+  ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace {
@@ -383,6 +384,19 @@ void KvUIAddrView::OnLButtonDown(UINT nFlags, CPoint point) {
     MapWindowPoints(m_owner, &point, 1);
     m_owner->SendMessage(WM_LBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
   }
+}
+
+void KvUIAddrView::OnRButtonDown(UINT nFlags, CPoint point) {
+  activate();
+  CMenu menu;
+  if (menu.LoadMenu(IDM_VIEW_MENU)) {
+    if (CMenu* popup = menu.GetSubMenu(0)) {
+      CPoint screen = point;
+      ClientToScreen(&screen);
+      popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, AfxGetMainWnd());
+    }
+  }
+  CWnd::OnRButtonDown(nFlags, point);
 }
 
 void KvUIAddrView::OnMButtonDown(UINT nFlags, CPoint point) {
