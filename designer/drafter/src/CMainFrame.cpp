@@ -11,6 +11,7 @@
 #include "canvas/KvCanvasView.h"
 #include "canvas/KvUILabel.h"
 #include "resource.h"
+#include "strip/KvUIAddrItem.h"
 #include "xebase/foundation/KvException.h"
 #include "xebase/foundation/KvUtil.h"
 #include "xebase/mail/KvMailMgr.h"
@@ -29,6 +30,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND(ID_DRAFTER_ADDRESS_DELETE, OnDeleteAddressItems)
   ON_COMMAND(ID_DRAFTER_ADDRESS_DELETE2, OnDeleteAddressItems)
   ON_COMMAND(KvUIAddressList::IDC_DELETE_ITEMS, OnDeleteAddressItems)
+  ON_UPDATE_COMMAND_UI(ID_DRAFTER_ADDRESS_DELETE, OnUpdateDeleteAddressItems)
+  ON_UPDATE_COMMAND_UI(ID_DRAFTER_ADDRESS_DELETE2, OnUpdateDeleteAddressItems)
   ON_COMMAND(ID_DRAFTER_SMALL_ICONS, OnSmallIcons)
   ON_COMMAND(ID_DRAFTER_LARGE_ICONS, OnLargeIcons)
   ON_UPDATE_COMMAND_UI(ID_DRAFTER_SMALL_ICONS, OnUpdateIconSize)
@@ -234,6 +237,17 @@ void CMainFrame::OnUpdateToggleAddressList(CCmdUI* pCmdUI) {
 }
 
 void CMainFrame::OnDeleteAddressItems() { addressList.deleteItems(); }
+
+void CMainFrame::OnUpdateDeleteAddressItems(CCmdUI* pCmdUI) {
+  // While the address book is shown and active, with an entry selected that
+  // may go (the new-user and originator entries stay).
+  KvUIAddrView& view = addressList.getView();
+  BOOL deletable = FALSE;
+  if ((addressList.GetStyle() & WS_VISIBLE) && KvCanvasState::get().activePane == &view)
+    for (KvUIAddrItem* item : view.getSelectedItems())
+      if (!item->isNewUserItem() && !item->isOriginatorItem()) deletable = TRUE;
+  pCmdUI->Enable(deletable);
+}
 
 void CMainFrame::OnSmallIcons() { addressList.getView().useSmallIcons(); }
 

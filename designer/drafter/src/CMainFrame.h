@@ -39,6 +39,7 @@ class CMainFrame : public CFrameWnd {
   afx_msg void OnToggleAddressList();
   afx_msg void OnUpdateToggleAddressList(CCmdUI* pCmdUI);
   afx_msg void OnDeleteAddressItems();
+  afx_msg void OnUpdateDeleteAddressItems(CCmdUI* pCmdUI);
   afx_msg void OnSmallIcons();
   afx_msg void OnLargeIcons();
   afx_msg void OnUpdateIconSize(CCmdUI* pCmdUI);
