@@ -276,4 +276,17 @@ TEST_F(DrafterStripTest, ABookThatCannotBeReadIsUnchangedAfterTheDesignerExits) 
   }
 }
 
+TEST_F(DrafterStripTest, ABookThatCannotBeSavedIsSaidSoAtExit) {
+  // The database directory is not there: the book starts new and its save
+  // fails when the designer closes.
+  setting("Velmora1.0\\Path\\DB", vlm::windowsPath(dir_ + "/gone"));
+  HWND frame = start();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(eventually([&] { return entries(frame).size() == 2; }));
+  close(frame);
+  const std::string said = "The address book could not be saved to " + vlm::windowsPath(dir_ + "/gone") + "\\VELMORA.ADR.";
+  auto texts = boxTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), said), texts.end()) << said;
+}
+
 }  // namespace
