@@ -128,4 +128,19 @@ TEST_F(StripViewTest, LargeIconsSpaceTheEntriesWiderAndFitFewer) {
   EXPECT_EQ(view_->getFitCount(), smallFit);
 }
 
+TEST_F(StripViewTest, ARenamedEntryTakesItsPlaceInTheOrderAndIsShown) {
+  KvAddressItemArray& book = *view_->getBook();
+  KvUIAddrItem* item = view_->itemAt(2);
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(std::string(book.getAt(2)->getLabel()), "Person A");
+  // Renamed in place: sorted again (upper case), then scrolled into view.
+  item->setLabel("zed", 1);
+  item->onLabelChanged();
+  const int last = book.getSize() - 1;
+  EXPECT_EQ(book.getAt(last), item->getAddressItem());
+  EXPECT_EQ(std::string(book.getAt(2)->getLabel()), "Person B");
+  EXPECT_EQ(position(), last + 1 - view_->getFitCount());
+  EXPECT_TRUE(item->GetStyle() & WS_VISIBLE);
+}
+
 }  // namespace
