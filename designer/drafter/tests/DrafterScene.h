@@ -77,7 +77,10 @@ inline bool saveThreeSteps(const std::string& path) {
   return doc.OnSaveDocument(path.c_str());
 }
 
-// The placement that shows the whole workflow with the page's edge.
-inline const char* kPicturePlacement = "0,1,-1,-1,-1,-1,20,20,1000,620";
+// The placement that shows the whole workflow with the page's edge: the
+// address book docked at the left takes 108 pixels (its bar's 72 dialog
+// units), and the frame is that much wider so the canvas beside it shows
+// what it shows alone.
+inline const char* kPicturePlacement = "0,1,-1,-1,-1,-1,20,20,1108,620";
 
 }  // namespace drafter_scene
