@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "KvOleAutoRuntimeApp.h"
+#include "KvReportDlg.h"
 #include "KvVlmRuntimeDlg.h"
 #include "KvWflAcceptedDlg.h"
 #include "afx/afxmodule.h"
@@ -20,6 +21,7 @@
 #include "xebase/mail/KvMailMgr.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvRuntimeRootKey.h"
+#include "xebase/model/KvStepData.h"
 #include "xebase/store/KvRuntimeControl.h"
 
 namespace {
@@ -331,9 +333,17 @@ void CVlmRuntimeApp::failOpen(UINT stringId, UINT type) {
 CWnd* CVlmRuntimeApp::showWorkItemDialog(KvRuntimeRoot* root, BOOL openedByAutomation) {
   if (m_pMainWnd) return m_pMainWnd;
   if (!root) return nullptr;
-  auto* dialog = new KvVlmRuntimeDlg(root, 0);
+  // A report step opens in the report dialog, every other in the work
+  // item dialog; message boxes carry the dialog's title.
+  KvStepData* step = root->getCurStepData();
+  LONG type = step ? step->getStepDataType() : 0;
+  BOOL report = type == KvStepData::REPORT_STEP || type == KvStepData::VISIBLE_REPORT_STEP;
+  m_caption.LoadString(report ? 10040 : 10039);
+  KvTrackedItemDlg* dialog = nullptr;
+  if (report) dialog = new KvReportDlg(root, 0);
+  else dialog = new KvVlmRuntimeDlg(root, 0);
   dialog->m_openedByAutomation = openedByAutomation;
-  if (!dialog->Create(14001)) {
+  if (!dialog->Create(report ? KvReportDlg::IDD : 14001)) {
     // Without its window nothing deletes the dialog but us.
     delete dialog;
     return nullptr;

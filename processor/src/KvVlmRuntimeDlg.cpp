@@ -1,7 +1,5 @@
 #include "KvVlmRuntimeDlg.h"
 
-#include <cstring>
-
 #include "CVlmRuntimeApp.h"
 #include "KvAgentsPage.h"
 #include "KvWorkItemAttachmentsPage.h"
@@ -40,14 +38,12 @@ constexpr UINT IDC_REASSIGN = 14049;
 constexpr UINT IDC_STATUS = 14050;
 constexpr UINT IDC_MAIL_ORIGINATOR = 14051;
 constexpr UINT IDC_HELP_BUTTON = 14092;
-constexpr UINT IDI_PROGRAM = 128;
 constexpr UINT IDI_OPEN = 14026, IDI_OPEN_COLLECTOR = 14030;
 constexpr UINT IDI_COMPLETED = 14025, IDI_COMPLETED_COLLECTOR = 14031;
 constexpr UINT IDI_REASSIGNED = 14032, IDI_REASSIGNED_BY_TRACKER = 14029;
 constexpr UINT IDS_TITLE = 10039;
 constexpr UINT IDS_LOW = 10035, IDS_NORMAL = 10036, IDS_HIGH = 10037;
 constexpr UINT IDS_MAIL_CANCELLED = 10055;
-constexpr UINT IDS_NO_STATUS_TRACKER = 11715;
 constexpr UINT IDS_REASSIGN_NOT_SENT = 11716;
 constexpr UINT IDS_ORIGINATOR_SUBJECT = 11718;
 constexpr UINT IDS_NO_DEADLINE = 11759;
@@ -57,9 +53,6 @@ constexpr UINT IDS_REASSIGNED_BY_TRACKER = 11802;
 constexpr UINT IDS_COLLECTOR = 11763;
 constexpr UINT IDS_STILL_WAITING = 14101;
 constexpr DWORD HELP_WORK_ITEM = 3014001;
-// A status tracker that has not reported its window within this time is
-// taken for lost: the next press starts another.
-constexpr DWORD kStatusStartWait = 30000;
 
 HICON loadIcon(UINT id) { return LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(id)); }
 
@@ -110,46 +103,22 @@ class KvHandOverUndo {
   LONG m_state = KvSnapShot::OPEN;
 };
 
-// A dialog window of this process that no class-library object owns: a
-// message box.
-bool isMessageBoxOfThisProcess(HWND window) {
-  DWORD process = 0;
-  ::GetWindowThreadProcessId(window, &process);
-  char name[16] = "";
-  ::GetClassNameA(window, name, sizeof name);
-  return process == ::GetCurrentProcessId() && std::strcmp(name, "#32770") == 0 && !CWnd::FromHandlePermanent(window);
-}
-
 }  // namespace
 
-BEGIN_MESSAGE_MAP(KvVlmRuntimeDlg, KvBaseTabbedDialog)
+BEGIN_MESSAGE_MAP(KvVlmRuntimeDlg, KvTrackedItemDlg)
   ON_WM_DESTROY()
-  ON_WM_CLOSE()
-  ON_WM_QUERYDRAGICON()
-  ON_COMMAND(ID_HELP, OnHelpCommand)
   ON_COMMAND(IDC_REASSIGN, OnReassign)
   ON_COMMAND(IDC_MAIL_ORIGINATOR, OnMailOriginator)
-  ON_COMMAND(IDC_STATUS, OnStatus)
   ON_COMMAND(IDC_HELP_BUTTON, OnHelpButton)
   ON_COMMAND(IDOK, OnOK)
   ON_COMMAND(IDCANCEL, OnCancel)
-  ON_MESSAGE(WM_USERPUBLIC_WINDOW_HWND, OnGetStatusHwnd)
-  ON_MESSAGE(WM_USERPUBLIC_STATUS_CLOSED, OnStatusClosed)
-  ON_MESSAGE(WM_USERPUBLIC_CLOSE_APP, OnCloseApp)
   ON_MESSAGE(KV_NOTIFY_COMMENTS, OnRefreshComments)
   ON_MESSAGE(KV_NOTIFY_RESPONSE, OnRefreshResponse)
   ON_MESSAGE(KV_NOTIFY_ATTACHMENTS, OnRefreshAttachments)
 END_MESSAGE_MAP()
 
 KvVlmRuntimeDlg::KvVlmRuntimeDlg(KvRuntimeRoot* instance, int openedValue, CWnd* parent)
-    : KvBaseTabbedDialog(IDD_WORK_ITEM, parent), m_instance(instance), m_openedValue(openedValue) {
-  if (m_instance) {
-    m_snapshot = m_instance->getCurSnapShot();
-    m_stepData = m_instance->getCurStepData();
-    m_instance->getKeyString(m_key);
-  }
-  m_icon = loadIcon(IDI_PROGRAM);
-}
+    : KvTrackedItemDlg(IDD_WORK_ITEM, instance, openedValue, "TASKRUN", parent) {}
 
 KvVlmRuntimeDlg::~KvVlmRuntimeDlg() {
   delete m_responsePage;
@@ -157,17 +126,7 @@ KvVlmRuntimeDlg::~KvVlmRuntimeDlg() {
   delete m_progressPage;
   delete m_previousUsersPage;
   delete m_agentsPage;
-  if (AfxGetApp()->m_pMainWnd == this) AfxGetApp()->m_pMainWnd = nullptr;
-  trace("TASKRUN: ~KvVlmRuntimeDlg (before deregister) [%s]\r\n");
-  CVlmRuntimeApp::get()->deregisterFromBroker(m_key);
-  if (!m_openedByAutomation) {
-    trace("TASKRUN: ~KvVlmRuntimeDlg (AfxPostQuitMessage) [%s]\r\n");
-    PostQuitMessage(0);
-  }
-  trace("TASKRUN: ~KvVlmRuntimeDlg (exit) [%s]\r\n");
 }
-
-void KvVlmRuntimeDlg::trace(const char* format) { writeDebugLog(DBG_TRACE, format, static_cast<LPCTSTR>(m_key)); }
 
 void KvVlmRuntimeDlg::DoDataExchange(CDataExchange* pDX) {
   KvBaseTabbedDialog::DoDataExchange(pDX);
@@ -189,11 +148,7 @@ BOOL KvVlmRuntimeDlg::OnInitDialog() {
   CenterWindow();
   CString title = loadText(IDS_TITLE);
   if (!title.IsEmpty()) SetWindowText(title);
-  if (m_instance && !m_instance->isViewedByUser()) {
-    m_instance->isViewedByUser(TRUE);
-    KvRuntimeControl control;
-    control.saveTaskway(*m_instance);
-  }
+  markViewed();
   setHeaderFonts();
   fillHeader();
   // The attachments page checks documents in and out through the
@@ -295,25 +250,16 @@ void KvVlmRuntimeDlg::updateTitleAndIcon() {
   m_iconField.SetIcon(loadIcon(icon));
 }
 
-void KvVlmRuntimeDlg::OnClose() { OnCancel(); }
-
-HCURSOR KvVlmRuntimeDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_icon); }
-
-void KvVlmRuntimeDlg::endBusy() {
-  m_busy = FALSE;
-  if (m_closeRequested && GetSafeHwnd()) PostMessage(WM_CLOSE);
-}
-
 void KvVlmRuntimeDlg::OnCancel() {
   if (m_busy || m_exiting) return;
   m_closeRequested = FALSE;
   m_busy = TRUE;
-  trace("TASKRUN: OnCancel (before exitTaskway) [%s]\r\n");
+  trace("%s: OnCancel (before exitTaskway) [%s]\r\n");
   BOOL left = exitTaskway(0);
   writeDebugLog(DBG_TRACE, "TASKRUN: OnCancel (after exitTaskway = %d) [%s]\r\n", left, static_cast<LPCTSTR>(m_key));
   m_busy = FALSE;
   if (!left) return;
-  trace("TASKRUN: OnCancel (Before DestroyWindow) [%s]\r\n");
+  trace("%s: OnCancel (Before DestroyWindow) [%s]\r\n");
   DestroyWindow();
 }
 
@@ -350,16 +296,16 @@ BOOL KvVlmRuntimeDlg::exitTaskway(int mode) {
     // leave ends: a refusal, or an error of the store or the mail system.
     m_exiting = TRUE;
     KvWorkflowBeingSent beingSent(KvWorkflowBeingSent::LEAVING_WORK_ITEM, KvMailMgr::isQuillPostMail());
-    trace("TASKRUN: exitTaskway (starting) [%s]\r\n");
+    trace("%s: exitTaskway (starting) [%s]\r\n");
     try {
       UpdateData(TRUE);
       if (m_instance) m_instance->keepInDatabase(m_keepInDatabase);
       KvRuntimeControl control;
       if (m_snapshot && m_snapshot->getState() != KvSnapShot::OPEN) {
         closeStatusTrackApp();
-        trace("TASKRUN: exitTaskway (suspendTaskway) [%s]\r\n");
+        trace("%s: exitTaskway (suspendTaskway) [%s]\r\n");
         if (m_instance) control.suspendTaskway(*m_instance);
-        trace("TASKRUN: exitTaskway (OnOK) [%s]\r\n");
+        trace("%s: exitTaskway (OnOK) [%s]\r\n");
         applyPages();
       } else {
         if (mode != 0) {
@@ -371,7 +317,7 @@ BOOL KvVlmRuntimeDlg::exitTaskway(int mode) {
           result = reassignWorkItem(control);
         } else if (result) {
           applyPages();
-          trace("TASKRUN: exitTaskway (updateSnapshot) [%s]\r\n");
+          trace("%s: exitTaskway (updateSnapshot) [%s]\r\n");
           // A completion whose attachments were not written is not routed on.
           if (!updateSnapshot(mode == 1) && mode == 1) result = FALSE;
         }
@@ -379,7 +325,7 @@ BOOL KvVlmRuntimeDlg::exitTaskway(int mode) {
           if (m_instance) {
             closeStatusTrackApp();
             if (mode == 0) {
-              trace("TASKRUN: exitTaskway (suspendTaskway) [%s]\r\n");
+              trace("%s: exitTaskway (suspendTaskway) [%s]\r\n");
               control.suspendTaskway(*m_instance);
             } else {
               result = control.completeTaskway(*m_instance) != 0;
@@ -391,7 +337,7 @@ BOOL KvVlmRuntimeDlg::exitTaskway(int mode) {
       }
     } catch (CException* e) {
       // The item stays as it was stored; the user hears what went wrong.
-      trace("TASKRUN: exitTaskway (failed) [%s]\r\n");
+      trace("%s: exitTaskway (failed) [%s]\r\n");
       if (m_snapshot && mode == 1) m_snapshot->setState(KvSnapShot::OPEN);
       if (CVlmRuntimeApp::get()->isInteractive()) e->ReportError(MB_ICONSTOP);
       e->Delete();
@@ -400,10 +346,10 @@ BOOL KvVlmRuntimeDlg::exitTaskway(int mode) {
     m_exiting = FALSE;
   }
   if (result) {
-    trace("TASKRUN: exitTaskway (closeStatusTrackApp) [%s]\r\n");
+    trace("%s: exitTaskway (closeStatusTrackApp) [%s]\r\n");
     closeStatusTrackApp();
   }
-  trace("TASKRUN: exitTaskway (exit) [%s]\r\n");
+  trace("%s: exitTaskway (exit) [%s]\r\n");
   return result;
 }
 
@@ -414,7 +360,7 @@ BOOL KvVlmRuntimeDlg::reassignWorkItem(KvRuntimeControl& control) {
   // A cancelled choice changes nothing: the snapshot keeps its texts and
   // the status tracker stays open.
   if (dialog.DoModal() != IDOK) return FALSE;
-  trace("TASKRUN: exitTaskway (updateSnapshot) [%s]\r\n");
+  trace("%s: exitTaskway (updateSnapshot) [%s]\r\n");
   // A step whose attachments were not written is not handed on.
   if (!updateSnapshot(FALSE)) return FALSE;
   closeStatusTrackApp();
@@ -437,7 +383,7 @@ BOOL KvVlmRuntimeDlg::reassignWorkItem(KvRuntimeControl& control) {
   if (sent) return TRUE;
   // Not (or not wholly) sent: the item stays here, open, as it is stored
   // again, and the user hears of it.
-  trace("TASKRUN: exitTaskway (reassign not sent) [%s]\r\n");
+  trace("%s: exitTaskway (reassign not sent) [%s]\r\n");
   undo.restore();
   control.saveTaskway(*m_instance);
   ShowWindow(SW_SHOW);
@@ -451,74 +397,6 @@ BOOL KvVlmRuntimeDlg::updateSnapshot(BOOL complete) {
   if (!saved && complete) return FALSE;
   if (m_responsePage) m_responsePage->saveToSnapshot(complete);
   return saved;
-}
-
-void KvVlmRuntimeDlg::closeStatusTrackApp() {
-  if (!m_statusHwnd) return;
-  writeDebugLog(DBG_TRACE, "TASKRUN: SendMessage(WM_USERPUBLIC_CLOSE_APP) m_statusHwnd = %lx\r\n",
-                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m_statusHwnd)));
-  HWND tracker = m_statusHwnd;
-  m_statusHwnd = nullptr;
-  ::SendMessageA(tracker, WM_USERPUBLIC_CLOSE_APP, 0, reinterpret_cast<LPARAM>(m_hWnd));
-}
-
-void KvVlmRuntimeDlg::OnStatus() {
-  if (m_statusHwnd) {
-    writeDebugLog(DBG_TRACE, "TASKRUN: SendMessage(WM_USERPUBLIC_SETFOCUS);  m_statusHwnd=%lx\r\n",
-                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m_statusHwnd)));
-    ::SendMessageA(m_statusHwnd, WM_USERPUBLIC_SETFOCUS, 0, 0);
-    return;
-  }
-  // One start at a time: a tracker on its way reports its window soon.
-  if (m_statusStarted && GetTickCount() - m_statusStarted < kStatusStartWait) return;
-  if (!m_instance) return;
-  char folder[MAX_PATH] = "", file[MAX_PATH] = "";
-  GetTempPathA(sizeof folder, folder);
-  if (!GetTempFileNameA(folder, "XE", 0, file) || !m_instance->saveObject(file, FALSE)) {
-    DeleteFileA(file);
-    return;
-  }
-  CString command;
-  command.Format("TRACKER.EXE -R %lu -M %s", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m_hWnd)), file);
-  writeDebugLog(DBG_TRACE, "TASKRUN: %s\r\n", static_cast<LPCTSTR>(command));
-  if (WinExec(command, SW_SHOWNORMAL) < 32) {
-    // The copy was the tracker's to delete; without a tracker it is ours.
-    DeleteFileA(file);
-    CVlmRuntimeApp::get()->showMessageId(this, IDS_NO_STATUS_TRACKER, MB_ICONSTOP);
-    return;
-  }
-  m_statusStarted = GetTickCount();
-  if (!m_statusStarted) m_statusStarted = 1;
-}
-
-LRESULT KvVlmRuntimeDlg::OnGetStatusHwnd(WPARAM, LPARAM lParam) {
-  writeDebugLog(DBG_TRACE, "TASKRUN: Received getStatusHwnd message, lparam = %lx\r\n", static_cast<unsigned long>(lParam));
-  m_statusHwnd = reinterpret_cast<HWND>(lParam);
-  m_statusStarted = 0;
-  return 0;
-}
-
-LRESULT KvVlmRuntimeDlg::OnStatusClosed(WPARAM, LPARAM lParam) {
-  writeDebugLog(DBG_TRACE, "TASKRUN: Received statusClosed message, hwnd = %lx\r\n", static_cast<unsigned long>(lParam));
-  if (m_statusHwnd && reinterpret_cast<HWND>(lParam) == m_statusHwnd) m_statusHwnd = nullptr;
-  return 0;
-}
-
-LRESULT KvVlmRuntimeDlg::OnCloseApp(WPARAM, LPARAM) {
-  // Questions of this process open in front of or behind the dialog end
-  // first, each as cancelled (message boxes too: the close must not wait
-  // for a user who is gone); then the item is suspended as by Cancel, once
-  // the work those questions belonged to has returned.
-  for (UINT direction : {static_cast<UINT>(GW_HWNDNEXT), static_cast<UINT>(GW_HWNDPREV)}) {
-    for (HWND window = ::GetWindow(m_hWnd, direction); window; window = ::GetWindow(window, direction)) {
-      auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(window));
-      if (dialog && dialog != this) dialog->EndDialog(IDCANCEL);
-      else if (!dialog && isMessageBoxOfThisProcess(window)) ::EndDialog(window, IDCANCEL);
-    }
-  }
-  m_closeRequested = TRUE;
-  PostMessage(WM_CLOSE);
-  return 0;
 }
 
 LRESULT KvVlmRuntimeDlg::OnRefreshComments(WPARAM, LPARAM) {
@@ -568,16 +446,9 @@ void KvVlmRuntimeDlg::OnMailOriginator() {
 
 void KvVlmRuntimeDlg::OnHelpButton() { WinHelp(HELP_WORK_ITEM, HELP_CONTEXT); }
 
-void KvVlmRuntimeDlg::OnHelpCommand() {}
-
 void KvVlmRuntimeDlg::OnDestroy() {
-  trace("TASKRUN: OnDestroy (before HELP_QUIT) [%s]\r\n");
-  trace("TASKRUN: OnDestroy (before KvBaseTabbedDialog::OnDestroy) [%s]\r\n");
+  trace("%s: OnDestroy (before HELP_QUIT) [%s]\r\n");
+  trace("%s: OnDestroy (before KvBaseTabbedDialog::OnDestroy) [%s]\r\n");
   KvBaseTabbedDialog::OnDestroy();
-  trace("TASKRUN: OnDestroy (after KvBaseTabbedDialog::OnDestroy) [%s]\r\n");
-}
-
-void KvVlmRuntimeDlg::PostNcDestroy() {
-  trace("TASKRUN: PostNcDestroy (before delete) [%s]\r\n");
-  delete this;
+  trace("%s: OnDestroy (after KvBaseTabbedDialog::OnDestroy) [%s]\r\n");
 }

@@ -67,7 +67,28 @@ class WorkItemDialogTest : public TaskrunRoad {
     env.push_back("VELMORA_DESKTOP=" + at_);
     taskruns_.push_back(std::make_unique<vlm::test::ChildProcess>(
         std::vector<std::string>{vlm::test::binDir() + "/taskrun", "-k", key}, env));
-    return ctl({"wait", "-t", title, "--timeout", "60000"});
+    if (ctl({"wait", "-t", title, "--timeout", "60000"}).empty()) return "";
+    std::string dialog;
+    waitFor([&] { return !(dialog = dialogTitled(title)).empty(); });
+    return dialog;
+  }
+  // The top-level window of that title that has pages: the program's message
+  // boxes carry the dialog's title too, and one the start leaves may come
+  // first.
+  std::string dialogTitled(const std::string& title) {
+    std::istringstream lines(ctl({"list"}));
+    std::string row, candidate;
+    while (std::getline(lines, row)) {
+      std::vector<std::string> fields;
+      std::istringstream cells(row);
+      for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+      if (row.rfind("  ", 0) != 0) {
+        candidate = fields.size() >= 5 && fields[4] == title ? fields[0] : "";
+      } else if (!candidate.empty() && fields.size() >= 4 && fields[3] == "SysTabControl32") {
+        return candidate;
+      }
+    }
+    return "";
   }
   // The status tracker's stand-in where the desktop's programs are found.
   void placeTracker() {
@@ -1038,6 +1059,64 @@ TEST_F(WorkItemDialogTest, TheMailShutDownClosesTheItemDuringAnOpenQuestion) {
   EXPECT_EQ(itemsToCarol(), 0u);
   EXPECT_EQ(line(client({"key"}), "KEY"), key_);
   EXPECT_NE(ctl({"boxes"}).find("You must select a response."), std::string::npos);
+}
+
+// A report step opens in the report dialog: bob's reject sends alice the
+// workflow's report. Cancel keeps it; a Cancel whose save fails says so and
+// the dialog stays; OK completes it and it leaves alice's store.
+TEST_F(WorkItemDialogTest, AReportStepOpensInTheReportDialogAndCompletes) {
+  constexpr const char* kReportTitle = "QuillPost Velmora Professional Report";
+  drive(bob_, {"complete", "reject"});
+  drive(alice_, {"receive"});
+  installOn(alice_);
+  at_ = alice_;
+  std::string key = line(client({"key"}, alice_), "KEY");
+  ASSERT_NE(key, "(missing)");
+  auto openReport = [&](std::vector<std::string> env = {}) {
+    env.push_back("VELMORA_DESKTOP=" + alice_);
+    taskruns_.push_back(std::make_unique<vlm::test::ChildProcess>(
+        std::vector<std::string>{vlm::test::binDir() + "/taskrun", "-k", key}, env));
+    if (ctl({"wait", "-t", kReportTitle, "--timeout", "60000"}).empty()) return std::string();
+    std::string dialog;
+    waitFor([&] { return !(dialog = dialogTitled(kReportTitle)).empty(); });
+    return dialog;
+  };
+  auto reportGone = [&](std::chrono::milliseconds within) {
+    return run(at_, {"../bin/vlmctl", "wait", "-t", kReportTitle, "--gone", "--timeout", std::to_string(within.count())})
+               .exitCode == 0;
+  };
+
+  std::string report = openReport();
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(text(report, 14037), "Budget 2027");
+  EXPECT_EQ(text(report, 14039), "Alice Able");
+  EXPECT_EQ(control(report, 14049), "") << "a report is not reassigned";
+  EXPECT_EQ(differencesFromGolden(report, "report.png"), 0);
+  ctl({"click", control(report, IDCANCEL)});
+  EXPECT_TRUE(reportGone(20s));
+  EXPECT_EQ(line(client({"key"}, alice_), "KEY"), key) << "Cancel keeps the report";
+
+  // The store is away while Cancel saves: the user is told and the report
+  // stays open; with the store back, Cancel keeps it.
+  std::string db = run(alice_, {"store_step_helper", "dbdir"}).output;
+  db = db.substr(0, db.find('\n'));
+  report = openReport();
+  ASSERT_FALSE(report.empty());
+  std::filesystem::rename(db, db + ".away");
+  ctl({"click", control(report, IDCANCEL)});
+  bool stayed = !reportGone(2s);
+  std::filesystem::rename(db + ".away", db);
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(ctl({"boxes"}).find("The report could not be saved."), std::string::npos);
+  ctl({"click", control(report, IDCANCEL)});
+  EXPECT_TRUE(reportGone(20s));
+  EXPECT_EQ(line(client({"key"}, alice_), "KEY"), key);
+
+  report = openReport();
+  ASSERT_FALSE(report.empty());
+  ctl({"click", control(report, IDOK)});
+  EXPECT_TRUE(reportGone(20s));
+  EXPECT_EQ(line(client({"key"}, alice_), "KEY"), "") << "the completed report left the store";
 }
 
 }  // namespace

@@ -81,7 +81,9 @@ class KvRuntimeControl {
   // its response selects, then marked completed or removed. When routing
   // fails the item stays stored and the answer is 0.
   int completeTaskway(KvRuntimeRoot& instance);
-  void suspendTaskway(KvRuntimeRoot& instance);
+  // Keeps the item for later (a completed one that is not to be kept is
+  // removed); 1 when the store took it.
+  int suspendTaskway(KvRuntimeRoot& instance);
   int sendTaskwayProgress(KvRuntimeRoot& instance);
   int reassignTaskway(CString newName, CString newAddress, CString comment, KvRuntimeRoot& instance);
   int resendWorkItemFromMonitorObject(KvUserStepData& step, KvRTUserProperties& user);

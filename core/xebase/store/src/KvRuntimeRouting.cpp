@@ -90,13 +90,12 @@ int KvRuntimeControl::completeTaskway(KvRuntimeRoot& instance) {
   return key ? m_runtime->removeObject(*key) : 0;
 }
 
-void KvRuntimeControl::suspendTaskway(KvRuntimeRoot& instance) {
+int KvRuntimeControl::suspendTaskway(KvRuntimeRoot& instance) {
   KvSnapShot* snapshot = instance.getCurSnapShot();
   KvRuntimeRootKey* key = instance.getDatabaseKey();
   if (snapshot && snapshot->getState() == KvSnapShot::COMPLETED && !instance.keepInDatabase() && key)
-    m_runtime->removeObject(*key);
-  else
-    saveTaskway(instance);
+    return m_runtime->removeObject(*key) ? 1 : 0;
+  return saveTaskway(instance) ? 1 : 0;
 }
 
 int KvRuntimeControl::sendTaskwayProgress(KvRuntimeRoot& instance) {
