@@ -1062,8 +1062,9 @@ TEST_F(WorkItemDialogTest, TheMailShutDownClosesTheItemDuringAnOpenQuestion) {
 }
 
 // A report step opens in the report dialog: bob's reject sends alice the
-// workflow's report. Cancel keeps it; a Cancel whose save fails says so and
-// the dialog stays; OK completes it and it leaves alice's store.
+// workflow's report. Cancel and the close request keep it; a Cancel whose
+// save fails says so and the dialog stays; OK completes it and it leaves
+// alice's store.
 TEST_F(WorkItemDialogTest, AReportStepOpensInTheReportDialogAndCompletes) {
   constexpr const char* kReportTitle = "QuillPost Velmora Professional Report";
   drive(bob_, {"complete", "reject"});
@@ -1095,6 +1096,13 @@ TEST_F(WorkItemDialogTest, AReportStepOpensInTheReportDialogAndCompletes) {
   ctl({"click", control(report, IDCANCEL)});
   EXPECT_TRUE(reportGone(20s));
   EXPECT_EQ(line(client({"key"}, alice_), "KEY"), key) << "Cancel keeps the report";
+
+  // The mail side's close request keeps the report as Cancel does.
+  report = openReport();
+  ASSERT_FALSE(report.empty());
+  ctl({"send", report, "2030"});
+  EXPECT_TRUE(reportGone(20s));
+  EXPECT_EQ(line(client({"key"}, alice_), "KEY"), key) << "the close request keeps the report";
 
   // The store is away while Cancel saves: the user is told and the report
   // stays open; with the store back, Cancel keeps it.
