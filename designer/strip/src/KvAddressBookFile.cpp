@@ -60,10 +60,14 @@ KvAddressItemArray* KvAddressBookFile::load() {
   try {
     std::unique_ptr<CObject> object(
         KvDbFile::getObject(m_path, RUNTIME_CLASS(KvAddressItemArray), FALSE));
-    auto* book = static_cast<KvAddressItemArray*>(object.release());
-    m_loaded = imageOf(*book);
-    m_state = BOOK_READ;
-    return book;
+    // A file that stores no book where the book should stand (a null
+    // reference) is as unreadable as a broken one.
+    if (object && object->IsKindOf(RUNTIME_CLASS(KvAddressItemArray))) {
+      auto* book = static_cast<KvAddressItemArray*>(object.release());
+      m_loaded = imageOf(*book);
+      m_state = BOOK_READ;
+      return book;
+    }
   } catch (CException* e) {
     e->Delete();
   }

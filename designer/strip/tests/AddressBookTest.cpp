@@ -188,6 +188,7 @@ TEST_F(AddressBookTest, ABookThatCannotBeReadIsNeverWrittenOver) {
       {"count beyond the bytes", huge},
       {"another class", wrongClass},
       {"no archive at all", "not an address book"},
+      {"a null reference where the book stands", good.substr(0, 19 + 4) + std::string(2, '\0')},
   };
   for (const auto& c : cases) {
     writeFile(bookHost(), c.bytes);
