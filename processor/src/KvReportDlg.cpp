@@ -35,12 +35,6 @@ const DWORD kHelpTable[] = {IDC_ICON, 3114035, 14036,    3114037, IDC_SUBJECT,  
                             3114050,  IDC_HELP_BUTTON,   3114092, 0,               0};
 const KvContextHelp kHelp(3100000, KvReportDlg::IDD, kHelpTable);
 
-CString loadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(KvReportDlg, KvTrackedItemDlg)
@@ -69,13 +63,7 @@ void KvReportDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL KvReportDlg::OnInitDialog() {
   createPages();
   KvTrackedItemDlg::OnInitDialog();
-  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
-  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
-  ModifyStyleEx(0, WS_EX_CONTEXTHELP);
-  CenterWindow();
-  CString title = loadText(IDS_TITLE);
-  if (!title.IsEmpty()) SetWindowText(title);
-  markViewed();
+  openItemWindow(IDS_TITLE);
   setHeaderFonts();
   fillHeader();
   updateTitleAndIcon();

@@ -162,3 +162,19 @@ void KvTrackedItemDlg::PostNcDestroy() {
   trace("%s: PostNcDestroy (before delete) [%s]\r\n");
   delete this;
 }
+
+void KvTrackedItemDlg::openItemWindow(UINT titleId) {
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+  ModifyStyleEx(0, WS_EX_CONTEXTHELP);
+  CenterWindow();
+  CString title = loadText(titleId);
+  if (!title.IsEmpty()) SetWindowText(title);
+  markViewed();
+}
+
+CString KvTrackedItemDlg::loadText(UINT id) {
+  CString text;
+  text.LoadString(id);
+  return text;
+}

@@ -32,6 +32,12 @@ class KvTrackedItemDlg : public KvBaseTabbedDialog {
   void trace(const char* format);
   // Marks the instance viewed by its user and stores it, the first time.
   void markViewed();
+  // What both item dialogs do as they open, after their pages are made:
+  // the item's icon, context help, centred, the title of the string
+  // `titleId`, and the item marked viewed.
+  void openItemWindow(UINT titleId);
+  // A text of the language library (empty when it has none).
+  static CString loadText(UINT id);
   // Ends the busy section; a close request that came during it is served now.
   void endBusy();
 

@@ -56,12 +56,6 @@ constexpr DWORD HELP_WORK_ITEM = 3014001;
 
 HICON loadIcon(UINT id) { return LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(id)); }
 
-CString loadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 // What handing the item on changes in the participant's entry (its snapshot
 // and the user added below it), kept so that a hand-over that was not sent
 // can be taken back and the item stays the participant's.
@@ -142,13 +136,7 @@ void KvVlmRuntimeDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL KvVlmRuntimeDlg::OnInitDialog() {
   createPages();
   KvBaseTabbedDialog::OnInitDialog();
-  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
-  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
-  ModifyStyleEx(0, WS_EX_CONTEXTHELP);
-  CenterWindow();
-  CString title = loadText(IDS_TITLE);
-  if (!title.IsEmpty()) SetWindowText(title);
-  markViewed();
+  openItemWindow(IDS_TITLE);
   setHeaderFonts();
   fillHeader();
   // The attachments page checks documents in and out through the
