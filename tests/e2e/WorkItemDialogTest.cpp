@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -67,7 +68,16 @@ class WorkItemDialogTest : public TaskrunRoad {
     env.push_back("VELMORA_DESKTOP=" + at_);
     taskruns_.push_back(std::make_unique<vlm::test::ChildProcess>(
         std::vector<std::string>{vlm::test::binDir() + "/taskrun", "-k", key}, env));
-    if (ctl({"wait", "-t", title, "--timeout", "60000"}).empty()) return "";
+    if (ctl({"wait", "-t", title, "--timeout", "60000"}).empty()) {
+      // What the desktop shows and logged, to tell a start that ended from
+      // one that hangs.
+      std::optional<int> ended = taskruns_.back()->wait(std::chrono::milliseconds(0));
+      std::string log = vlm::test::readFile(at_ + "/drive_c/velmora.log");
+      ADD_FAILURE() << "TASKRUN " << (ended ? "ended with " + std::to_string(*ended) : std::string("still runs"))
+                    << "\nwindows:\n" << ctl({"list"}) << "\nboxes:\n" << ctl({"boxes"}) << "\nlog tail:\n"
+                    << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+      return "";
+    }
     std::string dialog;
     waitFor([&] { return !(dialog = dialogTitled(title)).empty(); });
     return dialog;
