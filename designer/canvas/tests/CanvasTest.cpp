@@ -65,21 +65,13 @@ class CanvasTest : public ::testing::Test {
     ::setenv("VELMORA_DESKTOP_IDLE_MS", "1000", 1);
     desktop_ = std::make_unique<vlm::test::TempDesktop>();
     KvCanvasState::get().statusMode = FALSE;
-    ASSERT_TRUE(frame_.CreateEx(0, nullptr, "canvas", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0));
     doc_ = new PastingDoc;
-    doc_->m_bAutoDelete = FALSE;
     view_ = new TestCanvas;
-    doc_->AddView(view_);
-    ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &frame_, 0xE900));
-    view_->updateScrollSizes();
+    ASSERT_TRUE(showCanvas(frame_, doc_, view_, "canvas"));
     view_->setScrollSizes(CSize(850, 1100));
   }
   void TearDown() override {
-    if (frame_.GetSafeHwnd()) frame_.DestroyWindow();
-    delete doc_;
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    closeCanvas(frame_, doc_);
     desktop_.reset();
   }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "canvas/KvCanvasView.h"
 #include "canvas/KvServerDoc.h"
 #include "canvas/KvUIWflRoute.h"
 #include "canvas/KvUIWflStep.h"
@@ -33,3 +34,25 @@ class GraphDoc : public KvServerDoc {
     routes->RemoveAll();
   }
 };
+
+// The tests' stage for a canvas: a 640 by 480 pop-up frame with the view as
+// its child, showing the document (which the test keeps: not deleted with
+// its last view). False when a window cannot be made.
+inline bool showCanvas(CWnd& frame, KvServerDoc* doc, KvCanvasView* view, const char* title) {
+  if (!frame.CreateEx(0, nullptr, title, WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0)) return false;
+  doc->m_bAutoDelete = FALSE;
+  doc->AddView(view);
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &frame, 0xE900)) return false;
+  view->updateScrollSizes();
+  return true;
+}
+
+// Takes the stage down: the frame with its view, the document, and what
+// the windows left queued.
+inline void closeCanvas(CWnd& frame, KvServerDoc* doc) {
+  if (frame.GetSafeHwnd()) frame.DestroyWindow();
+  delete doc;
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}

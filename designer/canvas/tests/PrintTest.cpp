@@ -159,20 +159,12 @@ class CanvasPrintTest : public ::testing::Test {
     ::setenv("VELMORA_DESKTOP_IDLE_MS", "1000", 1);
     desktop_ = std::make_unique<vlm::test::TempDesktop>();
     KvCanvasState::get().statusMode = FALSE;
-    ASSERT_TRUE(frame_.CreateEx(0, nullptr, "canvas", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0));
     doc_ = new GraphDoc;
-    doc_->m_bAutoDelete = FALSE;
     view_ = new PrintingCanvas;
-    doc_->AddView(view_);
-    ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &frame_, 0xE900));
-    view_->updateScrollSizes();
+    ASSERT_TRUE(showCanvas(frame_, doc_, view_, "canvas"));
   }
   void TearDown() override {
-    if (frame_.GetSafeHwnd()) frame_.DestroyWindow();
-    delete doc_;
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    closeCanvas(frame_, doc_);
     desktop_.reset();
   }
   // A workflow with a user step at (x, -y): the nodes' extent reaches past

@@ -54,20 +54,12 @@ class DrafterReportTest : public DrafterTestDesktop {
     ASSERT_NE(texts_, nullptr);
     AfxSetResourceHandle(texts_);
     KvCanvasState::get().statusMode = FALSE;
-    ASSERT_TRUE(frame_.CreateEx(0, nullptr, "report", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0));
     doc_ = new GraphDoc;
-    doc_->m_bAutoDelete = FALSE;
     view_ = new ReportView;
-    doc_->AddView(view_);
-    ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &frame_, 0xE900));
-    view_->updateScrollSizes();
+    ASSERT_TRUE(showCanvas(frame_, doc_, view_, "report"));
   }
   void TearDown() override {
-    if (frame_.GetSafeHwnd()) frame_.DestroyWindow();
-    delete doc_;
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    closeCanvas(frame_, doc_);
     AfxSetResourceHandle(nullptr);
     if (texts_) FreeLibrary(texts_);
     DrafterTestDesktop::TearDown();
