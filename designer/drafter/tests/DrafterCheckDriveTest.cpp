@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "BudgetWorkflow.h"
 #include "CDrafterDoc.h"
 #include "DrafterTestDesktop.h"
 #include "Pictures.h"
@@ -64,16 +65,7 @@ class DrafterCheckDriveTest : public DrafterTestDesktop {
     {
       CDrafterDoc doc;
       ASSERT_TRUE(doc.OnNewDocument());
-      KvRoot& root = *doc.getRoot();
-      KvOrgStepProperties& org = *root.getOrgStepProp();
-      org.setSubject("Budget 2027");
-      org.getMonitors().Add(new KvUserProperties("Alice Able", "alice", 0L));
-      org.getReportUsers().Add(new KvUserProperties("Alice Able", "alice", 0L));
-      KvUserStepData* review = root.newUserStepData("Review", KvStepData::ORDINARY_STEP);
-      review->getProperties().getUsers().Add(new KvUserProperties("Dave Doe", "dave", 0L));
-      review->getProperties().getResponses().Add("done");
-      review->getProperties().setInstructions("Review the budget");
-      root.newKvTwayRouteData("", root.getOrgStepData(), review);
+      addBudgetReview(*doc.getRoot(), "Dave Doe", "dave");
       ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
     }
     AfxSetResourceHandle(nullptr);

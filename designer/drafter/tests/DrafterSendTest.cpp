@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "BudgetWorkflow.h"
 #include "CDrafterDoc.h"
 #include "DrafterTestDesktop.h"
 #include "kernel/faults.h"
@@ -68,16 +69,7 @@ class DrafterSendTest : public DrafterTestDesktop {
   // The origin step with a subject, monitored and reported to Alice, and
   // one step for Bob after it.
   void makeSendable() {
-    KvRoot& root = *doc_.getRoot();
-    KvOrgStepProperties& org = *root.getOrgStepProp();
-    org.setSubject("Budget 2027");
-    org.getMonitors().Add(new KvUserProperties("Alice Able", "alice", 0L));
-    org.getReportUsers().Add(new KvUserProperties("Alice Able", "alice", 0L));
-    KvUserStepData* review = root.newUserStepData("Review", KvStepData::ORDINARY_STEP);
-    review->getProperties().getUsers().Add(new KvUserProperties("Bob Baker", "bob", 0L));
-    review->getProperties().getResponses().Add("done");
-    review->getProperties().setInstructions("Review the budget");
-    root.newKvTwayRouteData("", root.getOrgStepData(), review);
+    addBudgetReview(*doc_.getRoot(), "Bob Baker", "bob");
     doc_.SetModifiedFlag(TRUE);
   }
   // The message boxes shown since `from`.
