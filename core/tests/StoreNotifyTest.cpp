@@ -138,7 +138,14 @@ TEST_F(StoreNotifyTest, ADeliveryTellsTheInboxOnceItIsWhollyStored) {
   std::unique_ptr<KvRuntimeRoot> item = itemForAlice();
   std::string id = messageFrom("bob", "Bob Baker");
   RecordingHost host;
-  KvStoreHost* before = KvStoreHost::set(&host);
+  // The default host and no fault plan again however the test ends.
+  struct Restore {
+    KvStoreHost* host;
+    ~Restore() {
+      vlm::setFaultPlan("");
+      KvStoreHost::set(host);
+    }
+  } restore{KvStoreHost::set(&host)};
   std::unique_ptr<KvRuntimeRoot> stored;
   int failed = 0;
   for (int n = 1; n < 60 && !stored; ++n) {
@@ -149,8 +156,6 @@ TEST_F(StoreNotifyTest, ADeliveryTellsTheInboxOnceItIsWhollyStored) {
     ++failed;
     EXPECT_TRUE(host.told.empty()) << "rename " << n << " failed: " << host.told.front();
   }
-  vlm::setFaultPlan("");
-  KvStoreHost::set(before);
   ASSERT_TRUE(stored);
   EXPECT_GE(failed, 2);  // the item's own save, then what is recorded after it
   EXPECT_EQ(host.told, (std::vector<std::string>{"refreshed:" + keyText(*stored)}));
