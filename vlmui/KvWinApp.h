@@ -15,6 +15,13 @@ class KvWinApp : public CWinApp {
 
   CFont defaultFont;
 
+  // Marks the program's open document modified. A property page calls it
+  // when it writes its changes into the model; the designer answers with its
+  // workflow document, the base (a program whose pages only show) does nothing.
+  virtual void setModifiedFlag(BOOL modified = TRUE);
+  // The running application's `setModifiedFlag`, when it is a KvWinApp.
+  static void markDocumentModified(BOOL modified = TRUE);
+
  protected:
   // The default font from string `fontStringId` (a point size and a quoted
   // face name) and the help file's full path as the application's help

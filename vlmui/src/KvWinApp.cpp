@@ -9,6 +9,12 @@ IMPLEMENT_DYNAMIC(KvWinApp, CWinApp)
 
 KvWinApp::KvWinApp(LPCTSTR lpszAppName) : CWinApp(lpszAppName) {}
 
+void KvWinApp::setModifiedFlag(BOOL) {}
+
+void KvWinApp::markDocumentModified(BOOL modified) {
+  if (auto* app = dynamic_cast<KvWinApp*>(AfxGetApp())) app->setModifiedFlag(modified);
+}
+
 void KvWinApp::initFontAndHelp(UINT fontStringId) {
   createPointFont(fontStringId, &defaultFont, nullptr);
   CString helpFile;

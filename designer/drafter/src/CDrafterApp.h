@@ -24,7 +24,7 @@ class CDrafterApp : public KvWinApp {
   // The main window's document; runs File New first when there is no main
   // window yet.
   CDrafterDoc* getDocument();
-  void setModifiedFlag(BOOL modified = TRUE);
+  void setModifiedFlag(BOOL modified = TRUE) override;
   // File Open as the user would choose it (the provider's when one is
   // installed); the document open afterwards.
   CDrafterDoc* openThroughUserInterface();
