@@ -23,6 +23,9 @@ class KvBaseTabbedDialog : public KvBaseDialog {
   KvBaseTabbedDialogPage* getPage(int nTab) const;
   KvBaseTabbedDialogPage* getActivePage() const;
   BOOL isActiveTab(int nTab) const;
+  // Brings the page's tab forward, as a click on it would (the page window
+  // made when it has none); FALSE for a page that is not a tab here.
+  BOOL activatePage(KvBaseTabbedDialogPage* pPage);
   int getPageCount() const { return static_cast<int>(m_pages.GetSize()); }
   // Apply Now on while some page is modified; answers whether one is.
   BOOL updateApplyNow();

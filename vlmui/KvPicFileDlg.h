@@ -56,6 +56,8 @@ class KvDfPicFileDlg : public KvPicFileDlg {
  public:
   // No file, no directory, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY.
   KvDfPicFileDlg();
+  // The file in the directory, with the caller's flags.
+  KvDfPicFileDlg(LPCTSTR lpszFileName, LPCTSTR lpszInitialDir, DWORD dwFlags);
 
  protected:
   afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);

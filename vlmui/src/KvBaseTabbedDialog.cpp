@@ -57,6 +57,20 @@ BOOL KvBaseTabbedDialog::isActiveTab(int nTab) const {
   return m_tabCtrl.GetSafeHwnd() != nullptr && m_tabCtrl.GetCurSel() == nTab;
 }
 
+BOOL KvBaseTabbedDialog::activatePage(KvBaseTabbedDialogPage* pPage) {
+  int nTab = -1;
+  for (int i = 0; i < getPageCount() && nTab < 0; ++i)
+    if (getPage(i) == pPage) nTab = i;
+  if (nTab < 0 || m_tabCtrl.GetSafeHwnd() == nullptr) return FALSE;
+  if (!isActiveTab(nTab)) {
+    KvBaseTabbedDialogPage* pOld = getActivePage();
+    if (pOld != nullptr && pOld->GetSafeHwnd() != nullptr) pOld->ShowWindow(SW_HIDE);
+    m_tabCtrl.SetCurSel(nTab);
+  }
+  showPage(pPage);
+  return pPage->GetSafeHwnd() != nullptr;
+}
+
 BOOL KvBaseTabbedDialog::updateApplyNow() {
   BOOL bModified = FALSE;
   for (int i = 0; i < getPageCount() && !bModified; ++i) bModified = getPage(i)->isModified();

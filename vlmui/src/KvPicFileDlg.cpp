@@ -122,6 +122,9 @@ void KvPicFileDlg::OnShowPreview() {
 
 KvDfPicFileDlg::KvDfPicFileDlg() : KvPicFileDlg(nullptr, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY) {}
 
+KvDfPicFileDlg::KvDfPicFileDlg(LPCTSTR lpszFileName, LPCTSTR lpszInitialDir, DWORD dwFlags)
+    : KvPicFileDlg(lpszFileName, lpszInitialDir, dwFlags) {}
+
 LRESULT KvDfPicFileDlg::OnHelpHitTest(WPARAM, LPARAM) { return kDfHelp.dialogContext(); }
 
 BOOL KvDfPicFileDlg::OnHelpInfo(HELPINFO* pHelpInfo) { return kDfHelp.onHelpInfo(pHelpInfo); }
