@@ -26,6 +26,13 @@ class KvUIAddressList : public CDialogBar {
   virtual KvUIAddrItem* addItem(const char* label, KvObjArray* members, const char* bmpDir, const char* bmpFile) {
     return m_view.addItem(label, members, bmpDir, bmpFile);
   }
+  // The new button and the main frame's new-entry commands: a new entry
+  // through its property sheet, removed again unless the sheet ends with
+  // OK.
+  void newItem();
+  // The main frame's properties command (and a double click): the sheet of
+  // the one selected ordinary entry.
+  void itemProperties();
   // The delete button and the main frame's delete commands (the frame routes
   // them here, so the button follows the frame's command states).
   void deleteItems();

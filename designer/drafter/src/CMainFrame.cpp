@@ -30,6 +30,15 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND(ID_DRAFTER_ADDRESS_DELETE, OnDeleteAddressItems)
   ON_COMMAND(ID_DRAFTER_ADDRESS_DELETE2, OnDeleteAddressItems)
   ON_COMMAND(KvUIAddressList::IDC_DELETE_ITEMS, OnDeleteAddressItems)
+  ON_COMMAND(ID_DRAFTER_ADDRESS_NEW, OnNewAddressItem)
+  ON_COMMAND(ID_DRAFTER_ADDRESS_NEW2, OnNewAddressItem)
+  ON_COMMAND(KvUIAddressList::IDC_NEW_ITEM, OnNewAddressItem)
+  ON_UPDATE_COMMAND_UI(ID_DRAFTER_ADDRESS_NEW, OnUpdateNewAddressItem)
+  ON_UPDATE_COMMAND_UI(ID_DRAFTER_ADDRESS_NEW2, OnUpdateNewAddressItem)
+  ON_COMMAND(ID_DRAFTER_ADDRESS_PROPERTIES, OnAddressItemProperties)
+  ON_COMMAND(ID_DRAFTER_ADDRESS_PROPERTIES2, OnAddressItemProperties)
+  ON_UPDATE_COMMAND_UI(ID_DRAFTER_ADDRESS_PROPERTIES, OnUpdateAddressItemProperties)
+  ON_UPDATE_COMMAND_UI(ID_DRAFTER_ADDRESS_PROPERTIES2, OnUpdateAddressItemProperties)
   ON_UPDATE_COMMAND_UI(ID_DRAFTER_ADDRESS_DELETE, OnUpdateDeleteAddressItems)
   ON_UPDATE_COMMAND_UI(ID_DRAFTER_ADDRESS_DELETE2, OnUpdateDeleteAddressItems)
   ON_COMMAND(ID_DRAFTER_SMALL_ICONS, OnSmallIcons)
@@ -247,6 +256,21 @@ void CMainFrame::OnUpdateDeleteAddressItems(CCmdUI* pCmdUI) {
     for (KvUIAddrItem* item : view.getSelectedItems())
       if (!item->isNewUserItem() && !item->isOriginatorItem()) deletable = TRUE;
   pCmdUI->Enable(deletable);
+}
+
+void CMainFrame::OnNewAddressItem() { addressList.newItem(); }
+
+void CMainFrame::OnUpdateNewAddressItem(CCmdUI* pCmdUI) { pCmdUI->Enable((addressList.GetStyle() & WS_VISIBLE) != 0); }
+
+void CMainFrame::OnAddressItemProperties() { addressList.itemProperties(); }
+
+void CMainFrame::OnUpdateAddressItemProperties(CCmdUI* pCmdUI) {
+  // While the address book is shown and active, with one ordinary entry
+  // selected.
+  KvUIAddrView& view = addressList.getView();
+  std::vector<KvUIAddrItem*> selected = view.getSelectedItems();
+  pCmdUI->Enable((addressList.GetStyle() & WS_VISIBLE) && KvCanvasState::get().activePane == &view &&
+                 selected.size() == 1 && !selected.front()->isNewUserItem() && !selected.front()->isOriginatorItem());
 }
 
 void CMainFrame::OnSmallIcons() { addressList.getView().useSmallIcons(); }

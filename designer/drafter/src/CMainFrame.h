@@ -37,6 +37,10 @@ class CMainFrame : public CFrameWnd {
   afx_msg void OnClose();
   afx_msg void OnDestroy();
   afx_msg void OnToggleAddressList();
+  afx_msg void OnNewAddressItem();
+  afx_msg void OnUpdateNewAddressItem(CCmdUI* pCmdUI);
+  afx_msg void OnAddressItemProperties();
+  afx_msg void OnUpdateAddressItemProperties(CCmdUI* pCmdUI);
   afx_msg void OnUpdateToggleAddressList(CCmdUI* pCmdUI);
   afx_msg void OnDeleteAddressItems();
   afx_msg void OnUpdateDeleteAddressItems(CCmdUI* pCmdUI);

@@ -2,8 +2,11 @@
 
 #include "afx/afxres.h"
 #include "canvas/KvCanvasView.h"
+#include "strip/KvAddrPropSheet.h"
+#include "strip/KvUIAddrItem.h"
 #include "strip/KvUIAddressList.h"
 #include "strip/stripres.h"
+#include "xebase/foundation/KvLogger.h"
 
 IMPLEMENT_DYNAMIC(KvUIAddressList, CDialogBar)
 
@@ -73,6 +76,41 @@ void KvUIAddressList::OnSize(UINT nType, int cx, int cy) {
 void KvUIAddressList::deleteItems() {
   m_view.activate();
   m_view.deleteSelected();
+}
+
+void KvUIAddressList::newItem() {
+  m_view.activate();
+  try {
+    KvAddrPropSheet sheet(KvAddrPropSheet::IDS_CAPTION, this);
+    KvUIAddrItem* item = sheet.createNewItem();
+    if (item == nullptr) {
+      AfxMessageBox(IDS_STRIP_ITEM_FAILED, MB_OK);
+      return;
+    }
+    if (sheet.DoModal() == IDOK) {
+      item->Invalidate();
+      m_view.selectOnly(item);
+      m_view.ensureVisible(item->getAddressItem());
+    } else {
+      m_view.removeLastAdded();
+    }
+  } catch (CException* e) {
+    KvLogger().log("Addrlist", __LINE__, e, FALSE);
+    e->Delete();
+    AfxMessageBox(IDS_STRIP_ITEM_FAILED, MB_OK);
+  }
+}
+
+void KvUIAddressList::itemProperties() {
+  std::vector<KvUIAddrItem*> selected = m_view.getSelectedItems();
+  if (selected.size() != 1) return;
+  KvUIAddrItem* item = selected.front();
+  if (item->isNewUserItem() || item->isOriginatorItem() || item->getAddressItem() == nullptr) return;
+  CString before = item->getAddressItem()->getLabel();
+  KvAddrPropSheet sheet(KvAddrPropSheet::IDS_CAPTION, this);
+  sheet.bindItem(item);
+  sheet.DoModal();
+  if (item->getAddressItem()->getLabel() != before) m_view.ensureVisible(item->getAddressItem());
 }
 
 void KvUIAddressList::OnLButtonDown(UINT nFlags, CPoint point) {
