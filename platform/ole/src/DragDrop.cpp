@@ -256,6 +256,9 @@ HRESULT DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEf
       DispatchMessageA(&m);
     }
   }
+  // The mouse is free again before the target takes the drop: a dialog the
+  // target shows for it gets the clicks.
+  if (GetCapture() == tracker) ReleaseCapture();
   if (hr == DRAGDROP_S_DROP) {
     *pdwEffect = drag.drop(pt, keyState());
     if (*pdwEffect == DROPEFFECT_NONE) hr = DRAGDROP_S_CANCEL;
@@ -263,7 +266,6 @@ HRESULT DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEf
     drag.leave();
     if (SUCCEEDED(hr)) hr = DRAGDROP_S_CANCEL;
   }
-  if (GetCapture() == tracker) ReleaseCapture();
   pDropSource->Release();
   pDataObj->Release();
   return hr;
