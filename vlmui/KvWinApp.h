@@ -22,9 +22,28 @@ class KvWinApp : public CWinApp {
   // The running application's `setModifiedFlag`, when it is a KvWinApp.
   static void markDocumentModified(BOOL modified = TRUE);
 
+  // A property sheet applies its pages. Pages write their data on every
+  // apply and mark the document; between the two calls the designer holds
+  // those marks back and marks the document only when the apply changed the
+  // workflow. Calls nest; the base does nothing.
+  virtual void beginSheetApply() {}
+  virtual void endSheetApply() {}
+
  protected:
   // The default font from string `fontStringId` (a point size and a quoted
   // face name) and the help file's full path as the application's help
   // path; the path stays as it was when the installation names no help file.
   void initFontAndHelp(UINT fontStringId);
+};
+
+// The running application hears that a sheet applies, for the object's life.
+class KvSheetApply {
+ public:
+  KvSheetApply();
+  ~KvSheetApply();
+  KvSheetApply(const KvSheetApply&) = delete;
+  KvSheetApply& operator=(const KvSheetApply&) = delete;
+
+ private:
+  KvWinApp* m_app;
 };

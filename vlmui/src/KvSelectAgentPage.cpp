@@ -4,6 +4,7 @@
 
 #include "KvAgentFiles.h"
 #include "vlmui/KvContextHelp.h"
+#include "vlmui/KvWinApp.h"
 #include "xebase/model/KvAgentItem.h"
 
 IMPLEMENT_DYNAMIC(KvSelectAgentPage, KvAgentPropertyBase)
@@ -161,11 +162,7 @@ BOOL KvSelectAgentPage::saveData() {
   return TRUE;
 }
 
-void KvSelectAgentPage::documentModified() {
-  auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-  if (pFrame == nullptr) return;
-  if (CDocument* pDoc = pFrame->GetActiveDocument()) pDoc->SetModifiedFlag(TRUE);
-}
+void KvSelectAgentPage::documentModified() { KvWinApp::markDocumentModified(); }
 
 void KvSelectAgentPage::OnOK() {
   if (GetSafeHwnd() == nullptr || !saveData()) return;

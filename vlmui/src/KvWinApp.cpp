@@ -15,6 +15,14 @@ void KvWinApp::markDocumentModified(BOOL modified) {
   if (auto* app = dynamic_cast<KvWinApp*>(AfxGetApp())) app->setModifiedFlag(modified);
 }
 
+KvSheetApply::KvSheetApply() : m_app(dynamic_cast<KvWinApp*>(AfxGetApp())) {
+  if (m_app != nullptr) m_app->beginSheetApply();
+}
+
+KvSheetApply::~KvSheetApply() {
+  if (m_app != nullptr) m_app->endSheetApply();
+}
+
 void KvWinApp::initFontAndHelp(UINT fontStringId) {
   createPointFont(fontStringId, &defaultFont, nullptr);
   CString helpFile;

@@ -192,7 +192,21 @@ CDrafterDoc* CDrafterApp::getDocument() {
 }
 
 void CDrafterApp::setModifiedFlag(BOOL modified) {
+  if (sheetApplyDepth > 0 && modified) return;
   if (CDrafterDoc* doc = getDocument()) doc->SetModifiedFlag(modified);
+}
+
+void CDrafterApp::beginSheetApply() {
+  if (sheetApplyDepth++ > 0) return;
+  CDrafterDoc* doc = getDocument();
+  workflowBeforeApply = doc != nullptr ? doc->workflowBytes() : std::vector<BYTE>();
+}
+
+void CDrafterApp::endSheetApply() {
+  if (sheetApplyDepth == 0 || --sheetApplyDepth > 0) return;
+  CDrafterDoc* doc = getDocument();
+  if (doc != nullptr && doc->workflowBytes() != workflowBeforeApply) doc->SetModifiedFlag(TRUE);
+  workflowBeforeApply.clear();
 }
 
 CDrafterDoc* CDrafterApp::openThroughUserInterface() {

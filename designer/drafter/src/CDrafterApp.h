@@ -3,6 +3,8 @@
 // context pop-ups; the sibling tool programs; shut-down.
 #pragma once
 
+#include <vector>
+
 #include "vlmui/KvWinApp.h"
 
 class CDrafterDoc;
@@ -24,7 +26,12 @@ class CDrafterApp : public KvWinApp {
   // The main window's document; runs File New first when there is no main
   // window yet.
   CDrafterDoc* getDocument();
+  // While a property sheet applies, the pages' marks are held back: the
+  // document is marked once the apply ends, and only when the workflow's
+  // archive changed (pages write their data on every apply).
   void setModifiedFlag(BOOL modified = TRUE) override;
+  void beginSheetApply() override;
+  void endSheetApply() override;
   // File Open as the user would choose it (the provider's when one is
   // installed); the document open afterwards.
   CDrafterDoc* openThroughUserInterface();
@@ -53,6 +60,9 @@ class CDrafterApp : public KvWinApp {
   // when the user controls the program; FALSE when start-up must end.
   BOOL chooseDocumentVariant(BOOL& odmaConnected);
   void openCommandLine(CString commandLine, BOOL odmaConnected);
+
+  int sheetApplyDepth = 0;
+  std::vector<BYTE> workflowBeforeApply;
 
   DECLARE_MESSAGE_MAP()
 };

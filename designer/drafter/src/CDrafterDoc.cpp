@@ -8,6 +8,9 @@
 #include "canvas/KvUIWflRoute.h"
 #include "canvas/KvUIWflStep.h"
 #include "resource.h"
+#include "vlmui/KvRoutePropSheet.h"
+#include "vlmui/KvUserStepPropSheet.h"
+#include "vlmui/KvWorkflowPropSheet.h"
 #include "xebase/foundation/KvDbFile.h"
 #include "xebase/foundation/KvLogger.h"
 #include "xebase/foundation/KvXebaseStr.h"
@@ -323,12 +326,64 @@ void CDrafterDoc::deleteNode(KvUIWflStep* node) {
   SetModifiedFlag(TRUE);
 }
 
-// The property sheets come with the kit's designer sheets; until then the
-// operations only make the canvas the pane the user works in.
-void CDrafterDoc::editWorkflowProperties() { activateCanvas(); }
-void CDrafterDoc::editStepProperties() {}
-BOOL CDrafterDoc::showNewStepProperties(KvUIWflStep*) { return TRUE; }
-void CDrafterDoc::editRouteProperties() {}
+// ---- the property sheets
+
+void CDrafterDoc::editWorkflowProperties() {
+  activateCanvas();
+  if (m_root == nullptr) return;
+  KvWorkflowPropSheet sheet(IDS_DRAFTER_WORKFLOW_SHEET);
+  KvUIWflOrgStep* origin = nullptr;
+  for (int i = 0; i < m_nodes.GetSize() && origin == nullptr; ++i)
+    origin = dynamic_cast<KvUIWflOrgStep*>(m_nodes.GetAt(i));
+  sheet.setOrgStepNode(origin);
+  sheet.setRoot(m_root);
+  sheet.DoModal();
+}
+
+void CDrafterDoc::editStepProperties() {
+  if (!KvCanvasView::isCanvasActive()) return;
+  std::unique_ptr<KvObjArray> selected(getSelectedNodes());
+  if (selected->GetSize() != 1) return;
+  auto* node = dynamic_cast<KvUIWflUserStep*>(selected->GetAt(0));
+  if (node != nullptr) showStepSheet(node);
+}
+
+BOOL CDrafterDoc::showNewStepProperties(KvUIWflStep* node) {
+  auto* userStep = dynamic_cast<KvUIWflUserStep*>(node);
+  return userStep != nullptr && showStepSheet(userStep) >= 0;
+}
+
+INT_PTR CDrafterDoc::showStepSheet(KvUIWflUserStep* node) {
+  KvUserStepPropSheet sheet(IDS_DRAFTER_STEP_SHEET);
+  sheet.setStepNode(node);
+  sheet.setRoot(m_root);
+  return sheet.DoModal();
+}
+
+void CDrafterDoc::editRouteProperties() {
+  KvRoutePropSheet sheet(IDS_DRAFTER_ROUTE_SHEET);
+  for (int i = 0; i < m_routes.GetSize(); ++i) {
+    auto* route = static_cast<KvUIWflRoute*>(m_routes.GetAt(i));
+    if (!route->isSelected() || !sheet.setRoute(route)) continue;
+    sheet.DoModal();
+    return;
+  }
+}
+
+std::vector<BYTE> CDrafterDoc::workflowBytes() const {
+  std::vector<BYTE> bytes;
+  if (m_root == nullptr) return bytes;
+  CMemFile memory(4096);
+  {
+    CArchive store(&memory, CArchive::store, 4096);
+    m_root->Serialize(store);
+    store.Close();
+  }
+  bytes.resize(static_cast<size_t>(memory.GetLength()));
+  memory.SeekToBegin();
+  if (!bytes.empty()) memory.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
 
 void CDrafterDoc::saveAndGetId(CString& id) {
   DoFileSave();

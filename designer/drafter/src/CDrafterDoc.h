@@ -6,12 +6,15 @@
 // does it), and keeps the flags the check and the send use.
 #pragma once
 
+#include <vector>
+
 #include "canvas/KvServerDoc.h"
 #include "vlmui/KvCheckWorkflowHost.h"
 
 class KvCheckWorkflowDialog;
 class KvRoot;
 class KvUIWflStep;
+class KvUIWflUserStep;
 
 class CDrafterDoc : public KvServerDoc, public KvCheckWorkflowHost {
   DECLARE_DYNCREATE(CDrafterDoc)
@@ -52,10 +55,12 @@ class CDrafterDoc : public KvServerDoc, public KvCheckWorkflowHost {
 
   // The user-step property sheet for a step just made, without the
   // selection test; FALSE when no sheet could be shown, so the step stays as
-  // it was made. Until the designer has the sheet, a step that waits for it
-  // (one dropped from the address book's new-user entry) is left
-  // unconfirmed, as a cancelled sheet leaves it, and so is taken away again.
+  // it was made. A step whose sheet did not end with OK stays unconfirmed
+  // and the view takes it away again.
   virtual BOOL showNewStepProperties(KvUIWflStep* node);
+  // The workflow as its archive holds it, to tell whether a property
+  // sheet changed it; empty without a workflow.
+  std::vector<BYTE> workflowBytes() const;
   // One step with its record and routes, as the view deletes a new step
   // whose properties were cancelled.
   void deleteNode(KvUIWflStep* node);
@@ -127,6 +132,9 @@ class CDrafterDoc : public KvServerDoc, public KvCheckWorkflowHost {
   void recomputeExtent();
   // The canvas the document shows becomes the active pane.
   void activateCanvas();
+  // The user-step sheet of the node, modal; the sheet's answer (-1 when it
+  // could not be shown).
+  INT_PTR showStepSheet(KvUIWflUserStep* node);
 
   KvCheckWorkflowDialog* checkDialog = nullptr;
   // The busy flags as they were before the check dialog locked the

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CDrafterDoc.h"
@@ -127,6 +128,9 @@ class DrafterCanvasDriveTest : public DrafterDrive {
         vlmctlOutput({"send", id(canvas), std::to_string(WM_HELPHITTEST), "0", std::to_string(MAKELPARAM(p.x, p.y))})
             .c_str()));
   }
+  // Two clicks in a row are two single clicks, not a double click (which
+  // opens a step's or a route's sheet).
+  static void apartFromDoubleClick() { std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 50)); }
   // Waits until the designer handled everything sent before.
   static void settle(HWND frame) { vlmctl({"send", id(frame), "WM_NULL"}); }
   static void save(HWND frame) {
@@ -172,6 +176,7 @@ TEST_F(DrafterCanvasDriveTest, StepsAreMovedJoinedRenamedAndDeletedAndTheSaveKee
   for (POINT target : {centre(cy), centre(bob), centre(cy)}) {
     ASSERT_TRUE(drive::drag(canvas, {bobEdge, {bobEdge.x + 40, bobEdge.y - 10}, target}));
     settle(frame);
+    apartFromDoubleClick();
   }
   POINT onNewRoute{(bob.right + cy.left) / 2, ((bob.top + bob.bottom) / 2 + (cy.top + cy.bottom) / 2) / 2};
   EXPECT_EQ(helpAt(canvas, onNewRoute), kHelpRoute);
@@ -180,6 +185,7 @@ TEST_F(DrafterCanvasDriveTest, StepsAreMovedJoinedRenamedAndDeletedAndTheSaveKee
   // the selected step opens its editor.
   ASSERT_TRUE(drive::click(canvas, centre(ann)));
   settle(frame);
+  apartFromDoubleClick();
   POINT label{(ann.left + ann.right) / 2, ann.bottom + 14};
   ASSERT_TRUE(drive::click(canvas, label));
   settle(frame);
@@ -370,6 +376,7 @@ TEST_F(DrafterCanvasDriveTest, TheFrameShowsAWorkflowWithASelectedRoute) {
   EXPECT_EQ(helpAt(canvas, middle), kHelpRouteWithResponses);
   // The first click makes the canvas the active pane, the second selects.
   ASSERT_TRUE(drive::click(canvas, middle));
+  apartFromDoubleClick();
   ASSERT_TRUE(drive::click(canvas, middle));
   EXPECT_TRUE(eventually([&] {
     vlmctl({"post", id(frame), "WM_NULL"});

@@ -211,7 +211,7 @@ TEST_F(DrafterStripTest, APreparedBookShowsSortedAndSelectedEntriesAreDeletedBut
   EXPECT_EQ(labelsOnFile(), (std::vector<std::string>{"New User", "Originator", "A", "B", "b"}));
 }
 
-TEST_F(DrafterStripTest, EntriesDraggedTogetherBecomeOneUserStepEachAndTheNewUserEntrysStepGoesAgain) {
+TEST_F(DrafterStripTest, EntriesDraggedTogetherBecomeOneUserStepEachAndTheNewUserEntrysStepStaysOnlyAfterItsSheetsOK) {
   prepareBook({"Carol", "Bob", "Ann"});
   const std::string path = vlm::windowsPath(flows_ + "/drop.wf");
   {
@@ -242,14 +242,26 @@ TEST_F(DrafterStripTest, EntriesDraggedTogetherBecomeOneUserStepEachAndTheNewUse
   EXPECT_EQ(vlmctl({"click", id(shown[2].hwnd)}), 0);
   for (int i : {3, 4, 1}) EXPECT_EQ(vlmctl({"click", id(shown[i].hwnd), "--ctrl"}), 0);
   EXPECT_EQ(vlmctl({"drag", centreOf(shown[3].window), canvasAt(-60, -10), canvasAt(-40, 0), canvasAt(0, 0)}), 0);
-  // The new-user entry's step waits for the step sheet, which the designer
-  // does not have yet: it goes again as after a cancelled sheet.
-  EXPECT_EQ(vlmctl({"drag", centreOf(shown[0].window), canvasAt(40, -10), canvasAt(60, 0), canvasAt(100, 0)}), 0);
+  // The new-user entry's step waits for the step sheet: cancelled, the
+  // step goes again; ended with OK, it stays.
+  for (int answer : {IDCANCEL, IDOK}) {
+    EXPECT_EQ(vlmctl({"drag", centreOf(shown[0].window), canvasAt(40, -10), canvasAt(60, 0), canvasAt(100, 0)}), 0);
+    HWND sheet = nullptr;
+    ASSERT_TRUE(eventually([&] { return (sheet = FindWindowA(nullptr, "Step Properties")) != nullptr; }));
+    auto buttons = windowsWithId(sheet, answer);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(vlmctl({"click", id(buttons[0].hwnd)}), 0);
+    ASSERT_TRUE(eventually([&] { return FindWindowA(nullptr, "Step Properties") == nullptr; }));
+  }
   EXPECT_EQ(vlmctl({"post", id(frame), "WM_COMMAND", std::to_string(ID_FILE_SAVE)}), 0);
   close(frame);
 
   using Steps = std::vector<std::pair<std::string, std::vector<std::string>>>;
-  EXPECT_EQ(userStepsOf(path), (Steps{{"Ann", {}}, {"Bob", {}}, {"Carol", {}}, {"Originator", {"role Originator"}}}));
+  EXPECT_EQ(userStepsOf(path), (Steps{{"Ann", {}},
+                                      {"Bob", {}},
+                                      {"Carol", {}},
+                                      {"New User", {}},
+                                      {"Originator", {"role Originator"}}}));
 }
 
 TEST_F(DrafterStripTest, ABookThatCannotBeReadIsUnchangedAfterTheDesignerExits) {

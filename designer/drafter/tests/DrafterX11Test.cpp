@@ -83,6 +83,8 @@ TEST_F(DrafterX11Test, TheFrameOnTheScreenIsTheGoldenPicture) {
   POINT a = drafter_scene::centre(ann), b = drafter_scene::centre(bob);
   POINT middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
   ASSERT_TRUE(vlm::user::drive::click(canvas, middle));
+  // Two single clicks: a double click would open the route's sheet.
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 50));
   ASSERT_TRUE(vlm::user::drive::click(canvas, middle));
   bool golden = false;
   for (auto until = std::chrono::steady_clock::now() + 10s; !golden && std::chrono::steady_clock::now() < until;) {

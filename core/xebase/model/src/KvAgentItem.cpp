@@ -25,6 +25,9 @@ void KvAgentItem::setAgentInfo(const KvAgentInfo* info) {
 }
 
 void KvAgentItem::setAgentItem(const KvAgentItem& other) {
+  // The step sheet copies its agent page's item into the step, which may be
+  // the step's own item.
+  if (&other == this) return;
   m_label = other.m_label;
   m_fileName = other.m_fileName;
   m_startMethod = other.m_startMethod;
