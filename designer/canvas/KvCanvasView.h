@@ -16,6 +16,8 @@
 class CPrintDialog;
 class KvServerDoc;
 class KvServerItem;
+class KvAgentInfo;
+class KvAttachSecurityMgr;
 class KvSecurityOption;
 class KvUIWflRoute;
 class KvUIWflStep;
@@ -136,6 +138,16 @@ class KvCanvasView : public CScrollView {
   // centred on the icon.
   void drawIconLine(CDC* dc, UINT iconId, const CString& text, CPoint position, CRect& rect, BOOL draw);
   void drawBitmapLine(CDC* dc, CBitmap* bitmap, const CString& text, CPoint position, CRect& rect, BOOL draw);
+  // Each attachment record (KvAttachmentRecord) in order: its icon and its
+  // name in lower case, then, one indent further, the access option the
+  // map holds under its key. The flow moves on after each line; rect
+  // receives the last line's rectangle.
+  void drawAttachments(CDC* dc, const CObArray& attachments, KvAttachSecurityMgr* security, int x, int y, CRect& rect,
+                       BOOL draw);
+  // The heading 11783, then, one indent further and when the agent has a
+  // label, its picture (bitmap 10108 when it has none that loads) and its
+  // label. The flow moves on after each line, as above.
+  void drawAgent(CDC* dc, const KvAgentInfo* agent, CPoint position, CRect& rect, BOOL draw);
   BOOL keepTogether(CPoint& position, CRect& rect);
   void advancePage(CRect& rect);
   // Steps by name, routes by their target's name, case-insensitively;

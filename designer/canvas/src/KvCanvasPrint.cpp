@@ -13,7 +13,11 @@
 #include "canvas/KvServerDoc.h"
 #include "canvas/KvUIWflNode.h"
 #include "vlmui/KvBmpCtrl.h"
+#include "xebase/attachments/KvAttachmentProp.h"
+#include "xebase/attachments/KvAttachmentRecord.h"
 #include "xebase/foundation/KvUtil.h"
+#include "xebase/model/KvAgentInfo.h"
+#include "xebase/model/KvAttachSecurityMgr.h"
 #include "xebase/model/KvOrgStepData.h"
 #include "xebase/model/KvRoot.h"
 #include "xebase/model/KvSecurityOption.h"
@@ -24,9 +28,11 @@ namespace {
 constexpr UINT IDS_PRINT_VIEW = 11776;
 constexpr UINT IDS_PRINT_EDIT = 11777;
 constexpr UINT IDS_PRINT_DELETE = 11778;
+constexpr UINT IDS_AGENT = 11783;
 constexpr UINT IDS_NO_PRINTER = 11799;
 constexpr UINT IDS_PRINT_TEXT_FONT = 11833;
 constexpr UINT IDS_PRINT_HEADING_FONT = 11834;
+constexpr UINT IDB_NO_PICTURE = 10108;
 
 CString loadText(UINT id) {
   CString text;
@@ -480,6 +486,46 @@ void KvCanvasView::drawIconLine(CDC* dc, UINT iconId, const CString& text, CPoin
   KvBoundsRect joined(CRect(position.x, position.y, position.x + REPORT_ICON, position.y - REPORT_ICON), TRUE);
   joined.add(words);
   rect = joined;
+}
+
+void KvCanvasView::drawAttachments(CDC* dc, const CObArray& attachments, KvAttachSecurityMgr* security, int x, int y,
+                                   CRect& rect, BOOL draw) {
+  rect.SetRect(x, y, x, y);
+  // The icons are drawn on the screen's kind of bitmap, as drawIcon's are.
+  CClientDC screen(nullptr);
+  for (INT_PTR i = 0; i < attachments.GetSize(); ++i) {
+    auto* record = static_cast<KvAttachmentRecord*>(attachments.GetAt(i));
+    KvAttachmentProp shown(record);
+    CString name = record->getDisplayString();
+    name.MakeLower();
+    drawBitmapLine(dc, shown.getBitmap(&screen, RGB(255, 255, 255)), name, CPoint(x, y), rect, draw);
+    advancePage(rect);
+    y = rect.bottom;
+    KvSecurityOption* option = security ? security->getOption(record->getKey()) : nullptr;
+    if (!option) continue;
+    drawSecurityOption(dc, option, CPoint(x + INDENT, y), rect, draw);
+    advancePage(rect);
+    y = rect.bottom;
+  }
+}
+
+void KvCanvasView::drawAgent(CDC* dc, const KvAgentInfo* agent, CPoint position, CRect& rect, BOOL draw) {
+  CString heading = loadText(IDS_AGENT);
+  drawTextBlock(dc, heading, position.x, position.y, rect, FALSE);
+  keepTogether(position, rect);
+  drawTextBlock(dc, heading, position.x, position.y, rect, draw);
+  advancePage(rect);
+  if (!agent || agent->getLabel().IsEmpty()) return;
+  CClientDC screen(nullptr);
+  std::unique_ptr<CBitmap> picture;
+  if (!agent->getBmpFile().IsEmpty())
+    picture.reset(KvBmpCtrl().loadBitmapFile(&screen, agent->getBmpDir() + agent->getBmpFile()));
+  if (!picture) {
+    picture = std::make_unique<CBitmap>();
+    if (!picture->LoadBitmap(IDB_NO_PICTURE)) picture.reset();
+  }
+  drawBitmapLine(dc, picture.get(), agent->getLabel(), CPoint(position.x + INDENT, rect.bottom), rect, draw);
+  advancePage(rect);
 }
 
 // ---- sorting

@@ -8,8 +8,10 @@
 #include "canvas/KvUIWflStep.h"
 #include "xebase/foundation/KvMapObjToObj.h"
 #include "xebase/foundation/KvUtil.h"
+#include "xebase/model/KvAgentInfo.h"
 #include "xebase/model/KvOrgStepData.h"
 #include "xebase/model/KvRoot.h"
+#include "xebase/model/KvSnapShot.h"
 #include "xebase/model/KvTwayRouteData.h"
 #include "xebase/model/KvUserProperties.h"
 #include "xebase/model/KvUserStepData.h"
@@ -29,6 +31,7 @@ enum : UINT {
   IDS_MAY_ATTACH = 11789,
   IDS_MAY_ATTACH_SUB = 11790,
   IDS_STEP_RESPONSES = 11791,
+  IDS_STEP_ATTACHMENTS = 11792,
   IDS_ROUTE_TO = 11793,
   IDS_ROUTE_RESPONSES = 11794,
   IDS_DEFAULT_ACCESS = 11795,
@@ -141,6 +144,25 @@ void KvWorkflowReport::participants(CDC* dc, CObArray& users, int indent, BOOL d
   }
 }
 
+void KvWorkflowReport::attachments(CDC* dc, KvAttachSecurityMgr& security, int indent, BOOL draw) {
+  KvServerDoc* doc = m_view.getDocument();
+  KvOrgStepData* origin = doc && doc->getRoot() ? doc->getRoot()->getOrgStepData() : nullptr;
+  KvSnapShot* snapshot = origin ? origin->getSnapShot() : nullptr;
+  if (!snapshot) return;
+  CRect rect;
+  m_view.drawAttachments(dc, snapshot->getAttachments(), &security, indent * KvCanvasView::INDENT, m_at.y, rect, draw);
+  m_at.y = rect.bottom;
+}
+
+void KvWorkflowReport::agent(CDC* dc, KvStepData* step, int indent, BOOL draw) {
+  // The step's agent as its definition describes it; an empty description
+  // when the step has none.
+  std::unique_ptr<KvAgentInfo> described(step->getAgentInfo(FALSE));
+  CRect rect;
+  m_view.drawAgent(dc, described.get(), CPoint(indent * KvCanvasView::INDENT, m_at.y), rect, draw);
+  m_at.y = rect.bottom;
+}
+
 CString KvWorkflowReport::workflowSubject() {
   KvServerDoc* doc = m_view.getDocument();
   if (!doc || !doc->getRoot() || !doc->getRoot()->getOrgStepData()) return CString();
@@ -167,6 +189,7 @@ void KvWorkflowReport::printWorkflow(CDC* dc, BOOL draw) {
   stringId(dc, IDS_REPORT_USERS, 2, draw);
   participants(dc, properties.getReportUsers(), 2, draw);
   stringId(dc, IDS_ATTACHMENTS, 1, draw);
+  attachments(dc, origin->getAttachSecurity(), 2, draw);
   stringId(dc, IDS_DEFAULT_ACCESS, 2, draw);
   CRect rect;
   CPoint at(2 * KvCanvasView::INDENT, m_at.y);
@@ -211,7 +234,7 @@ void KvWorkflowReport::printSteps(CDC* dc, BOOL draw) {
     emptyLine(dc, draw);
     stepHeading(dc, step, 0, draw);
     stringId(dc, IDS_STEP_SUBJECT, 1, draw);
-    multiline(dc, workflowSubject(), 2, draw);
+    multiline(dc, properties.getInstructions().IsEmpty() ? workflowSubject() : properties.getInstructions(), 2, draw);
     stringId(dc, IDS_STEP_PARTICIPANTS, 1, draw);
     participants(dc, properties.getUsers(), 2, draw);
     stringId(dc, IDS_STEP_MAY, 1, draw);
@@ -228,6 +251,9 @@ void KvWorkflowReport::printSteps(CDC* dc, BOOL draw) {
     for (INT_PTR r = 0; r < properties.getResponses().GetSize(); ++r)
       text(dc, properties.getResponses()[r], 2, draw);
     deadline(dc, step, 1, draw);
+    agent(dc, step, 1, draw);
+    stringId(dc, IDS_STEP_ATTACHMENTS, 1, draw);
+    attachments(dc, step->getAttachSecurity(), 2, draw);
   }
   sorted.RemoveAll();
 }

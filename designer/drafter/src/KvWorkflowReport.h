@@ -1,7 +1,9 @@
 // The printed report of a workflow, in three sections that the designer's
 // view prints after the graph: the workflow (subject, texts, monitors,
-// report users, default attachment access), every user step by name (its
-// subject, participants, permissions, responses and deadline), and every
+// report users, the attachments with their access options, default
+// attachment access), every user step by name (its subject, participants,
+// permissions, responses, deadline, agent and the access it gives to each
+// attachment), and every
 // step's routes by the name of their targets. Each item is one block of
 // the section's flow, laid out with the canvas's services and kept whole
 // on a page; a long text continues line by line.
@@ -10,6 +12,7 @@
 #include "afx/afx.h"
 
 class CDC;
+class KvAttachSecurityMgr;
 class KvCanvasView;
 class KvServerDoc;
 class KvStepData;
@@ -34,6 +37,10 @@ class KvWorkflowReport {
   void stepHeading(CDC* dc, KvStepData* step, int indent, BOOL draw);
   void participants(CDC* dc, CObArray& users, int indent, BOOL draw);
   void deadline(CDC* dc, KvStepData* step, int indent, BOOL draw);
+  void agent(CDC* dc, KvStepData* step, int indent, BOOL draw);
+  // The workflow's attachments (the originator's) with the options the map
+  // holds for them.
+  void attachments(CDC* dc, KvAttachSecurityMgr& security, int indent, BOOL draw);
   // Moves the flow on below the block just laid out.
   void next(CRect& rect);
   KvUIWflStep* nodeOf(KvStepData* step);

@@ -18,9 +18,14 @@
 #include "GraphDoc.h"
 #include "support/xelanguage.h"
 #include "testsupport/tempdesktop.h"
+#include "xebase/attachments/KvURLRecord.h"
+#include "xebase/foundation/KvDbFile.h"
+#include "xebase/model/KvAgentInfo.h"
 #include "xebase/model/KvAuthorControl.h"
 #include "xebase/model/KvOrgStepData.h"
 #include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xeglobal/KvRegData.h"
 #include "xebase/model/KvTwayRouteData.h"
 #include "xebase/model/KvUserProperties.h"
 #include "xebase/model/KvUserStepData.h"
@@ -107,6 +112,16 @@ class DrafterReportTest : public DrafterTestDesktop {
     }
     return files;
   }
+  // Everything the report sections show, in order, over all their pages.
+  std::vector<std::string> reportFlow() {
+    view_->printWithoutDialog();
+    int graph = view_->getGraphPageCount(), total = view_->getTotalPages();
+    auto pages = bodies(total);
+    std::vector<std::string> flow;
+    for (int p = graph + 1; p <= total; ++p)
+      for (const auto& [t, r] : pages[p - 1]) flow.push_back(t);
+    return flow;
+  }
   // The texts each page shows in its body, page by page, in drawing order.
   std::vector<std::vector<std::pair<std::string, CRect>>> bodies(int total) {
     RecordingDC dc;
@@ -179,6 +194,79 @@ TEST_F(DrafterReportTest, SectionsFollowTheGraphStepsByNameAndNoItemSplits) {
   long routes = at("Routes");
   std::vector<std::string> firstRoute(flow.begin() + routes + 1, flow.begin() + routes + 8);
   EXPECT_EQ(firstRoute, (std::vector<std::string>{" ", "Step 002", "routes to", "Step 001", "on the responses:", "go on", " "}));
+}
+
+// The workflow's attachments with the access each step gives to them, and
+// each step's agent and own subject.
+TEST_F(DrafterReportTest, AttachmentsWithTheirAccessAndTheStepsAgents) {
+  open(2);
+  KvRoot* root = doc_->getRoot();
+  KvOrgStepData* origin = root->getOrgStepData();
+  const char* urls[] = {"HTTP://Example.ORG/Plan", "http://example.org/memo"};
+  for (int i = 0; i < 2; ++i) {
+    auto* record = new KvURLRecord(urls[i], "");
+    record->setKey("A", i + 1);
+    origin->getSnapShot()->getAttachments().Add(record);
+  }
+  // The originator's own access to the first; step 1 may view the first,
+  // step 2 may do everything to the second.
+  origin->getAttachSecurity().addEntry("A1", new KvSecurityOption);
+  KvObjArray steps;
+  root->getAllUserStepData(steps);
+  KvUserStepData* step1 = nullptr;
+  for (int i = 0; i < steps.GetSize(); ++i) {
+    auto* step = static_cast<KvUserStepData*>(steps[i]);
+    auto* option = new KvSecurityOption;
+    if (step->getName() == "Step 001") {
+      step1 = step;
+      option->setEdit(FALSE);
+      step->getAttachSecurity().addEntry("A1", option);
+    } else {
+      option->setRemove(TRUE);
+      step->getAttachSecurity().addEntry("A2", option);
+    }
+  }
+  steps.RemoveAll();
+  ASSERT_NE(step1, nullptr);
+  step1->getProperties().setInstructions("Sort the invoices");
+  // Step 1's agent, described in the remote agent directory; it has no
+  // picture of its own.
+  std::filesystem::create_directories(dir_ + "/agents");
+  KvRegData().setRegItem(KvAgentItem::REMOTE_KEY, (vlm::windowsPath(dir_ + "/agents") + "\\").c_str());
+  KvAgentInfo sorter;
+  sorter.setFileName("SORT.AGT");
+  sorter.setLabel("Invoice sorter");
+  KvDbFile::saveObject(&sorter, vlm::windowsPath(dir_ + "/agents/SORT.AGT").c_str());
+  step1->setAgentInfo(&sorter);
+
+  std::vector<std::string> flow = reportFlow();
+  auto from = [&](const std::string& t, long start) {
+    return std::find(flow.begin() + start, flow.end(), t) - flow.begin();
+  };
+  auto run = [&](long start, size_t n) { return std::vector<std::string>(flow.begin() + start, flow.begin() + start + n); };
+  using Lines = std::vector<std::string>;
+  // The workflow: both attachments in lower case, the first with the
+  // originator's access; then the access new attachments get.
+  long attachments = from("Attachments:", 0);
+  ASSERT_LT(attachments, static_cast<long>(flow.size()));
+  EXPECT_EQ(run(attachments, 10), (Lines{"Attachments:", " http://example.org/plan", " View", " Edit", " Delete",
+                                         " http://example.org/memo", "Access to new attachments:", " View", " Edit",
+                                         " Delete"}));
+  // Step 1: its own subject, its agent, and its access to the first
+  // attachment only.
+  long step = from("Step 001", from("Steps", 0));
+  ASSERT_LT(step, static_cast<long>(flow.size()));
+  EXPECT_EQ(run(step + 1, 2), (Lines{"Subject:", "Sort the invoices"}));
+  long agent = from("Agent:", step);
+  EXPECT_EQ(run(agent, 8), (Lines{"Agent:", " Invoice sorter", "Attachments and access:", " http://example.org/plan",
+                                  " View", " Edit", " Delete", " http://example.org/memo"}));
+  // Step 2: the workflow's subject, no agent, access to the second only.
+  step = from("Step 002", agent);
+  ASSERT_LT(step, static_cast<long>(flow.size()));
+  EXPECT_EQ(run(step + 1, 2), (Lines{"Subject:", "Quarterly budget"}));
+  agent = from("Agent:", step);
+  EXPECT_EQ(run(agent, 8), (Lines{"Agent:", "Attachments and access:", " http://example.org/plan",
+                                  " http://example.org/memo", " View", " Edit", " Delete", "Routes"}));
 }
 
 }  // namespace
