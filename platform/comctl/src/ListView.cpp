@@ -16,6 +16,8 @@
 #include "ControlClasses.h"
 #include "ControlSupport.h"
 #include "ListViewState.h"
+#include "comctl/listviewrows.h"
+#include "user/vlmdata.h"
 
 namespace vlm::comctl {
 
@@ -583,6 +585,11 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       bool vertical = modeOf(*lv) != Mode::List;
       for (int k = 0; k < std::abs(lines) && !lv->gone; ++k) onScroll(*lv, vertical, lines > 0 ? SB_LINEDOWN : SB_LINEUP);
       return 0;
+    }
+    case WM_VLM_DATA: {
+      if (wParam != kListViewRowsRequest || !lParam) return DefWindowProcA(hwnd, msg, wParam, lParam);
+      reinterpret_cast<VlmDataParam*>(lParam)->out = rowsOf(*lv);
+      return 1;
     }
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(lParam);

@@ -99,6 +99,9 @@ RECT clientOf(const ListView& lv);
 // callback; the item's image likewise.
 std::string textOf(ListView& lv, int i, int subItem);
 int imageOf(ListView& lv, int i);
+// Every row's texts, encoded as the answer to another process's request
+// (comctl/listviewrows.h; ListViewRows.cpp).
+std::string rowsOf(ListView& lv);
 
 // ---- ListViewLayout.cpp ----
 // Works out the measures after the font, the image lists or the mode
