@@ -3,8 +3,9 @@
 // dialog with Send disabled; once the problem is mended outside (the
 // participant gets a mailbox), Check again leaves Send enabled; Send, asked
 // for twice while the first runs, sends the workflow once, and its first
-// participant's mailbox holds one work item. Every kind of finding the check
-// knows shows as its row (step, severity, message) in the dialog's list.
+// participant's mailbox holds one work item, which opens on the
+// participant's own desktop. Every kind of finding the check knows shows
+// as its row (step, severity, message) in the dialog's list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,6 +170,24 @@ TEST_F(DrafterCheckDriveTest, ProblemsInTheCheckDialogCheckAgainAfterAFixAndOneS
   EXPECT_TRUE(eventually([&] { return !IsWindow(dialog); }));
   ASSERT_EQ(vlmctl({"send", id(frame), "WM_NULL"}), 0);
   EXPECT_EQ(workItemsOf("dave"), 1u);
+
+  // On Dave's own desktop the work item is delivered as the mail side
+  // delivers it (its TASKWAY.WFL read into the store) and opens by its key.
+  vlm::test::TempDirectory daves;
+  std::string desktop = daves.path() + "/desktop";
+  auto setup = vlm::test::runProgram({binPath("vlmsetup"), "--desktop", desktop, "--postoffice", office_->directory(),
+                                      "--mail-user", "dave", "--mail-name", "Dave Doe"});
+  ASSERT_EQ(setup.exitCode, 0) << setup.output;
+  std::string driver = vlm::test::binDir() + "/../tests/flow_driver";
+  auto received = vlm::test::runProgram({driver, "receive"}, 120s, {"VELMORA_DESKTOP=" + desktop});
+  ASSERT_EQ(received.exitCode, 0) << received.output;
+  EXPECT_NE(received.output.find("a work item of \"Budget 2027\" from alice is in the in-box: step Review"),
+            std::string::npos)
+      << received.output;
+  auto opened = vlm::test::runProgram({driver, "open"}, 120s, {"VELMORA_DESKTOP=" + desktop});
+  EXPECT_EQ(opened.exitCode, 0) << opened.output;
+  EXPECT_NE(opened.output.find("opened Review by its key: its mail is marked read"), std::string::npos)
+      << received.output << opened.output;
 
   EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);
   EXPECT_EQ(drafter_->wait(10s), 0);
