@@ -2,10 +2,10 @@
 
 #include "CVlmRuntimeApp.h"
 #include "KvProgressStatusDlg.h"
+#include "KvSendProgressDlg.h"
 #include "xebase/foundation/KvProgressInfo.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvSnapShot.h"
-#include "xebase/store/KvRuntimeControl.h"
 
 namespace {
 
@@ -57,14 +57,8 @@ void KvWorkItemProgressPage::OnAddStatus() {
   m_progress->addNewStatus(dialog.m_status, dialog.m_text);
   m_text.SetWindowText(m_progress->getHistory());
   // The status stays in the history, stored with the item, whether or not
-  // the monitors heard of it; a send that failed is told.
-  int sent = 0;
-  try {
-    CWaitCursor wait;
-    KvRuntimeControl control;
-    sent = control.sendTaskwayProgress(*m_instance);
-  } catch (CException* e) {
-    e->Delete();
-  }
-  if (sent != 1) CVlmRuntimeApp::get()->showMessageId(this, IDS_PROGRESS_NOT_SENT, MB_ICONSTOP);
+  // the monitors heard of it; a send that failed is told, and the dialog
+  // stays open.
+  KvSendProgressDlg send(m_instance);
+  if (send.DoModal() != IDOK) CVlmRuntimeApp::get()->showMessageId(this, IDS_PROGRESS_NOT_SENT, MB_ICONSTOP);
 }

@@ -520,8 +520,13 @@ TEST_F(WorkItemDialogTest, ANewProgressStatusReachesTheMonitors) {
   ctl({"click", control(status, IDCANCEL)});
   EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", "Progress Status", "--gone", "--timeout", "20000"}).exitCode, 0);
 
+  // The send runs in a small window of its own, which ends by itself.
+  auto sendWindowGone = [&] {
+    return run(at_, {"../bin/vlmctl", "wait", "-t", "Velmora Work Item", "--gone", "--timeout", "20000"}).exitCode == 0;
+  };
   newStatus("Halfway", "Figures checked");
   EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", "Progress Status", "--gone", "--timeout", "20000"}).exitCode, 0);
+  EXPECT_TRUE(sendWindowGone());
   for (int i = 0; i < 300 && statuses() == before; ++i) std::this_thread::sleep_for(100ms);
   EXPECT_EQ(statuses(), before + 1);
   std::string history = text(dialog, 11480);
@@ -535,6 +540,7 @@ TEST_F(WorkItemDialogTest, ANewProgressStatusReachesTheMonitors) {
     std::this_thread::sleep_for(100ms);
   std::filesystem::rename(mailbox + ".away", mailbox);
   EXPECT_NE(ctl({"boxes"}).find("The progress report could not be sent to the monitors."), std::string::npos);
+  EXPECT_TRUE(sendWindowGone());
   EXPECT_FALSE(gone(1s));
   EXPECT_EQ(statuses(), before + 1);
 
