@@ -70,6 +70,9 @@ BEGIN_MESSAGE_MAP(KvAttachmentPageBase, KvBaseTabbedDialogPage)
   ON_BN_CLICKED(IDC_PROPERTIES, OnProperties)
   ON_BN_CLICKED(IDC_REMOVE, OnRemove)
   ON_BN_CLICKED(IDC_CHECK_IN_OUT, OnCheckInOut)
+  ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
+  ON_WM_HELPINFO()
+  ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 KvAttachmentPageBase::KvAttachmentPageBase(UINT templateId) : KvBaseTabbedDialogPage(templateId) {
@@ -85,6 +88,24 @@ const CString& KvAttachmentPageBase::userName() {
     if (kvMailCurrentUser(user, nullptr, FALSE)) m_userName = user.getName();
   }
   return m_userName;
+}
+
+void KvAttachmentPageBase::useHelp(DWORD base) {
+  int at = 0;
+  for (UINT id : {IDC_LIST, IDC_RIGHTS_LABEL, IDC_VIEW, IDC_EDIT, IDC_DELETE, IDC_OPEN, IDC_SAVE_COPY, IDC_ADD,
+                  IDC_PROPERTIES, IDC_REMOVE, IDC_CHECK_IN_OUT}) {
+    m_helpTable[at++] = id;
+    m_helpTable[at++] = base + id;
+  }
+  m_help = std::make_unique<KvContextHelp>(base, m_nIDHelp, m_helpTable);
+}
+
+LRESULT KvAttachmentPageBase::OnHelpHitTest(WPARAM, LPARAM) { return m_help ? m_help->dialogContext() : 0; }
+
+BOOL KvAttachmentPageBase::OnHelpInfo(HELPINFO* pHelpInfo) { return m_help ? m_help->onHelpInfo(pHelpInfo) : FALSE; }
+
+void KvAttachmentPageBase::OnContextMenu(CWnd* pWnd, CPoint) {
+  if (m_help) m_help->onContextMenu(pWnd);
 }
 
 void KvAttachmentPageBase::setData(CFont* font, KvRuntimeRoot* root, KvStepData* stepData, KvSnapShot* snapshot) {

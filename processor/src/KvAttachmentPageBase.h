@@ -5,8 +5,11 @@
 // current step of the running instance and into each attachment's history.
 #pragma once
 
+#include <memory>
+
 #include "vlmui/KvAttachmentListCtrl.h"
 #include "vlmui/KvBaseTabbedDialogPage.h"
+#include "vlmui/KvContextHelp.h"
 
 class KvAttachmentProp;
 class KvAttachmentRecord;
@@ -64,6 +67,9 @@ class KvAttachmentPageBase : public KvBaseTabbedDialogPage {
   const CString& userName();
   LONG doneState() const;
   void replaceRow(int row, KvAttachmentProp* attachment);
+  // The page's context help in the group of `base`: each control's context
+  // is the base plus its id, the page's own the base plus its template id.
+  void useHelp(DWORD base);
 
   afx_msg void OnItemChangedAttachList(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnViewRight();
@@ -75,6 +81,9 @@ class KvAttachmentPageBase : public KvBaseTabbedDialogPage {
   afx_msg void OnProperties();
   afx_msg void OnRemove();
   afx_msg void OnCheckInOut();
+  afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
 
   KvAttachmentListCtrl m_list;
   CButton m_viewBox;
@@ -88,6 +97,9 @@ class KvAttachmentPageBase : public KvBaseTabbedDialogPage {
   BOOL m_initialised = FALSE;
   CString m_userName;
   CString m_placeholder;
+  // (control id, context) for the page's eleven controls, ended by (0, 0).
+  DWORD m_helpTable[24] = {};
+  std::unique_ptr<KvContextHelp> m_help;
 
   DECLARE_MESSAGE_MAP()
 };

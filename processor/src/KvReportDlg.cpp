@@ -2,6 +2,8 @@
 
 #include "CVlmRuntimeApp.h"
 #include "KvAgentsPage.h"
+#include "KvDimmedAttachmentPage.h"
+#include "odma/KvOdmaMgr.h"
 #include "processor/KvOleAutoObject.h"
 #include "support/xecommon.h"
 #include "vlmui/KvContextHelp.h"
@@ -49,7 +51,10 @@ END_MESSAGE_MAP()
 KvReportDlg::KvReportDlg(KvRuntimeRoot* instance, int openedValue, CWnd* parent)
     : KvTrackedItemDlg(IDD, instance, openedValue, "KvReportDlg", parent) {}
 
-KvReportDlg::~KvReportDlg() { delete m_agentsPage; }
+KvReportDlg::~KvReportDlg() {
+  delete m_attachmentsPage;
+  delete m_agentsPage;
+}
 
 void KvReportDlg::DoDataExchange(CDataExchange* pDX) {
   KvTrackedItemDlg::DoDataExchange(pDX);
@@ -61,12 +66,16 @@ void KvReportDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL KvReportDlg::OnInitDialog() {
+  // The attachments page checks documents in and out through the
+  // document-management connection; it is made before the pages.
+  BOOL connected = KvOdmaMgr::connect(m_odmaMessage, this);
   createPages();
   KvTrackedItemDlg::OnInitDialog();
   openItemWindow(IDS_TITLE);
   setHeaderFonts();
   fillHeader();
   updateTitleAndIcon();
+  if (!connected && !m_odmaMessage.IsEmpty()) CVlmRuntimeApp::get()->showMessage(this, m_odmaMessage, 0);
   return TRUE;
 }
 
@@ -89,6 +98,10 @@ void KvReportDlg::fillHeader() {
 }
 
 void KvReportDlg::createPages() {
+  m_attachmentsPage = new KvReportAttachmentsPage(m_odmaMessage);
+  m_attachmentsPage->setData(&m_font, m_instance);
+  if (m_attachmentsPage->loadTemplate(MAKEINTRESOURCE(KvReportAttachmentsPage::IDD_REPORT_ATTACHMENTS)))
+    addPage(m_attachmentsPage);
   if (!m_stepData) return;
   m_agentsPage = new KvAgentsPage;
   m_agentsPage->setAgentItem(&m_stepData->getAgentItem(), &m_font, m_snapshot, m_instance);
@@ -155,6 +168,7 @@ BOOL KvReportDlg::exitReport(BOOL complete) {
           if (result && m_stepData && m_stepData->waitForMoreTway())
             result = CVlmRuntimeApp::get()->showMessageId(this, IDS_STILL_WAITING, MB_YESNO | MB_ICONQUESTION) ==
                      IDYES;
+          if (result && m_attachmentsPage) result = m_attachmentsPage->canLeave(FALSE);
         }
         if (result) {
           UpdateData(TRUE);
@@ -167,7 +181,12 @@ BOOL KvReportDlg::exitReport(BOOL complete) {
             m_snapshot->setDoneTime(CTime::GetCurrentTime());
             if (complete) m_snapshot->setState(KvSnapShot::COMPLETED);
           }
-          if (m_instance) {
+          // A report whose attachments were not written is not completed.
+          if (m_attachmentsPage && !m_attachmentsPage->saveChanges(complete) && complete) {
+            if (m_snapshot) m_snapshot->setState(KvSnapShot::OPEN);
+            result = FALSE;
+          }
+          if (result && m_instance) {
             closeStatusTrackApp();
             if (complete) {
               m_instance->keepInDatabase(TRUE);
@@ -203,7 +222,10 @@ BOOL KvReportDlg::exitReport(BOOL complete) {
 
 void KvReportDlg::OnHelpButton() { kHelp.onHelpCommand(this); }
 
-LRESULT KvReportDlg::OnRefreshAttachments(WPARAM, LPARAM) { return 0; }
+LRESULT KvReportDlg::OnRefreshAttachments(WPARAM, LPARAM) {
+  if (m_attachmentsPage) m_attachmentsPage->reloadAttachments();
+  return 0;
+}
 
 BOOL KvReportDlg::OnHelpInfo(HELPINFO* pHelpInfo) { return kHelp.onHelpInfo(pHelpInfo); }
 

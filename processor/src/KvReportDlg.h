@@ -1,5 +1,5 @@
 // The window of a report step: the workflow's subject, originator and send
-// time, the step's agents, and the ways to leave it (OK completes the
+// time, the step's attachments and agents, and the ways to leave it (OK completes the
 // report, Cancel keeps it). There is no response to choose and no
 // reassigning.
 #pragma once
@@ -7,6 +7,7 @@
 #include "KvTrackedItemDlg.h"
 
 class KvAgentsPage;
+class KvReportAttachmentsPage;
 
 class KvReportDlg : public KvTrackedItemDlg {
  public:
@@ -42,6 +43,9 @@ class KvReportDlg : public KvTrackedItemDlg {
   CButton m_statusButton;
   CStatic m_iconField;
   CFont m_font;
+  // The document-management connection's message.
+  CString m_odmaMessage;
+  KvReportAttachmentsPage* m_attachmentsPage = nullptr;
   KvAgentsPage* m_agentsPage = nullptr;
 
   DECLARE_MESSAGE_MAP()

@@ -22,7 +22,9 @@ BEGIN_MESSAGE_MAP(KvWorkItemAttachmentsPage, KvAttachmentPageBase)
   ON_NOTIFY(NM_DBLCLK, IDC_LIST, OnDblClkAttachList)
 END_MESSAGE_MAP()
 
-KvWorkItemAttachmentsPage::KvWorkItemAttachmentsPage() : KvAttachmentPageBase(IDD_WORK_ITEM_ATTACHMENTS) {}
+KvWorkItemAttachmentsPage::KvWorkItemAttachmentsPage() : KvAttachmentPageBase(IDD_WORK_ITEM_ATTACHMENTS) {
+  useHelp(3000000);
+}
 
 BOOL KvWorkItemAttachmentsPage::OnInitDialog() {
   prepareHistory();

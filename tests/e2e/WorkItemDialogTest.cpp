@@ -202,6 +202,14 @@ class WorkItemDialogTest : public TaskrunRoad {
     return "";
   }
   std::string text(const std::string& dialog, int id) { return ctl({"text", control(dialog, id)}); }
+  // The states vlmctl shows of a control ("visible,disabled", ...).
+  std::string states(const std::string& dialog, int id) {
+    std::string handle = control(dialog, id);
+    std::istringstream lines(ctl({"tree", dialog}));
+    for (std::string l; std::getline(lines, l);)
+      if (!handle.empty() && l.find(handle + "\t") != std::string::npos) return l.substr(l.rfind('\t') + 1);
+    return "";
+  }
   // Differing pixels between the window's picture and the golden file
   // (VLM_UPDATE_GOLDEN=1 writes the golden file first); -1 without a
   // picture or when the sizes differ. Times change from run to run: the
@@ -1109,6 +1117,24 @@ TEST_F(WorkItemDialogTest, AReportStepOpensInTheReportDialogAndCompletes) {
   EXPECT_EQ(text(report, 14039), "Alice Able");
   EXPECT_EQ(control(report, 14049), "") << "a report is not reassigned";
   EXPECT_EQ(differencesFromGolden(report, "report.png"), 0);
+
+  // Its first page lists the workflow's attachments read only: nothing is
+  // added or removed and no right changes. A double click opens the budget
+  // in the program of its type; the automation's news of changed
+  // attachments reloads the list.
+  for (int id : {11403, 11408}) EXPECT_EQ(states(report, id).find("visible"), std::string::npos) << id;
+  for (int id : {11424, 11425, 11426}) EXPECT_NE(states(report, id).find("disabled"), std::string::npos) << id;
+  std::string list = control(report, 11412);
+  EXPECT_EQ(ctl({"send", list, "4100"}), "1");  // LVM_GETITEMCOUNT
+  EXPECT_EQ(ctl({"send", report, "3027"}), "0");
+  EXPECT_EQ(ctl({"send", list, "4100"}), "1");
+  setting(alice_, ".txt", "Test.Text");
+  setting(alice_, "Test.Text\\shell\\open\\command",
+          "\"" + vlm::windowsPath(helperPath("flowcore_testbrowser")) + "\" \"%1\"");
+  ctl({"dblclick", list, "30,26"});
+  std::string browser = alice_ + "/drive_c/browser.txt", opened;
+  waitFor([&] { return !(opened = vlm::test::readFile(browser)).empty(); });
+  EXPECT_NE(opened.find("budget.txt]"), std::string::npos) << opened;
   ctl({"click", control(report, IDCANCEL)});
   EXPECT_TRUE(reportGone(20s));
   EXPECT_EQ(line(client({"key"}, alice_), "KEY"), key) << "Cancel keeps the report";
