@@ -1,0 +1,138 @@
+// DRAFTER's property sheets as a user meets them, driven from the test's
+// process: a route's responses chosen on its sheet show in the route's box
+// on the canvas and are saved in that order.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CDrafterDoc.h"
+#include "DrafterDrive.h"
+#include "DrafterScene.h"
+#include "Pictures.h"
+#include "support/xelanguage.h"
+#include "xebase/model/KvOrgStepData.h"
+#include "xebase/model/KvRoot.h"
+#include "xebase/model/KvTwayRouteData.h"
+#include "xebase/model/KvUserStepData.h"
+
+namespace {
+
+namespace drive = vlm::user::drive;
+using drafter_scene::canvasOf;
+using Texts = std::vector<std::string>;
+
+constexpr int IDC_AVAILABLE = 12506, IDC_CHOSEN = 12524, IDC_ADD = 12525;
+
+class DrafterSheetsDriveTest : public DrafterDrive {
+ protected:
+  void SetUp() override {
+    DrafterDrive::SetUp();
+    texts_ = loadProgramLanguage("DF");
+    ASSERT_NE(texts_, nullptr);
+    AfxSetResourceHandle(texts_);
+    setting("Velmora1.0\\Preferences\\Author\\WindowPlacement", drafter_scene::kPicturePlacement);
+  }
+  void TearDown() override {
+    AfxSetResourceHandle(nullptr);
+    if (texts_) FreeLibrary(texts_);
+    DrafterDrive::TearDown();
+  }
+
+  // Request -> Ann -> Bob. Ann offers two responses that differ only in
+  // case, and the route to Bob takes one of them and one Ann no longer
+  // offers.
+  std::string saved(const std::string& file) {
+    std::string path = vlm::windowsPath(flows_ + "/" + file);
+    CDrafterDoc doc;
+    EXPECT_TRUE(doc.OnNewDocument());
+    KvRoot* root = doc.getRoot();
+    root->getOrgStepData()->setName("Request");
+    KvUserStepData* ann = root->newUserStepData("Ann", KvStepData::ORDINARY_STEP);
+    ann->setPosition(300, -150);
+    for (const char* response : {"approved", "Approved", "rejected", "done"})
+      ann->getProperties().getResponses().Add(response);
+    KvUserStepData* bob = root->newUserStepData("Bob", KvStepData::ORDINARY_STEP);
+    bob->setPosition(300, -450);
+    root->newKvTwayRouteData("", root->getOrgStepData(), ann);
+    KvTwayRouteData* annToBob = root->newKvTwayRouteData("", ann, bob);
+    annToBob->getResponses().Add("approved");
+    annToBob->getResponses().Add("gone");
+    EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
+    return path;
+  }
+  static Texts routeResponses(const std::string& path) {
+    Texts texts;
+    CDrafterDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(path.c_str()));
+    if (doc.getRoot() == nullptr) return texts;
+    std::unique_ptr<KvObjArray> routes(doc.getRoot()->getTwayRoutes());
+    for (int i = 0; i < routes->GetSize(); ++i) {
+      auto* route = static_cast<KvTwayRouteData*>(routes->GetAt(i));
+      if (route->nextStep() == nullptr || route->nextStep()->getName() != "Bob") continue;
+      for (int k = 0; k < route->getResponses().GetSize(); ++k) texts.emplace_back(route->getResponses()[k]);
+    }
+    routes->RemoveAll();
+    return texts;
+  }
+  // The route's box of responses on the canvas.
+  static HWND routeBox(HWND frame) {
+    auto nodes = drive::tree(canvasOf(frame));
+    if (!nodes) return nullptr;
+    for (const auto& n : *nodes)
+      if (n.className == "ListBox" && (n.style & WS_VISIBLE)) return n.hwnd;
+    return nullptr;
+  }
+  static int countOf(HWND list) {
+    return std::atoi(vlmctlOutput({"send", id(list), std::to_string(LB_GETCOUNT)}).c_str());
+  }
+  static HWND sheetTitled(const char* title) {
+    HWND sheet = nullptr;
+    eventually([&] { return (sheet = FindWindowA(nullptr, title)) != nullptr; });
+    return sheet;
+  }
+  static void press(HWND sheet, int button) { ASSERT_TRUE(drive::click(childOf(sheet, button), std::nullopt)); }
+  static bool gone(const char* title) {
+    return eventually([&] { return FindWindowA(nullptr, title) == nullptr; });
+  }
+  // The route's sheet, opened by a double click on the route's box.
+  static HWND openRouteSheet(HWND frame) {
+    HWND box = nullptr;
+    eventually([&] { return (box = routeBox(frame)) != nullptr; });
+    if (box == nullptr || !drive::click(box, std::nullopt, drive::Button::Left, 0, 2)) return nullptr;
+    return sheetTitled("Route Properties");
+  }
+
+  HINSTANCE texts_ = nullptr;
+};
+
+TEST_F(DrafterSheetsDriveTest, TheRouteSheetsResponsesShowInTheRoutesBoxAndAreSavedInItsOrder) {
+  std::string path = saved("route.wf");
+  HWND frame = start({"-s", path}, "route.wf - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  HWND sheet = openRouteSheet(frame);
+  ASSERT_NE(sheet, nullptr);
+  // The route's "approved" leaves Ann's "Approved" on the left; "gone",
+  // which Ann no longer offers, is the route's still.
+  EXPECT_EQ(countOf(childOf(sheet, IDC_AVAILABLE)), 3);
+  EXPECT_EQ(countOf(childOf(sheet, IDC_CHOSEN)), 2);
+  EXPECT_TRUE(eventually([&] { return differencesFromGolden(sheet, "sheet-route.png") == 0; }));
+
+  // Two responses chosen together move together.
+  HWND available = childOf(sheet, IDC_AVAILABLE);
+  ASSERT_TRUE(drive::select(available, "rejected"));
+  ASSERT_TRUE(drive::select(available, "Approved", -1, drive::kControl));
+  press(sheet, IDC_ADD);
+  EXPECT_EQ(countOf(available), 1);
+  press(sheet, IDOK);
+  ASSERT_TRUE(gone("Route Properties"));
+  HWND box = nullptr;
+  EXPECT_TRUE(eventually([&] { return (box = routeBox(frame)) != nullptr && countOf(box) == 4; }));
+  ASSERT_TRUE(drive::keys(frame, {"ctrl+S"}));
+  vlmctl({"send", id(frame), "WM_NULL"});
+  close(frame);
+  EXPECT_EQ(routeResponses(path), (Texts{"approved", "gone", "rejected", "Approved"}));
+}
+
+}  // namespace
