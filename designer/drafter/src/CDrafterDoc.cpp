@@ -373,15 +373,21 @@ void CDrafterDoc::editRouteProperties() {
 std::vector<BYTE> CDrafterDoc::workflowBytes() const {
   std::vector<BYTE> bytes;
   if (m_root == nullptr) return bytes;
-  CMemFile memory(4096);
-  {
-    CArchive store(&memory, CArchive::store, 4096);
-    m_root->Serialize(store);
-    store.Close();
+  // Every store of a mail user's record inverts a flag bit that means
+  // nothing; a second store puts it back, so looking leaves the workflow as
+  // it was and two looks at an unchanged workflow agree.
+  for (int pass = 0; pass < 2; ++pass) {
+    CMemFile memory(4096);
+    {
+      CArchive store(&memory, CArchive::store, 4096);
+      m_root->Serialize(store);
+      store.Close();
+    }
+    if (pass > 0) break;
+    bytes.resize(static_cast<size_t>(memory.GetLength()));
+    memory.SeekToBegin();
+    if (!bytes.empty()) memory.Read(bytes.data(), static_cast<UINT>(bytes.size()));
   }
-  bytes.resize(static_cast<size_t>(memory.GetLength()));
-  memory.SeekToBegin();
-  if (!bytes.empty()) memory.Read(bytes.data(), static_cast<UINT>(bytes.size()));
   return bytes;
 }
 

@@ -1,6 +1,8 @@
 // DRAFTER's property sheets as a user meets them, driven from the test's
 // process: a route's responses chosen on its sheet show in the route's box
-// on the canvas and are saved in that order.
+// on the canvas and are saved in that order; a sheet confirmed without
+// effect leaves the workflow unmodified (no question at exit), one that
+// changed it does not.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,9 +23,11 @@ namespace {
 
 namespace drive = vlm::user::drive;
 using drafter_scene::canvasOf;
+using drafter_scene::centre;
+using drafter_scene::nodeRect;
 using Texts = std::vector<std::string>;
 
-constexpr int IDC_AVAILABLE = 12506, IDC_CHOSEN = 12524, IDC_ADD = 12525;
+constexpr int IDC_AVAILABLE = 12506, IDC_CHOSEN = 12524, IDC_ADD = 12525, IDC_REMOVE = 12526;
 
 class DrafterSheetsDriveTest : public DrafterDrive {
  protected:
@@ -103,6 +107,11 @@ class DrafterSheetsDriveTest : public DrafterDrive {
     if (box == nullptr || !drive::click(box, std::nullopt, drive::Button::Left, 0, 2)) return nullptr;
     return sheetTitled("Route Properties");
   }
+  static bool askedToSave() {
+    for (const std::string& text : boxTexts())
+      if (text.find("Save changes") != std::string::npos) return true;
+    return false;
+  }
 
   HINSTANCE texts_ = nullptr;
 };
@@ -133,6 +142,43 @@ TEST_F(DrafterSheetsDriveTest, TheRouteSheetsResponsesShowInTheRoutesBoxAndAreSa
   vlmctl({"send", id(frame), "WM_NULL"});
   close(frame);
   EXPECT_EQ(routeResponses(path), (Texts{"approved", "gone", "rejected", "Approved"}));
+}
+
+TEST_F(DrafterSheetsDriveTest, ASheetConfirmedWithoutEffectLeavesTheWorkflowUnmodified) {
+  std::string path = saved("same.wf");
+  HWND frame = start({"-s", path}, "same.wf - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  // A response moved away and back: the page was changed, the route not.
+  HWND sheet = openRouteSheet(frame);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(drive::select(childOf(sheet, IDC_CHOSEN), "gone"));
+  press(sheet, IDC_REMOVE);
+  ASSERT_TRUE(drive::select(childOf(sheet, IDC_AVAILABLE), "gone"));
+  press(sheet, IDC_ADD);
+  press(sheet, IDOK);
+  ASSERT_TRUE(gone("Route Properties"));
+  // Ann's sheet: its pages write the step on every apply.
+  RECT ann{};
+  ASSERT_TRUE(nodeRect(frame, "Ann", ann));
+  ASSERT_TRUE(drive::click(canvasOf(frame), centre(ann), drive::Button::Left, 0, 2));
+  sheet = sheetTitled("Step Properties");
+  ASSERT_NE(sheet, nullptr);
+  press(sheet, IDOK);
+  ASSERT_TRUE(gone("Step Properties"));
+  close(frame);
+  EXPECT_FALSE(askedToSave());
+
+  // A response really added: the question comes.
+  frame = start({"-s", path}, "same.wf - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  sheet = openRouteSheet(frame);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(drive::select(childOf(sheet, IDC_AVAILABLE), "done"));
+  press(sheet, IDC_ADD);
+  press(sheet, IDOK);
+  ASSERT_TRUE(gone("Route Properties"));
+  close(frame);
+  EXPECT_TRUE(askedToSave());
 }
 
 }  // namespace
