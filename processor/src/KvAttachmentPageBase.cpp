@@ -8,6 +8,7 @@
 #include "odma/KvOdmaDocId.h"
 #include "odma/KvOdmaMgr.h"
 #include "vlmui/KvAttachmentPropDialog.h"
+#include "vlmui/KvRightsBoxes.h"
 #include "xebase/attachments/KvAttachParam.h"
 #include "xebase/attachments/KvAttachmentHistory.h"
 #include "xebase/attachments/KvAttachmentProp.h"
@@ -201,33 +202,14 @@ void KvAttachmentPageBase::storeRights() {
                           m_deleteBox.GetCheck() == BST_CHECKED);
 }
 
-// Delete implies edit and edit implies view; where edit does not apply (the
-// box is disabled) it follows view.
-void KvAttachmentPageBase::OnViewRight() {
-  if (m_viewBox.GetCheck() != BST_CHECKED) {
-    m_editBox.SetCheck(BST_UNCHECKED);
-    m_deleteBox.SetCheck(BST_UNCHECKED);
-  } else if (!m_editBox.IsWindowEnabled()) {
-    m_editBox.SetCheck(BST_CHECKED);
-  }
+void KvAttachmentPageBase::rightsClicked(CButton& clicked) {
+  kvRightsBoxClicked(clicked, m_viewBox, m_editBox, m_deleteBox);
   storeRights();
 }
 
-void KvAttachmentPageBase::OnEditRight() {
-  if (m_editBox.GetCheck() == BST_CHECKED)
-    m_viewBox.SetCheck(BST_CHECKED);
-  else
-    m_deleteBox.SetCheck(BST_UNCHECKED);
-  storeRights();
-}
-
-void KvAttachmentPageBase::OnDeleteRight() {
-  if (m_deleteBox.GetCheck() == BST_CHECKED) {
-    m_viewBox.SetCheck(BST_CHECKED);
-    m_editBox.SetCheck(BST_CHECKED);
-  }
-  storeRights();
-}
+void KvAttachmentPageBase::OnViewRight() { rightsClicked(m_viewBox); }
+void KvAttachmentPageBase::OnEditRight() { rightsClicked(m_editBox); }
+void KvAttachmentPageBase::OnDeleteRight() { rightsClicked(m_deleteBox); }
 
 void KvAttachmentPageBase::enableButtons(BOOL readOnly) {
   enableControl(GetDlgItem(IDC_RIGHTS_LABEL), !readOnly);

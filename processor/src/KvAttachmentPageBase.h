@@ -61,6 +61,9 @@ class KvAttachmentPageBase : public KvBaseTabbedDialogPage {
   void enableButtons(BOOL readOnly);
   void showRights(KvAttachmentProp* attachment);
   void storeRights();
+  // The other boxes follow the rules after a click, then the rights go
+  // into the current attachment.
+  void rightsClicked(CButton& clicked);
   BOOL isAssigned(KvAttachmentProp* attachment) const;
   BOOL askCopyFileName(CString& name);
   // The mail user's name, asked again when it was not known.
