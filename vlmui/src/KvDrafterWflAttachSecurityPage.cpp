@@ -1,6 +1,7 @@
 // KvDrafterWflAttachSecurityPage: the designer's workflow attachments tab.
 #include "vlmui/KvDrafterWflAttachSecurityPage.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "KvOpenCommand.h"
@@ -28,9 +29,10 @@ constexpr int kWriteLine = 519;
 
 // What writing the attachments changes before the records of removed rows
 // go: the workflow's default rights, the originator's rights and the keep
-// marks of its records. A failure before that point puts all of it back and
-// takes the records made for new rows out again, so the workflow is as it
-// was before the tab was applied.
+// marks of its records, and the records made for new rows. A failure before
+// that point puts all of it back and takes the new records out again, so
+// the workflow is as it was before the tab was applied; after it nothing
+// fails but for want of memory.
 class KvAttachmentsUndo {
  public:
   KvAttachmentsUndo(KvRoot& root, KvStepData& origin, KvSnapShot& snapshot)
@@ -42,6 +44,9 @@ class KvAttachmentsUndo {
   }
   // A record made for a row; it goes again on undo.
   void made(KvAttachmentProp* attachment) { m_made.push_back(attachment); }
+  BOOL isMade(KvAttachmentProp* attachment) const {
+    return std::find(m_made.begin(), m_made.end(), attachment) != m_made.end();
+  }
   void undo() {
     for (KvAttachmentProp* attachment : m_made) {
       KvAttachmentRecord* record = attachment->getRec();
@@ -233,11 +238,12 @@ void KvDrafterWflAttachSecurityPage::writeAttachments() {
     snapshot->clearAttachmentFlags(origin, TRUE);
     for (int row = 0; row < m_list.getCount(); ++row) {
       KvAttachmentProp* attachment = m_list.getItem(row);
-      attachment->updateHistory(origin->getIndex(), "");
       if (KvAttachmentRecord* record = attachment->getRec()) {
         record->setExistFlag(TRUE);
         continue;
       }
+      // A new row's own history, which its record takes.
+      attachment->updateHistory(origin->getIndex(), "");
       KvAttachmentRecord* record = addAttachmentRecord(attachment, row);
       if (!record) continue;
       record->setState(KvAttachmentRecord::NEW);
@@ -249,8 +255,11 @@ void KvDrafterWflAttachSecurityPage::writeAttachments() {
     undo.undo();
     throw;
   }
-  // Every row has its record now: the records of removed rows go with
+  // Every row has its record now: the histories of the records held
+  // before are brought up to date, the records of removed rows go with
   // their rights in all steps, and the rows' rights are passed on.
+  for (int row = 0; row < m_list.getCount(); ++row)
+    if (!undo.isMade(m_list.getItem(row))) m_list.getItem(row)->updateHistory(origin->getIndex(), "");
   origin->delNonExistentAttachments();
   KvAttachSecurityBasePage::applySecurity();
   origin->propagateAttachSecurity(m_root);

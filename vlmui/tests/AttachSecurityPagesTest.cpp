@@ -435,7 +435,7 @@ TEST_F(AttachSecurityPagesTest, AnOpenCommandKeepsItsProgramWholeAndTheFileOneAr
             ERROR_SUCCESS);
   attach("One", "http://one", KV_ATTACH_URL);
   attach("Two", "C:\\docs\\my plan.doc", KV_ATTACH_FILE);
-  attach("Three", "http://three", KV_ATTACH_URL);
+  attach("Three", "C:\\docs\\three.vwr", KV_ATTACH_FILE);
   WorkflowTab page;
   DesignerSheet sheet;
   show(sheet, page, origin_);
@@ -445,6 +445,21 @@ TEST_F(AttachSecurityPagesTest, AnOpenCommandKeepsItsProgramWholeAndTheFileOneAr
   std::string report = desktop_->driveC() + "/opened.txt";
   for (int i = 0; i < 600 && vlm::test::readFile(report).empty(); ++i) Sleep(50);
   EXPECT_EQ(vlm::test::readFile(report), "[/a" + file + ",0,2]\n");
+
+  // An application without a command: the attachment opens itself, by its
+  // own association.
+  fs::create_directories(vlm::hostPath("C:\\docs"));
+  vlm::test::writeFile(vlm::hostPath("C:\\docs\\three.vwr"), "three");
+  std::string itself = "\"C:\\Program Files\\Tools\\ktesthelper\" report C:\\itself.txt args \"%1\"";
+  ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".vwr", REG_SZ, "Velmora.Viewer", 0), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Velmora.Viewer\\shell\\open\\command", REG_SZ, itself.c_str(), 0),
+            ERROR_SUCCESS);
+  root_->setAppId("Velmora.Unregistered");
+  page.getList().selectItem(2);
+  page.press(IDC_KV_SECURITY_OPEN);
+  report = desktop_->driveC() + "/itself.txt";
+  for (int i = 0; i < 600 && vlm::test::readFile(report).empty(); ++i) Sleep(50);
+  EXPECT_EQ(vlm::test::readFile(report), "[C:\\docs\\three.vwr]\n");
 }
 
 TEST_F(AttachSecurityPagesTest, PicturesOfBothTabs) {
