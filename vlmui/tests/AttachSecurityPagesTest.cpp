@@ -4,7 +4,8 @@
 // sets their rights and the default rights, and on applying writes the
 // records and passes the rights on to every step (all of it, or nothing
 // when a write fails). An attachment opens in the workflow's application
-// with its file and the other rows' positions as one argument.
+// with its file and the other rows' positions as one argument; a document
+// of the store opens only with the store, and stays while checked out.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "Pictures.h"
 #include "help/helplog.h"
 #include "kernel/desktop.h"
+#include "odma/KvOdmaMgr.h"
+#include "odma/odmastore.h"
 #include "registry/winreg.h"
 #include "user/msgboxlog.h"
 #include "vlmui/KvAttachSecurityPage.h"
@@ -125,6 +128,7 @@ class AttachSecurityPagesTest : public KitTest {
     root_->newKvTwayRouteData("to Bea", ann_, bea_);
   }
   void TearDown() override {
+    KvOdmaMgr::deleteMgr();
     root_.reset();
     app_.reset();
     KitTest::TearDown();
@@ -138,6 +142,7 @@ class AttachSecurityPagesTest : public KitTest {
     param.m_label = label;
     param.m_fileName = file;
     param.m_attachType = type;
+    if (type == KV_ATTACH_ODMA) param.m_odmaDocId = KvOdmaDocId(file);
     KvAttachmentRecord* record = origin_->addAttachment(param);
     EXPECT_NE(record, nullptr);
     if (record) record->setState(KvAttachmentRecord::READ_ONLY);
@@ -460,6 +465,49 @@ TEST_F(AttachSecurityPagesTest, AnOpenCommandKeepsItsProgramWholeAndTheFileOneAr
   report = desktop_->driveC() + "/itself.txt";
   for (int i = 0; i < 600 && vlm::test::readFile(report).empty(); ++i) Sleep(50);
   EXPECT_EQ(vlm::test::readFile(report), "[C:\\docs\\three.vwr]\n");
+}
+
+TEST_F(AttachSecurityPagesTest, ADocumentOpensOnlyWithItsStoreAndStaysWhileCheckedOut) {
+  attach("Plan", "::ODMA\\ODMADEMO\\1", KV_ATTACH_ODMA);
+  attach("Site", "http://site", KV_ATTACH_URL);
+  for (bool store : {false, true}) {
+    if (store) {
+      // The desktop's document store, holding the plan.
+      std::string system = vlm::hostPath("C:\\WINDOWS\\SYSTEM32");
+      fs::create_directories(system);
+      fs::create_symlink(vlm::test::binDir() + "/odma32.so", system + "/odma32.so");
+      std::string dms = desktop_->driveC() + "/dms";
+      fs::create_directories(dms + "/docs");
+      vlm::test::writeFile(dms + "/docs/1.dat", "the plan\n");
+      vlm::test::writeFile(dms + "/docs/1.ini", "[Document]\nName=Plan\nAuthor=alice\nFormat=\nCheckedOut=0\n");
+      vlm::odma::StoreSettings settings;
+      settings.dmsId = "ODMADEMO";
+      settings.store = "C:\\dms";
+      ASSERT_TRUE(vlm::odma::writeStoreSettings(settings));
+      ASSERT_TRUE(vlm::odma::setDefaultDms("ODMADEMO"));
+      CString error;
+      ASSERT_TRUE(KvOdmaMgr::connect(error, nullptr)) << static_cast<const char*>(error);
+    }
+    KvDrafterWflAttachSecurityPage page;
+    DesignerSheet sheet;
+    show(sheet, page, origin_);
+    page.getList().selectItem(0);
+    EXPECT_EQ(enabled(page, IDC_KV_SECURITY_OPEN), store);
+    EXPECT_TRUE(enabled(page, IDC_KV_SECURITY_REMOVE));
+    if (!store) continue;
+
+    // Checked out, the document is not removed.
+    ASSERT_TRUE(page.getList().getItem(0)->getOdmaDocIdPtr()->checkOut());
+    boxes();
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KV_SECURITY_REMOVE, BN_CLICKED), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"A checked-out document cannot be removed. Check it in first."});
+    EXPECT_EQ(page.getList().getCount(), 2);
+    EXPECT_FALSE(page.isModified());
+    ASSERT_TRUE(page.getList().getItem(0)->getOdmaDocIdPtr()->checkIn(FALSE));
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KV_SECURITY_REMOVE, BN_CLICKED), 0);
+    EXPECT_EQ(page.getList().getCount(), 1);
+    EXPECT_TRUE(page.isModified());
+  }
 }
 
 TEST_F(AttachSecurityPagesTest, PicturesOfBothTabs) {
