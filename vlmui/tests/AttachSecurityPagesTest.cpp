@@ -461,7 +461,8 @@ TEST_F(AttachSecurityPagesTest, AnOpenCommandKeepsItsProgramWholeAndTheFileOneAr
             ERROR_SUCCESS);
   root_->setAppId("Velmora.Unregistered");
   page.getList().selectItem(2);
-  page.press(IDC_KV_SECURITY_OPEN);
+  NMHDR doubleClick{page.getList().m_hWnd, IDC_KV_SECURITY_LIST, static_cast<UINT>(NM_DBLCLK)};
+  page.SendMessage(WM_NOTIFY, IDC_KV_SECURITY_LIST, reinterpret_cast<LPARAM>(&doubleClick));
   report = desktop_->driveC() + "/itself.txt";
   for (int i = 0; i < 600 && vlm::test::readFile(report).empty(); ++i) Sleep(50);
   EXPECT_EQ(vlm::test::readFile(report), "[C:\\docs\\three.vwr]\n");
