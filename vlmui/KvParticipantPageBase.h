@@ -31,13 +31,30 @@ class KvAddressBase;
 #define IDS_KV_DUPLICATE_DROPPED 12747
 #define IDS_KV_ROLE_MISSING 12762
 
+class KvRoleDB;
+
+// The controls a participant page keeps up to date: its list, its resolve,
+// remove and remove-all buttons, and the control the address entry follows
+// in the tab order. The step's and the address-book entry's pages use the
+// ids above; pages of other templates give their own.
+struct KvParticipantControls {
+  int list = IDC_KV_PARTICIPANT_LIST;
+  int resolve = IDC_KV_PARTICIPANT_RESOLVE;
+  int remove = IDC_KV_PARTICIPANT_REMOVE;
+  int removeAll = IDC_KV_PARTICIPANT_REMOVE_ALL;
+  int entryAfter = IDC_KV_PARTICIPANT_LABEL;
+};
+
 class KvParticipantPageBase : public KvBaseTabbedDialogPage {
   DECLARE_DYNAMIC(KvParticipantPageBase)
  public:
   // `tracePrefix` begins the page's debug traces ("pgstprop"); with
   // `refuseNamedTwice` a user whose name is listed already is not taken
-  // when the entry adds it (else the list drops it and says so).
-  KvParticipantPageBase(UINT nIDTemplate, const char* tracePrefix, BOOL refuseNamedTwice);
+  // when the entry adds it (else the list drops it and says so). A page
+  // whose controls have other ids than the step's names them; its message
+  // map then names the handlers below for them.
+  KvParticipantPageBase(UINT nIDTemplate, const char* tracePrefix, BOOL refuseNamedTwice,
+                        const KvParticipantControls& controls = KvParticipantControls());
   // Deletes the address entry, the users and the roles.
   ~KvParticipantPageBase() override;
 
@@ -74,6 +91,8 @@ class KvParticipantPageBase : public KvBaseTabbedDialogPage {
   // Deep copies of the users, then of the roles, appended to the array.
   void copyParticipantsTo(CObArray& target) const;
   BOOL hasParticipants() const { return m_users.GetSize() > 0 || m_roles.GetSize() > 0; }
+  // A role that the role lists no longer hold is said so (12762).
+  void tellIfRoleMissing(KvRoleDB& roleDB, const KvWFRoleInfo& role);
   // A role copied into the roles before the first whose name compares
   // greater (byte by byte).
   void insertRoleByName(KvWFRoleInfo* pRole);
@@ -104,6 +123,7 @@ class KvParticipantPageBase : public KvBaseTabbedDialogPage {
   CFont m_font;
   CString m_tracePrefix;
   BOOL m_bRefuseNamedTwice;
+  KvParticipantControls m_controls;
   BOOL m_bInitialised = FALSE;
 
   DECLARE_MESSAGE_MAP()

@@ -26,8 +26,12 @@ BEGIN_MESSAGE_MAP(KvParticipantPageBase, KvBaseTabbedDialogPage)
   ON_MESSAGE(WM_ADDRESS_TEXTCHANGED, OnAddressTextChanged)
 END_MESSAGE_MAP()
 
-KvParticipantPageBase::KvParticipantPageBase(UINT nIDTemplate, const char* tracePrefix, BOOL refuseNamedTwice)
-    : KvBaseTabbedDialogPage(nIDTemplate), m_tracePrefix(tracePrefix), m_bRefuseNamedTwice(refuseNamedTwice) {}
+KvParticipantPageBase::KvParticipantPageBase(UINT nIDTemplate, const char* tracePrefix, BOOL refuseNamedTwice,
+                                             const KvParticipantControls& controls)
+    : KvBaseTabbedDialogPage(nIDTemplate),
+      m_tracePrefix(tracePrefix),
+      m_bRefuseNamedTwice(refuseNamedTwice),
+      m_controls(controls) {}
 
 KvParticipantPageBase::~KvParticipantPageBase() {
   if (m_pEntry && m_pEntry->GetSafeHwnd()) m_pEntry->DestroyWindow();
@@ -64,7 +68,7 @@ BOOL KvParticipantPageBase::createAddressEntry(DWORD* pHelpTable) {
     m_pEntry = std::make_unique<KvAddressEntry>(TRUE, TRUE);
   }
   if (!m_pEntry->create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, this, IDC_KV_ADDRESS_ENTRY)) return FALSE;
-  if (CWnd* pLabel = GetDlgItem(IDC_KV_PARTICIPANT_LABEL))
+  if (CWnd* pLabel = GetDlgItem(m_controls.entryAfter))
     m_pEntry->SetWindowPos(pLabel, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (partner && pHelpTable != nullptr) {
     int lastChild = static_cast<KvQpAddressEntry*>(m_pEntry.get())->lastChildId();
@@ -92,17 +96,20 @@ void KvParticipantPageBase::loadParticipants(const CObArray& participants) {
     } else if (pObject->IsKindOf(RUNTIME_CLASS(KvWFRoleInfo))) {
       auto* pRole = static_cast<KvWFRoleInfo*>(deepCopy(pObject));
       insertRoleByName(pRole);
-      if (roleDB.findRole(pRole->getRoleName(), pRole->getRoleType()) < 0) {
-        CString format, text, caption;
-        format.LoadString(IDS_KV_ROLE_MISSING);
-        text.Format(format, static_cast<const char*>(pRole->getRoleName()));
-        if (CWnd* pSheet = GetParent()) pSheet->GetWindowText(caption);
-        MessageBox(text, caption, MB_OK);
-      }
+      tellIfRoleMissing(roleDB, *pRole);
     }
   }
   if (m_pEntry) m_pEntry->setAddresses(m_users);
   rebuildList();
+}
+
+void KvParticipantPageBase::tellIfRoleMissing(KvRoleDB& roleDB, const KvWFRoleInfo& role) {
+  if (roleDB.findRole(role.getRoleName(), role.getRoleType()) >= 0) return;
+  CString format, text, caption;
+  format.LoadString(IDS_KV_ROLE_MISSING);
+  text.Format(format, static_cast<const char*>(role.getRoleName()));
+  if (CWnd* pSheet = GetParent()) pSheet->GetWindowText(caption);
+  MessageBox(text, caption, MB_OK);
 }
 
 void KvParticipantPageBase::copyParticipantsTo(CObArray& target) const {
@@ -165,7 +172,7 @@ void KvParticipantPageBase::rebuildList() {
 }
 
 void KvParticipantPageBase::updateResolveButton() {
-  CWnd* pButton = GetDlgItem(IDC_KV_PARTICIPANT_RESOLVE);
+  CWnd* pButton = GetDlgItem(m_controls.resolve);
   if (pButton == nullptr || !m_pEntry) return;
   pButton->SetWindowText(m_pEntry->getActionLabel());
   enableControl(pButton, m_pEntry->canAct());
@@ -174,8 +181,8 @@ void KvParticipantPageBase::updateResolveButton() {
 void KvParticipantPageBase::updateButtons() {
   updateResolveButton();
   BOOL empty = m_list.GetCount() == 0;
-  enableControl(GetDlgItem(IDC_KV_PARTICIPANT_REMOVE_ALL), !empty);
-  enableControl(GetDlgItem(IDC_KV_PARTICIPANT_REMOVE), !empty && m_list.GetCurSel() >= 0);
+  enableControl(GetDlgItem(m_controls.removeAll), !empty);
+  enableControl(GetDlgItem(m_controls.remove), !empty && m_list.GetCurSel() >= 0);
 }
 
 void KvParticipantPageBase::OnResolve() {
@@ -260,7 +267,7 @@ LRESULT KvParticipantPageBase::OnAddressAdded(WPARAM wParam, LPARAM) {
   if (!addUserToList(index) && m_pEntry) m_pEntry->removeEntry(index);
   rebuildList();
   if (m_list.GetCount() > 0) m_list.SetCurSel(0);
-  if (auto* pResolve = static_cast<CButton*>(GetDlgItem(IDC_KV_PARTICIPANT_RESOLVE)))
+  if (auto* pResolve = static_cast<CButton*>(GetDlgItem(m_controls.resolve)))
     pResolve->SetButtonStyle(pResolve->GetButtonStyle() & ~BS_DEFPUSHBUTTON);
   if (m_pEntry) m_pEntry->SetFocus();
   updateButtons();
