@@ -11,9 +11,13 @@
 #include "KitTestSupport.h"
 #include "Pictures.h"
 #include "help/helplog.h"
+#include "postoffice/testpostoffice.h"
+#include "registry/winreg.h"
 #include "user/msgboxlog.h"
 #include "vlmui/KvAddressBase.h"
 #include "vlmui/KvMonitorsPg.h"
+#include "vlmui/KvQpAddressEntry.h"
+#include "vlmui/KvQpOrb.h"
 #include "vlmui/KvReportUsersPage.h"
 #include "vlmui/KvRoleSelectDialog.h"
 #include "vlmui/KvWinApp.h"
@@ -39,10 +43,12 @@ class CountingApp : public KvWinApp {
   int m_marks = 0;
 };
 
-// One twin: its page, its controls and the list it keeps.
+// One twin: its page (of the edition's template), its controls and the
+// list it keeps.
 struct Twin {
   const char* name;
   std::function<KvOrgStepUsersPage*(bool editable)> make;
+  std::function<UINT()> editionTemplate;
   int list, resolve, remove, removeAll, roles;
   std::function<KvOwningList<KvObjArray>&(KvOrgStepProperties&)> listOf;
   DWORD helpContext;
@@ -52,17 +58,19 @@ struct Twin {
 const Twin kTwins[] = {
     {"monitors",
      [](bool editable) -> KvOrgStepUsersPage* {
-       if (editable) return new KvMonitorsPg(IDD_KV_MONITORS);
-       return new KvMonitorsBasePg(IDD_KV_MONITORS);
+       if (editable) return new KvMonitorsPg(KvMonitorsBasePg::editionTemplate());
+       return new KvMonitorsBasePg(KvMonitorsBasePg::editionTemplate());
      },
+     [] { return KvMonitorsBasePg::editionTemplate(); },
      IDC_KV_MONITORS_LIST, IDC_KV_PARTICIPANT_RESOLVE, IDC_KV_PARTICIPANT_REMOVE, IDC_KV_PARTICIPANT_REMOVE_ALL,
      IDC_KV_MONITORS_ROLES, [](KvOrgStepProperties& p) -> KvOwningList<KvObjArray>& { return p.getMonitors(); },
      512210, "monitors-page.png"},
     {"report users",
      [](bool editable) -> KvOrgStepUsersPage* {
-       if (editable) return new KvReportUsersPage(IDD_KV_REPORT_USERS);
-       return new KvReportUsersBasePage(IDD_KV_REPORT_USERS);
+       if (editable) return new KvReportUsersPage(KvReportUsersBasePage::editionTemplate());
+       return new KvReportUsersBasePage(KvReportUsersBasePage::editionTemplate());
      },
+     [] { return KvReportUsersBasePage::editionTemplate(); },
      IDC_KV_REPORT_USERS_LIST, IDC_KV_REPORT_USERS_RESOLVE, IDC_KV_REPORT_USERS_REMOVE,
      IDC_KV_REPORT_USERS_REMOVE_ALL, IDC_KV_REPORT_USERS_ROLES,
      [](KvOrgStepProperties& p) -> KvOwningList<KvObjArray>& { return p.getReportUsers(); }, 512226,
@@ -380,6 +388,59 @@ TEST_F(OrgStepUsersPageTest, ThePagesLookAsDrawn) {
     select(*h.page, twin, 1);
     ::UpdateWindow(h.sheet.m_hWnd);
     EXPECT_EQ(differencesFromGolden(h.sheet.m_hWnd, twin.picture), 0);
+  }
+}
+
+// The partner edition (mail type 4): its templates and its name completion
+// against the post office's address book.
+class OrgStepUsersPartnerTest : public OrgStepUsersPageTest {
+ protected:
+  void SetUp() override {
+    OrgStepUsersPageTest::SetUp();
+    m_office = std::make_unique<vlm::test::TempPostOffice>();
+    ASSERT_TRUE(m_office->useAs("alice"));
+    HMODULE library = LoadLibraryA(vlm::windowsPath(vlm::test::binDir() + "/qpaddrbk.so").c_str());
+    ASSERT_NE(nullptr, library);
+    auto registerServer = reinterpret_cast<HRESULT (*)()>(GetProcAddress(library, "DllRegisterServer"));
+    ASSERT_EQ(S_OK, registerServer());
+    const char type[] = "4";
+    RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Messaging\\Type", REG_SZ, type, DWORD(sizeof type - 1));
+  }
+  void TearDown() override {
+    releaseQpOrb();
+    m_office.reset();
+    OrgStepUsersPageTest::TearDown();
+  }
+  std::unique_ptr<vlm::test::TempPostOffice> m_office;
+};
+
+TEST_F(OrgStepUsersPartnerTest, ThePartnersNameCompletionTakesTheEntrysPlaceAndTopic) {
+  struct Case {
+    const Twin& twin;
+    UINT templateId;
+    DWORD entryTopic;
+  } cases[] = {{kTwins[0], IDD_KV_MONITORS_QP, 512523}, {kTwins[1], IDD_KV_REPORT_USERS_QP, 512621}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.twin.name);
+    EXPECT_EQ(c.twin.editionTemplate(), c.templateId);
+    fill(c.twin);
+    Hosted h;
+    open(h, c.twin);
+    boxes();
+    auto* entry = dynamic_cast<KvQpAddressEntry*>(h.page->getAddressEntry());
+    ASSERT_NE(entry, nullptr);
+    // The sheet, held while the partner's objects came up, takes input.
+    EXPECT_TRUE(h.sheet.IsWindowEnabled());
+    EXPECT_EQ(lines(*h.page, c.twin), "Adam, Zoe, Gone, Sales");
+    EXPECT_EQ(entry->getCount(), 2);
+    // F1 in the partner's field: the entry's topic.
+    HWND field = ::GetDlgItem(entry->control().m_hWnd, entry->lastChildId());
+    ASSERT_NE(field, nullptr);
+    size_t seen = vlm::help::readHelpLog().size();
+    ::SendMessageA(field, WM_KEYF1, 0, 0);
+    std::vector<vlm::help::HelpRecord> log = vlm::help::readHelpLog();
+    ASSERT_EQ(log.size(), seen + 1);
+    EXPECT_EQ(log.back().context.value_or(0), c.entryTopic);
   }
 }
 
