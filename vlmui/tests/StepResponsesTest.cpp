@@ -4,10 +4,11 @@
 // whole in one transaction and only when it changed).
 #include <functional>
 
+#include "DialogDriving.h"
 #include "KitTestSupport.h"
+#include "Pictures.h"
 #include "help/helplog.h"
 #include "registry/winreg.h"
-#include "user/msgboxlog.h"
 #include "vlmui/KvStdResponses.h"
 #include "vlmui/KvStdResponsesDialog.h"
 #include "vlmui/KvStepPropResponsesPage.h"
@@ -20,10 +21,9 @@
 #include "xeglobal/KvRegData.h"
 
 using namespace kittest;
+using namespace kitdrive;
 
 namespace {
-
-using Texts = std::vector<std::string>;
 
 Texts texts(const CStringArray& list) {
   Texts all;
@@ -42,40 +42,6 @@ void store(const Texts& list) {
   for (const std::string& text : list) array.Add(text.c_str());
   kvSaveStdResponses(array);
 }
-
-Texts items(HWND list) {
-  Texts all;
-  int n = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    char text[256] = "";
-    ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    all.push_back(text);
-  }
-  return all;
-}
-
-// Selects the items with these texts (exact), as the user does with Ctrl.
-void select(CWnd& dialog, int listId, const Texts& chosen) {
-  HWND list = ::GetDlgItem(dialog.m_hWnd, listId);
-  ::SendMessageA(list, LB_SETSEL, FALSE, -1);
-  Texts all = items(list);
-  for (const std::string& text : chosen)
-    for (size_t i = 0; i < all.size(); ++i)
-      if (all[i] == text) ::SendMessageA(list, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
-  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-}
-
-void press(CWnd& dialog, int id) {
-  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog.m_hWnd, id)));
-}
-
-// Types the text into the edit key by key ("\r" is the Return key).
-void type(CWnd& dialog, int editId, const std::string& keys) {
-  HWND edit = ::GetDlgItem(dialog.m_hWnd, editId);
-  for (char c : keys) ::SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
-}
-
-bool enabled(CWnd& dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, id)); }
 
 // The registry's own client, failing its n-th write.
 class FailingRegistry : public KvRegData {
@@ -127,28 +93,22 @@ class StepResponsesTest : public KitTest {
     own.RemoveAll();
     for (const std::string& text : list) own.Add(text.c_str());
   }
-  void show(TestSheet& sheet, TestResponsesPage& page) {
+  void show(KvBaseTabbedDialog& sheet, TestResponsesPage& page, UINT nIDSheet = IDD_SHEET) {
     page.setUserStep(step_);
     sheet.addPage(&page);
-    ASSERT_TRUE(sheet.Create(IDD_SHEET));
+    ASSERT_TRUE(sheet.Create(nIDSheet));
     ASSERT_TRUE(page.isInitialised());
   }
   static Texts stepList(CWnd& page) { return items(::GetDlgItem(page.m_hWnd, IDC_KV_STEP_RESPONSES)); }
   static Texts stdList(CWnd& page) { return items(::GetDlgItem(page.m_hWnd, IDC_KV_STD_RESPONSES)); }
   // The texts of the message boxes shown since the last call.
-  Texts boxes() {
-    Texts shown;
-    auto log = vlm::user::readMsgBoxLog();
-    for (size_t i = seenBoxes_; i < log.size(); ++i) shown.push_back(log[i].text);
-    seenBoxes_ = log.size();
-    return shown;
-  }
-  static void answerBoxes(const std::string& rules) { vlm::test::writeFile(vlm::user::msgBoxPolicyPath(), rules); }
+  Texts boxes() { return boxLog_.shown(); }
+  static void answerBoxes(const std::string& rules) { BoxLog::answer(rules); }
 
   std::unique_ptr<KvRuntimeRoot> root_;
   KvUserStepData* step_ = nullptr;
   KvTwayRouteData* route_ = nullptr;
-  size_t seenBoxes_ = 0;
+  BoxLog boxLog_;
 };
 
 TEST_F(StepResponsesTest, TheExactSearchTellsTextsThatDifferOnlyInCaseApart) {
@@ -224,8 +184,8 @@ TEST_F(StepResponsesTest, ThePageMovesResponsesBetweenTheStandardAndTheStepList)
   route_->getResponses().Add("Approve");
   route_->getResponses().Add("Own words");
   TestResponsesPage page;
-  TestSheet sheet;
-  show(sheet, page);
+  StepSheet sheet;
+  show(sheet, page, StepSheet::IDD);
 
   // A step response that is standard shows only in the step list.
   EXPECT_EQ(stepList(page), (Texts{"Approve", "Own words"}));
@@ -246,6 +206,10 @@ TEST_F(StepResponsesTest, ThePageMovesResponsesBetweenTheStandardAndTheStepList)
   EXPECT_EQ(stepList(page), (Texts{"Approve", "Own words", "Escalate", "Reject"}));
   EXPECT_EQ(stdList(page), (Texts{"Later"}));
   EXPECT_TRUE(page.isModified());
+  select(page, IDC_KV_STEP_RESPONSES, {"Escalate"});
+  type(page, IDC_KV_RESPONSE_EDIT, "Ask again");
+  EXPECT_EQ(differencesFromGolden(sheet.m_hWnd, "step-responses.png"), 0);
+  ::SetDlgItemTextA(page.m_hWnd, IDC_KV_RESPONSE_EDIT, "");
 
   // Typed: a standard text moves out of the standard list; a text of the
   // step list is refused; the same text in another case is another
@@ -370,24 +334,6 @@ TEST_F(StepResponsesTest, ThePagesHelpNamesItsTopics) {
                                                        {HELP_WM_HELP, 412528},
                                                        {HELP_WM_HELP, 412548},
                                                        {HELP_CONTEXTMENU, 412529}}));
-}
-
-// Runs the dialog modally; the script gets it once it is up, and a dialog
-// the script leaves open is cancelled.
-int runModal(CDialog& dlg, std::function<void(CDialog&)> script) {
-  static std::function<void(CDialog&)> s_script;
-  static CDialog* s_pRunning = nullptr;
-  s_script = std::move(script);
-  s_pRunning = &dlg;
-  ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-    ::KillTimer(nullptr, id);
-    s_script(*s_pRunning);
-    if (s_pRunning->m_hWnd != nullptr && ::IsWindow(s_pRunning->m_hWnd))
-      ::PostMessageA(s_pRunning->m_hWnd, WM_COMMAND, IDCANCEL, 0);
-  });
-  int result = static_cast<int>(dlg.DoModal());
-  s_pRunning = nullptr;
-  return result;
 }
 
 // The standard responses dialog with the entry dialog's answer given.
