@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr UINT IDD_DESIGNER_SHEET = 320;
+constexpr UINT IDD_DESIGNER_SHEET = 321;
 
 // The designer's application as far as the pages see it: it counts the
 // marks of its document.
