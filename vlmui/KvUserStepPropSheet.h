@@ -5,11 +5,18 @@
 // confirms a step made from an address-book entry (its new-user mark goes).
 #pragma once
 
-#include "vlmui/KvBaseTabbedDialog.h"
-#include "vlmui/KvSelectAgentPage.h"
+#include <functional>
 
+#include "vlmui/KvBaseTabbedDialog.h"
+
+class KvAttachSecurityPage;
 class KvRoot;
+class KvSelectStepAgentPage;
 class KvStepData;
+class KvStepPropGeneralPage;
+class KvStepPropImagePage;
+class KvStepPropResponsesPage;
+class KvTwayRouteData;
 class KvUIWflUserStep;
 
 #define IDD_KV_USER_STEP_SHEET 12224
@@ -26,8 +33,15 @@ class KvUserStepPropSheet : public KvBaseTabbedDialog {
   // the others.
   void setStepNode(KvUIWflUserStep* pNode);
   void setRoot(KvRoot* pRoot);
+  // How a route out of the step drops the responses the step no longer
+  // offers (the designer's route objects, which redraw their boxes).
+  void setRoutePruner(std::function<void(KvTwayRouteData&)> pruner);
   KvUIWflUserStep* getStepNode() const { return m_pNode; }
+  KvStepPropGeneralPage& getGeneralPage() { return *m_pGeneralPage; }
+  KvStepPropImagePage& getImagePage() { return *m_pImagePage; }
+  KvStepPropResponsesPage& getResponsesPage() { return *m_pResponsesPage; }
   KvSelectStepAgentPage& getAgentPage() { return *m_pAgentPage; }
+  KvAttachSecurityPage& getAttachSecurityPage() { return *m_pAttachSecurityPage; }
 
   BOOL applyPages() override;
   BOOL OnInitDialog() override;
@@ -40,7 +54,11 @@ class KvUserStepPropSheet : public KvBaseTabbedDialog {
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
 
+  KvStepPropGeneralPage* m_pGeneralPage = nullptr;
+  KvStepPropImagePage* m_pImagePage = nullptr;
+  KvStepPropResponsesPage* m_pResponsesPage = nullptr;
   KvSelectStepAgentPage* m_pAgentPage = nullptr;
+  KvAttachSecurityPage* m_pAttachSecurityPage = nullptr;
   KvUIWflUserStep* m_pNode = nullptr;
 
   DECLARE_MESSAGE_MAP()

@@ -6,8 +6,11 @@
 
 #include "vlmui/KvBaseTabbedDialog.h"
 
+class KvDrafterWflAttachSecurityPage;
 class KvRoot;
+class KvStepPropImagePage;
 class KvUIWflOrgStep;
+class KvWflPropGenPg;
 
 #define IDD_KV_WORKFLOW_SHEET 12223
 
@@ -23,6 +26,9 @@ class KvWorkflowPropSheet : public KvBaseTabbedDialog {
   void setRoot(KvRoot* pRoot);
   KvUIWflOrgStep* getOrgStepNode() const { return m_pOrgNode; }
   KvRoot* getRoot() const { return m_pRoot; }
+  KvWflPropGenPg& getGeneralPage() { return *m_pGeneralPage; }
+  KvStepPropImagePage& getImagePage() { return *m_pImagePage; }
+  KvDrafterWflAttachSecurityPage& getAttachmentsPage() { return *m_pAttachmentsPage; }
 
   BOOL applyPages() override;
   BOOL OnInitDialog() override;
@@ -33,6 +39,9 @@ class KvWorkflowPropSheet : public KvBaseTabbedDialog {
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
 
+  KvWflPropGenPg* m_pGeneralPage = nullptr;
+  KvStepPropImagePage* m_pImagePage = nullptr;
+  KvDrafterWflAttachSecurityPage* m_pAttachmentsPage = nullptr;
   KvUIWflOrgStep* m_pOrgNode = nullptr;
   KvRoot* m_pRoot = nullptr;
 

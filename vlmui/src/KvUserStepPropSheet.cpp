@@ -3,9 +3,15 @@
 #include "vlmui/KvUserStepPropSheet.h"
 
 #include "canvas/KvUIWflStep.h"
+#include "vlmui/KvAttachSecurityPage.h"
 #include "vlmui/KvContextHelp.h"
+#include "vlmui/KvSelectAgentPage.h"
+#include "vlmui/KvStepPropGeneralPage.h"
+#include "vlmui/KvStepPropImagePage.h"
+#include "vlmui/KvStepPropResponsesPage.h"
 #include "vlmui/KvWinApp.h"
 #include "xebase/model/KvStepData.h"
+#include "xebase/model/KvUserStepData.h"
 
 IMPLEMENT_DYNAMIC(KvUserStepPropSheet, KvBaseTabbedDialog)
 
@@ -26,26 +32,56 @@ const KvContextHelp kUserStepSheetHelp(KvUserStepPropSheet::HELP_BASE, IDD_KV_US
 KvUserStepPropSheet::KvUserStepPropSheet(UINT nIDCaption, CWnd* pParentWnd)
     : KvBaseTabbedDialog(IDD_KV_USER_STEP_SHEET, pParentWnd) {
   m_caption.LoadString(nIDCaption);
+  // In tab order: general (the partner edition's template in that
+  // edition), image, responses, agent, attachment security.
+  m_pGeneralPage = new KvStepPropGeneralPage(KvStepPropGeneralPage::editionTemplate());
+  m_pImagePage = new KvStepPropImagePage;
+  m_pResponsesPage = new KvStepPropResponsesPage;
   m_pAgentPage = new KvSelectStepAgentPage;
+  m_pAttachSecurityPage = new KvAttachSecurityPage;
+  addPage(m_pGeneralPage);
+  addPage(m_pImagePage);
+  addPage(m_pResponsesPage);
   addPage(m_pAgentPage);
+  addPage(m_pAttachSecurityPage);
 }
 
-KvUserStepPropSheet::~KvUserStepPropSheet() { delete m_pAgentPage; }
+KvUserStepPropSheet::~KvUserStepPropSheet() {
+  delete m_pAttachSecurityPage;
+  delete m_pAgentPage;
+  delete m_pResponsesPage;
+  delete m_pImagePage;
+  delete m_pGeneralPage;
+}
 
 KvStepData* KvUserStepPropSheet::stepData() const { return m_pNode != nullptr ? m_pNode->getStepData() : nullptr; }
 
 void KvUserStepPropSheet::setStepNode(KvUIWflUserStep* pNode) {
   m_pNode = pNode;
+  m_pGeneralPage->setNode(pNode);
+  m_pImagePage->setNode(pNode);
   KvStepData* pStep = stepData();
+  m_pResponsesPage->setUserStep(pStep != nullptr && pStep->isUserStepData() ? static_cast<KvUserStepData*>(pStep)
+                                                                             : nullptr);
   m_pAgentPage->setAgentItem(pStep != nullptr ? &pStep->getAgentItem() : nullptr);
+  m_pAttachSecurityPage->setStepData(pStep);
 }
 
-void KvUserStepPropSheet::setRoot(KvRoot*) {}
+void KvUserStepPropSheet::setRoot(KvRoot* pRoot) {
+  m_pGeneralPage->setRoot(pRoot);
+  m_pAttachSecurityPage->setRoot(pRoot);
+}
+
+void KvUserStepPropSheet::setRoutePruner(std::function<void(KvTwayRouteData&)> pruner) {
+  m_pResponsesPage->setRoutePruner(std::move(pruner));
+}
 
 BOOL KvUserStepPropSheet::applyPages() {
   // The document is marked once, and only when the apply changed the step.
   KvSheetApply apply;
   BOOL bStillModified = KvBaseTabbedDialog::applyPages();
+  // The general page shows the step's picture again itself when it is next
+  // shown (the image page may have changed it).
   // The agent chosen on the agent page goes into the step on every apply,
   // shown or not; the page may hold the step's own item.
   KvStepData* pStep = stepData();

@@ -4,6 +4,9 @@
 
 #include "canvas/KvUIWflStep.h"
 #include "vlmui/KvContextHelp.h"
+#include "vlmui/KvDrafterWflAttachSecurityPage.h"
+#include "vlmui/KvStepPropImagePage.h"
+#include "vlmui/KvWflPropGenPg.h"
 #include "vlmui/KvWinApp.h"
 #include "xebase/foundation/KvException32.h"
 
@@ -26,13 +29,32 @@ const KvContextHelp kWorkflowSheetHelp(KvWorkflowPropSheet::HELP_BASE, IDD_KV_WO
 KvWorkflowPropSheet::KvWorkflowPropSheet(UINT nIDCaption, CWnd* pParentWnd)
     : KvBaseTabbedDialog(IDD_KV_WORKFLOW_SHEET, pParentWnd) {
   m_caption.LoadString(nIDCaption);
+  // In tab order: general, image (the origin step's picture), attachments.
+  m_pGeneralPage = new KvWflPropGenPg;
+  m_pImagePage = new KvStepPropImagePage;
+  m_pAttachmentsPage = new KvDrafterWflAttachSecurityPage;
+  addPage(m_pGeneralPage);
+  addPage(m_pImagePage);
+  addPage(m_pAttachmentsPage);
 }
 
-KvWorkflowPropSheet::~KvWorkflowPropSheet() = default;
+KvWorkflowPropSheet::~KvWorkflowPropSheet() {
+  delete m_pAttachmentsPage;
+  delete m_pImagePage;
+  delete m_pGeneralPage;
+}
 
-void KvWorkflowPropSheet::setOrgStepNode(KvUIWflOrgStep* pNode) { m_pOrgNode = pNode; }
+void KvWorkflowPropSheet::setOrgStepNode(KvUIWflOrgStep* pNode) {
+  m_pOrgNode = pNode;
+  m_pImagePage->setNode(pNode);
+  m_pAttachmentsPage->setStepData(pNode != nullptr ? pNode->getStepData() : nullptr);
+}
 
-void KvWorkflowPropSheet::setRoot(KvRoot* pRoot) { m_pRoot = pRoot; }
+void KvWorkflowPropSheet::setRoot(KvRoot* pRoot) {
+  m_pRoot = pRoot;
+  m_pGeneralPage->setRoot(pRoot);
+  m_pAttachmentsPage->setRoot(pRoot);
+}
 
 BOOL KvWorkflowPropSheet::applyPages() {
   // The pages write on every apply; the document is marked only when that

@@ -357,6 +357,12 @@ INT_PTR CDrafterDoc::showStepSheet(KvUIWflUserStep* node) {
   KvUserStepPropSheet sheet(IDS_DRAFTER_STEP_SHEET);
   sheet.setStepNode(node);
   sheet.setRoot(m_root);
+  // A route out of a user step always has its object here: it drops what
+  // the step no longer offers and shows the rest in its box.
+  sheet.setRoutePruner([](KvTwayRouteData& record) {
+    if (auto* route = static_cast<KvUIWflRoute*>(record.getDependent(RUNTIME_CLASS(KvUIWflRoute))))
+      route->pruneConditions();
+  });
   return sheet.DoModal();
 }
 

@@ -17,6 +17,7 @@
 #include "xebase/model/KvOrgStepData.h"
 #include "xebase/model/KvRoot.h"
 #include "xebase/model/KvTwayRouteData.h"
+#include "xebase/model/KvUserProperties.h"
 #include "xebase/model/KvUserStepData.h"
 
 namespace {
@@ -55,6 +56,7 @@ class DrafterSheetsDriveTest : public DrafterDrive {
     root->getOrgStepData()->setName("Request");
     KvUserStepData* ann = root->newUserStepData("Ann", KvStepData::ORDINARY_STEP);
     ann->setPosition(300, -150);
+    ann->getProperties().getUsers().Add(new KvUserProperties("Reviewers", KvUserProperties::PERSONAL_ROLE_PROP));
     for (const char* response : {"approved", "Approved", "rejected", "done"})
       ann->getProperties().getResponses().Add(response);
     KvUserStepData* bob = root->newUserStepData("Bob", KvStepData::ORDINARY_STEP);
@@ -106,6 +108,17 @@ class DrafterSheetsDriveTest : public DrafterDrive {
     eventually([&] { return (box = routeBox(frame)) != nullptr; });
     if (box == nullptr || !drive::click(box, std::nullopt, drive::Button::Left, 0, 2)) return nullptr;
     return sheetTitled("Route Properties");
+  }
+  // Each tab of a tabbed sheet, chosen from the keyboard as a user may, in
+  // its golden picture `<name>-<tab>.png`.
+  static void expectTabPictures(HWND sheet, const std::string& name, int tabs) {
+    HWND tabControl = childOf(sheet, 10151);
+    ASSERT_TRUE(drive::click(tabControl, POINT{12, 8}));
+    for (int tab = 0; tab < tabs; ++tab) {
+      if (tab > 0) ASSERT_TRUE(drive::keys(tabControl, {"RIGHT"}));
+      std::string golden = name + "-" + std::to_string(tab + 1) + ".png";
+      EXPECT_TRUE(eventually([&] { return differencesFromGolden(sheet, golden) == 0; })) << golden;
+    }
   }
   static bool askedToSave() {
     for (const std::string& text : boxTexts())
@@ -179,6 +192,28 @@ TEST_F(DrafterSheetsDriveTest, ASheetConfirmedWithoutEffectLeavesTheWorkflowUnmo
   ASSERT_TRUE(gone("Route Properties"));
   close(frame);
   EXPECT_TRUE(askedToSave());
+}
+
+TEST_F(DrafterSheetsDriveTest, TheStepAndWorkflowSheetsOnEachTab) {
+  std::string path = saved("tabs.wf");
+  HWND frame = start({"-s", path}, "tabs.wf - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  RECT ann{};
+  ASSERT_TRUE(eventually([&] { return nodeRect(frame, "Ann", ann); }));
+  ASSERT_TRUE(drive::click(canvasOf(frame), centre(ann), drive::Button::Left, 0, 2));
+  HWND sheet = sheetTitled("Step Properties");
+  ASSERT_NE(sheet, nullptr);
+  expectTabPictures(sheet, "sheet-user-step", 5);
+  press(sheet, IDCANCEL);
+  ASSERT_TRUE(gone("Step Properties"));
+  // The workflow's properties command of the main menu.
+  vlmctl({"post", id(frame), "WM_COMMAND", "12417"});
+  sheet = sheetTitled("Workflow Properties");
+  ASSERT_NE(sheet, nullptr);
+  expectTabPictures(sheet, "sheet-workflow", 3);
+  press(sheet, IDCANCEL);
+  ASSERT_TRUE(gone("Workflow Properties"));
+  close(frame);
 }
 
 }  // namespace

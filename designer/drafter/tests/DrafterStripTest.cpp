@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "CDrafterDoc.h"
+#include "DrafterSheets.h"
 #include "DrafterTestDesktop.h"
 #include "Pictures.h"
 #include "afx/afxres.h"
@@ -243,16 +244,30 @@ TEST_F(DrafterStripTest, EntriesDraggedTogetherBecomeOneUserStepEachAndTheNewUse
   for (int i : {3, 4, 1}) EXPECT_EQ(vlmctl({"click", id(shown[i].hwnd), "--ctrl"}), 0);
   EXPECT_EQ(vlmctl({"drag", centreOf(shown[3].window), canvasAt(-60, -10), canvasAt(-40, 0), canvasAt(0, 0)}), 0);
   // The new-user entry's step waits for the step sheet: cancelled, the
-  // step goes again; ended with OK, it stays.
-  for (int answer : {IDCANCEL, IDOK}) {
+  // step goes again. OK without a participant is refused and the sheet
+  // stays, the step still waiting; with a role chosen (the system's
+  // originator role, first in the role dialog), OK confirms the step.
+  auto dropNewUser = [&] {
     EXPECT_EQ(vlmctl({"drag", centreOf(shown[0].window), canvasAt(40, -10), canvasAt(60, 0), canvasAt(100, 0)}), 0);
-    HWND sheet = nullptr;
-    ASSERT_TRUE(eventually([&] { return (sheet = FindWindowA(nullptr, "Step Properties")) != nullptr; }));
-    auto buttons = windowsWithId(sheet, answer);
-    ASSERT_EQ(buttons.size(), 1u);
-    EXPECT_EQ(vlmctl({"click", id(buttons[0].hwnd)}), 0);
-    ASSERT_TRUE(eventually([&] { return FindWindowA(nullptr, "Step Properties") == nullptr; }));
-  }
+    return drafter_sheets::waitForWindow("Step Properties");
+  };
+  auto press = [&](HWND sheet, int button) {
+    EXPECT_EQ(vlmctl({"click", id(drafter_sheets::childWithId(sheet, button).hwnd)}), 0);
+  };
+  auto sheetGone = [] { return eventually([] { return FindWindowA(nullptr, "Step Properties") == nullptr; }); };
+  HWND sheet = dropNewUser();
+  ASSERT_NE(sheet, nullptr);
+  press(sheet, IDCANCEL);
+  ASSERT_TRUE(sheetGone());
+  sheet = dropNewUser();
+  ASSERT_NE(sheet, nullptr);
+  size_t boxesBefore = boxTexts().size();
+  press(sheet, IDOK);
+  EXPECT_TRUE(eventually([&] { return boxTexts().size() > boxesBefore; }));
+  EXPECT_EQ(FindWindowA(nullptr, "Step Properties"), sheet);
+  ASSERT_TRUE(drafter_sheets::chooseFirstRole(sheet));
+  press(sheet, IDOK);
+  ASSERT_TRUE(sheetGone());
   EXPECT_EQ(vlmctl({"post", id(frame), "WM_COMMAND", std::to_string(ID_FILE_SAVE)}), 0);
   close(frame);
 
@@ -260,7 +275,7 @@ TEST_F(DrafterStripTest, EntriesDraggedTogetherBecomeOneUserStepEachAndTheNewUse
   EXPECT_EQ(userStepsOf(path), (Steps{{"Ann", {}},
                                       {"Bob", {}},
                                       {"Carol", {}},
-                                      {"New User", {}},
+                                      {"New User", {"role Originator"}},
                                       {"Originator", {"role Originator"}}}));
 }
 
