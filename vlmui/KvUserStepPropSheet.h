@@ -10,6 +10,7 @@
 #include "vlmui/KvBaseTabbedDialog.h"
 
 class KvAttachSecurityPage;
+class KvDeadlinePage;
 class KvRoot;
 class KvSelectStepAgentPage;
 class KvStepData;
@@ -40,6 +41,7 @@ class KvUserStepPropSheet : public KvBaseTabbedDialog {
   KvStepPropGeneralPage& getGeneralPage() { return *m_pGeneralPage; }
   KvStepPropImagePage& getImagePage() { return *m_pImagePage; }
   KvStepPropResponsesPage& getResponsesPage() { return *m_pResponsesPage; }
+  KvDeadlinePage& getDeadlinePage() { return *m_pDeadlinePage; }
   KvSelectStepAgentPage& getAgentPage() { return *m_pAgentPage; }
   KvAttachSecurityPage& getAttachSecurityPage() { return *m_pAttachSecurityPage; }
 
@@ -57,6 +59,7 @@ class KvUserStepPropSheet : public KvBaseTabbedDialog {
   KvStepPropGeneralPage* m_pGeneralPage = nullptr;
   KvStepPropImagePage* m_pImagePage = nullptr;
   KvStepPropResponsesPage* m_pResponsesPage = nullptr;
+  KvDeadlinePage* m_pDeadlinePage = nullptr;
   KvSelectStepAgentPage* m_pAgentPage = nullptr;
   KvAttachSecurityPage* m_pAttachSecurityPage = nullptr;
   KvUIWflUserStep* m_pNode = nullptr;

@@ -7,6 +7,8 @@
 #include "vlmui/KvBaseTabbedDialog.h"
 
 class KvDrafterWflAttachSecurityPage;
+class KvMonitorsPg;
+class KvReportUsersPage;
 class KvRoot;
 class KvStepPropImagePage;
 class KvUIWflOrgStep;
@@ -27,6 +29,8 @@ class KvWorkflowPropSheet : public KvBaseTabbedDialog {
   KvUIWflOrgStep* getOrgStepNode() const { return m_pOrgNode; }
   KvRoot* getRoot() const { return m_pRoot; }
   KvWflPropGenPg& getGeneralPage() { return *m_pGeneralPage; }
+  KvReportUsersPage& getReportUsersPage() { return *m_pReportUsersPage; }
+  KvMonitorsPg& getMonitorsPage() { return *m_pMonitorsPage; }
   KvStepPropImagePage& getImagePage() { return *m_pImagePage; }
   KvDrafterWflAttachSecurityPage& getAttachmentsPage() { return *m_pAttachmentsPage; }
 
@@ -40,6 +44,8 @@ class KvWorkflowPropSheet : public KvBaseTabbedDialog {
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
 
   KvWflPropGenPg* m_pGeneralPage = nullptr;
+  KvReportUsersPage* m_pReportUsersPage = nullptr;
+  KvMonitorsPg* m_pMonitorsPage = nullptr;
   KvStepPropImagePage* m_pImagePage = nullptr;
   KvDrafterWflAttachSecurityPage* m_pAttachmentsPage = nullptr;
   KvUIWflOrgStep* m_pOrgNode = nullptr;

@@ -5,6 +5,7 @@
 #include "canvas/KvUIWflStep.h"
 #include "vlmui/KvAttachSecurityPage.h"
 #include "vlmui/KvContextHelp.h"
+#include "vlmui/KvDeadlinePage.h"
 #include "vlmui/KvSelectAgentPage.h"
 #include "vlmui/KvStepPropGeneralPage.h"
 #include "vlmui/KvStepPropImagePage.h"
@@ -33,15 +34,17 @@ KvUserStepPropSheet::KvUserStepPropSheet(UINT nIDCaption, CWnd* pParentWnd)
     : KvBaseTabbedDialog(IDD_KV_USER_STEP_SHEET, pParentWnd) {
   m_caption.LoadString(nIDCaption);
   // In tab order: general (the partner edition's template in that
-  // edition), image, responses, agent, attachment security.
+  // edition), image, responses, deadline, agent, attachment security.
   m_pGeneralPage = new KvStepPropGeneralPage(KvStepPropGeneralPage::editionTemplate());
   m_pImagePage = new KvStepPropImagePage;
   m_pResponsesPage = new KvStepPropResponsesPage;
+  m_pDeadlinePage = new KvDeadlinePage;
   m_pAgentPage = new KvSelectStepAgentPage;
   m_pAttachSecurityPage = new KvAttachSecurityPage;
   addPage(m_pGeneralPage);
   addPage(m_pImagePage);
   addPage(m_pResponsesPage);
+  addPage(m_pDeadlinePage);
   addPage(m_pAgentPage);
   addPage(m_pAttachSecurityPage);
 }
@@ -49,6 +52,7 @@ KvUserStepPropSheet::KvUserStepPropSheet(UINT nIDCaption, CWnd* pParentWnd)
 KvUserStepPropSheet::~KvUserStepPropSheet() {
   delete m_pAttachSecurityPage;
   delete m_pAgentPage;
+  delete m_pDeadlinePage;
   delete m_pResponsesPage;
   delete m_pImagePage;
   delete m_pGeneralPage;
@@ -61,8 +65,9 @@ void KvUserStepPropSheet::setStepNode(KvUIWflUserStep* pNode) {
   m_pGeneralPage->setNode(pNode);
   m_pImagePage->setNode(pNode);
   KvStepData* pStep = stepData();
-  m_pResponsesPage->setUserStep(pStep != nullptr && pStep->isUserStepData() ? static_cast<KvUserStepData*>(pStep)
-                                                                             : nullptr);
+  auto* pUserStep = pStep != nullptr && pStep->isUserStepData() ? static_cast<KvUserStepData*>(pStep) : nullptr;
+  m_pResponsesPage->setUserStep(pUserStep);
+  m_pDeadlinePage->setDeadline(pUserStep != nullptr ? &pUserStep->getProperties().getDeadline() : nullptr);
   m_pAgentPage->setAgentItem(pStep != nullptr ? &pStep->getAgentItem() : nullptr);
   m_pAttachSecurityPage->setStepData(pStep);
 }

@@ -5,6 +5,8 @@
 #include "canvas/KvUIWflStep.h"
 #include "vlmui/KvContextHelp.h"
 #include "vlmui/KvDrafterWflAttachSecurityPage.h"
+#include "vlmui/KvMonitorsPg.h"
+#include "vlmui/KvReportUsersPage.h"
 #include "vlmui/KvStepPropImagePage.h"
 #include "vlmui/KvWflPropGenPg.h"
 #include "vlmui/KvWinApp.h"
@@ -29,11 +31,16 @@ const KvContextHelp kWorkflowSheetHelp(KvWorkflowPropSheet::HELP_BASE, IDD_KV_WO
 KvWorkflowPropSheet::KvWorkflowPropSheet(UINT nIDCaption, CWnd* pParentWnd)
     : KvBaseTabbedDialog(IDD_KV_WORKFLOW_SHEET, pParentWnd) {
   m_caption.LoadString(nIDCaption);
-  // In tab order: general, image (the origin step's picture), attachments.
+  // In tab order: general, report users, monitors (both in the edition's
+  // templates), image (the origin step's picture), attachments.
   m_pGeneralPage = new KvWflPropGenPg;
+  m_pReportUsersPage = new KvReportUsersPage(KvReportUsersBasePage::editionTemplate());
+  m_pMonitorsPage = new KvMonitorsPg(KvMonitorsBasePg::editionTemplate());
   m_pImagePage = new KvStepPropImagePage;
   m_pAttachmentsPage = new KvDrafterWflAttachSecurityPage;
   addPage(m_pGeneralPage);
+  addPage(m_pReportUsersPage);
+  addPage(m_pMonitorsPage);
   addPage(m_pImagePage);
   addPage(m_pAttachmentsPage);
 }
@@ -41,6 +48,8 @@ KvWorkflowPropSheet::KvWorkflowPropSheet(UINT nIDCaption, CWnd* pParentWnd)
 KvWorkflowPropSheet::~KvWorkflowPropSheet() {
   delete m_pAttachmentsPage;
   delete m_pImagePage;
+  delete m_pMonitorsPage;
+  delete m_pReportUsersPage;
   delete m_pGeneralPage;
 }
 
@@ -53,6 +62,8 @@ void KvWorkflowPropSheet::setOrgStepNode(KvUIWflOrgStep* pNode) {
 void KvWorkflowPropSheet::setRoot(KvRoot* pRoot) {
   m_pRoot = pRoot;
   m_pGeneralPage->setRoot(pRoot);
+  m_pReportUsersPage->setRoot(pRoot);
+  m_pMonitorsPage->setRoot(pRoot);
   m_pAttachmentsPage->setRoot(pRoot);
 }
 

@@ -115,7 +115,9 @@ class DrafterSheetsDriveTest : public DrafterDrive {
     HWND tabControl = childOf(sheet, 10151);
     ASSERT_TRUE(drive::click(tabControl, POINT{12, 8}));
     for (int tab = 0; tab < tabs; ++tab) {
-      if (tab > 0) ASSERT_TRUE(drive::keys(tabControl, {"RIGHT"}));
+      if (tab > 0) {
+        ASSERT_TRUE(drive::keys(tabControl, {"RIGHT"}));
+      }
       std::string golden = name + "-" + std::to_string(tab + 1) + ".png";
       EXPECT_TRUE(eventually([&] { return differencesFromGolden(sheet, golden) == 0; })) << golden;
     }
@@ -203,14 +205,14 @@ TEST_F(DrafterSheetsDriveTest, TheStepAndWorkflowSheetsOnEachTab) {
   ASSERT_TRUE(drive::click(canvasOf(frame), centre(ann), drive::Button::Left, 0, 2));
   HWND sheet = sheetTitled("Step Properties");
   ASSERT_NE(sheet, nullptr);
-  expectTabPictures(sheet, "sheet-user-step", 5);
+  expectTabPictures(sheet, "sheet-user-step", 6);
   press(sheet, IDCANCEL);
   ASSERT_TRUE(gone("Step Properties"));
   // The workflow's properties command of the main menu.
   vlmctl({"post", id(frame), "WM_COMMAND", "12417"});
   sheet = sheetTitled("Workflow Properties");
   ASSERT_NE(sheet, nullptr);
-  expectTabPictures(sheet, "sheet-workflow", 3);
+  expectTabPictures(sheet, "sheet-workflow", 5);
   press(sheet, IDCANCEL);
   ASSERT_TRUE(gone("Workflow Properties"));
   close(frame);
