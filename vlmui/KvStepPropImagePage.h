@@ -53,13 +53,11 @@ class KvStepPropImagePage : public KvBaseTabbedDialogPage {
   static BOOL pathExists(const CString& directory, const CString& file);
 
   BOOL createIfNeeded() override;
-  BOOL saveData() override;
   BOOL OnInitDialog() override;
   // Writes the preview's directory and file into the node and marks the
   // document modified; a path that is not there keeps the page modified and
   // nothing is written (a changed one is said so, its tab brought forward).
   void OnOK() override;
-  void OnCancel() override;
   void DoDataExchange(CDataExchange* pDX) override;
 
  protected:

@@ -69,7 +69,6 @@ class KvWflPropGenPg : public KvWflPropBaseGenPg {
 
   BOOL OnInitDialog() override;
   void OnOK() override;
-  void OnCancel() override;
   void DoDataExchange(CDataExchange* pDX) override;
 
  protected:

@@ -241,8 +241,6 @@ BOOL KvStepPropImagePage::createIfNeeded() {
   return KvBaseTabbedDialogPage::createIfNeeded();
 }
 
-BOOL KvStepPropImagePage::saveData() { return KvBaseTabbedDialogPage::saveData(); }
-
 void KvStepPropImagePage::OnOK() {
   if (!m_bInitialised) return;
   m_shownPath = previewPath();
@@ -263,8 +261,6 @@ void KvStepPropImagePage::OnOK() {
   KvWinApp::markDocumentModified();
   KvBaseTabbedDialogPage::OnOK();
 }
-
-void KvStepPropImagePage::OnCancel() { KvBaseTabbedDialogPage::OnCancel(); }
 
 const KvContextHelp& KvStepPropImagePage::help() const { return kStepHelp; }
 

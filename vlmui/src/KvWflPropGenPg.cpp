@@ -130,8 +130,6 @@ void KvWflPropGenPg::OnOK() {
   KvWflPropBaseGenPg::OnOK();
 }
 
-void KvWflPropGenPg::OnCancel() { KvWflPropBaseGenPg::OnCancel(); }
-
 void KvWflPropGenPg::OnTextChanged() { setModified(TRUE); }
 
 void KvWflPropGenPg::OnHelp() { kHelp.onHelpCommand(this); }
