@@ -67,7 +67,7 @@ Canvas DeviceContext::canvas() {
       c.allowed = Rgn(RECT{0, 0, c.image->width(), c.image->height()});
       break;
     case Printer:
-      if (!print || !print->page) return c;
+      if (!print || !print->pageOpen) return c;
       c.image = print->page.get();
       c.allowed = Rgn(RECT{0, 0, c.image->width(), c.image->height()});
       break;

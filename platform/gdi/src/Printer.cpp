@@ -1,11 +1,14 @@
 // The printer: a device context of 300 pixels to the inch whose pages are
-// drawn like any other surface and written, one picture a page, into a PDF
-// file. "DISPLAY" gives an information context of the screen instead.
+// drawn like any other surface and written into a PDF file, each page as
+// the pictures of its inked bands (white paper is left unpainted). "DISPLAY"
+// gives an information context of the screen instead.
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DeviceContext.h"
 #include "ImageImpl.h"
@@ -72,6 +75,88 @@ HANDLE newFileIn(const std::string& directory, LPCSTR docName) {
   return INVALID_HANDLE_VALUE;
 }
 
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// The first and last inked (not white) pixel of a row; false for a white
+// row.
+bool inkOf(const uint32_t* row, int width, int& first, int& last) {
+  int x = 0;
+  while (x < width && (row[x] & kWhite) == kWhite) ++x;
+  if (x == width) return false;
+  first = x;
+  int end = width - 1;
+  while ((row[end] & kWhite) == kWhite) --end;
+  last = end;
+  return true;
+}
+
+// Pictures start and end on whole points (25 pixels at 300 dpi are 6
+// points), so that a viewer puts their pixels where it puts those of a
+// picture of the whole page.
+constexpr int kGrid = 25;
+
+// The first and last inked column of the rows from top to bottom
+// (exclusive); false when they are white.
+bool inkOfRows(Image::Impl& page, int top, int bottom, int& left, int& right) {
+  bool inked = false;
+  for (int y = top; y < bottom; ++y) {
+    int first = 0, last = 0;
+    if (!inkOf(page.row(y), page.width, first, last)) continue;
+    left = inked ? std::min(left, first) : first;
+    right = inked ? std::max(right, last) : last;
+    inked = true;
+  }
+  return inked;
+}
+
+// Puts the page's ink on the PDF page: each run of inked bands of the
+// page (25 rows each) becomes one picture, as wide as the ink in it, at
+// its place on the page; the page is white again afterwards. The pictures
+// are kept until the page is shown, so that the PDF surface never has to
+// copy them.
+void emitInk(cairo_t* cr, Image::Impl& page, std::vector<cairo_surface_t*>& pictures) {
+  const int width = page.width, height = page.height;
+  int y = 0;
+  while (y < height) {
+    int left = 0, right = 0;
+    int bottom = std::min(y + kGrid, height);
+    if (!inkOfRows(page, y, bottom, left, right)) {
+      y = bottom;
+      continue;
+    }
+    const int top = y;
+    for (y = bottom; y < height; y = bottom) {
+      int first = 0, last = 0;
+      bottom = std::min(y + kGrid, height);
+      if (!inkOfRows(page, y, bottom, first, last)) break;
+      left = std::min(left, first);
+      right = std::max(right, last);
+    }
+    left = left / kGrid * kGrid;
+    right = std::min(width, (right / kGrid + 1) * kGrid);
+    const int w = right - left, h = y - top;
+    // The white band that ended the run is not looked at again.
+    y = bottom;
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(picture);
+      continue;
+    }
+    unsigned char* data = cairo_image_surface_get_data(picture);
+    int stride = cairo_image_surface_get_stride(picture);
+    for (int k = 0; k < h; ++k) {
+      uint32_t* from = page.row(top + k) + left;
+      std::memcpy(data + size_t(k) * size_t(stride), from, size_t(w) * 4);
+      std::fill(from, from + w, kWhite);
+    }
+    cairo_surface_mark_dirty(picture);
+    cairo_set_source_surface(cr, picture, left, top);
+    cairo_rectangle(cr, left, top, w, h);
+    cairo_fill(cr);
+    pictures.push_back(picture);
+  }
+}
+
 }  // namespace
 
 PrintJob::~PrintJob() { close(); }
@@ -87,6 +172,7 @@ void PrintJob::close() {
     file = INVALID_HANDLE_VALUE;
   }
   page.reset();
+  pageOpen = false;
 }
 
 }  // namespace vlm::gdi
@@ -135,33 +221,39 @@ int WINAPI StartDocA(HDC hdc, const DOCINFOA* lpdi) {
 
 int WINAPI StartPage(HDC hdc) {
   auto dc = printerOf(hdc);
-  if (!dc || !dc->print->pdf || dc->print->page) return SP_ERROR;
-  dc->print->page = Image::create(dc->print->widthPixels, dc->print->heightPixels);
+  if (!dc || !dc->print->pdf || dc->print->pageOpen) return SP_ERROR;
+  // The page of the pages before, white again; or a new one.
+  if (!dc->print->page) dc->print->page = Image::create(dc->print->widthPixels, dc->print->heightPixels);
   if (!dc->print->page) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return SP_ERROR;
   }
+  dc->print->pageOpen = true;
   return 1;
 }
 
 int WINAPI EndPage(HDC hdc) {
   auto dc = printerOf(hdc);
-  if (!dc || !dc->print->page) return SP_ERROR;
+  if (!dc || !dc->print->pageOpen) return SP_ERROR;
   PrintJob& job = *dc->print;
+  Image::Impl& page = pixelsOf(*job.page);
+  page.beginDirect();
   cairo_t* cr = cairo_create(job.pdf);
   cairo_scale(cr, kPointsPerInch / PrintJob::kDpi, kPointsPerInch / PrintJob::kDpi);
-  cairo_set_source_surface(cr, pixelsOf(*job.page).surface, 0, 0);
-  cairo_paint(cr);
+  std::vector<cairo_surface_t*> pictures;
+  emitInk(cr, page, pictures);
   cairo_show_page(cr);
   cairo_destroy(cr);
-  job.page.reset();
+  for (cairo_surface_t* picture : pictures) cairo_surface_destroy(picture);
+  page.endDirect();
+  job.pageOpen = false;
   return job.failed ? SP_ERROR : 1;
 }
 
 int WINAPI EndDoc(HDC hdc) {
   auto dc = printerOf(hdc);
   if (!dc || !dc->print->pdf) return SP_ERROR;
-  if (dc->print->page) EndPage(hdc);
+  if (dc->print->pageOpen) EndPage(hdc);
   dc->print->close();
   return dc->print->failed ? SP_ERROR : 1;
 }
