@@ -27,6 +27,11 @@
 #include "support/xelanguage.h"
 #include "user/winuser.h"
 #include "xebase/foundation/KvDatabaseDir.h"
+#include "xebase/foundation/KvDbFile.h"
+#include "xebase/model/KvAgentInfo.h"
+#include "xebase/model/KvAgentItem.h"
+#include "xebase/model/KvRoleArray.h"
+#include "xeglobal/KvRegData.h"
 #include "xebase/model/KvRoot.h"
 #include "xebase/model/KvUserProperties.h"
 #include "xebase/model/KvUserStepData.h"
@@ -277,6 +282,94 @@ TEST_F(DrafterStripTest, EntriesDraggedTogetherBecomeOneUserStepEachAndTheNewUse
                                       {"Carol", {}},
                                       {"New User", {"role Originator"}},
                                       {"Originator", {"role Originator"}}}));
+}
+
+TEST_F(DrafterStripTest, ANewEntryWithARoleAndAnAgentTakesItsPlaceAndDropsAsSuchAStep) {
+  prepareBook({"Ann", "Zed"});
+  const std::string path = vlm::windowsPath(flows_ + "/entry.wf");
+  std::filesystem::create_directories(dir_ + "/roles");
+  std::filesystem::create_directories(dir_ + "/agents");
+  KvRegData().setRegItem(KvRoleArray::PERSONAL_KEY, vlm::windowsPath(dir_ + "/roles").c_str());
+  KvRegData().setRegItem(KvAgentItem::REMOTE_KEY, (vlm::windowsPath(dir_ + "/agents") + "\\").c_str());
+  {
+    HINSTANCE texts = loadProgramLanguage("DF");
+    AfxSetResourceHandle(texts);
+    {
+      KvRoleArray roles;
+      roles.insertRole(new KvWFRoleInfo("Reviewers", KvWFRoleInfo::PERSONAL_ROLE));
+      ASSERT_TRUE(roles.saveRoles(KvWFRoleInfo::PERSONAL_ROLE));
+      KvRoleArray::cleanup();
+      KvAgentInfo agent;
+      agent.setFileName("agt00001.shr");
+      agent.setLabel("Filer");
+      agent.setType(KvAgentInfo::APPLICATION_AGENT);
+      agent.setExecutable("C:\\TOOLS\\FILE.EXE");
+      KvDbFile::saveObject(&agent, vlm::windowsPath(dir_ + "/agents/agt00001.shr").c_str());
+      CDrafterDoc doc;
+      ASSERT_TRUE(doc.OnNewDocument());
+      ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    AfxSetResourceHandle(nullptr);
+    FreeLibrary(texts);
+  }
+  HWND frame = start(path, "entry.wf - QuillPost Velmora Professional Author");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(eventually([&] { return entries(frame).size() == 4; }));
+  auto bars = windowsWithId(frame, KvUIAddressList::IDD_BAR);
+  ASSERT_EQ(bars.size(), 1u);
+  auto newButton = windowsWithId(bars[0].hwnd, KvUIAddressList::IDC_NEW_ITEM);
+  ASSERT_EQ(newButton.size(), 1u);
+  EXPECT_EQ(vlmctl({"click", id(newButton[0].hwnd)}), 0);
+  HWND sheet = nullptr;
+  ASSERT_TRUE(eventually([&] { return (sheet = FindWindowA(nullptr, "Address Book Entry")) != nullptr; }));
+  auto only = [&](HWND root, LONG_PTR wanted) {
+    auto found = windowsWithId(root, wanted);
+    return found.size() == 1 ? found[0].hwnd : nullptr;
+  };
+  // The general tab: a name in place of the new entry's, and a role.
+  HWND name = only(sheet, 12500);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(vlm::test::runProgram({binPath("vlmctl"), "text", id(name)}).output, "New entry\n");
+  EXPECT_EQ(vlmctl({"send", id(name), std::to_string(EM_SETSEL), "0", "-1"}), 0);
+  EXPECT_EQ(vlmctl({"type", id(name), "Mia"}), 0);
+  EXPECT_EQ(vlmctl({"click", id(only(sheet, 12532))}), 0);
+  HWND roles = nullptr;
+  ASSERT_TRUE(eventually([&] { return (roles = FindWindowA(nullptr, "Select Roles")) != nullptr; }));
+  EXPECT_EQ(vlmctl({"key", id(only(roles, 12590)), "END"}), 0);
+  EXPECT_EQ(vlmctl({"click", id(only(roles, IDOK))}), 0);
+  ASSERT_TRUE(eventually([&] { return FindWindowA(nullptr, "Select Roles") == nullptr; }));
+  // The agent tab, second of the tab control: the agent after "(No agent)".
+  HWND tabs = only(sheet, 10151);
+  ASSERT_NE(tabs, nullptr);
+  RECT tabRect = windowsWithId(sheet, 10151)[0].window;
+  EXPECT_EQ(vlmctl({"click", std::to_string(tabRect.left + 80) + "," + std::to_string(tabRect.top + 10)}), 0);
+  HWND agents = nullptr;
+  ASSERT_TRUE(eventually([&] { return (agents = only(sheet, 12618)) != nullptr; }));
+  EXPECT_EQ(vlmctl({"select", id(agents), "--index", "1"}), 0);
+  EXPECT_EQ(vlmctl({"click", id(only(sheet, IDOK))}), 0);
+  ASSERT_TRUE(eventually([&] { return FindWindowA(nullptr, "Address Book Entry") == nullptr; }));
+
+  // The new entry stands at its place, selected: dragged onto the canvas
+  // it becomes a step of its name, its role and its agent.
+  std::vector<vlm::user::drive::WindowNode> shown;
+  ASSERT_TRUE(eventually([&] { return (shown = entries(frame)).size() == 5; }));
+  auto panes = windowsWithId(frame, AFX_IDW_PANE_FIRST);
+  ASSERT_EQ(panes.size(), 1u);
+  const RECT canvas = panes[0].window;
+  auto canvasAt = [&](int dx) {
+    return std::to_string((canvas.left + canvas.right) / 2 + dx) + "," + std::to_string(canvas.bottom - 80);
+  };
+  EXPECT_EQ(vlmctl({"drag", centreOf(shown[3].window), canvasAt(-40), canvasAt(-20), canvasAt(0)}), 0);
+  EXPECT_EQ(vlmctl({"post", id(frame), "WM_COMMAND", std::to_string(ID_FILE_SAVE)}), 0);
+  close(frame);
+
+  EXPECT_EQ(labelsOnFile(), (std::vector<std::string>{"New User", "Originator", "Ann", "Mia", "Zed"}));
+  using Steps = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(userStepsOf(path), (Steps{{"Mia", {"role Reviewers"}}}));
+  KvAddressBookFile file(bookPath().c_str());
+  std::unique_ptr<KvAddressItemArray> book(file.load());
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->getAt(3)->getAgentItem().getAgentFilename(), "agt00001.shr");
 }
 
 TEST_F(DrafterStripTest, ABookThatCannotBeReadIsUnchangedAfterTheDesignerExits) {
