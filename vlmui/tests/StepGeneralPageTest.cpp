@@ -10,9 +10,13 @@
 #include "KitTestSupport.h"
 #include "Pictures.h"
 #include "canvas/KvUIWflStep.h"
+#include "kernel/desktop.h"
+#include "postoffice/testpostoffice.h"
 #include "user/msgboxlog.h"
 #include "vlmui/KvAddressBase.h"
 #include "vlmui/KvContextHelp.h"
+#include "vlmui/KvQpAddressEntry.h"
+#include "vlmui/KvQpOrb.h"
 #include "vlmui/KvRoleSelectDialog.h"
 #include "vlmui/KvStepPropGeneralPage.h"
 #include "xebase/model/KvAuthorControl.h"
@@ -318,6 +322,38 @@ TEST_F(StepGeneralPageTest, HelpNamesThePagesAndTheControlsTopics) {
   expected.push_back(412511);
   EXPECT_EQ(recorder.m_contexts, expected);
   EXPECT_EQ(page.SendMessage(WM_HELPHITTEST), 412207);
+}
+
+TEST_F(StepGeneralPageTest, ThePartnerEditionsPageTakesThePartnersEntryWhoseFieldHasTheEntrysTopic) {
+  vlm::test::TempPostOffice office;
+  ASSERT_TRUE(office.useAs("alice"));
+  HMODULE library = LoadLibraryA(vlm::windowsPath(vlm::test::binDir() + "/qpaddrbk.so").c_str());
+  ASSERT_NE(library, nullptr);
+  auto registerServer = reinterpret_cast<HRESULT (*)()>(GetProcAddress(library, "DllRegisterServer"));
+  ASSERT_EQ(registerServer(), S_OK);
+  const char type[] = "4";
+  RegSetValueA(HKEY_CLASSES_ROOT, "Velmora1.0\\Messaging\\Type", REG_SZ, type, DWORD(sizeof type - 1));
+  participants({new KvEMailUserInfo("Bob", "bob@x", 0)});
+  {
+    ASSERT_EQ(KvStepPropGeneralPage::editionTemplate(), static_cast<UINT>(IDD_KV_STEP_GENERAL_QP));
+    KvStepPropGeneralPage page(KvStepPropGeneralPage::editionTemplate());
+    TestSheet sheet;
+    page.setRoot(m_root.get());
+    page.setNode(&m_node);
+    sheet.addPage(&page);
+    ASSERT_TRUE(sheet.Create(IDD_STEP_SHEET));
+    auto* entry = dynamic_cast<KvQpAddressEntry*>(page.getAddressEntry());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getCount(), 1);
+    HWND field = ::GetDlgItem(entry->control().m_hWnd, entry->lastChildId());
+    ASSERT_NE(field, nullptr);
+    Recorder recorder;
+    HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, entry->lastChildId(), field, 0, {0, 0}};
+    page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(recorder.m_contexts, std::vector<DWORD>{412523});
+    sheet.DestroyWindow();
+  }
+  releaseQpOrb();
 }
 
 TEST_F(StepGeneralPageTest, Picture) {
