@@ -47,8 +47,8 @@ class KvBaseTabbedDialog : public KvBaseDialog {
   void DoDataExchange(CDataExchange* pDX) override;
 
  protected:
-  // Makes the page's window when it has none and shows it in the display
-  // rectangle.
+  // Makes the page's window when it has none (else lets the page refresh
+  // itself through createIfNeeded) and shows it in the display rectangle.
   void showPage(KvBaseTabbedDialogPage* pPage);
   afx_msg void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnTabSelChanging(NMHDR* pNMHDR, LRESULT* pResult);

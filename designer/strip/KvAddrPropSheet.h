@@ -1,5 +1,5 @@
 // The property sheet of an address-book entry: its general tab (name,
-// participants, picture preview) and its agent tab. The strip runs it
+// participants, picture preview), its image tab and its agent tab. The strip runs it
 // modally for a new entry, which the sheet adds first, and for the
 // properties of an ordinary entry.
 #pragma once
@@ -8,6 +8,7 @@
 #include "xebase/model/KvAgentItem.h"
 
 class KvAddrGenPropPage;
+class KvPalettePropImagePage;
 class KvSelectAgentPage;
 class KvUIAddrItem;
 class KvUIAddressList;
@@ -35,6 +36,7 @@ class KvAddrPropSheet : public KvBaseTabbedDialog {
   KvUIAddrItem* createNewItem();
 
   KvAddrGenPropPage& getGeneralPage() { return *m_pGeneral; }
+  KvPalettePropImagePage& getImagePage() { return *m_pImage; }
   KvSelectAgentPage& getAgentPage() { return *m_pAgent; }
   KvUIAddrItem* getItem() const { return m_pItem; }
 
@@ -48,6 +50,7 @@ class KvAddrPropSheet : public KvBaseTabbedDialog {
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
 
   KvAddrGenPropPage* m_pGeneral;
+  KvPalettePropImagePage* m_pImage;
   KvSelectAgentPage* m_pAgent;
   KvAgentItem m_agent;
   KvUIAddressList* m_pBar;

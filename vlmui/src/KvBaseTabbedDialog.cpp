@@ -137,6 +137,10 @@ void KvBaseTabbedDialog::showPage(KvBaseTabbedDialogPage* pPage) {
     if (!pPage->createPage(this)) return;
     pPage->SetWindowPos(nullptr, m_displayRect.left, m_displayRect.top, m_displayRect.Width(),
                         m_displayRect.Height(), SWP_NOZORDER);
+  } else {
+    // A page shown again takes up what the other tabs changed meanwhile
+    // (the image tab's picture in the general tab's preview).
+    pPage->createIfNeeded();
   }
   pPage->ShowWindow(SW_SHOWNORMAL);
 }

@@ -138,32 +138,35 @@ class DrafterStripTest : public DrafterTestDesktop {
     return labels;
   }
 
-  // The user steps of a workflow file, read by the designer's document in
-  // this process: each step's name and its participants' names.
-  static std::vector<std::pair<std::string, std::vector<std::string>>> userStepsOf(const std::string& path) {
-    std::vector<std::pair<std::string, std::vector<std::string>>> steps;
+  // The visible user steps of a workflow file, read by the designer's
+  // document in this process, given to `look` one by one.
+  static void forEachUserStep(const std::string& path, const std::function<void(KvUserStepData&)>& look) {
     HINSTANCE texts = loadProgramLanguage("DF");
     AfxSetResourceHandle(texts);
     {
       CDrafterDoc doc;
       EXPECT_TRUE(doc.OnOpenDocument(path.c_str()));
       std::unique_ptr<KvObjArray> users(doc.getRoot()->getVisibleUserStepData());
-      for (int i = 0; users && i < users->GetSize(); ++i) {
-        auto* step = static_cast<KvUserStepData*>(users->GetAt(i));
-        std::vector<std::string> who;
-        KvObjArray& people = step->getProperties().getUsers();
-        for (int j = 0; j < people.GetSize(); ++j) {
-          auto* person = static_cast<KvUserProperties*>(people.GetAt(j));
-          who.emplace_back(std::string(person->isRoleProp() ? "role " : "user ") +
-                           static_cast<const char*>(person->isRoleProp() ? person->getRoleName()
-                                                                         : person->getAuthoredName()));
-        }
-        steps.emplace_back(static_cast<const char*>(step->getName()), who);
-      }
+      for (int i = 0; users && i < users->GetSize(); ++i) look(*static_cast<KvUserStepData*>(users->GetAt(i)));
       if (users) users->RemoveAll();
     }
     AfxSetResourceHandle(nullptr);
     FreeLibrary(texts);
+  }
+  // Each user step's name and its participants' names.
+  static std::vector<std::pair<std::string, std::vector<std::string>>> userStepsOf(const std::string& path) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> steps;
+    forEachUserStep(path, [&](KvUserStepData& step) {
+      std::vector<std::string> who;
+      KvObjArray& people = step.getProperties().getUsers();
+      for (int j = 0; j < people.GetSize(); ++j) {
+        auto* person = static_cast<KvUserProperties*>(people.GetAt(j));
+        who.emplace_back(std::string(person->isRoleProp() ? "role " : "user ") +
+                         static_cast<const char*>(person->isRoleProp() ? person->getRoleName()
+                                                                       : person->getAuthoredName()));
+      }
+      steps.emplace_back(static_cast<const char*>(step.getName()), who);
+    });
     std::sort(steps.begin(), steps.end());
     return steps;
   }
@@ -284,8 +287,10 @@ TEST_F(DrafterStripTest, EntriesDraggedTogetherBecomeOneUserStepEachAndTheNewUse
                                       {"Originator", {"role Originator"}}}));
 }
 
-TEST_F(DrafterStripTest, ANewEntryWithARoleAndAnAgentTakesItsPlaceAndDropsAsSuchAStep) {
+TEST_F(DrafterStripTest, ANewEntryWithARolePictureAndAgentTakesItsPlaceAndDropsAsSuchAStep) {
   prepareBook({"Ann", "Zed"});
+  std::filesystem::create_directories(dir_ + "/bmp");
+  std::filesystem::copy_file(VLM_SAMPLE_BITMAP, dir_ + "/bmp/face.bmp");
   const std::string path = vlm::windowsPath(flows_ + "/entry.wf");
   std::filesystem::create_directories(dir_ + "/roles");
   std::filesystem::create_directories(dir_ + "/agents");
@@ -338,11 +343,18 @@ TEST_F(DrafterStripTest, ANewEntryWithARoleAndAnAgentTakesItsPlaceAndDropsAsSuch
   EXPECT_EQ(vlmctl({"key", id(only(roles, 12590)), "END"}), 0);
   EXPECT_EQ(vlmctl({"click", id(only(roles, IDOK))}), 0);
   ASSERT_TRUE(eventually([&] { return FindWindowA(nullptr, "Select Roles") == nullptr; }));
-  // The agent tab, second of the tab control: the agent after "(No agent)".
-  HWND tabs = only(sheet, 10151);
-  ASSERT_NE(tabs, nullptr);
-  RECT tabRect = windowsWithId(sheet, 10151)[0].window;
-  EXPECT_EQ(vlmctl({"click", std::to_string(tabRect.left + 80) + "," + std::to_string(tabRect.top + 10)}), 0);
+  // The image tab, second of the tab control: a picture of the bitmap
+  // folder. The agent tab, third: the agent after "(No agent)".
+  auto tabs = windowsWithId(sheet, 10151);
+  ASSERT_EQ(tabs.size(), 1u);
+  EXPECT_EQ(vlmctl({"click", std::to_string(tabs[0].window.left + 75) + "," + std::to_string(tabs[0].window.top + 10)}),
+            0);
+  HWND picture = nullptr;
+  ASSERT_TRUE(eventually([&] { return (picture = only(sheet, 12521)) != nullptr; }));
+  EXPECT_EQ(vlmctl({"send", id(picture), std::to_string(EM_SETSEL), "0", "-1"}), 0);
+  EXPECT_EQ(vlmctl({"type", id(picture), "face.bmp"}), 0);
+  EXPECT_EQ(vlmctl({"click", std::to_string(tabs[0].window.left + 116) + "," + std::to_string(tabs[0].window.top + 10)}),
+            0);
   HWND agents = nullptr;
   ASSERT_TRUE(eventually([&] { return (agents = only(sheet, 12618)) != nullptr; }));
   EXPECT_EQ(vlmctl({"select", id(agents), "--index", "1"}), 0);
@@ -350,7 +362,7 @@ TEST_F(DrafterStripTest, ANewEntryWithARoleAndAnAgentTakesItsPlaceAndDropsAsSuch
   ASSERT_TRUE(eventually([&] { return FindWindowA(nullptr, "Address Book Entry") == nullptr; }));
 
   // The new entry stands at its place, selected: dragged onto the canvas
-  // it becomes a step of its name, its role and its agent.
+  // it becomes a step of its name, its role, its picture and its agent.
   std::vector<vlm::user::drive::WindowNode> shown;
   ASSERT_TRUE(eventually([&] { return (shown = entries(frame)).size() == 5; }));
   auto panes = windowsWithId(frame, AFX_IDW_PANE_FIRST);
@@ -366,9 +378,14 @@ TEST_F(DrafterStripTest, ANewEntryWithARoleAndAnAgentTakesItsPlaceAndDropsAsSuch
   EXPECT_EQ(labelsOnFile(), (std::vector<std::string>{"New User", "Originator", "Ann", "Mia", "Zed"}));
   using Steps = std::vector<std::pair<std::string, std::vector<std::string>>>;
   EXPECT_EQ(userStepsOf(path), (Steps{{"Mia", {"role Reviewers"}}}));
+  forEachUserStep(path, [](KvUserStepData& step) {
+    EXPECT_EQ(step.getBmpFile(), "face.bmp");
+    EXPECT_EQ(step.getAgentItem().getAgentFilename(), "agt00001.shr");
+  });
   KvAddressBookFile file(bookPath().c_str());
   std::unique_ptr<KvAddressItemArray> book(file.load());
   ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->getAt(3)->getBmpFile(), "face.bmp");
   EXPECT_EQ(book->getAt(3)->getAgentItem().getAgentFilename(), "agt00001.shr");
 }
 

@@ -6,6 +6,7 @@
 #include "strip/KvUIAddressList.h"
 #include "vlmui/KvContextHelp.h"
 #include "vlmui/KvSelectAgentPage.h"
+#include "vlmui/KvStepPropImagePage.h"
 #include "xebase/foundation/KvLogger.h"
 #include "xebase/foundation/KvUtil.h"
 #include "xeglobal/KvRegData.h"
@@ -29,18 +30,22 @@ KvAddrPropSheet::KvAddrPropSheet(UINT nCaptionId, KvUIAddressList* pParent)
     : KvBaseTabbedDialog(IDD_SHEET, pParent), m_pBar(pParent) {
   m_caption.LoadString(nCaptionId);
   m_pGeneral = new KvAddrGenPropPage(isQuillPost5() ? KvAddrGenPropPage::IDD_GENERAL_QP : KvAddrGenPropPage::IDD_GENERAL);
+  m_pImage = new KvPalettePropImagePage;
   m_pAgent = new KvSelectAgentPage;
   addPage(m_pGeneral);
+  addPage(m_pImage);
   addPage(m_pAgent);
 }
 
 KvAddrPropSheet::~KvAddrPropSheet() {
   delete m_pGeneral;
+  delete m_pImage;
   delete m_pAgent;
 }
 
 void KvAddrPropSheet::bindItem(KvUIAddrItem* pItem) {
   m_pItem = pItem;
+  m_pImage->setNode(pItem);
   m_pGeneral->setItem(pItem);
   if (pItem != nullptr && pItem->getAddressItem() != nullptr) m_agent.setAgentItem(pItem->getAddressItem()->getAgentItem());
   m_pAgent->setAgentItem(&m_agent);

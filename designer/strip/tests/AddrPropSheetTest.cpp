@@ -25,6 +25,7 @@
 #include "vlmui/KvAddressBase.h"
 #include "vlmui/KvContextHelp.h"
 #include "vlmui/KvSelectAgentPage.h"
+#include "vlmui/KvStepPropImagePage.h"
 #include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/model/KvEMailUserInfo.h"
 #include "xebase/model/KvRoleInfo.h"
@@ -141,6 +142,13 @@ class AddrPropSheetTest : public UserTestDesktop {
   static void click(CWnd& page, int nID) {
     page.SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(page.GetDlgItem(nID)->m_hWnd));
   }
+  void clickTab(int i) {
+    CRect r;
+    sheet_->getTabCtrl().GetItemRect(i, &r);
+    LPARAM at = MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y);
+    sheet_->getTabCtrl().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    sheet_->getTabCtrl().SendMessage(WM_LBUTTONUP, 0, at);
+  }
   static BOOL enabled(CWnd& page, int nID) { return page.GetDlgItem(nID)->IsWindowEnabled(); }
 
   HINSTANCE library_ = nullptr;
@@ -205,6 +213,23 @@ TEST_F(AddrPropSheetTest, CancelLeavesTheEntryAndOkWithoutParticipantsKeepsTheSh
   EXPECT_EQ(boxes(), std::vector<std::string>{text(IDS_KV_NO_PARTICIPANT)});
   EXPECT_TRUE(sheet_->IsWindowVisible()) << "the sheet stays open";
   EXPECT_EQ(members(dave), "Dave Doe, Reviewers") << "nothing was written";
+}
+
+TEST_F(AddrPropSheetTest, APictureChosenOnTheImageTabGoesIntoTheEntryAndTheGeneralTabShowsIt) {
+  std::filesystem::copy_file(VLM_SAMPLE_BITMAP, dir_ + "/bmp/face.bmp");
+  KvUIAddrItem* dave = entry("Dave");
+  KvAddrGenPropPage& page = open(dave);
+  EXPECT_EQ(page.getPicture().getFileName(), "");
+  clickTab(1);
+  KvPalettePropImagePage& image = sheet_->getImagePage();
+  ASSERT_NE(image.m_hWnd, nullptr);
+  image.SetDlgItemText(IDC_KV_IMAGE_PATH, "face.bmp");
+  sheet_->SendMessage(WM_COMMAND, ID_APPLY_NOW);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(dave->getAddressItem()->getBmpFile(), "face.bmp");
+  // The preview keeps a file name only when it found the file.
+  clickTab(0);
+  EXPECT_EQ(page.getPicture().getFileName(), "face.bmp");
 }
 
 class Recorder : public KvHelpEngine {
