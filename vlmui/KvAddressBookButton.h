@@ -67,6 +67,8 @@ class KvAddressBookButton : public CButton {
   BOOL moveDown(int nIndex);
   BOOL moveUp(int nIndex);
   BOOL removeEntry(int nIndex);
+  // The flags of the last request the address book was shown.
+  DWORD lastRequestFlags() const { return m_lastFlags; }
 
  protected:
   afx_msg void OnClicked();
@@ -82,6 +84,7 @@ class KvAddressBookButton : public CButton {
   BOOL m_bSorted;
   QPAddressRequest m_request{};
   QPAddressRequest m_kept{};
+  DWORD m_lastFlags = 0;
   CObArray m_entries;  // of KvNCCEntry, owned
   CObArray m_replies;  // of KvABNccReply, owned
   BOOL m_bShortLayout = FALSE;

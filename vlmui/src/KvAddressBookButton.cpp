@@ -19,6 +19,15 @@ END_MESSAGE_MAP()
 using vlm::qp::memFromText;
 using vlm::qp::memText;
 
+namespace {
+
+// The request flag of every second opening of the address book.
+constexpr DWORD kSecondOpeningFlag = 0x2;
+// The openings of the address book in this process.
+int g_nOpenings = 0;
+
+}  // namespace
+
 CString KvNCCEntry::displayName() const {
   QPAddressRecord* record = address();
   if (!record) return CString();
@@ -167,6 +176,12 @@ void KvAddressBookButton::OnClicked() {
 
   m_request.connect = QPAB_CONNECT;
   m_request.flags |= QPAB_REQUEST_FLAGS | (m_bSorted ? 0 : QPAB_UNSORTED);
+  // Every second opening in the process carries the flag, the others not.
+  if (++g_nOpenings % 2 == 0)
+    m_request.flags |= kSecondOpeningFlag;
+  else
+    m_request.flags &= ~kSecondOpeningFlag;
+  m_lastFlags = m_request.flags;
   CWnd* pOwner = m_pOwner ? m_pOwner : this;
   m_request.owner = DWORD(ULONG_PTR(pOwner->GetSafeHwnd()));
   m_request.three = 3;

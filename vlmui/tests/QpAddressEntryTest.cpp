@@ -228,6 +228,23 @@ TEST_F(QpAddressEntryTest, TheAddressBookButtonReplacesTheList) {
   EXPECT_EQ(0, differencesFromGolden(owner.m_hWnd, "qp-address-entry.png"));
 }
 
+// The address book's every second opening in the process carries flag
+// bit 2 in its request, the others do not; the rest of the flags stay.
+TEST_F(QpAddressEntryTest, EverySecondOpeningOfTheAddressBookCarriesFlagBitTwo) {
+  open(FALSE);
+  ::setenv("VELMORA_MSGBOX", "CANCEL Address book*", 1);
+  std::vector<DWORD> flags;
+  for (int i = 0; i < 4; ++i) {
+    entry().button().SendMessage(BM_CLICK);
+    pump();
+    flags.push_back(entry().button().lastRequestFlags());
+  }
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(QPAB_REQUEST_FLAGS, flags[i] & QPAB_REQUEST_FLAGS) << i;
+    EXPECT_NE(flags[i] & 0x2, flags[(i + 1) % 4] & 0x2) << "opening " << i << " and the next";
+  }
+}
+
 // A single-address entry keeps the completed name it took.
 TEST_F(QpAddressEntryTest, ASingleAddressEntryKeepsTheTakenName) {
   open(FALSE);
