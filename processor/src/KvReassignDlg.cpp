@@ -2,6 +2,9 @@
 // taken from what the control resolves, the note handed back on OK.
 #include "KvReassignDlg.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "CVlmRuntimeApp.h"
 #include "vlmui/KvAddressEntry.h"
 #include "support/xecommon.h"
@@ -29,8 +32,7 @@ const DWORD kHelpTable[] = {IDC_PLACEHOLDER,    3311446, IDC_USER_LABEL, 3311446
                             10154,              3310154, IDC_ADDRESS_BUTTON, 3311447, 11448, 3311449,
                             IDC_NOTE,           3311449, IDOK, 3300001, IDCANCEL, 3300002,
                             ID_HELP,            3357670, 0, 0};
-// The dialog's topic is the same for both templates.
-const KvContextHelp kHelp(kHelpBase, KvReassignDlg::IDD_REASSIGN, kHelpTable);
+static_assert(std::size(kHelpTable) == 22, "the dialog keeps a copy of the table");
 
 CString loadText(UINT id) {
   CString text;
@@ -52,7 +54,13 @@ BEGIN_MESSAGE_MAP(KvReassignDlg, CDialog)
 END_MESSAGE_MAP()
 
 KvReassignDlg::KvReassignDlg(UINT templateId, CWnd* parent, int mode)
-    : CDialog(templateId, parent), m_templateId(templateId), m_mode(mode) {}
+    : CDialog(templateId, parent),
+      m_templateId(templateId),
+      m_mode(mode),
+      // The dialog's topic is the same for both templates.
+      m_help(kHelpBase, IDD_REASSIGN, m_helpTable) {
+  std::copy(std::begin(kHelpTable), std::end(kHelpTable), m_helpTable);
+}
 
 KvReassignDlg::~KvReassignDlg() {
   delete m_addressControl;
@@ -98,9 +106,10 @@ BOOL KvReassignDlg::OnInitDialog() {
   }
   // Sorted, one address. The partner's objects are slow to start: the
   // user sees the wait cursor meanwhile.
+  KvQpAddressEntry* partnerEntry = nullptr;
   if (m_templateId == IDD_REASSIGN_PARTNER) {
     CWaitCursor wait;
-    m_addressControl = new KvQpAddressEntry(this, TRUE, FALSE);
+    m_addressControl = partnerEntry = new KvQpAddressEntry(this, TRUE, FALSE);
   } else {
     m_addressControl = new KvAddressEntry(TRUE, FALSE);
   }
@@ -109,6 +118,9 @@ BOOL KvReassignDlg::OnInitDialog() {
       m_addressControl->SetWindowPos(placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_addressControl->setFont(GetFont(), FALSE);
   }
+  // The partner control's field, where the user types, has the help of the
+  // entry.
+  if (isQuillPost5() && partnerEntry) m_helpTable[0] = static_cast<DWORD>(partnerEntry->lastChildId());
   updateAddressButton();
   return TRUE;
 }
@@ -180,8 +192,8 @@ void KvReassignDlg::OnOK() {
   EndDialog(IDOK);
 }
 
-void KvReassignDlg::OnHelpButton() { kHelp.onHelpCommand(this); }
+void KvReassignDlg::OnHelpButton() { m_help.onHelpCommand(this); }
 
-BOOL KvReassignDlg::OnHelpInfo(HELPINFO* pHelpInfo) { return kHelp.onHelpInfo(pHelpInfo); }
+BOOL KvReassignDlg::OnHelpInfo(HELPINFO* pHelpInfo) { return m_help.onHelpInfo(pHelpInfo); }
 
-void KvReassignDlg::OnContextMenu(CWnd* pWnd, CPoint) { kHelp.onContextMenu(pWnd); }
+void KvReassignDlg::OnContextMenu(CWnd* pWnd, CPoint) { m_help.onContextMenu(pWnd); }

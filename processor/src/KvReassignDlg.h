@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "vlmui/KvContextHelp.h"
 
 class KvAddressBase;
 class KvEMailUserInfo;
@@ -52,6 +53,10 @@ class KvReassignDlg : public CDialog {
   KvEMailUserInfo* m_newUser = nullptr;
   int m_mode;
   KvAddressBase* m_addressControl = nullptr;
+  // The help table; with the partner's entry its first row names the
+  // partner control's own field.
+  DWORD m_helpTable[22];
+  KvContextHelp m_help;
 
   DECLARE_MESSAGE_MAP()
 };

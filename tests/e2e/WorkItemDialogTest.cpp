@@ -438,6 +438,12 @@ TEST_F(WorkItemDialogTest, ThePartnerEditionReassignsToACompletedName) {
   ASSERT_FALSE(dialog.empty());
   std::string reassign = openReassign(dialog);
   ASSERT_FALSE(reassign.empty());
+  // The help of the field the user types in, the partner control's own,
+  // is the entry's.
+  ctl({"rclick", control(reassign, 1001)});
+  std::string help;
+  waitFor([&] { return (help = ctl({"help-log"})).find("3311446") != std::string::npos; }, 5s);
+  EXPECT_NE(help.find("3311446"), std::string::npos) << help;
 
   reassignTo(reassign, "Nobody Known");
   std::string boxes = ctl({"boxes"});
