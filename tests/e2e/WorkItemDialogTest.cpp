@@ -430,9 +430,11 @@ TEST_F(WorkItemDialogTest, ReassignSendsTheItemToTheUserWhoseTypedNameResolves) 
 
 // The partner edition (mail type 4) reassigns through the partner's entry:
 // a name it cannot resolve is refused, and the first letters of a name in
-// the post office's address book hand the item to that user.
+// the post office's address book hand the item to that user. Of several
+// names the entry keeps the first of its sorted list, and says so.
 TEST_F(WorkItemDialogTest, ThePartnerEditionReassignsToACompletedName) {
   std::string dave = other("dave", "Dave Dunn");
+  other("eve", "Eve Evans");
   setting(bob_, "Velmora1.0\\Messaging\\Type", "4");
   std::string dialog = openItem();
   ASSERT_FALSE(dialog.empty());
@@ -452,9 +454,12 @@ TEST_F(WorkItemDialogTest, ThePartnerEditionReassignsToACompletedName) {
   EXPECT_EQ(text(reassign, 10153), "Nobody Known");
 
   ctl({"type", control(reassign, 11449), "Over to you, Dave"});
-  reassignTo(reassign, "Dav");
+  reassignTo(reassign, "Eve Evans; Dav");
   EXPECT_TRUE(gone());
   EXPECT_TRUE(noTaskrunOnBob());
+  EXPECT_NE(ctl({"boxes"}).find("A work item can be reassigned to one user only: the first name is kept."),
+            std::string::npos);
+  EXPECT_TRUE(traffic("eve").empty());
   // The edition sends the item as the partner client's task.
   EXPECT_EQ(traffic("dave"), (Lines{"QP.MESSAGE.TASK.IPC.KORVANE VLM.GRAPH|Graph: Budget 2027",
                                     "QP.MESSAGE.TASK.IPM.KORVANE VLM.READER|Work Item: Budget 2027"}));
