@@ -864,6 +864,86 @@ TEST_F(WorkItemAttachmentsTest, AFileStillOpenIsAskedAboutAndAChangedFileIsMarke
   EXPECT_NE(history.find("budget.txt: 1 Bob Baker 2;"), std::string::npos) << history;
 }
 
+// The rights of the attachments bob adds: delete brings edit and view with
+// it, clearing edit takes delete away, clearing view takes both; on an
+// address, whose edit right does not apply, edit follows view. The rights
+// stay with the item when it is opened again.
+TEST_F(WorkItemAttachmentsTest, TheRightsBoxesKeepDeleteThenEditThenView) {
+  vlm::test::writeFile(driveC("plan.txt"), "plan\n");
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string list = attachmentsPage(dialog);
+  add(dialog, 0, "C:\\plan.txt");
+  ASSERT_TRUE(propertiesGone());
+  add(dialog, 2, "http://example.invalid/plan");
+  ASSERT_TRUE(propertiesGone());
+  // View, edit and delete as BM_GETCHECK answers them: "1" checked.
+  auto rights = [&](const std::string& on) {
+    std::string shown;
+    for (int id : {11424, 11425, 11426}) shown += ctl({"send", control(on, id), "240"});
+    return shown;
+  };
+  auto click = [&](int id) { ctl({"click", control(dialog, id)}); };
+  constexpr int kView = 11424, kEdit = 11425, kDelete = 11426;
+
+  clickRow(list, 1);  // the file
+  EXPECT_EQ(states(dialog, kEdit).find("disabled"), std::string::npos);
+  click(kView);
+  EXPECT_EQ(rights(dialog), "000");
+  click(kDelete);
+  EXPECT_EQ(rights(dialog), "111");
+  click(kEdit);
+  EXPECT_EQ(rights(dialog), "100");
+  click(kDelete);
+  EXPECT_EQ(rights(dialog), "111");
+  click(kView);
+  EXPECT_EQ(rights(dialog), "000");
+  click(kEdit);
+  EXPECT_EQ(rights(dialog), "110");
+
+  clickRow(list, 2);  // the address
+  EXPECT_NE(states(dialog, kEdit).find("disabled"), std::string::npos);
+  click(kView);
+  EXPECT_EQ(rights(dialog), "000");
+  click(kView);
+  EXPECT_EQ(rights(dialog), "110");
+  click(kDelete);
+  click(kView);
+  EXPECT_EQ(rights(dialog), "000");
+
+  ctl({"click", control(dialog, IDCANCEL)});
+  ASSERT_TRUE(gone());
+  ASSERT_TRUE(noTaskrunOnBob());
+  dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  list = attachmentsPage(dialog);
+  clickRow(list, 1);
+  EXPECT_EQ(rights(dialog), "110");
+  clickRow(list, 2);
+  EXPECT_EQ(rights(dialog), "000");
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+}
+
+// Save Copy writes the attachment's file where the user chooses.
+TEST_F(WorkItemAttachmentsTest, ACopyOfAnAttachmentIsSavedWhereTheUserChooses) {
+  std::string dialog = openItem();
+  ASSERT_FALSE(dialog.empty());
+  std::string list = attachmentsPage(dialog);
+  clickRow(list, 0);
+  ctl({"click", control(dialog, 11472)});
+  std::string save = ctl({"wait", "-t", "Save As", "--timeout", "20000"});
+  ASSERT_FALSE(save.empty());
+  retype(control(save, 0x480), "C:\\copy of budget.txt");
+  ctl({"click", control(save, IDOK)});
+  EXPECT_EQ(run(at_, {"../bin/vlmctl", "wait", "-t", "Save As", "--gone", "--timeout", "20000"}).exitCode, 0);
+  std::string copied;
+  waitFor([&] { return !(copied = vlm::test::readFile(driveC("copy of budget.txt"))).empty(); });
+  EXPECT_NE(copied.find("Budget 2027"), std::string::npos) << copied;
+  ctl({"click", control(dialog, IDCANCEL)});
+  EXPECT_TRUE(gone());
+}
+
 // A document of the document store attached, checked out and in again
 // from the page; the item cannot be completed while it is out.
 TEST_F(WorkItemAttachmentsTest, ADocumentOfTheStoreIsCheckedOutAndIn) {
