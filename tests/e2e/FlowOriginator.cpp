@@ -99,6 +99,16 @@ std::unique_ptr<KvRuntimeRoot> budget(KvEMailUserInfo& me, char** monitors, int 
   return definition;
 }
 
+// The file as the workflow's attachment "budget.txt", added by the user.
+std::unique_ptr<KvAttachParam> budgetAttachment(KvEMailUserInfo& me, const char* file) {
+  auto attach = std::make_unique<KvAttachParam>();
+  attach->m_attachType = KV_ATTACH_FILE;
+  attach->m_fileName = file;
+  attach->m_label = "budget.txt";
+  attach->m_user = me.getName();
+  return attach;
+}
+
 }  // namespace
 
 int flow::send(const char* file, char** monitors, int monitorCount, int steps) {
@@ -113,15 +123,11 @@ int flow::send(const char* file, char** monitors, int monitorCount, int steps) {
   if (!definition) definition = budget(me, monitors, monitorCount, steps);
   KvOrgStepProperties& org = *definition->getOrgStepProp();
   // With the file attached to the originator's step on its way out.
-  KvAttachParam attach;
-  attach.m_attachType = KV_ATTACH_FILE;
-  attach.m_fileName = file;
-  attach.m_label = "budget.txt";
-  attach.m_user = me.getName();
+  std::unique_ptr<KvAttachParam> attach = budgetAttachment(me, file);
   bool attached = true;
   KvRuntimeControl control;
   int sent = control.executeTaskway(*definition, [&](KvRuntimeRoot& instance) {
-    attached = instance.getCurStepData()->addAttachment(attach) != nullptr;
+    attached = instance.getCurStepData()->addAttachment(*attach) != nullptr;
     return attached;
   });
   if (!attached) return std::printf("cannot attach %s\n", file), 1;
@@ -131,17 +137,21 @@ int flow::send(const char* file, char** monitors, int monitorCount, int steps) {
     definition->saveObject(kept);
   std::printf("%s sent \"%s\" with %s: Review by Bob Baker, then on approve Sign by Carol Cole, "
               "then the report to %s; %s\n",
-              text(me.getName()), text(org.getSubject()), text(attach.m_label), text(me.getName()),
+              text(me.getName()), text(org.getSubject()), text(attach->m_label), text(me.getName()),
               sent ? "every message went out" : "a message failed");
   return sent ? 0 : 2;
 }
 
-int flow::save(const char* path) {
+int flow::save(const char* path, const char* file) {
   KvMailMgr mail;
   KvEMailUserInfo me;
   UINT said = 0;
   if (!mail.isMailRunning(said, FALSE) || mail.mailWhoami(me) != 0) return std::printf("no mail user\n"), 1;
   std::unique_ptr<KvRuntimeRoot> definition = budget(me, nullptr, 0, 2);
+  // The file attached to the originator's step, as the designer attaches
+  // the workflow's documents.
+  if (file && !definition->getCurStepData()->addAttachment(*budgetAttachment(me, file)))
+    return std::printf("cannot attach %s\n", file), 1;
   KvAuthorControl author;
   if (!author.saveTaskway(*definition, path)) return std::printf("cannot save %s\n", path), 1;
   std::printf("%s saved the workflow \"%s\" as %s\n", text(me.getName()),
