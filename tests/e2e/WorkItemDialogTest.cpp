@@ -1217,6 +1217,11 @@ TEST_F(WorkItemDialogTest, AReportStepOpensInTheReportDialogAndCompletes) {
   for (int id : {11424, 11425, 11426}) EXPECT_NE(states(report, id).find("disabled"), std::string::npos) << id;
   std::string list = control(report, 11412);
   EXPECT_EQ(ctl({"send", list, "4100"}), "1");  // LVM_GETITEMCOUNT
+  // The page's controls have their help in the report's group.
+  ctl({"rclick", control(report, 11428)});
+  std::string help;
+  waitFor([&] { return (help = ctl({"help-log"})).find("3111428") != std::string::npos; }, 5s);
+  EXPECT_NE(help.find("3111428"), std::string::npos) << help;
   EXPECT_EQ(ctl({"send", report, "3027"}), "0");
   EXPECT_EQ(ctl({"send", list, "4100"}), "1");
   setting(alice_, ".txt", "Test.Text");
