@@ -1231,6 +1231,20 @@ TEST_F(WorkItemDialogTest, AReportStepOpensInTheReportDialogAndCompletes) {
   std::string browser = alice_ + "/drive_c/browser.txt", opened;
   waitFor([&] { return !(opened = vlm::test::readFile(browser)).empty(); });
   EXPECT_NE(opened.find("budget.txt]"), std::string::npos) << opened;
+  // While a program of alice's still holds the opened file, OK asks first;
+  // Cancel keeps the report open.
+  ASSERT_GT(opened.size(), 5u);
+  std::string held = opened.substr(3, opened.size() - 5);
+  std::replace(held.begin(), held.end(), '\\', '/');
+  HANDLE holding = CreateFileA(vlm::windowsPath(alice_ + "/drive_c/" + held).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holding, INVALID_HANDLE_VALUE) << held;
+  ctl({"answer", "CANCEL", "An attachment is still open*"});
+  ctl({"click", control(report, IDOK)});
+  waitFor([&] { return boxesSaying("An attachment is still open in a program.") > 0; }, 5s);
+  CloseHandle(holding);
+  EXPECT_EQ(boxesSaying("An attachment is still open in a program."), 1);
+  EXPECT_FALSE(reportGone(1s));
   ctl({"click", control(report, IDCANCEL)});
   EXPECT_TRUE(reportGone(20s));
   EXPECT_EQ(line(client({"key"}, alice_), "KEY"), key) << "Cancel keeps the report";
