@@ -174,6 +174,7 @@ TEST_F(ImagePageTest, TheNodesPictureIsShownAndAnUntouchedPageWritesItBack) {
 
 TEST_F(ImagePageTest, ReturnTakesTheTypedPath) {
   struct Case {
+    const char* start;  // the node's picture: directory, file
     const char* typed;
     std::string shown;  // the edit's text after Return
     const char* directory;
@@ -183,17 +184,22 @@ TEST_F(ImagePageTest, ReturnTakesTheTypedPath) {
   } cases[] = {
       // A bare name of the default bitmap directory: its full path shows,
       // and the directory is kept as none.
-      {"other.bmp", "C:\\Velmora\\Bmp\\other.bmp", "", "other.bmp", true, {}},
-      // The picture already shown, in another letter case: nothing changes.
-      {"C:\\PICS\\start.BMP", "C:\\PICS\\start.BMP", "c:\\pics\\", "Start.bmp", false, {}},
-      {"C:\\Pics\\gone.bmp", "C:\\Pics\\gone.bmp", "c:\\pics\\", "Start.bmp", false,
+      {"C:\\Pics", "other.bmp", "C:\\Velmora\\Bmp\\other.bmp", "", "other.bmp", true, {}},
+      // The picture already shown, in another letter case: nothing changes;
+      // also for a picture of the default directory, kept as none.
+      {"C:\\Pics", "C:\\PICS\\start.BMP", "C:\\PICS\\start.BMP", "c:\\pics\\", "Start.bmp", false, {}},
+      {"", "C:\\VELMORA\\BMP\\USER.BMP", "C:\\VELMORA\\BMP\\USER.BMP", "", "user.bmp", false, {}},
+      {"C:\\Pics", "C:\\Pics\\gone.bmp", "C:\\Pics\\gone.bmp", "c:\\pics\\", "Start.bmp", false,
        {"Bitmap file C:\\Pics\\gone.bmp does not exist."}},
-      {"gone.bmp", "gone.bmp", "c:\\pics\\", "Start.bmp", false,
+      {"C:\\Pics", "gone.bmp", "gone.bmp", "c:\\pics\\", "Start.bmp", false,
        {"Bitmap file C:\\Velmora\\Bmp\\gone.bmp does not exist."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    picture(m_node, "C:\\Pics", "Start.bmp");
+    if (*c.start != 0)
+      picture(m_node, c.start, "Start.bmp");
+    else
+      picture(m_node, "", "user.bmp");
     Hosted<Page> h;
     open(h, &m_node);
     h.page.type(c.typed);
