@@ -1,10 +1,12 @@
 // DRAFTER's property sheets as a user meets them, driven from the test's
 // process: a route's responses chosen on its sheet show in the route's box
-// on the canvas and are saved in that order; a sheet confirmed without
+// on the canvas and are saved in that order; the workflow sheet takes the
+// subject, report users, monitors and attachments; a sheet confirmed without
 // effect leaves the workflow unmodified (no question at exit), one that
 // changed it does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +14,13 @@
 #include "CDrafterDoc.h"
 #include "DrafterDrive.h"
 #include "DrafterScene.h"
+#include "DrafterSheets.h"
 #include "Pictures.h"
 #include "support/xelanguage.h"
 #include "xebase/model/KvOrgStepData.h"
+#include "xebase/model/KvOrgStepProperties.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/attachments/KvAttachmentRecord.h"
 #include "xebase/model/KvRoot.h"
 #include "xebase/model/KvTwayRouteData.h"
 #include "xebase/model/KvUserProperties.h"
@@ -216,6 +222,75 @@ TEST_F(DrafterSheetsDriveTest, TheStepAndWorkflowSheetsOnEachTab) {
   press(sheet, IDCANCEL);
   ASSERT_TRUE(gone("Workflow Properties"));
   close(frame);
+}
+
+// The workflow's participants as saved: each entry's role or name.
+std::vector<std::string> namesOf(KvObjArray& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    auto* p = static_cast<KvUserProperties*>(list.GetAt(i));
+    names.emplace_back(p->isRoleProp() ? p->getRoleName() : p->getAuthoredName());
+  }
+  return names;
+}
+
+TEST_F(DrafterSheetsDriveTest, TheWorkflowSheetTakesSubjectReportUsersMonitorsAndAttachments) {
+  ASSERT_TRUE(drafter_sheets::savePersonalRoles(dir_ + "/roles", {"Auditors", "Reviewers"}));
+  std::string path = saved("workflow.wf");
+  HWND frame = start({"-s", path}, "workflow.wf - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  vlmctl({"post", id(frame), "WM_COMMAND", "12417"});
+  HWND sheet = sheetTitled("Workflow Properties");
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(drive::type(childOf(sheet, 11400), "Budget 2027"));
+  HWND tabs = childOf(sheet, 10151);
+  // The tab `n` places right of the first, by the keyboard.
+  auto showTab = [&](int n) {
+    ASSERT_TRUE(drive::click(tabs, POINT{12, 8}));
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(drive::keys(tabs, {"RIGHT"}));
+  };
+  // Report users: the second role of the dialog (the first personal one);
+  // monitors: the third.
+  showTab(1);
+  ASSERT_TRUE(drafter_sheets::chooseRole(sheet, 12623, 1));
+  showTab(2);
+  ASSERT_TRUE(drafter_sheets::chooseRole(sheet, 12596, 2));
+  // Attachments: a file, then the same file again, which is refused.
+  std::string memo = flows_ + "/memo.txt";
+  vlm::test::writeFile(memo, "memo");
+  showTab(4);
+  for (const char* name : {"Plan", "Again"}) {
+    ASSERT_TRUE(drive::click(childOf(sheet, 11403), std::nullopt));
+    HWND dialog = sheetTitled("New Attachment");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(drive::select(childOf(dialog, 11464), "File"));
+    ASSERT_TRUE(drive::type(childOf(dialog, 11468), name));
+    // The file's path replaces what the field shows.
+    HWND file = childOf(dialog, 11470);
+    ASSERT_TRUE(drive::click(file, std::nullopt));
+    ASSERT_TRUE(drive::keys(file, {"HOME", "shift+END", "DELETE"}));
+    ASSERT_TRUE(drive::type(file, vlm::windowsPath(memo)));
+    press(dialog, IDOK);
+    vlmctl({"send", id(frame), "WM_NULL"});
+    if (FindWindowA(nullptr, "New Attachment") != nullptr) press(dialog, IDCANCEL);
+    ASSERT_TRUE(gone("New Attachment"));
+  }
+  Texts texts = boxTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "This file or document is already attached."), 1);
+  press(sheet, IDOK);
+  ASSERT_TRUE(gone("Workflow Properties"));
+  vlmctl({"send", id(frame), "WM_COMMAND", std::to_string(ID_FILE_SAVE)});
+  close(frame);
+
+  CDrafterDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+  KvOrgStepProperties* properties = doc.getRoot()->getOrgStepProp();
+  EXPECT_EQ(std::string(properties->getSubject()), "Budget 2027");
+  EXPECT_EQ(namesOf(properties->getReportUsers()), (Texts{"Auditors", "Originator"}));
+  EXPECT_EQ(namesOf(properties->getMonitors()), (Texts{"Originator", "Reviewers"}));
+  KvSnapShot* snapshot = doc.getRoot()->getOrgStepSnapShot();
+  ASSERT_EQ(snapshot->getAttachments().GetSize(), 1);
+  EXPECT_EQ(std::string(snapshot->getAttachment(0)->getLabel()), "Plan");
 }
 
 }  // namespace

@@ -273,7 +273,7 @@ TEST_F(DrafterStripTest, EntriesDraggedTogetherBecomeOneUserStepEachAndTheNewUse
   press(sheet, IDOK);
   EXPECT_TRUE(eventually([&] { return boxTexts().size() > boxesBefore; }));
   EXPECT_EQ(FindWindowA(nullptr, "Step Properties"), sheet);
-  ASSERT_TRUE(drafter_sheets::chooseFirstRole(sheet));
+  ASSERT_TRUE(drafter_sheets::chooseRole(sheet));
   press(sheet, IDOK);
   ASSERT_TRUE(sheetGone());
   EXPECT_EQ(vlmctl({"post", id(frame), "WM_COMMAND", std::to_string(ID_FILE_SAVE)}), 0);
