@@ -1,7 +1,10 @@
 // DRAFTER's property sheets as a user meets them, driven from the test's
 // process: a route's responses chosen on its sheet show in the route's box
-// on the canvas and are saved in that order; the workflow sheet takes the
-// subject, report users, monitors and attachments; a sheet confirmed without
+// on the canvas and are saved in that order; a step's sheet filled on its
+// tabs (subject, a role, picture, a new response, 90 minutes allowed with a
+// reminder 30 minutes before, an agent started on opening) stores exactly
+// that; the workflow sheet takes the subject, report users, monitors and
+// attachments; pictures of every tab; a sheet confirmed without
 // effect leaves the workflow unmodified (no question at exit), one that
 // changed it does not.
 #include <gtest/gtest.h>
@@ -17,6 +20,9 @@
 #include "DrafterSheets.h"
 #include "Pictures.h"
 #include "support/xelanguage.h"
+#include "xebase/foundation/KvDbFile.h"
+#include "xebase/model/KvAgentInfo.h"
+#include "xebase/model/KvAgentItem.h"
 #include "xebase/model/KvOrgStepData.h"
 #include "xebase/model/KvOrgStepProperties.h"
 #include "xebase/model/KvSnapShot.h"
@@ -291,6 +297,95 @@ TEST_F(DrafterSheetsDriveTest, TheWorkflowSheetTakesSubjectReportUsersMonitorsAn
   KvSnapShot* snapshot = doc.getRoot()->getOrgStepSnapShot();
   ASSERT_EQ(snapshot->getAttachments().GetSize(), 1);
   EXPECT_EQ(std::string(snapshot->getAttachment(0)->getLabel()), "Plan");
+}
+
+TEST_F(DrafterSheetsDriveTest, AStepsSheetFilledOnItsTabsStoresExactlyThatInTheStep) {
+  // An agent in the remote agent directory, and a picture.
+  std::string agents = dir_ + "/agents";
+  std::filesystem::create_directories(agents);
+  setting(KvAgentItem::REMOTE_KEY, vlm::windowsPath(agents) + "\\");
+  KvAgentInfo agent;
+  agent.setFileName("agt00001.shr");
+  agent.setLabel("Mailer");
+  agent.setType(KvAgentInfo::WORKFLOW_AGENT);
+  agent.setExecutable("C:\\TOOLS\\MAIL.EXE");
+  KvDbFile::saveObject(&agent, vlm::windowsPath(agents + "/agt00001.shr").c_str());
+  std::string picture = dir_ + "/ann.bmp";
+  std::filesystem::copy_file(VLM_KIT_PICTURE, picture);
+
+  std::string path = saved("filled.wf");
+  HWND frame = start({"-s", path}, "filled.wf - " + kAuthor);
+  ASSERT_NE(frame, nullptr);
+  RECT ann{};
+  ASSERT_TRUE(eventually([&] { return nodeRect(frame, "Ann", ann); }));
+  ASSERT_TRUE(drive::click(canvasOf(frame), centre(ann), drive::Button::Left, 0, 2));
+  HWND sheet = sheetTitled("Step Properties");
+  ASSERT_NE(sheet, nullptr);
+  HWND tabs = childOf(sheet, 10151);
+  auto showTab = [&](int n) {
+    ASSERT_TRUE(drive::click(tabs, POINT{12, 8}));
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(drive::keys(tabs, {"RIGHT"}));
+  };
+  // General: a subject, and the originator role beside Ann's reviewers.
+  ASSERT_TRUE(drive::type(childOf(sheet, 12534), "Check the budget"));
+  ASSERT_TRUE(drafter_sheets::chooseRole(sheet));
+  // Image: the picture's path.
+  showTab(1);
+  ASSERT_TRUE(drive::type(childOf(sheet, 12521), vlm::windowsPath(picture)));
+  // Responses: a new one typed.
+  showTab(2);
+  ASSERT_TRUE(drive::type(childOf(sheet, 12528), "escalate"));
+  ASSERT_TRUE(drive::click(childOf(sheet, 12529), std::nullopt));
+  // Deadline: 90 minutes allowed, a reminder 30 minutes before.
+  showTab(3);
+  ASSERT_TRUE(drive::click(childOf(sheet, 12550), std::nullopt));
+  ASSERT_TRUE(drive::click(childOf(sheet, 12539), std::nullopt));
+  HWND span = sheetTitled("Time Allowed");
+  ASSERT_NE(span, nullptr);
+  auto retype = [&](int edit, const std::string& text) {
+    HWND field = childOf(span, edit);
+    ASSERT_TRUE(drive::click(field, std::nullopt));
+    ASSERT_TRUE(drive::keys(field, {"HOME", "shift+END", "DELETE"}));
+    ASSERT_TRUE(drive::type(field, text));
+  };
+  retype(12627, "90");
+  ASSERT_TRUE(drive::select(childOf(span, 12628), "minutes"));
+  ASSERT_TRUE(drive::click(childOf(span, 12630), std::nullopt));
+  retype(12598, "30");
+  ASSERT_TRUE(drive::select(childOf(span, 12600), "minutes"));
+  press(span, IDOK);
+  ASSERT_TRUE(gone("Time Allowed"));
+  // Agent: the directory's agent (after the "no agent" entry), started
+  // when the work item is opened.
+  showTab(4);
+  ASSERT_TRUE(drive::select(childOf(sheet, 12618), "", 1));
+  ASSERT_TRUE(drive::select(childOf(sheet, 12619), "When the work item is opened"));
+  press(sheet, IDOK);
+  ASSERT_TRUE(gone("Step Properties"));
+  vlmctl({"send", id(frame), "WM_COMMAND", std::to_string(ID_FILE_SAVE)});
+  close(frame);
+
+  CDrafterDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+  KvUserStepData* step = nullptr;
+  KvObjArray users;
+  doc.getRoot()->getAllUserStepData(users);
+  for (int i = 0; i < users.GetSize(); ++i)
+    if (static_cast<KvUserStepData*>(users[i])->getName() == "Ann") step = static_cast<KvUserStepData*>(users[i]);
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(std::string(step->getProperties().getInstructions()), "Check the budget");
+  EXPECT_EQ(namesOf(step->getProperties().getUsers()), (Texts{"Originator", "Reviewers"}));
+  Texts responses;
+  for (int i = 0; i < step->getProperties().getResponses().GetSize(); ++i)
+    responses.emplace_back(step->getProperties().getResponses()[i]);
+  EXPECT_EQ(responses, (Texts{"approved", "Approved", "rejected", "done", "escalate"}));
+  EXPECT_EQ(std::string(step->getBmpFile()), "ann.bmp");
+  EXPECT_EQ(std::string(step->getAgentItem().getAgentLabel()), "Mailer");
+  EXPECT_EQ(step->getAgentItem().getStartMethod(), KvAgentItem::START_OPEN);
+  const KvDeadline& deadline = step->getProperties().getDeadline();
+  EXPECT_EQ(deadline.getDueSpan().GetTotalSeconds(), 5400);
+  EXPECT_EQ(deadline.getDueSpanUnit(), 0);
+  EXPECT_EQ(deadline.getAlarmSpan().GetTotalSeconds(), 1800);
 }
 
 }  // namespace
