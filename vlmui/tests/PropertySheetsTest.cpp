@@ -173,8 +173,19 @@ TEST_F(PropertySheetsTest, HelpGivesTheActivePagesTopicOrTheSheetsBase) {
   EXPECT_FALSE(route.setRoute(nullptr));
   ASSERT_TRUE(route.Create());
   route.SendMessage(WM_COMMAND, IDHELP);
+  // Its page answers the sheet's hit test with its own topic, and F1 on
+  // each of its controls with the control's.
+  KvRouteResponsesPage& page = route.getResponsesPage();
+  ASSERT_NE(page.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(page.SendMessage(WM_HELPHITTEST), 612209);
+  for (int control : {IDC_KV_ROUTE_AVAILABLE_LABEL, IDC_KV_ROUTE_AVAILABLE, IDC_KV_ROUTE_ADD, IDC_KV_ROUTE_REMOVE,
+                      IDC_KV_ROUTE_CHOSEN_LABEL, IDC_KV_ROUTE_CHOSEN}) {
+    HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, control, page.GetDlgItem(control)->m_hWnd, 0, {0, 0}};
+    page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+  }
   route.DestroyWindow();
-  EXPECT_EQ(helpSince(before), (std::vector<DWORD>{412207, 400001, 511201, 600000}));
+  EXPECT_EQ(helpSince(before),
+            (std::vector<DWORD>{412207, 400001, 511201, 600000, 612520, 612506, 612525, 612526, 612547, 612524}));
 }
 
 TEST_F(PropertySheetsTest, ADocumentFailureWhileTheWorkflowSheetHandlesACommandIsToldAndTheSheetStays) {
