@@ -31,14 +31,6 @@ namespace {
 
 constexpr UINT IDD_PROPERTY_SHEET = 340;
 
-// The designer's application as far as the pages see it: it counts the
-// times a page marks the document modified.
-class CountingApp : public KvWinApp {
- public:
-  void setModifiedFlag(BOOL modified) override { m_marks += modified ? 1 : 0; }
-  int m_marks = 0;
-};
-
 class Page : public KvStepPropImagePage {
  public:
   CEdit& edit() { return m_path; }

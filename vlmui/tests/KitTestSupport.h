@@ -12,6 +12,7 @@
 #include "afx/afx.h"
 #include "testsupport/tempdesktop.h"
 #include "vlmui/KvBaseTabbedDialog.h"
+#include "vlmui/KvWinApp.h"
 
 namespace kittest {
 
@@ -86,6 +87,14 @@ class TestSheet : public KvBaseTabbedDialog {
     m_tabCtrl.SendMessage(WM_LBUTTONUP, 0, at);
   }
   BOOL applyNowEnabled() { return GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled(); }
+};
+
+// The designer's application as far as the pages see it: it counts the
+// times a page marks the document modified.
+class CountingApp : public KvWinApp {
+ public:
+  void setModifiedFlag(BOOL modified) override { m_marks += modified ? 1 : 0; }
+  int m_marks = 0;
 };
 
 class KitTest : public ::testing::Test {

@@ -163,6 +163,7 @@ class StepGeneralPageTest : public KitTest {
     d.SendMessage(WM_COMMAND, IDOK);
   }
 
+  CountingApp m_app;
   std::unique_ptr<KvRoot> m_root;
   KvUserStepData* m_step = nullptr;
   KvUIWflUserStep m_node;
@@ -206,6 +207,7 @@ TEST_F(StepGeneralPageTest, ShowsTheStepAndOkWritesItIntoTheStepAndItsNode) {
 
   page.SetDlgItemText(IDC_KV_PARTICIPANT_NAME, "Check the figures");
   sheet.SendMessage(WM_COMMAND, IDOK);
+  EXPECT_EQ(m_app.m_marks, 1) << "the document is marked modified";
   EXPECT_FALSE(::IsWindow(sheet.m_hWnd) && sheet.IsWindowVisible()) << "the sheet closes";
   EXPECT_EQ(std::string(m_step->getName()), "Check the figures");
   EXPECT_EQ(std::string(m_step->getProperties().getInstructions()), "Budget 2027");
@@ -270,6 +272,7 @@ TEST_F(StepGeneralPageTest, OkWithoutParticipantsIsRefusedAndRolesAloneAreEnough
   EXPECT_TRUE(sheet.IsWindowVisible()) << "the sheet stays open";
   EXPECT_TRUE(page.isModified());
   EXPECT_EQ(stored(), "") << "nothing was written";
+  EXPECT_EQ(m_app.m_marks, 0);
   EXPECT_EQ(nodeParticipants(), "Bob");
 
   // Two roles chosen, one of them listed already: only the other comes.

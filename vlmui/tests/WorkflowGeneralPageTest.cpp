@@ -19,12 +19,6 @@ namespace {
 
 constexpr UINT IDD_PROPERTY_SHEET = 340;
 
-class CountingApp : public KvWinApp {
- public:
-  void setModifiedFlag(BOOL modified) override { m_marks += modified ? 1 : 0; }
-  int m_marks = 0;
-};
-
 std::string textOf(CWnd& page, int nID) {
   CString text;
   page.GetDlgItemText(nID, text);
