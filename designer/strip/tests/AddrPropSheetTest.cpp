@@ -21,6 +21,7 @@
 #include "strip/KvAddressItemArray.h"
 #include "strip/KvUIAddrItem.h"
 #include "strip/KvUIAddrView.h"
+#include "strip/KvUIAddressList.h"
 #include "user/msgboxlog.h"
 #include "vlmui/KvAddressBase.h"
 #include "vlmui/KvContextHelp.h"
@@ -230,6 +231,35 @@ TEST_F(AddrPropSheetTest, APictureChosenOnTheImageTabGoesIntoTheEntryAndTheGener
   // The preview keeps a file name only when it found the file.
   clickTab(0);
   EXPECT_EQ(page.getPicture().getFileName(), "face.bmp");
+}
+
+// The bar as the sheet uses it: it adds the new entry to the test's column.
+class ColumnBar : public KvUIAddressList {
+ public:
+  explicit ColumnBar(KvUIAddrView& column) : m_column(column) {}
+  KvUIAddrItem* addItem(const char* label, KvObjArray* members, const char* bmpDir, const char* bmpFile) override {
+    return m_column.addItem(label, members, bmpDir, bmpFile);
+  }
+  KvUIAddrView& m_column;
+};
+
+TEST_F(AddrPropSheetTest, ANewEntryOpensModifiedAndWantsAParticipant) {
+  ColumnBar bar(*view_);
+  sheet_ = std::make_unique<KvAddrPropSheet>(KvAddrPropSheet::IDS_CAPTION, &bar);
+  KvUIAddrItem* added = sheet_->createNewItem();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(std::string(added->getAddressItem()->getLabel()), text(KvAddrPropSheet::IDS_NEW_ITEM_LABEL));
+  EXPECT_EQ(labels().size(), 6u);
+  ASSERT_TRUE(sheet_->Create(KvAddrPropSheet::IDD_SHEET));
+  sheet_->ShowWindow(SW_SHOW);
+  EXPECT_TRUE(sheet_->GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled()) << "a new entry starts changed";
+  sheet_->SendMessage(WM_COMMAND, IDOK);
+  EXPECT_EQ(boxes(), std::vector<std::string>{text(IDS_KV_NO_PARTICIPANT)});
+  EXPECT_TRUE(sheet_->IsWindowVisible());
+  sheet_->SendMessage(WM_COMMAND, IDCANCEL);
+  // The strip takes a cancelled new entry away again.
+  view_->removeLastAdded();
+  EXPECT_EQ(labels().size(), 5u);
 }
 
 class Recorder : public KvHelpEngine {
