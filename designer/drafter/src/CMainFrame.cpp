@@ -12,6 +12,7 @@
 #include "canvas/KvUILabel.h"
 #include "resource.h"
 #include "strip/KvUIAddrItem.h"
+#include "vlmui/KvStdResponsesDialog.h"
 #include "xebase/foundation/KvException.h"
 #include "xebase/foundation/KvUtil.h"
 #include "xebase/mail/KvMailMgr.h"
@@ -56,6 +57,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND(ID_DRAFTER_FLOWHUB, OnFlowHub)
   ON_COMMAND(ID_DRAFTER_AGENTED, OnAgentEditor)
   ON_COMMAND(ID_DRAFTER_ROLEDIT, OnRoleEditor)
+  ON_COMMAND(ID_DRAFTER_STD_RESPONSES, OnStdResponses)
   ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateExit)
 END_MESSAGE_MAP()
 
@@ -364,3 +366,8 @@ void CMainFrame::OnFlowHub() {
 void CMainFrame::OnAgentEditor() { CDrafterApp::startTool("AGENTED.EXE"); }
 
 void CMainFrame::OnRoleEditor() { CDrafterApp::startTool("ROLEDIT.EXE"); }
+
+void CMainFrame::OnStdResponses() {
+  KvStdResponsesDialog dlg(this);
+  dlg.DoModal();
+}

@@ -61,6 +61,7 @@ class CMainFrame : public CFrameWnd {
   afx_msg void OnFlowHub();
   afx_msg void OnAgentEditor();
   afx_msg void OnRoleEditor();
+  afx_msg void OnStdResponses();
   afx_msg void OnUpdateExit(CCmdUI* pCmdUI);
 
   // Applies the stored placement; FALSE when there is none or it is malformed.
