@@ -29,7 +29,7 @@ void kvLoadStdResponses(CStringArray& responses);
 // Stores the list when it differs from the stored one (or there is no key
 // yet), replacing the whole list in one registry transaction: a failure
 // midway raises the registry exception and leaves the stored list as it
-// was. TRUE when it wrote.
+// was. Texts the reader would leave out are not written. TRUE when it wrote.
 BOOL kvSaveStdResponses(const CStringArray& responses);
 BOOL kvSaveStdResponses(const CStringArray& responses, KvRegData& registry);
 

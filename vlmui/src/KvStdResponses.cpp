@@ -2,6 +2,7 @@
 #include "vlmui/KvStdResponses.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "registry/regtransaction.h"
 #include "registry/winreg.h"
@@ -14,6 +15,14 @@ CString kvStdResponsesKey() {
   name.LoadString(IDS_KV_STD_RESPONSES_NAME);
   return root + "\\" + name;
 }
+
+namespace {
+
+// What the list keeps: a text that is not empty and not longer than the
+// bound.
+bool fits(const char* text) { return text[0] != '\0' && std::strlen(text) <= kKvMaxStdResponseLength; }
+
+}  // namespace
 
 void kvLoadStdResponses(CStringArray& responses) {
   responses.RemoveAll();
@@ -30,7 +39,7 @@ void kvLoadStdResponses(CStringArray& responses) {
       LONG size = sizeof text;
       if (RegQueryValueA(key, name, text, &size) != ERROR_SUCCESS) continue;
       text[kKvMaxStdResponseLength] = '\0';
-      if (text[0] != '\0') responses.Add(text);
+      if (fits(text)) responses.Add(text);
     }
   }
   RegCloseKey(key);
@@ -52,8 +61,13 @@ BOOL kvSaveStdResponses(const CStringArray& responses) {
   return kvSaveStdResponses(responses, registry);
 }
 
-BOOL kvSaveStdResponses(const CStringArray& responses, KvRegData& registry) {
+BOOL kvSaveStdResponses(const CStringArray& list, KvRegData& registry) {
   const CString key = kvStdResponsesKey();
+  // Only what the reader takes is written, so the list read back is the
+  // list written.
+  CStringArray responses;
+  for (INT_PTR i = 0; i < list.GetSize() && responses.GetSize() < kKvMaxStdResponses; ++i)
+    if (fits(list[i])) responses.Add(list[i]);
   BOOL written = FALSE;
   // A busy database may run the body again: it only reads and writes the
   // registry.

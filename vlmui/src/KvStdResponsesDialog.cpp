@@ -38,6 +38,8 @@ BOOL KvStdResponsesDialog::OnInitDialog() {
   ModifyStyleEx(0, WS_EX_CONTEXTHELP);
   m_list.SubclassDlgItem(IDC_KV_STD_LIST, this);
   m_edit.SubclassDlgItem(IDC_KV_STD_EDIT, this);
+  // A response as long as the stored list takes, and the Return key.
+  m_edit.LimitText(kKvMaxStdResponseLength + 2);
   if (createFont(this, &m_font)) {
     m_list.SetFont(&m_font);
     m_edit.SetFont(&m_font);

@@ -2,6 +2,8 @@
 // responses they may come from.
 #include "vlmui/KvStepPropResponsesPage.h"
 
+#include <vector>
+
 #include "vlmui/KvContextHelp.h"
 #include "vlmui/KvStdResponses.h"
 #include "vlmui/KvWinApp.h"
@@ -76,6 +78,8 @@ BOOL KvStepPropResponsesPage::OnInitDialog() {
   m_stepList.SubclassDlgItem(IDC_KV_STEP_RESPONSES, this);
   m_stdList.SubclassDlgItem(IDC_KV_STD_RESPONSES, this);
   m_edit.SubclassDlgItem(IDC_KV_RESPONSE_EDIT, this);
+  // A response as long as the standard list takes, and the Return key.
+  m_edit.LimitText(kKvMaxStdResponseLength + 2);
   if (createFont(this, &m_font)) {
     m_stepList.SetFont(&m_font);
     m_stdList.SetFont(&m_font);

@@ -2,6 +2,7 @@
 #include "vlmui/KvTextEntryDialog.h"
 
 #include "vlmui/KvContextHelp.h"
+#include "vlmui/KvStdResponses.h"
 #include "xebase/foundation/KvUtil.h"
 
 namespace {
@@ -25,6 +26,7 @@ BOOL KvTextEntryDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   ModifyStyleEx(0, WS_EX_CONTEXTHELP);
   m_edit.SubclassDlgItem(IDC_KV_TEXT_ENTRY_EDIT, this);
+  m_edit.LimitText(kKvMaxStdResponseLength);
   if (createFont(this, &m_font)) m_edit.SetFont(&m_font);
   m_edit.SetWindowText(m_text);
   m_edit.SetFocus();

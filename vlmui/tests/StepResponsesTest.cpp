@@ -154,6 +154,19 @@ TEST_F(StepResponsesTest, TheStoredListIsReadBoundedAndWrittenOnlyWhenItChanged)
   registry.setRegItem(key + "\\4", std::string(kKvMaxStdResponseLength, 'y').c_str());
   registry.setRegItem(key + "\\6", "Beyond");
   EXPECT_EQ(stored(), (Texts{"Approve", "approve", std::string(kKvMaxStdResponseLength, 'y')}));
+
+  // The writer leaves out what its reader would: the list read back is the
+  // list written.
+  CStringArray odd;
+  for (const std::string& text : {std::string("Approve"), std::string(), std::string(kKvMaxStdResponseLength + 1, 'x')})
+    odd.Add(text.c_str());
+  for (int i = 0; i < kKvMaxStdResponses; ++i) odd.Add(("Answer " + std::to_string(i)).c_str());
+  EXPECT_TRUE(kvSaveStdResponses(odd));
+  Texts back = stored();
+  ASSERT_EQ(back.size(), static_cast<size_t>(kKvMaxStdResponses));
+  EXPECT_EQ(back.front(), "Approve");
+  EXPECT_EQ(back.back(), "Answer " + std::to_string(kKvMaxStdResponses - 2));
+  EXPECT_FALSE(kvSaveStdResponses(odd)) << "unchanged as the reader sees it";
 }
 
 TEST_F(StepResponsesTest, ARegistryFailureMidwayLeavesTheStoredListAsItWas) {
