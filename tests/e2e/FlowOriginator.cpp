@@ -86,6 +86,11 @@ std::unique_ptr<KvRuntimeRoot> budget(KvEMailUserInfo& me, char** monitors, int 
   org.getReportUsers().Add(new KvUserProperties(me.getName(), me.getEmailAddress(), 0L));
   KvUserStepData* review = step(*definition, "Review", "Bob Baker", "bob", {"approve", "reject"});
   KvUserStepData* sign = step(*definition, "Sign", "Carol Cole", "carol", {"done"});
+  // Each step at a place of its own on the designer's canvas, left to right
+  // (the canvas's units: hundredths of an inch, y upwards).
+  definition->getOrgStepData()->setPosition(30, -150);
+  review->setPosition(200, -150);
+  sign->setPosition(370, -150);
   definition->newKvTwayRouteData("", definition->getOrgStepData(), review);
   definition->newKvTwayRouteData("", review, sign)->getResponses().Add("approve");
   // Longer workflows (for measuring) go on from Sign, one step after another.
@@ -93,6 +98,7 @@ std::unique_ptr<KvRuntimeRoot> budget(KvEMailUserInfo& me, char** monitors, int 
     CString name;
     name.Format("Step %d", i);
     KvUserStepData* next = step(*definition, name, "Carol Cole", "carol", {"done"});
+    next->setPosition(30 + 170 * (i % 4), -150 - 150 * (i / 4));
     definition->newKvTwayRouteData("", sign, next);
     sign = next;
   }
