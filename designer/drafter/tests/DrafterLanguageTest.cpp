@@ -68,6 +68,7 @@ TEST_F(DrafterLanguageTest, EveryResourceTheProgramLoadsIsThere) {
       {IDI_KV_AGENT_WORKFLOW, RT_GROUP_ICON}, {IDI_KV_AGENT_LAUNCHER, RT_GROUP_ICON},
       {IDI_KV_MAIL_USER, RT_GROUP_ICON},   {IDI_KV_PERSONAL_ROLE, RT_GROUP_ICON},
       {IDI_KV_SHARED_ROLE, RT_GROUP_ICON}, {IDI_KV_SYSTEM_ROLE, RT_GROUP_ICON},
+      {11020, RT_GROUP_ICON},  // the report's user participants
       {IDD_KV_ROLE_SELECT, RT_DIALOG},    {IDD_KV_CHECK_WORKFLOW, RT_DIALOG},
       {IDD_KV_ANIMATE, RT_DIALOG},        {IDB_KV_PROBLEM_STEP, RT_BITMAP},
       // The canvas's: the label, its cursors, the node pictures and menus;

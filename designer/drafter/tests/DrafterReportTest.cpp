@@ -1,12 +1,16 @@
 // The printed workflow report in process, with the designer's texts: the
 // three sections after the graph, the steps by name and the routes by
 // their targets' names, each item whole on one page, and the page count of
-// the PDF printed without the dialog.
+// the PDF printed without the dialog. What the pages show is looked at as
+// a PDF viewer draws them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "KvWorkflowReport.h"
 #include "canvas/KvCanvasState.h"
 #include "canvas/KvCanvasView.h"
+#include "gdi/devicetarget.h"
 // The canvas tests' graph document (needs the view declared first).
 #include "GraphDoc.h"
 #include "support/xelanguage.h"
@@ -147,6 +152,26 @@ class DrafterReportTest : public DrafterTestDesktop {
     return pages;
   }
 
+  // Page p of the printed PDF as a viewer shows it at the printer's 300
+  // dots an inch: three pixels a logical unit. Null without the viewer.
+  std::shared_ptr<vlm::gdi::Image> shownPage(const std::string& pdf, int page) {
+    std::string out = dir_ + "/shown", p = std::to_string(page);
+    auto run = vlm::test::runProgram({"/usr/bin/pdftoppm", "-png", "-r", "300", "-f", p, "-l", p, "-singlefile", pdf, out},
+                                     std::chrono::seconds(60));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return vlm::gdi::Image::readPng(out + ".png");
+  }
+  // The share of a part of the page's body (logical units, the body's top
+  // left at 0, 0, y up) that is inked, not white.
+  static double inked(const vlm::gdi::Image& page, const CRect& part) {
+    int left = (KvCanvasView::MARGIN_LEFT + part.left) * 3, right = (KvCanvasView::MARGIN_LEFT + part.right) * 3;
+    int top = (KvCanvasView::MARGIN_TOP - part.top) * 3, bottom = (KvCanvasView::MARGIN_TOP - part.bottom) * 3;
+    int ink = 0, all = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x, ++all) ink += (page.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return all ? static_cast<double>(ink) / all : 0;
+  }
+
   HINSTANCE texts_ = nullptr;
   CWnd frame_;
   GraphDoc* doc_ = nullptr;
@@ -267,6 +292,33 @@ TEST_F(DrafterReportTest, AttachmentsWithTheirAccessAndTheStepsAgents) {
   agent = from("Agent:", step);
   EXPECT_EQ(run(agent, 8), (Lines{"Agent:", "Attachments and access:", " http://example.org/plan",
                                   " http://example.org/memo", " View", " Edit", " Delete", "Routes"}));
+}
+
+// Each participant line shows its picture left of the name: the user's
+// as the roles'.
+TEST_F(DrafterReportTest, ParticipantLinesShowTheirPictures) {
+  if (::access("/usr/bin/pdftoppm", X_OK) != 0) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  open(1);
+  view_->printWithoutDialog();
+  std::vector<std::string> files = pdfFiles();
+  ASSERT_EQ(files.size(), 1u);
+  auto pages = bodies(view_->getTotalPages());
+  for (const char* name : {" Ann", " Clerks"}) {
+    SCOPED_TRACE(name);
+    int found = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      for (const auto& [t, r] : pages[p]) {
+        if (t != name) continue;
+        ++found;
+        auto page = shownPage(files[0], static_cast<int>(p) + 1);
+        ASSERT_NE(page, nullptr);
+        // The picture fills the square left of the name, as high as the line.
+        CRect picture(r.left - KvCanvasView::REPORT_ICON, r.top, r.left, r.top - KvCanvasView::REPORT_ICON);
+        EXPECT_GT(inked(*page, picture), 0.2) << "page " << p + 1;
+      }
+    }
+    EXPECT_EQ(found, 1);
+  }
 }
 
 }  // namespace
