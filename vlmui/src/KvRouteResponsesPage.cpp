@@ -6,6 +6,7 @@
 
 #include "canvas/KvUIWflRoute.h"
 #include "vlmui/KvContextHelp.h"
+#include "vlmui/KvStdResponses.h"
 #include "vlmui/KvWinApp.h"
 #include "xebase/foundation/KvUtil.h"
 #include "xebase/model/KvTwayRouteData.h"
@@ -33,22 +34,6 @@ const DWORD kRouteHelpTable[] = {
     IDC_KV_ROUTE_REMOVE,          612526, IDC_KV_ROUTE_CHOSEN_LABEL, 612547, IDC_KV_ROUTE_CHOSEN, 612524,
     0,                            0};
 const KvContextHelp kRouteHelp(600000, IDD_KV_ROUTE_RESPONSES, kRouteHelpTable);
-
-// The item of the list whose text is exactly `text`, case included, or -1.
-// The list's own exact search ignores case, so it is repeated from each
-// item it finds until one matches with case or the search comes round.
-int findWithCase(CListBox& list, const CString& text) {
-  int first = LB_ERR;
-  for (int from = -1;;) {
-    int found = list.FindStringExact(from, text);
-    if (found == LB_ERR || found == first) return -1;
-    CString item;
-    list.GetText(found, item);
-    if (item == text) return found;
-    if (first == LB_ERR) first = found;
-    from = found;
-  }
-}
 
 }  // namespace
 
@@ -78,7 +63,7 @@ BOOL KvRouteResponsesPage::OnInitDialog() {
     const CStringArray& own = pRecord->getResponses();
     for (int i = 0; i < own.GetSize(); ++i) {
       m_chosen.AddString(own[i]);
-      int found = findWithCase(m_available, own[i]);
+      int found = kvFindExactString(m_available, own[i]);
       if (found >= 0) m_available.DeleteString(found);
     }
   }
