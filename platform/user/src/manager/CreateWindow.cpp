@@ -135,6 +135,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   cs.lpszName = lpWindowName;
   cs.lpszClass = cls->name.c_str();
   cs.dwExStyle = w->exStyle;
+  // The creation's messages are this process's, also when another
+  // process's message made the window: their pointers are ours.
+  OwnMessages own;
   // The hook sees the window before its first message (the class library
   // attaches its window object there).
   CBT_CREATEWNDA cbt{&cs, HWND_TOP};

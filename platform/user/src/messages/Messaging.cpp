@@ -106,6 +106,9 @@ void queueDeliveredPost(const proto::Deliver& d) {
 
 DWORD sendingProcess() { return currentSender; }
 
+OwnMessages::OwnMessages() : outer_(currentSender) { currentSender = currentProcessId(); }
+OwnMessages::~OwnMessages() { currentSender = outer_; }
+
 std::vector<proto::WindowInfo> windowsOfThisThread() {
   // Parents before their children.
   std::vector<proto::WindowInfo> out;

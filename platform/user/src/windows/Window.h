@@ -126,4 +126,18 @@ bool isSelfOrDescendant(uint32_t ancestor, uint32_t handle);
 // through the call.
 LRESULT callWindowProc(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// While it lives, the messages the layer gives this thread's windows (those
+// of a window's creation) are this process's: sendingProcess() names it,
+// also inside a message another process sent.
+class OwnMessages {
+ public:
+  OwnMessages();
+  ~OwnMessages();
+  OwnMessages(const OwnMessages&) = delete;
+  OwnMessages& operator=(const OwnMessages&) = delete;
+
+ private:
+  DWORD outer_;
+};
+
 }  // namespace vlm::user
