@@ -23,6 +23,9 @@ class KvOleAutoAttachmentCollection : public KvOleAutoCollection {
   void loadAttachments(KvRoot* root);
   // Each record's state again (1 while it waits for a file).
   void checkStatus();
+  // The chosen step's attachment security handed on through the workflow,
+  // so that what was added here carries the workflow's rights.
+  void propagateSecurity();
 
   KvStepData* getStepData();
   KvSnapShot* getSnapShot();

@@ -189,6 +189,11 @@ LPDISPATCH KvOleAutoAttachmentCollection::addAttachment(CString label, CString f
   return item->dispatchWithReference();
 }
 
+void KvOleAutoAttachmentCollection::propagateSecurity() {
+  KvStepData* step = getStepData();
+  if (step != nullptr) step->propagateAttachSecurity(m_root->getOrgStepData());
+}
+
 short KvOleAutoAttachmentCollection::GetCount() { return static_cast<short>(getCount()); }
 void KvOleAutoAttachmentCollection::SetCount(short) { throwError(10307); }
 
