@@ -45,6 +45,14 @@ BOOL CDrafterApp::loadLanguageLibrary() {
 }
 
 BOOL CDrafterApp::InitInstance() {
+  CCommandLineInfo cmdInfo;
+  ParseCommandLine(cmdInfo);
+  if (cmdInfo.m_nShellCommand == CCommandLineInfo::AppRegister) {
+    // Installation: the program's classes go into the registry, and nothing
+    // else happens.
+    COleObjectFactory::UpdateRegistryAll();
+    return FALSE;
+  }
   if (!loadLanguageLibrary()) return FALSE;
   if (!AfxOleInit()) {
     AfxMessageBox(IDS_DRAFTER_OLE_FAILED);
@@ -60,8 +68,6 @@ BOOL CDrafterApp::InitInstance() {
     odmaTemplate = new KvSingleDocTemplate(IDR_DRAFTER_FRAME, RUNTIME_CLASS(DrafterOdmaDoc),
                                            RUNTIME_CLASS(DrafterOdmaFrame), RUNTIME_CLASS(CDrafterView));
 
-  CCommandLineInfo cmdInfo;
-  ParseCommandLine(cmdInfo);
   CString commandLine = m_lpCmdLine ? m_lpCmdLine : "";
   if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
     userControl = FALSE;
@@ -81,11 +87,10 @@ BOOL CDrafterApp::InitInstance() {
   EnableShellOpen();
   RegisterShellFileTypes(FALSE);
   if (automationStarted) {
-    // The designer offers no object of its own to other programs yet: a
-    // start for them has nobody to serve and ends at once rather than wait
-    // without a window.
+    // Started for a client: hidden, it serves VlmAuthor.Application until
+    // the client lets go.
     COleObjectFactory::RegisterAll();
-    return FALSE;
+    return TRUE;
   }
   COleObjectFactory::UpdateRegistryAll();
   openCommandLine(commandLine, odmaConnected);
@@ -143,6 +148,8 @@ void CDrafterApp::openCommandLine(CString commandLine, BOOL odmaConnected) {
   }
   OpenDocumentFile(commandLine);
 }
+
+int CDrafterApp::Run() { return automationStarted ? CWinThread::Run() : KvWinApp::Run(); }
 
 int CDrafterApp::ExitInstance() {
   KvMailMgr::logoff();

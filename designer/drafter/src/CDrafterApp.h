@@ -8,6 +8,7 @@
 #include "vlmui/KvWinApp.h"
 
 class CDrafterDoc;
+class KvOleAutoAuthorApp;
 class KvSingleDocTemplate;
 
 class CDrafterApp : public KvWinApp {
@@ -15,6 +16,9 @@ class CDrafterApp : public KvWinApp {
   CDrafterApp();
 
   BOOL InitInstance() override;
+  // A designer started for automation waits for its clients without a
+  // window.
+  int Run() override;
   int ExitInstance() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // While a route is drawn the view hears the pointer where it rests, so
@@ -52,7 +56,7 @@ class CDrafterApp : public KvWinApp {
   KvSingleDocTemplate* fileTemplate = nullptr;
   BOOL userControl = TRUE;
   BOOL automationStarted = FALSE;
-  void* automationApp = nullptr;
+  KvOleAutoAuthorApp* automationApp = nullptr;
   HINSTANCE resourceLibrary = nullptr;
 
  private:

@@ -4,6 +4,7 @@
 
 #include "CDrafterApp.h"
 #include "CMainFrame.h"
+#include "KvOleAutoAuthorApp.h"
 #include "canvas/KvCanvasView.h"
 #include "canvas/KvUIWflRoute.h"
 #include "canvas/KvUIWflStep.h"
@@ -106,9 +107,13 @@ BOOL CDrafterDoc::OnNewDocument() {
   }
   setOriginDefaults();
   if (view != nullptr) view->OnUpdate(nullptr, 0, nullptr);
-  // The application's automation object hears of the new workflow once it
-  // exists; until then there is nobody to tell.
+  reportToAutomation();
   return TRUE;
+}
+
+void CDrafterDoc::reportToAutomation() {
+  CDrafterApp* app = drafterApp();
+  if (app != nullptr && app->automationApp != nullptr) app->automationApp->rebind(this);
 }
 
 void CDrafterDoc::addOriginatorRole() {
@@ -165,6 +170,7 @@ BOOL CDrafterDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   }
   recomputeExtent();
   if (view != nullptr) view->OnUpdate(nullptr, 0, nullptr);
+  reportToAutomation();
   SetModifiedFlag(FALSE);
   return TRUE;
 }
@@ -172,10 +178,14 @@ BOOL CDrafterDoc::OnOpenDocument(LPCTSTR lpszPathName) {
 BOOL CDrafterDoc::OnSaveDocument(LPCTSTR lpszPathName) {
   CString path = lpszPathName ? lpszPathName : "";
   if (KvDbFile::isReadOnly(path)) {
-    CString format, text;
-    format.LoadString(IDS_DRAFTER_READ_ONLY);
-    text.Format(format, static_cast<const char*>(path));
-    AfxMessageBox(text);
+    // A hidden designer has nobody to tell: its automation client hears
+    // of the refused save instead.
+    if (underUserControl()) {
+      CString format, text;
+      format.LoadString(IDS_DRAFTER_READ_ONLY);
+      text.Format(format, static_cast<const char*>(path));
+      AfxMessageBox(text);
+    }
     return FALSE;
   }
   if (m_root != nullptr) {
@@ -397,14 +407,16 @@ std::vector<BYTE> CDrafterDoc::workflowBytes() const {
   return bytes;
 }
 
-void CDrafterDoc::saveAndGetId(CString& id) {
-  DoFileSave();
+BOOL CDrafterDoc::saveAndGetId(CString& id) {
+  BOOL saved = DoFileSave();
   getDocumentId(id);
+  return saved;
 }
 
-void CDrafterDoc::saveAsAndGetId(CString& id) {
-  DoSave(nullptr);
+BOOL CDrafterDoc::saveAsAndGetId(CString& id) {
+  BOOL saved = DoSave(nullptr);
   getDocumentId(id);
+  return saved;
 }
 
 CString CDrafterDoc::defaultFolder() {

@@ -48,8 +48,10 @@ class CDrafterDoc : public KvServerDoc, public KvCheckWorkflowHost {
   // step), asking before each kind when `ask`; only while the canvas is the
   // active pane. TRUE when anything was deleted.
   virtual BOOL deleteSelection(BOOL ask);
-  virtual void saveAndGetId(CString& id);
-  virtual void saveAsAndGetId(CString& id);
+  // File Save and File Save As, then the document's id; FALSE when the
+  // workflow was not saved.
+  virtual BOOL saveAndGetId(CString& id);
+  virtual BOOL saveAsAndGetId(CString& id);
   // The document's path (the ODMA variant answers its document id).
   virtual void getDocumentId(CString& id);
 
@@ -128,6 +130,9 @@ class CDrafterDoc : public KvServerDoc, public KvCheckWorkflowHost {
   void addOriginatorRole();
   // The new workflow's origin step: name, position and picture.
   void setOriginDefaults();
+  // The application's automation object, when there is one, shows this
+  // document's workflow from now on.
+  void reportToAutomation();
   // The extent taken again from the nodes as they stand.
   void recomputeExtent();
   // The canvas the document shows becomes the active pane.

@@ -7,6 +7,7 @@
 #include "CDrafterDoc.h"
 #include "KvSplashWnd.h"
 #include "WindowPlacementText.h"
+#include "afx/afxdisp.h"
 #include "canvas/KvCanvasState.h"
 #include "canvas/KvCanvasView.h"
 #include "canvas/KvUILabel.h"
@@ -186,10 +187,12 @@ void CMainFrame::storePlacement() {
 
 void CMainFrame::OnClose() {
   CDrafterApp* app = drafterApp();
-  if (app != nullptr && app->userControl && app->automationStarted) {
-    // The program stays for the automation client that showed it.
+  if (app != nullptr && app->userControl && app->automationStarted && app->automationApp != nullptr) {
+    // The program stays, hidden, for the automation client that showed it,
+    // and ends when that client lets go; one whose client has gone closes.
     ShowWindow(SW_HIDE);
     app->userControl = FALSE;
+    AfxOleSetUserCtrl(FALSE);
     return;
   }
   storePlacement();

@@ -85,5 +85,9 @@
 #define IDS_DRAFTER_VALID 12769
 #define IDS_DRAFTER_NO_SENDER 12838
 #define IDS_DRAFTER_NOT_PRIMARY 9507
+// Errors of the designer's automation objects beyond the shared block
+// (shared/automation.rc): a save that did not happen.
+#define IDS_AUTO_SAVE_READ_ONLY 10337
+#define IDS_AUTO_NOT_SAVED 10338
 // The document was opened only for reading (text of the shared catalogue).
 #define IDS_DRAFTER_NOT_CHECKED_OUT 18512

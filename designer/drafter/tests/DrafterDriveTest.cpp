@@ -228,12 +228,13 @@ TEST_F(DrafterDriveTest, AKillDuringASaveLeavesAWorkflowThatOpens) {
   }
 }
 
-// Started for another program, the designer has no object to offer it yet:
-// it ends without a window instead of waiting for a client.
-TEST_F(DrafterDriveTest, AStartForAutomationEndsWithoutAWindow) {
+// Started for another program, the designer waits for its client hidden:
+// no window shows while it serves (the automation tests drive the client,
+// whose letting go ends it).
+TEST_F(DrafterDriveTest, AStartForAutomationWaitsWithoutAWindow) {
   for (const char* flag : {"/Automation", "/Embedding"}) {
     drafter_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{binPath("drafter"), flag});
-    EXPECT_TRUE(drafter_->wait(10s).has_value()) << flag;
+    EXPECT_FALSE(drafter_->wait(2s).has_value()) << flag;
     EXPECT_EQ(FindWindowA(nullptr, ("Workflow - " + kAuthor).c_str()), nullptr) << flag;
     drafter_.reset();
   }

@@ -13,6 +13,7 @@ struct ServerProgram {
 
 constexpr ServerProgram kServerPrograms[] = {
     {"TASKRUN.EXE", "VlmRuntime.Application"},
+    {"DRAFTER.EXE", "VlmAuthor.Application"},
 };
 
 // A program that registers its classes is quick; one that hangs is ended.
