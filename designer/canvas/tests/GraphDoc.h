@@ -37,13 +37,17 @@ class GraphDoc : public KvServerDoc {
 
 // The tests' stage for a canvas: a 640 by 480 pop-up frame with the view as
 // its child, showing the document (which the test keeps: not deleted with
-// its last view). False when a window cannot be made.
+// its last view). The view takes its mapping at once, as the designer's
+// document gives it before placing any node: a node placed while the view
+// still maps one pixel to one unit would sit at its position in pixels, its
+// y turned above the canvas's top. False when a window cannot be made.
 inline bool showCanvas(CWnd& frame, KvServerDoc* doc, KvCanvasView* view, const char* title) {
   if (!frame.CreateEx(0, nullptr, title, WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0)) return false;
   doc->m_bAutoDelete = FALSE;
   doc->AddView(view);
   if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &frame, 0xE900)) return false;
   view->updateScrollSizes();
+  view->setScrollSizes(doc->getExtent());
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <dirent.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "KvWorkflowReport.h"
 #include "canvas/KvCanvasState.h"
 #include "canvas/KvCanvasView.h"
+#include "canvas/KvUIWflNode.h"
 #include "gdi/devicetarget.h"
 // The canvas tests' graph document (needs the view declared first).
 #include "GraphDoc.h"
@@ -319,6 +321,36 @@ TEST_F(DrafterReportTest, ParticipantLinesShowTheirPictures) {
     }
     EXPECT_EQ(found, 1);
   }
+}
+
+// The graph's pages show every node's picture whole at its step's place,
+// on the page that holds it, down the columns: nothing of its top is cut.
+TEST_F(DrafterReportTest, GraphPagesShowEveryNodesPictureWholeInItsPlace) {
+  if (::access("/usr/bin/pdftoppm", X_OK) != 0) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  open(40);
+  view_->printWithoutDialog();
+  std::vector<std::string> files = pdfFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const int w = view_->getPageSize().cx, h = view_->getPageSize().cy, rows = (view_->getGraphPageCount() + 1) / 2;
+  ASSERT_EQ(view_->getGraphPageCount(), 4);  // two columns of two pages
+  std::map<int, std::shared_ptr<vlm::gdi::Image>> shown;
+  int checked = 0;
+  for (int i = 0; i < doc_->getNodes().GetSize(); ++i) {
+    auto* node = static_cast<KvUIWflNode*>(doc_->getNodes().GetAt(i));
+    int x = node->getX(), y = node->getY();
+    SCOPED_TRACE(static_cast<const char*>(node->getLabelText()));
+    // The top band of its picture, well inside it, on the page that holds it.
+    int column = x / w, row = -y / h;
+    CRect band(x - column * w + 5, y + row * h - 2, x - column * w + 25, y + row * h - 10);
+    if ((x + 45) / w != column || (-y + 45) / h != row) continue;  // split by a page break
+    int page = column * rows + row + 1;
+    if (!shown[page]) shown[page] = shownPage(files[0], page);
+    ASSERT_NE(shown[page], nullptr);
+    EXPECT_GT(inked(*shown[page], band), 0.5) << "page " << page << " at " << x << ", " << y;
+    ++checked;
+  }
+  EXPECT_GE(checked, 35);
+  EXPECT_EQ(shown.size(), 4u);
 }
 
 }  // namespace
