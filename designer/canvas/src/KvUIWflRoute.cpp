@@ -309,8 +309,11 @@ void KvRouteRespListBox::printDraw(CDC* dc) {
   CClientDC canvasDC(canvas);
   canvas->OnPrepareDC(&canvasDC);
   int current = GetCurSel() >= 0 ? GetCurSel() : 0;
-  CString text;
-  GetText(current, text);
+  // The items hold their responses as data, not as strings of the list:
+  // the text is the one the item points to, as DrawItem shows it.
+  auto* response = reinterpret_cast<const CString*>(GetItemData(current));
+  if (!response || response == reinterpret_cast<const CString*>(LB_ERR)) return;
+  CString text = *response;
   CRect rect;
   GetWindowRect(&rect);
   canvas->ScreenToClient(&rect);

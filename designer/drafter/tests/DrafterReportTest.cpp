@@ -351,6 +351,16 @@ TEST_F(DrafterReportTest, GraphPagesShowEveryNodesPictureWholeInItsPlace) {
   }
   EXPECT_GE(checked, 35);
   EXPECT_EQ(shown.size(), 4u);
+  // Each route's label on the graph shows its response.
+  auto pages = bodies(view_->getTotalPages());
+  int labels = 0;
+  for (int p = 0; p < 4; ++p)
+    for (const auto& [t, r] : pages[p]) {
+      if (t.rfind("Step ", 0) == 0 || t == "Start" || t == "Quarterly budget") continue;
+      EXPECT_EQ(t, "go on") << "page " << p + 1;
+      labels += t == "go on";
+    }
+  EXPECT_GE(labels, 39);
 }
 
 }  // namespace
