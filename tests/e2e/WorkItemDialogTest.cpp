@@ -39,15 +39,12 @@ using namespace std::chrono_literals;
 
 constexpr const char* kTitle = "QuillPost Velmora Professional Work Item";
 
-class WorkItemDialogTest : public TaskrunRoad {
+// The desktops of the road with the programs on them driven through vlmctl:
+// `at_` names the desktop whose windows the helpers look at.
+class DesktopDriveTest : public TaskrunRoad {
  protected:
   void SetUp() override {
     TaskrunRoad::SetUp();
-    send();
-    drive(bob_, {"receive"});
-    key_ = line(client({"key"}), "KEY");
-    ASSERT_NE(key_, "(missing)");
-    installOnBob();
     at_ = bob_;
   }
   void TearDown() override {
@@ -178,6 +175,8 @@ class WorkItemDialogTest : public TaskrunRoad {
     std::string handle;
     int id = 0;
     long left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;  // without its quotes
+    std::string states;
   };
   std::vector<Node> tree(const std::string& dialog) {
     std::vector<Node> nodes;
@@ -191,6 +190,8 @@ class WorkItemDialogTest : public TaskrunRoad {
       n.handle = fields[0];
       n.id = std::atoi(fields[2].c_str());
       std::sscanf(fields[4].c_str(), "%ld,%ld,%ld,%ld", &n.left, &n.top, &n.right, &n.bottom);
+      n.text = fields[3].size() >= 2 ? fields[3].substr(1, fields[3].size() - 2) : fields[3];
+      if (fields.size() > 5) n.states = fields[5];
       nodes.push_back(n);
     }
     return nodes;
@@ -313,6 +314,20 @@ class WorkItemDialogTest : public TaskrunRoad {
   std::string key_;
   std::string at_;  // the desktop whose TASKRUN the test drives
   std::vector<std::unique_ptr<vlm::test::ChildProcess>> taskruns_;
+};
+
+// The work item of the workflow alice sent, delivered to bob, whose
+// desktop is the one driven.
+class WorkItemDialogTest : public DesktopDriveTest {
+ protected:
+  void SetUp() override {
+    DesktopDriveTest::SetUp();
+    send();
+    drive(bob_, {"receive"});
+    key_ = line(client({"key"}), "KEY");
+    ASSERT_NE(key_, "(missing)");
+    installOnBob();
+  }
 };
 
 TEST_F(WorkItemDialogTest, AResponseChosenAndOkCompletesTheItemAndRoutesTheWorkflow) {
@@ -1277,6 +1292,188 @@ TEST_F(WorkItemDialogTest, AReportStepOpensInTheReportDialogAndCompletes) {
   ctl({"click", control(report, IDOK)});
   EXPECT_TRUE(reportGone(20s));
   EXPECT_EQ(line(client({"key"}, alice_), "KEY"), "") << "the completed report left the store";
+}
+
+// A workflow drawn from nothing in alice's designer (DRAFTER), driven
+// through vlmctl as she would: the new-user entry of the address book
+// dropped twice onto the canvas, each step's sheet filled, routes drawn
+// from the origin step to the first and on to the second, the workflow's
+// subject given, checked and sent to the first step's participant.
+class DrawnWorkflowTest : public DesktopDriveTest {
+ protected:
+  static constexpr const char* kDesigner = "Workflow - QuillPost Velmora Professional Author";
+  static constexpr int kCanvas = 59648, kLabel = 11434;
+  static constexpr int kRoute = 112598, kRouteWithResponses = 112597;
+
+  void TearDown() override {
+    drafter_.reset();
+    DesktopDriveTest::TearDown();
+  }
+  // A window below `root` (or `root` itself) that passes `wanted`.
+  std::optional<Node> nodeWhere(const std::string& root, const std::function<bool(const Node&)>& wanted) {
+    for (const Node& n : tree(root))
+      if (wanted(n)) return n;
+    return std::nullopt;
+  }
+  static std::string at(long x, long y) { return std::to_string(x) + "," + std::to_string(y); }
+  static std::string centreOf(const Node& n) { return at((n.left + n.right) / 2, (n.top + n.bottom) / 2); }
+  // A step's node on the canvas, found by its label just below it.
+  std::optional<Node> stepNode(const std::string& name) {
+    std::vector<Node> nodes = tree(frame_);
+    for (const Node& label : nodes) {
+      if (label.id != kLabel || label.text != name) continue;
+      for (const Node& n : nodes)
+        if (n.text == "KvUIWflNode" && std::abs((n.left + n.right) - (label.left + label.right)) <= 2 &&
+            label.top - n.bottom == 8)
+          return n;
+    }
+    return std::nullopt;
+  }
+  // The canvas's help context at a point of the screen: it names a route
+  // there.
+  long helpAt(long x, long y) {
+    return std::atol(ctl({"send", canvas_.handle, "0x0366", "0",
+                          std::to_string(((y - canvas_.top) << 16) | (x - canvas_.left))})
+                         .c_str());
+  }
+  // Two clicks in a row are two single clicks, not a double click.
+  static void apart() { std::this_thread::sleep_for(600ms); }
+  std::string waitWindow(const std::string& title) { return ctl({"wait", "-t", title, "--timeout", "20000"}); }
+  bool windowGone(const std::string& title) {
+    return run(at_, {"../bin/vlmctl", "wait", "-t", title, "--gone", "--timeout", "20000"}).exitCode == 0;
+  }
+  // A field's text replaced by `text`.
+  void retype(const std::string& field, const std::string& text) {
+    ctl({"click", field});
+    ctl({"key", field, "HOME", "shift+END", "DELETE"});
+    ctl({"type", field, text});
+  }
+  int countOf(const std::string& list) { return std::atoi(ctl({"send", list, "0x018B"}).c_str()); }
+
+  // The new-user entry dropped at a point of the screen; the step's sheet
+  // filled on its tabs (a name, the participant typed and resolved, a
+  // subject, new responses, minutes allowed if given) and confirmed.
+  void dropStep(long x, long y, const std::string& name, const std::string& participant, const std::string& subject,
+                const std::vector<std::string>& responses, int minutes = 0) {
+    // The strip's first entry is the new-user entry.
+    std::vector<Node> entries;
+    for (const Node& n : tree(strip_))
+      if (n.text == "KvUIWflNode" && n.states.find("visible") != std::string::npos) entries.push_back(n);
+    ASSERT_FALSE(entries.empty());
+    ctl({"drag", centreOf(entries[0]), at(x - 60, y - 10), at(x - 20, y), at(x, y)});
+    std::string sheet = waitWindow("Step Properties");
+    ASSERT_FALSE(sheet.empty());
+    retype(control(sheet, 12500), name);
+    ctl({"type", control(sheet, 12534), subject});
+    ctl({"type", control(sheet, 10153), participant});
+    ctl({"click", control(sheet, 12507)});
+    ASSERT_EQ(countOf(control(sheet, 12501)), 1) << participant << " resolves";
+    showTab(sheet, 2);
+    for (const std::string& response : responses) {
+      ctl({"type", control(sheet, 12528), response});
+      ctl({"click", control(sheet, 12529)});
+    }
+    EXPECT_EQ(countOf(control(sheet, 12524)), static_cast<int>(responses.size()));
+    if (minutes > 0) {
+      showTab(sheet, 3);
+      ctl({"click", control(sheet, 12550)});
+      ctl({"click", control(sheet, 12539)});
+      std::string span = waitWindow("Time Allowed");
+      ASSERT_FALSE(span.empty());
+      retype(control(span, 12627), std::to_string(minutes));
+      ctl({"select", control(span, 12628), "minutes"});
+      ctl({"click", control(span, IDOK)});
+      ASSERT_TRUE(windowGone("Time Allowed"));
+      EXPECT_EQ(text(sheet, 12536), std::to_string(minutes) + " minutes");
+    }
+    ctl({"click", control(sheet, IDOK)});
+    ASSERT_TRUE(windowGone("Step Properties"));
+    apart();
+  }
+  // A route drawn from a step's outer corner to another step's middle.
+  void drawRoute(const std::string& from, const std::string& to) {
+    std::optional<Node> a = stepNode(from), b = stepNode(to);
+    ASSERT_TRUE(a && b) << from << " -> " << to;
+    ctl({"drag", at(a->left + 2, a->top + 2), at(a->left + 40, a->top - 8), centreOf(*b)});
+    apart();
+  }
+  // The middle of the route between two steps, on the screen.
+  std::pair<long, long> routeMiddle(const std::string& from, const std::string& to) {
+    std::optional<Node> a = stepNode(from), b = stepNode(to);
+    if (!a || !b) return {0, 0};
+    return {(a->left + a->right + b->left + b->right) / 4, (a->top + a->bottom + b->top + b->bottom) / 4};
+  }
+
+  std::unique_ptr<vlm::test::ChildProcess> drafter_;
+  std::string frame_, strip_;
+  Node canvas_;
+};
+
+TEST_F(DrawnWorkflowTest, AWorkflowDrawnFromNothingIsCheckedSentAndReachesItsParticipant) {
+  at_ = alice_;
+  drafter_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{vlm::test::binDir() + "/drafter", "-s"},
+                                                       std::vector<std::string>{"VELMORA_DESKTOP=" + alice_});
+  frame_ = waitWindow(kDesigner);
+  ASSERT_FALSE(frame_.empty());
+  std::optional<Node> canvas = nodeWhere(frame_, [](const Node& n) { return n.id == kCanvas; });
+  std::optional<Node> strip = nodeWhere(frame_, [](const Node& n) { return n.text == "View Area"; });
+  ASSERT_TRUE(canvas && strip);
+  canvas_ = *canvas;
+  strip_ = strip->handle;
+
+  dropStep(canvas_.left + 140, canvas_.top + 150, "Review", "Bob Baker", "Review the budget", {"approve", "reject"},
+           90);
+  dropStep(canvas_.left + 300, canvas_.top + 320, "Sign", "Carol Cole", "Sign the budget", {"done"});
+  drawRoute("Workflow", "Review");
+  drawRoute("Review", "Sign");
+  auto [x1, y1] = routeMiddle("Workflow", "Review");
+  auto [x2, y2] = routeMiddle("Review", "Sign");
+  EXPECT_EQ(helpAt(x1, y1), kRoute);
+  EXPECT_EQ(helpAt(x2, y2), kRoute);
+
+  // The route on to Sign is taken by "approve": chosen on its sheet,
+  // opened by a double click on it.
+  ctl({"dblclick", canvas_.handle, at(x2 - canvas_.left, y2 - canvas_.top)});
+  std::string route = waitWindow("Route Properties");
+  ASSERT_FALSE(route.empty());
+  ctl({"select", control(route, 12506), "approve"});
+  ctl({"click", control(route, 12525)});
+  ctl({"click", control(route, IDOK)});
+  ASSERT_TRUE(windowGone("Route Properties"));
+  EXPECT_EQ(helpAt(x2, y2), kRouteWithResponses);
+
+  ctl({"post", frame_, "WM_COMMAND", "12417"});
+  std::string workflow = waitWindow("Workflow Properties");
+  ASSERT_FALSE(workflow.empty());
+  ctl({"type", control(workflow, 11400), "Budget 2027"});
+  ctl({"click", control(workflow, IDOK)});
+  ASSERT_TRUE(windowGone("Workflow Properties"));
+
+  // Send checks first: the check dialog lists warnings only, and its Send
+  // sends.
+  ctl({"post", frame_, "WM_COMMAND", "12414"});
+  std::string check = waitWindow("Check Workflow - Workflow");
+  ASSERT_FALSE(check.empty());
+  ctl({"click", control(check, 12612)});
+  ASSERT_TRUE(windowGone("Check Workflow - Workflow"));
+  EXPECT_NE(ctl({"boxes"}).find("The workflow has been sent."), std::string::npos);
+  EXPECT_EQ(itemsTo("bob"), 1u) << ::testing::PrintToString(traffic("bob"));
+  // Closed, the designer asks to keep the new workflow (the desktop's
+  // boxes answer yes): saved under a name of its own, it ends.
+  ctl({"post", frame_, "WM_CLOSE"});
+  std::string saveAs = waitWindow("Save As");
+  ASSERT_FALSE(saveAs.empty());
+  retype(control(saveAs, 1152), "C:\\drawn.wf");
+  ctl({"click", control(saveAs, IDOK)});
+  EXPECT_EQ(drafter_->wait(20s), 0);
+  EXPECT_TRUE(std::filesystem::exists(alice_ + "/drive_c/drawn.wf"));
+
+  // The work item reaches Bob's in-box as the step drawn for him.
+  std::string received = drive(bob_, {"receive"});
+  EXPECT_NE(received.find("a work item of \"Budget 2027\" from alice is in the in-box: step Review"),
+            std::string::npos)
+      << received;
+  EXPECT_FALSE(line(client({"key"}), "KEY").empty());
 }
 
 }  // namespace
