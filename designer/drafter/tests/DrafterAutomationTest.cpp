@@ -43,9 +43,7 @@ class DrafterAutomationTest : public DrafterTestDesktop {
     ASSERT_TRUE(office_->useAs("alice"));
     std::filesystem::create_directories(vlm::hostPath("C:\\DB"));
     setting("Velmora1.0\\Path\\DB", "C:\\DB");
-    texts_ = loadProgramLanguage("DF");
-    ASSERT_NE(texts_, nullptr);
-    AfxSetResourceHandle(texts_);
+    useDesignerTexts();
     // The designer's class, as the installation registers it.
     vlm::test::RunResult registered = vlm::test::runProgram({"drafter", "/RegServer"});
     ASSERT_EQ(registered.exitCode, 0) << registered.output;
@@ -62,8 +60,6 @@ class DrafterAutomationTest : public DrafterTestDesktop {
   void TearDown() override {
     EXPECT_TRUE(noDrafter()) << "every designer the clients started has ended";
     KvMailMgr::logoff();
-    AfxSetResourceHandle(nullptr);
-    if (texts_) FreeLibrary(texts_);
     office_.reset();
     DrafterTestDesktop::TearDown();
   }
@@ -124,7 +120,6 @@ class DrafterAutomationTest : public DrafterTestDesktop {
 
   vlm::test::MailInstallation install_;
   std::unique_ptr<vlm::test::TempPostOffice> office_;
-  HINSTANCE texts_ = nullptr;
   std::string workflow_;
   std::string attachment_;
 };

@@ -61,16 +61,9 @@ class DrafterCanvasDriveTest : public DrafterDrive {
  protected:
   void SetUp() override {
     DrafterDrive::SetUp();
-    texts_ = loadProgramLanguage("DF");
-    ASSERT_NE(texts_, nullptr);
-    AfxSetResourceHandle(texts_);
+    useDesignerTexts();
     // Wide enough for the canvas's first page break (8.5 inches).
     setting("Velmora1.0\\Preferences\\Author\\WindowPlacement", drafter_scene::kPicturePlacement);
-  }
-  void TearDown() override {
-    AfxSetResourceHandle(nullptr);
-    if (texts_) FreeLibrary(texts_);
-    DrafterDrive::TearDown();
   }
 
   // Origin (30, -150), Ann (300, -150), Bob (300, -400) and Cy (900, -150):
@@ -138,7 +131,6 @@ class DrafterCanvasDriveTest : public DrafterDrive {
     settle(frame);
   }
 
-  HINSTANCE texts_ = nullptr;
 };
 
 TEST_F(DrafterCanvasDriveTest, StepsAreMovedJoinedRenamedAndDeletedAndTheSaveKeepsThem) {

@@ -18,18 +18,10 @@ class DrafterDocTest : public DrafterTestDesktop {
  protected:
   void SetUp() override {
     DrafterTestDesktop::SetUp();
-    texts_ = loadProgramLanguage("DF");
-    ASSERT_NE(texts_, nullptr);
-    AfxSetResourceHandle(texts_);
-  }
-  void TearDown() override {
-    AfxSetResourceHandle(nullptr);
-    if (texts_) FreeLibrary(texts_);
-    DrafterTestDesktop::TearDown();
+    useDesignerTexts();
   }
   size_t boxes() { return vlm::user::readMsgBoxLog().size(); }
 
-  HINSTANCE texts_ = nullptr;
 };
 
 TEST_F(DrafterDocTest, ANewWorkflowHasItsOriginStepWhereTheDesignerPutsIt) {

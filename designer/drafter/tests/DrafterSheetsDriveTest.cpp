@@ -46,15 +46,8 @@ class DrafterSheetsDriveTest : public DrafterDrive {
  protected:
   void SetUp() override {
     DrafterDrive::SetUp();
-    texts_ = loadProgramLanguage("DF");
-    ASSERT_NE(texts_, nullptr);
-    AfxSetResourceHandle(texts_);
+    useDesignerTexts();
     setting("Velmora1.0\\Preferences\\Author\\WindowPlacement", drafter_scene::kPicturePlacement);
-  }
-  void TearDown() override {
-    AfxSetResourceHandle(nullptr);
-    if (texts_) FreeLibrary(texts_);
-    DrafterDrive::TearDown();
   }
 
   // Request -> Ann -> Bob. Ann offers two responses that differ only in
@@ -140,7 +133,6 @@ class DrafterSheetsDriveTest : public DrafterDrive {
     return false;
   }
 
-  HINSTANCE texts_ = nullptr;
 };
 
 TEST_F(DrafterSheetsDriveTest, TheRouteSheetsResponsesShowInTheRoutesBoxAndAreSavedInItsOrder) {

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "UserTestDesktop.h"
+#include "afx/afxwin.h"
 #include "kernel/desktop.h"
 #include "registry/winreg.h"
+#include "support/xelanguage.h"
 
 class DrafterTestDesktop : public UserTestDesktop {
  protected:
@@ -25,6 +27,23 @@ class DrafterTestDesktop : public UserTestDesktop {
     setting("Velmora1.0\\Path\\DB", vlm::windowsPath(db_));
   }
 
+  // The designer's language library as this process's resources, so the
+  // test makes and reads documents with the designer's texts; TearDown
+  // hands it back.
+  void useDesignerTexts() {
+    texts_ = loadProgramLanguage("DF");
+    ASSERT_NE(texts_, nullptr);
+    AfxSetResourceHandle(texts_);
+  }
+  void TearDown() override {
+    if (texts_) {
+      AfxSetResourceHandle(nullptr);
+      FreeLibrary(texts_);
+      texts_ = nullptr;
+    }
+    UserTestDesktop::TearDown();
+  }
+
   static void setting(const std::string& key, const std::string& value) {
     RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
   }
@@ -37,4 +56,5 @@ class DrafterTestDesktop : public UserTestDesktop {
 
   std::string flows_;
   std::string db_;
+  HINSTANCE texts_ = nullptr;
 };
