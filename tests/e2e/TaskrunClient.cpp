@@ -23,6 +23,7 @@
 #include <string>
 
 #include "afx/afxdisp.h"
+#include "testsupport/dispatchscript.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvSnapShot.h"
 #include "xebase/model/KvTwayRecordSet.h"
@@ -30,13 +31,8 @@
 
 namespace {
 
-DISPID idOf(COleDispatchDriver& d, const char* name) {
-  std::u16string wide = vlm::ole::oleFromUtf8(name);
-  LPOLESTR names[] = {const_cast<LPOLESTR>(wide.c_str())};
-  DISPID id = DISPID_UNKNOWN;
-  d.m_lpDispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
-  return id;
-}
+using vlm::test::idOf;
+using vlm::test::step;
 
 std::string firstOpenKey() {
   KvRuntimeControl control;
@@ -50,20 +46,6 @@ std::string firstOpenKey() {
     return static_cast<const char*>(key);
   }
   return "";
-}
-
-// Runs one call; prints the error the object raised instead of its line.
-template <class Call>
-void step(const Call& call) {
-  try {
-    call();
-  } catch (COleDispatchException* e) {
-    std::printf("ERROR %d %s\n", static_cast<int>(e->m_wCode), static_cast<const char*>(e->m_strDescription));
-    e->Delete();
-  } catch (COleException* e) {
-    std::printf("FAILED 0x%08x\n", static_cast<unsigned>(e->m_sc));
-    e->Delete();
-  }
 }
 
 }  // namespace
