@@ -23,6 +23,7 @@
 #include <string>
 
 #include "afx/afxdisp.h"
+#include "support/xelanguage.h"
 #include "testsupport/dispatchscript.h"
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvSnapShot.h"
@@ -53,6 +54,9 @@ std::string firstOpenKey() {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   AfxOleInit();
+  // A key is written with the installation's texts, as every program of it
+  // writes one: a workflow kept in the document store carries its prefix.
+  if (HINSTANCE texts = loadProgramLanguage(XE_BASE_LIBRARY_CODE)) AfxSetResourceHandle(texts);
   COleDispatchDriver app, workflow;
   for (int i = 1; i < argc; ++i) {
     std::string command = argv[i];

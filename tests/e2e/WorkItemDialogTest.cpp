@@ -1473,7 +1473,28 @@ TEST_F(DrawnWorkflowTest, AWorkflowDrawnFromNothingIsCheckedSentAndReachesItsPar
   EXPECT_NE(received.find("a work item of \"Budget 2027\" from alice is in the in-box: step Review"),
             std::string::npos)
       << received;
-  EXPECT_FALSE(line(client({"key"}), "KEY").empty());
+  std::string key = line(client({"key"}), "KEY");
+  ASSERT_FALSE(key.empty());
+
+  // Bob's TASKRUN opens it by the key the store gave it (a workflow the
+  // designer made new is kept under the document store's key) and shows
+  // what the sheets set.
+  installOnBob();
+  at_ = bob_;
+  std::string dialog = openItem(key);
+  ASSERT_FALSE(dialog.empty());
+  EXPECT_EQ(text(dialog, 14037), "Budget 2027");
+  EXPECT_EQ(text(dialog, 14039), "Alice Able");
+  EXPECT_EQ(text(dialog, 14048), "Review the budget");
+  // A due time 90 minutes after the send in place of "None".
+  std::string due = text(dialog, 14043);
+  EXPECT_FALSE(due.empty() || due == "None") << due;
+  ctl({"click", control(dialog, IDCANCEL)});
+  ASSERT_TRUE(gone(20s));
+  // The step's responses, read as another program reads them.
+  std::string responses = client({"open", key, "select", "1", "selected", "select", "2", "selected", "quit"});
+  EXPECT_NE(responses.find("SELECTED approve"), std::string::npos) << responses;
+  EXPECT_NE(responses.find("SELECTED reject"), std::string::npos) << responses;
 }
 
 }  // namespace
