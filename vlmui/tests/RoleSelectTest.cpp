@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "HelpRecorder.h"
 #include "KitTestSupport.h"
 #include "Pictures.h"
 #include "vlmui/KvContextHelp.h"
@@ -212,23 +213,8 @@ TEST_F(RoleSelectTest, ADoubleClickConfirmsAndOkWithNothingSelectedHandsBackNoth
   EXPECT_EQ(none.getResult().GetSize(), 0);
 }
 
-class Recorder : public KvHelpEngine {
- public:
-  Recorder() { m_pOld = kvSetHelpEngine(this); }
-  ~Recorder() override { kvSetHelpEngine(m_pOld); }
-  BOOL winHelp(HWND hWnd, LPCSTR, UINT uCommand, ULONG_PTR dwData) override {
-    DWORD context = static_cast<DWORD>(dwData);
-    if (uCommand == HELP_WM_HELP || uCommand == HELP_CONTEXTMENU)
-      context = kvHelpContextOf(reinterpret_cast<const DWORD*>(dwData), ::GetDlgCtrlID(hWnd));
-    m_contexts.push_back(context);
-    return TRUE;
-  }
-  std::vector<DWORD> m_contexts;
-  KvHelpEngine* m_pOld;
-};
-
 TEST_F(RoleSelectTest, HelpNamesTheDialogsAndTheControlsTopics) {
-  Recorder recorder;
+  HelpRecorder recorder;
   KvRoleSelectDialog dlg;
   run(dlg, [](KvRoleSelectDialog& d) {
     d.SendMessage(WM_COMMAND, ID_HELP);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "HelpRecorder.h"
 #include "KitTestSupport.h"
 #include "Pictures.h"
 #include "canvas/KvUIWflStep.h"
@@ -286,27 +287,12 @@ TEST_F(StepGeneralPageTest, OkWithoutParticipantsIsRefusedAndRolesAloneAreEnough
   EXPECT_EQ(nodeParticipants(), "Approvers, Reviewers");
 }
 
-class Recorder : public KvHelpEngine {
- public:
-  Recorder() { m_pOld = kvSetHelpEngine(this); }
-  ~Recorder() override { kvSetHelpEngine(m_pOld); }
-  BOOL winHelp(HWND hWnd, LPCSTR, UINT uCommand, ULONG_PTR dwData) override {
-    DWORD context = static_cast<DWORD>(dwData);
-    if (uCommand == HELP_WM_HELP || uCommand == HELP_CONTEXTMENU)
-      context = kvHelpContextOf(reinterpret_cast<const DWORD*>(dwData), ::GetDlgCtrlID(hWnd));
-    m_contexts.push_back(context);
-    return TRUE;
-  }
-  std::vector<DWORD> m_contexts;
-  KvHelpEngine* m_pOld;
-};
-
 TEST_F(StepGeneralPageTest, HelpNamesThePagesAndTheControlsTopics) {
   participants({new KvEMailUserInfo("Bob", "bob@x", 0)});
   Page page;
   TestSheet sheet;
   open(page, sheet);
-  Recorder recorder;
+  HelpRecorder recorder;
   page.SendMessage(WM_COMMAND, ID_HELP);
   const std::pair<int, DWORD> controls[] = {
       {IDC_KV_PARTICIPANT_NAME, 412500}, {IDC_KV_STEP_SUBJECT, 412534},     {IDC_KV_PARTICIPANT_LIST, 412501},
@@ -350,7 +336,7 @@ TEST_F(StepGeneralPageTest, ThePartnerEditionsPageTakesThePartnersEntryWhoseFiel
     EXPECT_EQ(entry->getCount(), 1);
     HWND field = ::GetDlgItem(entry->control().m_hWnd, entry->lastChildId());
     ASSERT_NE(field, nullptr);
-    Recorder recorder;
+    HelpRecorder recorder;
     HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, entry->lastChildId(), field, 0, {0, 0}};
     page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(recorder.m_contexts, std::vector<DWORD>{412523});

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "HelpRecorder.h"
 #include "Pictures.h"
 #include "UserTestDesktop.h"
 #include "afx/afxwin.h"
@@ -262,24 +263,9 @@ TEST_F(AddrPropSheetTest, ANewEntryOpensModifiedAndWantsAParticipant) {
   EXPECT_EQ(labels().size(), 5u);
 }
 
-class Recorder : public KvHelpEngine {
- public:
-  Recorder() { m_pOld = kvSetHelpEngine(this); }
-  ~Recorder() override { kvSetHelpEngine(m_pOld); }
-  BOOL winHelp(HWND hWnd, LPCSTR, UINT uCommand, ULONG_PTR dwData) override {
-    DWORD context = static_cast<DWORD>(dwData);
-    if (uCommand == HELP_WM_HELP || uCommand == HELP_CONTEXTMENU)
-      context = kvHelpContextOf(reinterpret_cast<const DWORD*>(dwData), ::GetDlgCtrlID(hWnd));
-    m_contexts.push_back(context);
-    return TRUE;
-  }
-  std::vector<DWORD> m_contexts;
-  KvHelpEngine* m_pOld;
-};
-
 TEST_F(AddrPropSheetTest, HelpNamesTheSheetsThePagesAndTheControlsTopics) {
   KvAddrGenPropPage& page = open(entry("Dave"));
-  Recorder recorder;
+  HelpRecorder recorder;
   // The sheet's Help is its active page's topic.
   sheet_->SendMessage(WM_COMMAND, ID_HELP);
   auto help = [](CWnd& dialog, HWND item) {
