@@ -101,4 +101,9 @@ class ChildProcess {
 // the time.
 bool processEnds(pid_t pid, std::chrono::milliseconds within = std::chrono::seconds(5));
 
+// The running processes of the build's program `program` (its file name,
+// e.g. "taskrun") that were started on the desktop `desktop` (their
+// VELMORA_DESKTOP), whoever started them.
+std::vector<pid_t> programsOnDesktop(const std::string& program, const std::string& desktop);
+
 }  // namespace vlm::test

@@ -3,7 +3,6 @@
 // TASKRUN processes that run there.
 #pragma once
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,23 +36,7 @@ class TaskrunRoad : public WorkflowRoad {
   void installOnBob() { installOn(bob_); }
   // Processes of TASKRUN that run on bob's desktop.
   int taskrunsOnBob() const { return static_cast<int>(taskrunPidsOnBob().size()); }
-  std::vector<pid_t> taskrunPidsOnBob() const {
-    std::vector<pid_t> found;
-    DIR* proc = ::opendir("/proc");
-    while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
-      std::string pid = entry->d_name;
-      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-      char exe[4096] = "";
-      ssize_t n = ::readlink(("/proc/" + pid + "/exe").c_str(), exe, sizeof exe - 1);
-      std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
-      if (path.size() < 8 || path.compare(path.size() - 8, 8, "/taskrun") != 0) continue;
-      std::ifstream environ("/proc/" + pid + "/environ");
-      std::string all((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
-      if (all.find("VELMORA_DESKTOP=" + bob_ + '\0') != std::string::npos) found.push_back(std::stoi(pid));
-    }
-    if (proc) ::closedir(proc);
-    return found;
-  }
+  std::vector<pid_t> taskrunPidsOnBob() const { return vlm::test::programsOnDesktop("taskrun", bob_); }
   bool noTaskrunOnBob() const {
     for (int i = 0; i < 250 && taskrunsOnBob() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return taskrunsOnBob() == 0;

@@ -4,7 +4,6 @@
 // designer refuses what needs its user, and a refused open, save or send
 // reads back as the client's error; each client has a designer of its own,
 // and a client killed while it holds one leaves no designer behind.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,23 +80,7 @@ class DrafterAutomationTest : public DrafterTestDesktop {
   }
 
   // The designers running on this desktop.
-  std::vector<pid_t> drafters() const {
-    std::vector<pid_t> found;
-    DIR* proc = ::opendir("/proc");
-    while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
-      std::string pid = entry->d_name;
-      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-      char exe[4096] = "";
-      ssize_t n = ::readlink(("/proc/" + pid + "/exe").c_str(), exe, sizeof exe - 1);
-      std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
-      if (path.size() < 8 || path.compare(path.size() - 8, 8, "/drafter") != 0) continue;
-      std::ifstream environ("/proc/" + pid + "/environ");
-      std::string all((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
-      if (all.find("VELMORA_DESKTOP=" + dir_ + '\0') != std::string::npos) found.push_back(std::stoi(pid));
-    }
-    if (proc) ::closedir(proc);
-    return found;
-  }
+  std::vector<pid_t> drafters() const { return vlm::test::programsOnDesktop("drafter", dir_); }
   bool noDrafter(std::chrono::milliseconds within = 20s) const {
     auto until = std::chrono::steady_clock::now() + within;
     while (!drafters().empty() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(50ms);

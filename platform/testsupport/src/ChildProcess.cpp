@@ -2,6 +2,7 @@
 // streams. Each dies with the test (SIGKILL when the thread that started it
 // ends, so when the test's process does, however it ends): no program a
 // test started outlives it.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -211,6 +214,27 @@ bool processEnds(pid_t pid, std::chrono::milliseconds within) {
     if (Clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+
+std::vector<pid_t> programsOnDesktop(const std::string& program, const std::string& desktop) {
+  std::vector<pid_t> found;
+  const std::string tail = "/" + program;
+  const std::string mark = "VELMORA_DESKTOP=" + desktop + '\0';
+  DIR* proc = ::opendir("/proc");
+  while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
+    std::string pid = entry->d_name;
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    char exe[4096] = "";
+    ssize_t n = ::readlink(("/proc/" + pid + "/exe").c_str(), exe, sizeof exe - 1);
+    std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
+    if (path.size() < tail.size() || path.compare(path.size() - tail.size(), tail.size(), tail) != 0) continue;
+    std::ifstream environ("/proc/" + pid + "/environ");
+    std::string all((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
+    if (all.find(mark) != std::string::npos) found.push_back(std::stoi(pid));
+  }
+  if (proc) ::closedir(proc);
+  return found;
 }
 
 }  // namespace vlm::test
