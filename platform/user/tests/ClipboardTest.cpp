@@ -227,10 +227,12 @@ TEST_F(ClipboardTest, LargeFormatsGoBetweenProcessesWholeAndTheirBlockFilesGoWit
     EXPECT_EQ(read(format), back);
     EXPECT_EQ(blockFiles(dir_).size(), size > kInline ? 1u : 0u);
   }
-  // Emptied, the last block goes.
+  // Emptied, the last block goes. The emptying and the close go as notices;
+  // a request after them is answered only once the server has served them.
   ASSERT_TRUE(OpenClipboard(window_));
   ASSERT_TRUE(EmptyClipboard());
   CloseClipboard();
+  EXPECT_EQ(CountClipboardFormats(), 0);
   EXPECT_TRUE(blockFiles(dir_).empty());
 }
 
