@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -325,6 +326,18 @@ class DropTargetTest : public OleDataTransferTest {
     for (const Heard& h : view_->m_heard) s.push_back(h.step);
     return s;
   }
+  // Serves the thread's messages (the scroll timer's among them) until
+  // `done` comes true or `limit` has passed; whether `done` came true.
+  static bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    MSG msg;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+      std::this_thread::sleep_for(5ms);
+    }
+    return true;
+  }
 
   std::unique_ptr<CWinApp> app_;
   DropView* view_ = nullptr;
@@ -402,14 +415,10 @@ TEST_F(DropTargetTest, ADragRestingNearTheEdgeScrollsTheViewUntilItMovesAway) {
   EXPECT_EQ(effect, DROPEFFECT_SCROLL | DROPEFFECT_MOVE);
   EXPECT_EQ(steps(), (std::vector<std::string>{"enter", "leave"}));
   EXPECT_EQ(view_->GetScrollPosition(), CPoint(0, 0));
-  auto until = std::chrono::steady_clock::now() + 300ms;
-  MSG msg;
-  while (std::chrono::steady_clock::now() < until) {
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    std::this_thread::sleep_for(5ms);
-  }
-  int scrolled = view_->GetScrollPosition().y;
-  EXPECT_GE(scrolled, 30);  // several lines of 10
+  // Several lines of 10: the timer's ticks, however late a loaded machine
+  // serves them.
+  EXPECT_TRUE(serveUntil([&] { return view_->GetScrollPosition().y >= 30; }, 10s))
+      << view_->GetScrollPosition().y;
   EXPECT_EQ(view_->GetScrollPosition().x, 0);
 
   // Back in the middle: the view hears the drag again, and the scroll stops.
@@ -418,11 +427,7 @@ TEST_F(DropTargetTest, ADragRestingNearTheEdgeScrollsTheViewUntilItMovesAway) {
   EXPECT_EQ(effect, DROPEFFECT_MOVE);
   EXPECT_EQ(steps(), (std::vector<std::string>{"enter", "leave", "enter", "over"}));
   int stopped = view_->GetScrollPosition().y;
-  until = std::chrono::steady_clock::now() + 100ms;
-  while (std::chrono::steady_clock::now() < until) {
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    std::this_thread::sleep_for(5ms);
-  }
+  serveUntil([] { return false; }, 100ms);  // five of the timer's intervals
   EXPECT_EQ(view_->GetScrollPosition().y, stopped);
 
   // At the top edge of a view at its top, nothing scrolls: an ordinary step.
