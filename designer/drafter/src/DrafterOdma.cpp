@@ -77,16 +77,20 @@ CString DrafterOdmaDoc::openOdmaDocument(KvOdmaDocId& id) {
   return id.getLocation();
 }
 
+BOOL DrafterOdmaDoc::resolveDocumentId(CString& name) {
+  if (!KvOdmaDocId::isOdmaId(name)) return TRUE;
+  KvOdmaDocId id(name, 1, "");
+  if (isOpenDocument(id)) {
+    if (underUserControl()) AfxMessageBox(IDS_DRAFTER_ALREADY_OPEN);
+    return FALSE;
+  }
+  name = openOdmaDocument(id);
+  return !name.IsEmpty();
+}
+
 BOOL DrafterOdmaDoc::takeCommandLine(CString& commandLine) {
-  if (!KvOdmaDocId::isOdmaId(commandLine)) return TRUE;
   try {
-    KvOdmaDocId id(commandLine, 1, "");
-    if (isOpenDocument(id)) {
-      if (underUserControl()) AfxMessageBox(IDS_DRAFTER_ALREADY_OPEN);
-      return FALSE;
-    }
-    commandLine = openOdmaDocument(id);
-    return !commandLine.IsEmpty();
+    return resolveDocumentId(commandLine);
   } catch (KvOdmaException& e) {
     if (underUserControl()) showOdmaFailure(e);
     commandLine.Empty();

@@ -30,6 +30,9 @@ class DrafterOdmaDoc : public CDrafterDoc {
   // nothing is to be opened (the id is the open document, or the provider
   // failed: the line is then cleared).
   BOOL takeCommandLine(CString& commandLine);
+  // The same for a name an automation client gives: a failure of the
+  // provider is thrown to the caller (KvOdmaException) with the name kept.
+  BOOL resolveDocumentId(CString& name);
   // Opens the provider's document for reading; its local file, or empty.
   CString openOdmaDocument(KvOdmaDocId& id);
   BOOL isOpenDocument(const KvOdmaDocId& id) const;

@@ -9,6 +9,7 @@
 #include "KvOleAutoAuthorWorkflow.h"
 #include "KvSingleDocTemplate.h"
 #include "afx/afxres.h"
+#include "xebase/foundation/KvException32.h"
 
 namespace {
 
@@ -95,11 +96,20 @@ void KvOleAutoAuthorApp::openOrNew(const CString& name) {
   if (!failed && !name.IsEmpty()) {
     CString path = name;
     CDrafterDoc* opened = nullptr;
-    // A document id of the provider is fetched to a local file first.
+    // A document id of the provider is fetched to a local file first; the
+    // provider's refusal is the client's error, by its text's id, and the
+    // workflow shown stays.
     auto* odma = dynamic_cast<DrafterOdmaDoc*>(doc);
-    if (odma != nullptr && !odma->takeCommandLine(path)) {
+    BOOL resolved = TRUE;
+    try {
+      if (odma != nullptr) resolved = odma->resolveDocumentId(path);
+    } catch (KvOdmaException& e) {
+      rebind(doc);
+      throwError(static_cast<UINT>(e.getErrorCode()));
+    }
+    if (!resolved) {
       // Nothing to open: the id is the workflow shown, or the provider
-      // failed (and the name is gone).
+      // gave no local file (and the name is gone).
       if (!path.IsEmpty()) opened = doc;
     } else {
       opened = dynamic_cast<CDrafterDoc*>(docTemplate->OpenDocumentFile(path, visible));

@@ -3,7 +3,9 @@
 // and saves a workflow by the menu's roads and ends with Quit; a hidden
 // designer refuses what needs its user, and a refused open, save or send
 // reads back as the client's error; each client has a designer of its own,
-// and a client killed while it holds one leaves no designer behind.
+// and a client killed while it holds one leaves no designer behind. A shown
+// designer saves under the name its user gives, and a workflow of the
+// desktop's document store opens by its document id.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +19,11 @@
 
 #include "BudgetWorkflow.h"
 #include "CDrafterDoc.h"
-#include "DrafterTestDesktop.h"
+#include "DrafterDrive.h"
+#include "commdlg/dlgs.h"
+#include "odma/KvOdmaDocId.h"
+#include "odma/KvOdmaMgr.h"
+#include "odma/odmastore.h"
 #include "postoffice/testpostoffice.h"
 #include "support/xelanguage.h"
 #include "user/msgboxlog.h"
@@ -33,10 +39,10 @@ using namespace std::chrono_literals;
 
 std::string clientPath() { return vlm::test::binDir() + "/../tests/drafter_auto_client"; }
 
-class DrafterAutomationTest : public DrafterTestDesktop {
+class DrafterAutomationTest : public DrafterDrive {
  protected:
   void SetUp() override {
-    DrafterTestDesktop::SetUp();
+    DrafterDrive::SetUp();
     office_ = std::make_unique<vlm::test::TempPostOffice>();
     install_.install();
     ASSERT_TRUE(office_->useAs("alice"));
@@ -60,7 +66,7 @@ class DrafterAutomationTest : public DrafterTestDesktop {
     EXPECT_TRUE(noDrafter()) << "every designer the clients started has ended";
     KvMailMgr::logoff();
     office_.reset();
-    DrafterTestDesktop::TearDown();
+    DrafterDrive::TearDown();
   }
 
   // Runs the client's script and answers its output.
@@ -99,6 +105,12 @@ class DrafterAutomationTest : public DrafterTestDesktop {
       items.push_back(at == std::string::npos ? "" : bytes.substr(at + 10, bytes.find_first_of("\r\n", at + 10) - at - 10));
     }
     return items;
+  }
+
+  // The subject of a workflow file.
+  static std::string subjectOf(const std::string& path) {
+    std::unique_ptr<KvRoot> root(KvAuthorControl().openTaskway(path.c_str(), FALSE));
+    return root != nullptr ? std::string(root->getOrgStepProp()->getSubject()) : "(not opened)";
   }
 
   vlm::test::MailInstallation install_;
@@ -261,6 +273,94 @@ TEST_F(DrafterAutomationTest, AShownDesignerStaysForTheUserUntilClosed) {
   EXPECT_NE(FindWindowExA(frame, nullptr, "ToolbarWindow32", nullptr), nullptr);
   PostMessageA(frame, WM_CLOSE, 0, 0);
   EXPECT_TRUE(noDrafter()) << "closed by the user, the designer ended";
+}
+
+// Save As on a designer its client has shown: the user names the file in
+// the file dialog, the workflow is written there, the frame's title follows,
+// and the workflow counts as saved (closing asks nothing).
+TEST_F(DrafterAutomationTest, SaveAsOnAShownDesignerWritesTheNamedFileAndLeavesTheWorkflowSaved) {
+  namespace drive = vlm::user::drive;
+  vlm::test::ChildProcess saver(
+      {clientPath(), "create", "open", workflow_, "visible", "1", "subject", "Budget 2029", "saveas", "docid"});
+  std::string said;
+  for (const char* expected : {"CREATED", "OPENED", "VISIBLE 1", "SUBJECT"}) {
+    ASSERT_TRUE(saver.readLine(said, 60s));
+    EXPECT_EQ(said.rfind(expected, 0), 0u) << said;
+  }
+  HWND dialog = nullptr;
+  ASSERT_TRUE(eventually([&] { return (dialog = FindWindowA(nullptr, "Save As")) != nullptr; }));
+  HWND name = childOf(dialog, edt1);
+  ASSERT_NE(name, nullptr);
+  std::string renamed = vlm::windowsPath(flows_ + "/budget-2029.wf");
+  ASSERT_TRUE(drive::keys(name, {"ctrl+A"}));
+  ASSERT_TRUE(drive::type(name, renamed));
+  ASSERT_TRUE(drive::keys(name, {"RETURN"}));
+  ASSERT_TRUE(saver.readLine(said, 60s));
+  EXPECT_EQ(said, "SAVED " + renamed);
+  ASSERT_TRUE(saver.readLine(said, 60s));
+  EXPECT_EQ(said, "DOCID " + renamed);
+  EXPECT_EQ(saver.wait(30s), 0);
+
+  EXPECT_EQ(subjectOf(flows_ + "/budget-2029.wf"), "Budget 2029");
+  EXPECT_EQ(subjectOf(flows_ + "/budget.wf"), "Budget 2027") << "the file opened stays as it was";
+  HWND frame = FindWindowA(nullptr, ("budget-2029.wf - " + kAuthor).c_str());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(IsWindowVisible(frame));
+  size_t boxes = boxTexts().size();
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(noDrafter()) << "closed by the user, the designer ended";
+  std::vector<std::string> texts = boxTexts();
+  EXPECT_EQ(texts.size(), boxes) << texts.back();
+}
+
+// A document id of the desktop's document store opens that workflow: the
+// client changes and saves it into the store, where it stays when the
+// designer ends. An id the store refuses is the store's error, read back
+// by its text, and the workflow shown stays.
+TEST_F(DrafterAutomationTest, AWorkflowOfTheDocumentStoreOpensByItsDocumentId) {
+  std::filesystem::create_directories(dir_ + "/dms");
+  vlm::odma::StoreSettings settings;
+  settings.dmsId = "ODMADEMO";
+  settings.store = vlm::windowsPath(dir_ + "/dms");
+  ASSERT_TRUE(vlm::odma::writeStoreSettings(settings));
+  ASSERT_TRUE(vlm::odma::setDefaultDms("ODMADEMO"));
+  CString error;
+  ASSERT_TRUE(KvOdmaMgr::connect(error, nullptr)) << static_cast<const char*>(error);
+  KvOdmaDocId stored;
+  ASSERT_EQ(KvOdmaDocId::copyFromFileSystem(workflow_.c_str(), stored, ""), 0);
+  const std::string docId = static_cast<const char*>(stored.getOdmDocIdStr());
+  KvOdmaMgr::deleteMgr();
+
+  std::string out = client({"create", "open", docId, "docid", "getsubject", "subject", "Budget 2030", "save", "quit"});
+  EXPECT_EQ(lines(out, "OPENED"), std::vector<std::string>{"OPENED " + docId}) << out;
+  EXPECT_EQ(lines(out, "DOCID"), std::vector<std::string>{"DOCID " + docId}) << out;
+  EXPECT_EQ(lines(out, "SUBJECT"), (std::vector<std::string>{"SUBJECT Budget 2027", "SUBJECT"})) << out;
+  EXPECT_EQ(lines(out, "SAVED"), std::vector<std::string>{"SAVED " + docId}) << out;
+  EXPECT_TRUE(lines(out, "ERROR").empty()) << out;
+  ASSERT_TRUE(noDrafter());
+  // The store holds the client's change, checked in.
+  ASSERT_TRUE(KvOdmaMgr::connect(error, nullptr));
+  std::string copy = vlm::windowsPath(flows_ + "/from-store.wf");
+  KvOdmaDocId again(docId.c_str(), 1, "");
+  EXPECT_TRUE(again.copyToFileSystem(copy.c_str()));
+  KvOdmaMgr::deleteMgr();
+  EXPECT_EQ(subjectOf(flows_ + "/from-store.wf"), "Budget 2030");
+
+  struct Refused {
+    std::string id;
+    std::string code, text;  // the error read back
+  };
+  const Refused refused[] = {
+      {"::ODMA\\ODMADEMO\\99", "18511", "Invalid document ID."},
+      {"::ODMA\\NOSUCH\\1", "18504", "The ODMA DMS failed to initalize."},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.id);
+    out = client({"create", "open", docId, "open", r.id, "errorcode", "docid", "quit"});
+    EXPECT_EQ(lines(out, "ERROR"), std::vector<std::string>{"ERROR 65535 " + r.text}) << out;
+    EXPECT_EQ(lines(out, "LAST"), std::vector<std::string>{"LAST " + r.code + " " + r.text}) << out;
+    EXPECT_EQ(lines(out, "DOCID"), std::vector<std::string>{"DOCID " + docId}) << out;
+  }
 }
 
 }  // namespace
