@@ -91,9 +91,9 @@ class DemoDriveTest : public UserTestDesktop {
     return frame;
   }
 
-  static int vlmctl(std::vector<std::string> args) {
+  static int vlmctl(std::vector<std::string> args, std::chrono::seconds within = 30s) {
     args.insert(args.begin(), binPath("vlmctl"));
-    return vlm::test::runProgram(args).exitCode;
+    return vlm::test::runProgram(args, within).exitCode;
   }
   static std::string id(HWND h) { return std::to_string(VLM_HWND_TO_ULONG(h)); }
 
@@ -311,7 +311,10 @@ TEST_F(DemoDriveTest, OpenSaveAndPrintThroughTheCommonDialogs) {
     EXPECT_EQ(vlmctl({"menu", id(frame), "File", "Print..."}), 0);
     ASSERT_TRUE(eventually([&] { return (dialog = FindWindowA(nullptr, "Print")) != nullptr; }));
     EXPECT_EQ(textOf(childOf(dialog, stc5)), "C:\\PRINTS\\");
-    EXPECT_EQ(vlmctl({"click", id(childOf(dialog, IDOK))}), 0);
+    // OK prints before the program takes its next message, so the click is
+    // answered once the page is written: a page of 2550 by 3300 pixels,
+    // which takes a loaded machine far longer than a click's usual wait.
+    EXPECT_EQ(vlmctl({"click", id(childOf(dialog, IDOK)), "--timeout", "120000"}, 150s), 0);
     std::string pdf;
     EXPECT_TRUE(eventually([&] {
       pdf = vlm::test::readFile(prints + job.file);
