@@ -10,9 +10,6 @@
 //                     as the designer keeps its document): sending again goes
 //                     on with what did not go out. With --steps, Sign is
 //                     followed by more steps of carol's, N steps in all
-//   save PATH [FILE]  the workflow definition "send" sends, saved as a
-//                     workflow file at PATH, as the designer saves it; with
-//                     FILE attached to the originator's step
 //   receive           the mail client's part: each new workflow message of
 //                     the inbox is queued for the delivery program TASKDROP,
 //                     which is started (or woken) as the mail-side programs
@@ -51,7 +48,6 @@ int main(int argc, char** argv) {
   if (command == "send" && argc >= 5 && std::string(argv[2]) == "--steps")
     rc = flow::send(argv[4], argv + 5, argc - 5, std::atoi(argv[3]));
   else if (command == "send" && argc >= 3) rc = flow::send(argv[2], argv + 3, argc - 3);
-  else if (command == "save" && (argc == 3 || argc == 4)) rc = flow::save(argv[2], argc == 4 ? argv[3] : nullptr);
   else if (command == "receive" && argc == 2) rc = flow::receive();
   else if (command == "open" && argc == 2) rc = flow::open();
   else if (command == "history" && argc == 2) rc = flow::history();
@@ -63,7 +59,7 @@ int main(int argc, char** argv) {
   else if (command == "reassign" && argc == 4) rc = flow::reassign(argv[2], argv[3]);
   else if (command == "resend" && argc == 3) rc = flow::resend(argv[2]);
   else
-    std::fprintf(stderr, "usage: flow_driver send FILE [MONITOR...] | save PATH [FILE] | receive | open |"
+    std::fprintf(stderr, "usage: flow_driver send FILE [MONITOR...] | receive | open |"
                          " complete RESPONSE | handoff ADDRESS | remove [status] | status | reassign STEP ADDRESS | resend STEP\n");
   KvMailMgr::logoff();
   return rc;

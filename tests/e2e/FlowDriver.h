@@ -13,8 +13,6 @@ namespace flow {
 
 // The originator's and tracker's side.
 int send(const char* file, char** monitors, int monitorCount, int steps = 2);
-// The definition send sends, saved as a workflow file.
-int save(const char* path, const char* file = nullptr);
 int status();
 int reassign(const char* stepName, const char* address);
 int resend(const char* stepName);

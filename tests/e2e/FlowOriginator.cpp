@@ -148,23 +148,6 @@ int flow::send(const char* file, char** monitors, int monitorCount, int steps) {
   return sent ? 0 : 2;
 }
 
-int flow::save(const char* path, const char* file) {
-  KvMailMgr mail;
-  KvEMailUserInfo me;
-  UINT said = 0;
-  if (!mail.isMailRunning(said, FALSE) || mail.mailWhoami(me) != 0) return std::printf("no mail user\n"), 1;
-  std::unique_ptr<KvRuntimeRoot> definition = budget(me, nullptr, 0, 2);
-  // The file attached to the originator's step, as the designer attaches
-  // the workflow's documents.
-  if (file && !definition->getCurStepData()->addAttachment(*budgetAttachment(me, file)))
-    return std::printf("cannot attach %s\n", file), 1;
-  KvAuthorControl author;
-  if (!author.saveTaskway(*definition, path)) return std::printf("cannot save %s\n", path), 1;
-  std::printf("%s saved the workflow \"%s\" as %s\n", text(me.getName()),
-              text(definition->getOrgStepProp()->getSubject()), path);
-  return 0;
-}
-
 int flow::status() {
   KvRuntimeControl control;
   KvTwayRecordSet set;
