@@ -189,6 +189,15 @@ int hitTest(HWND hwnd, const TabState& s, POINT p, UINT* flags) {
 
 void redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
+// The tabs and the frame's top edge, where the focus and the enabling show.
+// The display area below is left alone: a property sheet's page lies over
+// it, and painting it again would paint over the page and its controls.
+void redrawTabs(HWND hwnd, const TabState& s) {
+  RECT c = clientOf(hwnd);
+  RECT tabs{0, 0, c.right, frameTop(s) + 1};
+  InvalidateRect(hwnd, &tabs, TRUE);
+}
+
 // Scrolls one row so that the tab shows whole.
 void bringIntoView(HWND hwnd, TabState& s, int i) {
   if (!s.arrows || i < 0) return;
@@ -413,7 +422,7 @@ LRESULT CALLBACK tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE: redraw(hwnd); return 0;
+    case WM_ENABLE: redrawTabs(hwnd, *s); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     // Only the tabs and the arrows are the control's: a click on the
     // display area goes to what lies below (a property sheet's page).

@@ -111,6 +111,35 @@ TEST_F(TabControlTest, AdjustRectTurnsTheControlIntoItsDisplayAreaAndBack) {
   EXPECT_TRUE(EqualRect(&moved, &area));
 }
 
+// The focus and the enabling show on the tabs only: the display area, where
+// a property sheet lays its page over the control, is not painted again
+// (the page and its controls would be painted over and not restored).
+TEST_F(TabControlTest, FocusAndEnablingRepaintTheTabsButNotTheDisplayArea) {
+  HWND top = topWindow();
+  HWND t = tabs(top, {10, 10, 310, 210});
+  HWND other = child(top, "", {10, 220, 100, 240}, 11, WS_TABSTOP, 0, "Button");
+  RECT area{};
+  GetClientRect(t, &area);
+  SendMessageA(t, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  struct Change {
+    const char* name;
+    void (*apply)(HWND tabs, HWND other);
+  } const changes[] = {
+      {"focus in", [](HWND tabs, HWND) { SetFocus(tabs); }},
+      {"focus out", [](HWND, HWND other) { SetFocus(other); }},
+      {"disabled", [](HWND tabs, HWND) { EnableWindow(tabs, FALSE); }},
+      {"enabled", [](HWND tabs, HWND) { EnableWindow(tabs, TRUE); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    ValidateRect(t, nullptr);
+    c.apply(t, other);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(t, &update, FALSE)) << "the tabs show the change";
+    EXPECT_LE(update.bottom, area.top) << "the display area stays as it is";
+  }
+}
+
 TEST_F(TabControlTest, AClickAsksTheParentThenSelectsAndTells) {
   HWND top = topWindow();
   HWND t = tabs(top, {10, 10, 360, 200});
