@@ -259,13 +259,23 @@ TEST(X11Display, ADisplayThatNeverAnswersLeavesTheProgramHeadless) {
   ASSERT_GE(number, 0);
   ASSERT_EQ(::listen(fd, 4), 0);
   vlm::test::TempDirectory out;
-  auto start = std::chrono::steady_clock::now();
-  auto r = vlm::test::runProgram({binPath("vlmdialog"), binPath("USFC32.DLL"), "9720", out.path() + "/dialog.png"},
-                                 std::chrono::seconds(20),
-                                 {"DISPLAY=:" + std::to_string(number), "VELMORA_SERVER_TIMEOUT_MS=500"});
+  // The same program without a display first: what it takes on this
+  // machine now to start, draw and write its picture, which a loaded
+  // machine stretches to seconds.
+  auto run = [&](const std::string& display, const std::string& picture) {
+    auto start = std::chrono::steady_clock::now();
+    auto r = vlm::test::runProgram({binPath("vlmdialog"), binPath("USFC32.DLL"), "9720", out.path() + "/" + picture},
+                                   std::chrono::seconds(20), {"DISPLAY=" + display, "VELMORA_SERVER_TIMEOUT_MS=500"});
+    return std::make_pair(r, std::chrono::steady_clock::now() - start);
+  };
+  auto [headless, headlessTook] = run("", "headless.png");
+  EXPECT_EQ(headless.exitCode, 0) << headless.output;
+  auto [r, took] = run(":" + std::to_string(number), "dialog.png");
   ::close(fd);
   EXPECT_FALSE(r.timedOut) << "it waits for the display";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // The display costs it its bound of 500 ms, far less than the 5 s a
+  // wait unbounded by the setting would take.
+  EXPECT_LT(took - headlessTook, std::chrono::milliseconds(4500));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("did not answer within 500 ms"), std::string::npos) << r.output;
   EXPECT_TRUE(vlm::gdi::Image::readPng(out.path() + "/dialog.png"));
