@@ -18,6 +18,7 @@
 #include "BudgetWorkflow.h"
 #include "CDrafterDoc.h"
 #include "comctl/listviewrows.h"
+#include "DrafterScene.h"
 #include "DrafterTestDesktop.h"
 #include "Pictures.h"
 #include "postoffice/testpostoffice.h"
@@ -133,10 +134,8 @@ TEST_F(DrafterCheckDriveTest, ProblemsInTheCheckDialogCheckAgainAfterAFixAndOneS
   std::string path = vlm::windowsPath(flows_ + "/review.wf");
   saveWorkflow(path);
   drafter_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{binPath("drafter"), "-s", path});
-  HWND frame = nullptr;
-  ASSERT_TRUE(eventually([&] {
-    return (frame = FindWindowA(nullptr, "review.wf - QuillPost Velmora Professional Author")) != nullptr;
-  }));
+  HWND frame = drafter_scene::frameOf(*drafter_, "review.wf - QuillPost Velmora Professional Author");
+  ASSERT_NE(frame, nullptr);
 
   // Dave has no mailbox: the check lists him as unknown, Send stays off.
   ASSERT_EQ(vlmctl({"post", id(frame), "WM_COMMAND", std::to_string(ID_DRAFTER_CHECK)}), 0);
@@ -374,9 +373,8 @@ TEST_F(DrafterCheckDriveTest, EveryKindOfFindingIsARowOfTheCheckDialog) {
     std::string path = vlm::windowsPath(flows_ + "/" + c.file);
     saveWorkflow(path, c.build);
     drafter_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{binPath("drafter"), "-s", path});
-    HWND frame = nullptr;
-    std::string title = std::string(c.file) + " - QuillPost Velmora Professional Author";
-    ASSERT_TRUE(eventually([&] { return (frame = FindWindowA(nullptr, title.c_str())) != nullptr; }));
+    HWND frame = drafter_scene::frameOf(*drafter_, std::string(c.file) + " - QuillPost Velmora Professional Author");
+    ASSERT_NE(frame, nullptr);
     ASSERT_EQ(vlmctl({"post", id(frame), "WM_COMMAND", std::to_string(ID_DRAFTER_CHECK)}), 0);
     HWND dialog = nullptr;
     std::string caption = std::string("Check Workflow - ") + c.file;

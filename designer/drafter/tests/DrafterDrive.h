@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "DrafterScene.h"
 #include "DrafterTestDesktop.h"
 #include "user/msgboxlog.h"
 #include "user/vlmdrive.h"
@@ -46,9 +47,7 @@ class DrafterDrive : public DrafterTestDesktop {
     std::vector<std::string> argv{binPath("drafter")};
     argv.insert(argv.end(), args.begin(), args.end());
     process = std::make_unique<vlm::test::ChildProcess>(argv);
-    HWND frame = nullptr;
-    eventually([&] { return (frame = FindWindowA(nullptr, title.c_str())) != nullptr; });
-    return frame;
+    return drafter_scene::frameOf(*process, title);
   }
   HWND start(const std::vector<std::string>& args, const std::string& title) { return start(drafter_, args, title); }
   static int vlmctl(std::vector<std::string> args) {

@@ -3,12 +3,15 @@
 // designer's pictures.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CDrafterDoc.h"
 #include "afx/afxres.h"
+#include "testsupport/tempdesktop.h"
 #include "user/vlmdrive.h"
 #include "xebase/model/KvOrgStepData.h"
 #include "xebase/model/KvRoot.h"
@@ -16,6 +19,20 @@
 #include "xebase/model/KvUserStepData.h"
 
 namespace drafter_scene {
+
+// The frame titled `title` of a designer just started, waited for while
+// the designer runs: its start loads its libraries and opens its workflow,
+// which a loaded machine stretches well past ten seconds. Null once the
+// designer has ended, or after a minute.
+inline HWND frameOf(vlm::test::ChildProcess& designer, const std::string& title) {
+  using namespace std::chrono_literals;
+  auto until = std::chrono::steady_clock::now() + 60s;
+  for (;;) {
+    if (HWND frame = FindWindowA(nullptr, title.c_str())) return frame;
+    if (designer.wait(0ms) || std::chrono::steady_clock::now() > until) return nullptr;
+    std::this_thread::sleep_for(20ms);
+  }
+}
 
 // The canvas of a designer's frame.
 inline HWND canvasOf(HWND frame) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "CDrafterDoc.h"
+#include "DrafterScene.h"
 #include "DrafterSheets.h"
 #include "DrafterTestDesktop.h"
 #include "Pictures.h"
@@ -72,9 +73,7 @@ class DrafterStripTest : public DrafterTestDesktop {
     std::vector<std::string> argv{binPath("drafter"), "-s"};
     if (!workflow.empty()) argv.push_back(workflow);
     drafter_ = std::make_unique<vlm::test::ChildProcess>(argv);
-    HWND frame = nullptr;
-    eventually([&] { return (frame = FindWindowA(nullptr, title.c_str())) != nullptr; });
-    return frame;
+    return drafter_scene::frameOf(*drafter_, title);
   }
   void close(HWND frame) {
     EXPECT_EQ(vlmctl({"post", id(frame), "WM_CLOSE"}), 0);

@@ -68,10 +68,7 @@ TEST_F(DrafterX11Test, TheFrameOnTheScreenIsTheGoldenPicture) {
 
   drafter_ = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{binPath("drafter"), "-s", path_});
   std::string title = "picture.wf - " + kAuthor;
-  HWND frame = nullptr;
-  for (auto until = std::chrono::steady_clock::now() + 10s;
-       !(frame = FindWindowA(nullptr, title.c_str())) && std::chrono::steady_clock::now() < until;)
-    std::this_thread::sleep_for(20ms);
+  HWND frame = drafter_scene::frameOf(*drafter_, title);
   ASSERT_NE(frame, nullptr);
   ASSERT_NE(xwindowOf(frame), 0u);
   HWND canvas = drafter_scene::canvasOf(frame);
