@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -99,6 +100,13 @@ std::pair<std::string, std::string> fileLimits(pid_t pid) {
     return {soft, hard};
   }
   return {};
+}
+
+// How many descriptors a process has open.
+size_t openDescriptors(pid_t pid) {
+  std::error_code error;
+  auto listing = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+  return error ? 0 : static_cast<size_t>(std::distance(listing, std::filesystem::directory_iterator()));
 }
 
 TEST_F(HostileClientTest, AWindowNeverBecomesItsOwnAncestor) {
@@ -305,6 +313,7 @@ TEST_F(HostileClientTest, AServerOutOfDescriptorsKeepsServingWithoutSpinning) {
   std::ifstream(smallRun + "/user.lock") >> server;
   ASSERT_GT(server, 0);
   ASSERT_EQ(FindWindowA("Limited", nullptr), h);  // this process is a client already
+  size_t descriptors = openDescriptors(server);
   std::vector<std::unique_ptr<RawClient>> crowd;
   for (int i = 0; i < 60; ++i) crowd.push_back(std::make_unique<RawClient>());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -312,13 +321,19 @@ TEST_F(HostileClientTest, AServerOutOfDescriptorsKeepsServingWithoutSpinning) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_LT(cpuSeconds(server) - before, 0.3) << "the server spins";
   EXPECT_EQ(FindWindowA("Limited", nullptr), h) << "a client it has is served";
-  // A new client it cannot take is told so at once, not left waiting.
-  auto start = Clock::now();
-  auto refused = ctl({"find", "-c", "Limited"});
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  // A new client it cannot take is told so at once, not left waiting for
+  // an answer: the tool, told to wait a minute for one, ends within the
+  // half minute it is given (a start of it alone takes seconds on a loaded
+  // machine).
+  auto refused = ctl({"find", "-c", "Limited"}, {"VELMORA_SERVER_TIMEOUT_MS=60000"});
+  EXPECT_FALSE(refused.timedOut) << "left waiting";
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.output.find("has no room for another client"), std::string::npos) << refused.output;
   crowd.clear();
+  // The server closes its ends of the crowd's connections as it sees them
+  // go; a client that came before that would still find no room.
+  for (auto until = Clock::now() + std::chrono::seconds(30); openDescriptors(server) > descriptors && Clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   auto found = ctl({"find", "-c", "Limited"});
   EXPECT_EQ(found.exitCode, 0) << "a new client is served once descriptors are free";
   EXPECT_EQ(found.output, std::to_string(handle(h)) + "\n");
