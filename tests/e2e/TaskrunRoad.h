@@ -26,12 +26,17 @@ class TaskrunRoad : public WorkflowRoad {
     return result.output;
   }
   // A desktop as an installed one: TASKRUN registered by a start of its
-  // own, the broker running.
+  // own, the broker running. The broker names its object in the running
+  // object table before it makes its window: once the window is there,
+  // TASKRUN finds the broker (a TASKRUN started before that refuses to
+  // open the item).
   void installOn(const std::string& desktop) {
     auto registered = run(desktop, {"../bin/taskrun"});
     EXPECT_EQ(registered.exitCode, 0) << registered.output;
     brokers_.push_back(std::make_unique<vlm::test::ChildProcess>(
         std::vector<std::string>{vlm::test::binDir() + "/flowbroker"}, std::vector<std::string>{"VELMORA_DESKTOP=" + desktop}));
+    auto serving = run(desktop, {"../bin/vlmctl", "wait", "-t", "KVVLM_FLOWBROKER", "--timeout", "60000"});
+    EXPECT_EQ(serving.exitCode, 0) << "the broker came up" << serving.output;
   }
   void installOnBob() { installOn(bob_); }
   // Processes of TASKRUN that run on bob's desktop.
