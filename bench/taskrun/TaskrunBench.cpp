@@ -12,6 +12,7 @@
 // iteration, in turn.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -47,6 +48,12 @@ struct ItemOnBob {
     broker = std::make_unique<vlm::test::ChildProcess>(std::vector<std::string>{vlm::test::binDir() + "/flowbroker"},
                                                        std::vector<std::string>{"VELMORA_DESKTOP=" + road.bob});
     ::setenv("VELMORA_DESKTOP", road.bob.c_str(), 1);
+    // TASKRUN refuses an item while the broker is not found; the broker
+    // makes its window once it can be found.
+    auto end = Clock::now() + std::chrono::seconds(60);
+    while (!FindWindowA(nullptr, "KVVLM_FLOWBROKER") && Clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!FindWindowA(nullptr, "KVVLM_FLOWBROKER")) road.failure = "the broker did not come up on bob's desktop";
   }
   std::unique_ptr<vlm::test::ChildProcess> start() const {
     return std::make_unique<vlm::test::ChildProcess>(
