@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ModelTest.h"
+#include "testsupport/tempdesktop.h"
 #include "xebase/foundation/KvArchVersion.h"
 #include "xebase/model/KvRTUserProperties.h"
 #include "xebase/model/KvRuntimeRootKey.h"
@@ -83,7 +84,7 @@ const Kind kKinds[] = {
      }},
 };
 
-std::string goldenPath(const char* name) { return std::string(VLM_CORE_GOLDEN) + "/" + name; }
+std::string goldenPath(const char* name) { return vlm::test::sourcePath(VLM_CORE_GOLDEN "/") + name; }
 
 // The stamp 3.0 and the type word that start every kind.
 std::string headOf(Type type) {

@@ -46,6 +46,14 @@ class TempDirectory {
 
 // build/bin of the build the tests run in (VLM_BIN_DIR).
 std::string binDir();
+// A file of the build the tests run in, by its path under the build's top
+// directory (e.g. "tests/afx_test_plugin.so").
+std::string buildPath(const std::string& relative);
+// A file of the source tree, by its path under the tree's top directory
+// (e.g. "vlmui/tests/data"). Tests name their data this way, not by an
+// absolute path compiled in, so that their units compile alike in every
+// clone and a clone elsewhere finds them in the compiler cache.
+std::string sourcePath(const std::string& relative);
 
 // Removes a host directory tree (the test's own throw-away files).
 void removeTree(const std::string& path);

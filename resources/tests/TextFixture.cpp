@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "resources/winresrc.h"
+#include "testsupport/tempdesktop.h"
 
 namespace postres_test {
 
@@ -36,7 +37,7 @@ bool unquote(const std::string& quoted, std::string& text) {
 }  // namespace
 
 Texts readFixture(const std::string& name) {
-  std::string path = std::string(POSTRES_TEST_DATA) + "/" + name;
+  std::string path = vlm::test::sourcePath(POSTRES_TEST_DATA "/") + name;
   std::ifstream in(path);
   EXPECT_TRUE(in) << "cannot read " << path;
   Texts texts;

@@ -25,6 +25,7 @@
 #include "kernel/winbase.h"
 #include "odma/odmastore.h"
 #include "postoffice/mailmessage.h"
+#include "testsupport/tempdesktop.h"
 #include "user/winuser.h"
 // The X server of the test that shows a question on a screen. Xlib names a
 // type Status with a macro, which would rename the post office's.
@@ -223,7 +224,7 @@ class DesktopDriveTest : public TaskrunRoad {
     ctl({"shot", dialog, shot});
     auto picture = vlm::gdi::Image::readPng(shot);
     if (!picture) return -1;
-    std::string golden = std::string(VLM_E2E_PICTURES_DIR "/") + name;
+    std::string golden = vlm::test::sourcePath(VLM_E2E_PICTURES_DIR "/") + name;
     const char* update = std::getenv("VLM_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") picture->writePng(golden);
     auto expected = vlm::gdi::Image::readPng(golden);

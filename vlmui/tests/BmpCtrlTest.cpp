@@ -7,6 +7,7 @@
 
 #include "KitTestSupport.h"
 #include "Pictures.h"
+#include "testsupport/tempdesktop.h"
 #include "vlmui/KvBmpCtrl.h"
 #include "xeglobal/KvRegData.h"
 
@@ -33,7 +34,7 @@ class BmpCtrlTest : public KitTest {
     KitTest::TearDown();
   }
   static void copyPicture(const std::string& dir, const char* name) {
-    fs::copy_file(VLM_PICTURES_DIR "/picture.bmp", dir + "/" + name);
+    fs::copy_file(vlm::test::sourcePath(VLM_PICTURES_DIR "/picture.bmp"), dir + "/" + name);
   }
   CSize windowSize(CWnd& wnd) {
     CRect r;

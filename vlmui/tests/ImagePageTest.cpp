@@ -14,6 +14,7 @@
 #include "canvas/KvUIWflStep.h"
 #include "commdlg/dlgs.h"
 #include "help/helplog.h"
+#include "testsupport/tempdesktop.h"
 #include "user/msgboxlog.h"
 #include "vlmui/KvStepPropImagePage.h"
 #include "vlmui/KvWinApp.h"
@@ -59,7 +60,7 @@ class ImagePageTest : public KitTest {
     KvRegData().setRegItem("Velmora1.0\\Path\\Bmp", "C:\\Velmora\\Bmp");
     for (const char* dir : {"/Velmora/Bmp", "/Pics"}) fs::create_directories(desktop_->driveC() + dir);
     for (const char* file : {"/Velmora/Bmp/other.bmp", "/Velmora/Bmp/user.bmp", "/Pics/Start.bmp"})
-      fs::copy_file(VLM_PICTURES_DIR "/picture.bmp", desktop_->driveC() + file);
+      fs::copy_file(vlm::test::sourcePath(VLM_PICTURES_DIR "/picture.bmp"), desktop_->driveC() + file);
     CString name = "Budget", org = "Olga", address = "olga@x";
     m_root.reset(KvAuthorControl().createTaskway(name, KvRoot::OWNER_LOCAL_STORE, org, address, KvRoot::TYPE_NEW));
     m_step = m_root->newUserStepData("Check", KvStepData::ORDINARY_STEP);
@@ -231,7 +232,7 @@ TEST_F(ImagePageTest, AChangedPathNamingNoFileIsSaidSoOnItsOwnTab) {
   EXPECT_EQ(m_app.m_marks, marks);
 
   // A file of that name appears: OK takes it.
-  fs::copy_file(VLM_PICTURES_DIR "/picture.bmp", desktop_->driveC() + "/Pics/gone.bmp");
+  fs::copy_file(vlm::test::sourcePath(VLM_PICTURES_DIR "/picture.bmp"), desktop_->driveC() + "/Pics/gone.bmp");
   h.sheet.SendMessage(WM_COMMAND, IDOK, 0);
   EXPECT_FALSE(h.sheet.IsWindowVisible());
   EXPECT_EQ(m_step->getBmpDir(), "c:\\pics\\");

@@ -10,6 +10,7 @@
 #include "KitTestSupport.h"
 #include "Pictures.h"
 #include "commdlg/dlgs.h"
+#include "testsupport/tempdesktop.h"
 #include "user/msgboxlog.h"
 #include "vlmui/KvContextHelp.h"
 #include "vlmui/KvPicFileDlg.h"
@@ -31,8 +32,8 @@ class PicFileDlgTest : public KitTest {
     fs::create_directories(desktop_->driveC() + "/Velmora/Bmp");
     fs::create_directories(desktop_->driveC() + "/Pics");
     fs::create_directories(desktop_->driveC() + "/More");
-    fs::copy_file(VLM_PICTURES_DIR "/picture.bmp", desktop_->driveC() + "/Pics/start.bmp");
-    fs::copy_file(VLM_PICTURES_DIR "/picture.bmp", desktop_->driveC() + "/More/other.bmp");
+    fs::copy_file(vlm::test::sourcePath(VLM_PICTURES_DIR "/picture.bmp"), desktop_->driveC() + "/Pics/start.bmp");
+    fs::copy_file(vlm::test::sourcePath(VLM_PICTURES_DIR "/picture.bmp"), desktop_->driveC() + "/More/other.bmp");
     std::ofstream(desktop_->driveC() + "/More/notes.bmp") << "not a bitmap at all";
   }
   // Runs the chooser modally with the script (given the chooser once its

@@ -135,7 +135,7 @@ TEST_F(StepGroupTest, PayloadBytesAreTheGoldenOnesAndReadBack) {
   EXPECT_EQ(outlinesOf(group), "50,-50,83,-83 40,-87,93,-103; 50,-300,83,-333 45,-337,88,-353;");
   Bytes bytes = store(group);
 
-  const std::string golden = VLM_CANVAS_DATA_DIR "/copied-steps.bin";
+  const std::string golden = vlm::test::sourcePath(VLM_CANVAS_DATA_DIR "/copied-steps.bin");
   if (std::getenv("VLM_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary).write(
       reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   std::ifstream in(golden, std::ios::binary);

@@ -20,6 +20,7 @@
 #include "DrafterSheets.h"
 #include "Pictures.h"
 #include "support/xelanguage.h"
+#include "testsupport/tempdesktop.h"
 #include "xebase/foundation/KvDbFile.h"
 #include "xebase/model/KvAgentInfo.h"
 #include "xebase/model/KvAgentItem.h"
@@ -303,7 +304,7 @@ TEST_F(DrafterSheetsDriveTest, AStepsSheetFilledOnItsTabsStoresExactlyThatInTheS
   agent.setExecutable("C:\\TOOLS\\MAIL.EXE");
   KvDbFile::saveObject(&agent, vlm::windowsPath(agents + "/agt00001.shr").c_str());
   std::string picture = dir_ + "/ann.bmp";
-  std::filesystem::copy_file(VLM_KIT_PICTURE, picture);
+  std::filesystem::copy_file(vlm::test::sourcePath(VLM_KIT_PICTURE), picture);
 
   std::string path = saved("filled.wf");
   HWND frame = start({"-s", path}, "filled.wf - " + kAuthor);

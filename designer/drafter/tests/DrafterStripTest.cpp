@@ -23,6 +23,7 @@
 #include "strip/KvAddressBookFile.h"
 #include "strip/KvAddressItemArray.h"
 #include "strip/KvUIAddressList.h"
+#include "testsupport/tempdesktop.h"
 #include "user/msgboxlog.h"
 #include "user/vlmdrive.h"
 #include "support/xelanguage.h"
@@ -289,7 +290,7 @@ TEST_F(DrafterStripTest, EntriesDraggedTogetherBecomeOneUserStepEachAndTheNewUse
 TEST_F(DrafterStripTest, ANewEntryWithARolePictureAndAgentTakesItsPlaceAndDropsAsSuchAStep) {
   prepareBook({"Ann", "Zed"});
   std::filesystem::create_directories(dir_ + "/bmp");
-  std::filesystem::copy_file(VLM_SAMPLE_BITMAP, dir_ + "/bmp/face.bmp");
+  std::filesystem::copy_file(vlm::test::sourcePath(VLM_SAMPLE_BITMAP), dir_ + "/bmp/face.bmp");
   const std::string path = vlm::windowsPath(flows_ + "/entry.wf");
   std::filesystem::create_directories(dir_ + "/roles");
   std::filesystem::create_directories(dir_ + "/agents");

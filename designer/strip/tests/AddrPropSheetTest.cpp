@@ -23,6 +23,7 @@
 #include "strip/KvUIAddrItem.h"
 #include "strip/KvUIAddrView.h"
 #include "strip/KvUIAddressList.h"
+#include "testsupport/tempdesktop.h"
 #include "user/msgboxlog.h"
 #include "vlmui/KvAddressBase.h"
 #include "vlmui/KvContextHelp.h"
@@ -218,7 +219,7 @@ TEST_F(AddrPropSheetTest, CancelLeavesTheEntryAndOkWithoutParticipantsKeepsTheSh
 }
 
 TEST_F(AddrPropSheetTest, APictureChosenOnTheImageTabGoesIntoTheEntryAndTheGeneralTabShowsIt) {
-  std::filesystem::copy_file(VLM_SAMPLE_BITMAP, dir_ + "/bmp/face.bmp");
+  std::filesystem::copy_file(vlm::test::sourcePath(VLM_SAMPLE_BITMAP), dir_ + "/bmp/face.bmp");
   KvUIAddrItem* dave = entry("Dave");
   KvAddrGenPropPage& page = open(dave);
   EXPECT_EQ(page.getPicture().getFileName(), "");

@@ -17,6 +17,7 @@
 #include "strip/KvAddressBookFile.h"
 #include "strip/KvAddressItemArray.h"
 #include "strip/stripres.h"
+#include "testsupport/tempdesktop.h"
 #include "xebase/foundation/KvDatabaseDir.h"
 #include "xebase/model/KvEMailUserInfo.h"
 #include "xebase/model/KvRoleInfo.h"
@@ -32,7 +33,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string golden(const char* name) { return readFile(std::string(VLM_STRIP_DATA_DIR) + "/" + name); }
+std::string golden(const char* name) { return readFile(vlm::test::sourcePath(VLM_STRIP_DATA_DIR "/") + name); }
 
 std::vector<std::string> labelsOf(const KvAddressItemArray& book) {
   std::vector<std::string> labels;

@@ -8,6 +8,7 @@
 
 #include "ArchiveTest.h"
 #include "TestClasses.h"
+#include "testsupport/tempdesktop.h"
 
 using namespace afxtest;
 
@@ -161,7 +162,7 @@ TEST(RuntimeClasses, FoundByNameAcrossLibraries) {
 // when it unloads.
 TEST(RuntimeClasses, RegistrationFollowsLibraryLifetime) {
   ASSERT_EQ(CRuntimeClass::FromName("TestPluginObject"), nullptr);
-  void* h = dlopen(VLM_AFX_TEST_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  void* h = dlopen(vlm::test::buildPath("tests/afx_test_plugin.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(h, nullptr) << dlerror();
   CRuntimeClass* pClass = CRuntimeClass::FromName("TestPluginObject");
   ASSERT_NE(pClass, nullptr);

@@ -23,8 +23,8 @@ CString Load(UINT nID) {
 class ModuleChainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_hOne = LoadLibraryA(VLM_AFX_TEST_LIBONE);
-    m_hTwo = LoadLibraryA(VLM_AFX_TEST_LIBTWO);
+    m_hOne = LoadLibraryA((vlm::test::binDir() + "/afxtestlibone.so").c_str());
+    m_hTwo = LoadLibraryA((vlm::test::binDir() + "/afxtestlibtwo.so").c_str());
     ASSERT_NE(m_hOne, nullptr);
     ASSERT_NE(m_hTwo, nullptr);
   }

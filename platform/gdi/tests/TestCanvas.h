@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gdi/devicetarget.h"
+#include "testsupport/tempdesktop.h"
 
 namespace vlm::gdi::test {
 
@@ -31,7 +32,7 @@ class TestCanvas {
 };
 
 // The golden picture's path in the source tree.
-inline std::string goldenPath(const std::string& name) { return std::string(VLM_GDI_TEST_DATA "/") + name; }
+inline std::string goldenPath(const std::string& name) { return vlm::test::sourcePath(VLM_GDI_TEST_DATA "/") + name; }
 
 // Differing pixels between the image and the golden PNG (-1 when the
 // golden file cannot be read or its size differs). With

@@ -174,7 +174,7 @@ TEST_F(Compiler, KeywordsIgnoreCaseAndNamesAreUpperCase) {
         "\"quoted\" rcdata { 1 }\n");
   CompileOptions options;
   options.script = dir_.path() + "/s.rc";
-  options.includeDirs = {std::string(VLM_RESOURCES_TEST_DATA) + "/../../.."};
+  options.includeDirs = {vlm::test::sourcePath(VLM_RESOURCES_TEST_DATA "/../../..")};
   SourceFiles files;
   CompileResult r = compileScript(options, files);
   ASSERT_EQ(r.resources.size(), 2u);

@@ -23,7 +23,7 @@ namespace {
 using namespace vlm::res;
 
 std::vector<uint8_t> dataFile(const std::string& name) {
-  std::ifstream in(std::string(VLM_RESOURCES_TEST_DATA) + "/" + name, std::ios::binary);
+  std::ifstream in(vlm::test::sourcePath(VLM_RESOURCES_TEST_DATA "/") + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 

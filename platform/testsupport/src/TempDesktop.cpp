@@ -70,6 +70,11 @@ std::string binDir() {
   return path.substr(0, path.find_last_of('/')) + "/bin";
 }
 
+std::string buildPath(const std::string& relative) {
+  std::string bin = binDir();
+  return bin.substr(0, bin.find_last_of('/') + 1) + relative;
+}
+
 std::string readFile(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
   std::stringstream text;

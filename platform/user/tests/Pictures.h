@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gdi/devicetarget.h"
+#include "testsupport/tempdesktop.h"
 #include "user/vlmdrive.h"
 
 #ifndef VLM_PICTURES_DIR
@@ -25,7 +26,7 @@ inline std::shared_ptr<vlm::gdi::Image> pictureOf(HWND hwnd) {
 inline int differencesFromGolden(HWND hwnd, const std::string& name) {
   auto picture = pictureOf(hwnd);
   if (!picture) return -1;
-  std::string path = std::string(VLM_PICTURES_DIR "/") + name;
+  std::string path = vlm::test::sourcePath(VLM_PICTURES_DIR "/") + name;
   const char* update = std::getenv("VLM_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") picture->writePng(path);
   auto golden = vlm::gdi::Image::readPng(path);

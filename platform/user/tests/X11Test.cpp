@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "X11Fixture.h"
+#include "testsupport/tempdesktop.h"
 #include "user/msgboxlog.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(X11Test, TheLoEnglishDrawingOnTheScreenIsItsGoldenPicture) {
   EXPECT_EQ(differencesOnceDrawn(top), 0);
 
   // The client area of that picture (so of the X server's) is the golden file.
-  auto golden = vlm::gdi::Image::readPng(VLM_GDI_TEST_DATA "/loenglish_pens.png");
+  auto golden = vlm::gdi::Image::readPng(vlm::test::sourcePath(VLM_GDI_TEST_DATA "/loenglish_pens.png"));
   ASSERT_TRUE(golden);
   auto png = vlm::user::drive::shot(top);
   ASSERT_TRUE(png);
