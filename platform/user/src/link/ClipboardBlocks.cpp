@@ -1,11 +1,13 @@
 #include "link/ClipboardBlocks.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
 #include <random>
 
 #include "link/DesktopDir.h"
@@ -23,7 +25,22 @@ bool namedLike(const std::string& name, const char* prefix, const char* allowed)
 bool isIncoming(const std::string& name) { return namedLike(name, "in-", "0123456789abcdef"); }
 bool isStored(const std::string& name) { return namedLike(name, "s-", "0123456789"); }
 
-std::string pathOf(const std::string& name) { return clipboardBlockDir() + "/" + name; }
+// The directory as last made, for the desktop it was made for: a block is
+// written, taken over, read and removed several times a transfer, and the
+// desktop's directories need not be looked at each time.
+std::string knownBlockDir(bool again = false) {
+  static std::mutex mu;
+  static std::string lastDesktop, lastDir;
+  std::string desktop = desktopDir();
+  std::lock_guard lock(mu);
+  if (again || desktop != lastDesktop || lastDir.empty()) {
+    lastDir = clipboardBlockDir();
+    lastDesktop = desktop;
+  }
+  return lastDir;
+}
+
+std::string pathOf(const std::string& name) { return knownBlockDir() + "/" + name; }
 
 }  // namespace
 
@@ -38,7 +55,13 @@ std::optional<std::string> writeClipboardBlock(const void* bytes, size_t size) {
   char name[32];
   std::snprintf(name, sizeof name, "in-%016llx", static_cast<unsigned long long>(random()));
   std::string path = pathOf(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kCreate, 0600);
+  if (fd < 0 && errno == ENOENT) {
+    // The directory went since it was made: made again.
+    path = knownBlockDir(true) + "/" + name;
+    fd = ::open(path.c_str(), kCreate, 0600);
+  }
   if (fd < 0) return std::nullopt;
   const char* p = static_cast<const char*>(bytes);
   size_t left = size;
