@@ -1,9 +1,12 @@
 // A 1 MB payload put on the clipboard by this process and read whole by
-// another (the clipboard test helper, told over its standard input), against
-// 1 MB written by this process into a Unix socket pair and read whole by a
-// child, which answers one byte. The two are measured in turn, each round
-// one of each; the counters are their medians and the ratio of the
-// medians ("x_socket").
+// another, against 1 MB written by this process into a Unix socket pair and
+// read whole by another. The two peers do the same around the transfer:
+// each is a child of this program that waits in a blocking read on its main
+// thread, takes the bytes into a new block of its own, and answers one line
+// or byte. The clipboard's side also puts the bytes into a global block
+// first, as every program that sets a format must. The two are measured in
+// turn, each round one of each (which goes first alternates); the counters
+// are their medians and the ratio of the medians ("x_socket").
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -12,7 +15,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,15 +29,38 @@ namespace {
 
 constexpr size_t kPayload = 1u << 20;
 
-std::string binDir() {
-  if (const char* d = std::getenv("VLM_BIN_DIR")) return d;
+constexpr char kFormatName[] = "Velmora1.0";
+constexpr char kReader[] = "--clipboard-reader";
+
+std::string selfPath() {
   char self[4096];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string path(self, n > 0 ? static_cast<size_t>(n) : 0);
-  return path.substr(0, path.rfind('/')) + "/../bin";
+  return std::string(self, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-// A child that reads kPayload bytes from a socket pair and answers a byte.
+// The reading peer: for each line on its standard input, reads the format
+// whole (as a program's paste does: registers its name, opens, reads, closes)
+// and answers "SIZE <bytes>" or "NONE".
+int readClipboard() {
+  std::string line;
+  while (std::getline(std::cin, line) && line == "read") {
+    UINT format = RegisterClipboardFormatA(kFormatName);
+    SIZE_T size = 0;
+    bool read = false;
+    if (OpenClipboard(nullptr)) {
+      HANDLE h = GetClipboardData(format);
+      read = h != nullptr;
+      size = read ? GlobalSize(h) : 0;
+      CloseClipboard();
+    }
+    std::printf(read ? "SIZE %zu\n" : "NONE\n", static_cast<size_t>(size));
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+// A child that reads kPayload bytes from a socket pair into a new block
+// and answers a byte.
 class SinkPeer {
  public:
   SinkPeer() {
@@ -39,11 +68,11 @@ class SinkPeer {
     child_ = ::fork();
     if (child_ == 0) {
       ::close(sv_[0]);
-      std::vector<char> buf(kPayload);
       for (;;) {
+        std::unique_ptr<char[]> block(new char[kPayload]);
         size_t got = 0;
         while (got < kPayload) {
-          ssize_t n = ::read(sv_[1], buf.data() + got, kPayload - got);
+          ssize_t n = ::read(sv_[1], block.get() + got, kPayload - got);
           if (n <= 0) ::_exit(0);
           got += static_cast<size_t>(n);
         }
@@ -85,41 +114,45 @@ void BM_ClipboardPayloadBetweenProcesses(benchmark::State& state) {
   ::setenv("VELMORA_DESKTOP_IDLE_MS", "5000", 1);
   vlm::test::TempDesktop desktop;
   HWND window = CreateWindowA("Static", "bench", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  UINT format = RegisterClipboardFormatA("Velmora1.0");
-  vlm::test::ChildProcess reader({binDir() + "/clipboard_test_helper"});
-  std::string line;
-  if (!reader.readLine(line)) {
-    state.SkipWithError("no reader");
-    return;
-  }
+  UINT format = RegisterClipboardFormatA(kFormatName);
+  vlm::test::ChildProcess reader({selfPath(), kReader});
   SinkPeer sink;
   std::string payload(kPayload, '\0');
   for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 31);
   const std::string expected = "SIZE " + std::to_string(kPayload);
-  std::vector<double> clipboardMs, socketMs;
-  for (auto _ : state) {
-    // A new setting each round, so the reader carries the bytes every time.
-    payload[0] = static_cast<char>(payload[0] + 1);
-    auto start = std::chrono::steady_clock::now();
+  std::string line;
+  auto viaClipboard = [&] {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, payload.size());
     std::memcpy(GlobalLock(h), payload.data(), payload.size());
     GlobalUnlock(h);
     bool ok = OpenClipboard(window) && EmptyClipboard() && SetClipboardData(format, h);
     CloseClipboard();
-    ok = ok && reader.writeLine("size Velmora1.0") && reader.readLine(line) && line == expected;
-    double clipboard = msSince(start);
-    start = std::chrono::steady_clock::now();
-    ok = ok && sink.send(payload);
-    double socket = msSince(start);
+    return ok && reader.writeLine("read") && reader.readLine(line) && line == expected;
+  };
+  auto timed = [](auto&& transfer, std::vector<double>& into) {
+    auto start = std::chrono::steady_clock::now();
+    bool ok = transfer();
+    into.push_back(msSince(start));
+    return ok;
+  };
+  std::vector<double> clipboardMs, socketMs;
+  bool clipboardFirst = true;
+  for (auto _ : state) {
+    // A new setting each round, so the reader carries the bytes every time.
+    payload[0] = static_cast<char>(payload[0] + 1);
+    bool ok;
+    if (clipboardFirst)
+      ok = timed(viaClipboard, clipboardMs) && timed([&] { return sink.send(payload); }, socketMs);
+    else
+      ok = timed([&] { return sink.send(payload); }, socketMs) && timed(viaClipboard, clipboardMs);
+    clipboardFirst = !clipboardFirst;
     if (!ok) {
       state.SkipWithError("a transfer failed");
       break;
     }
-    clipboardMs.push_back(clipboard);
-    socketMs.push_back(socket);
-    state.SetIterationTime(clipboard / 1000.0);
+    state.SetIterationTime(clipboardMs.back() / 1000.0);
   }
-  reader.writeLine("exit");
+  reader.closeInput();
   reader.wait();
   DestroyWindow(window);
   double c = median(clipboardMs), s = median(socketMs);
@@ -128,8 +161,15 @@ void BM_ClipboardPayloadBetweenProcesses(benchmark::State& state) {
   state.counters["x_socket"] = s > 0 ? c / s : 0;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPayload));
 }
-BENCHMARK(BM_ClipboardPayloadBetweenProcesses)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipboardPayloadBetweenProcesses)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], kReader) == 0) return readClipboard();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
