@@ -9,16 +9,22 @@
 // Completing: CompleteWorkflow called by a client in another process (the
 // call alone, from the request to its answer) against the store's
 // completeTaskway called directly in this process, on bob's new item of each
-// iteration, in turn.
+// iteration, in turn. Both complete an item alike (the first response, kept
+// in the store as CompleteWorkflow keeps it), and each completes its own item
+// only: the kept items are not routed again.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
 
-#include "../tests/e2e/CompleteItems.h"
+#include "afx/afx.h"
 #include "road/Road.h"
 #include "user/winuser.h"
+#include "xebase/model/KvRuntimeRoot.h"
+#include "xebase/model/KvSnapShot.h"
+#include "xebase/model/KvTwayRecordSet.h"
+#include "xebase/store/KvRuntimeControl.h"
 
 namespace {
 
@@ -137,6 +143,30 @@ std::string nextItem(ItemOnBob& item, const std::string& file) {
   return at == std::string::npos ? "" : output.substr(at + 4, output.find('\n', at) - at - 4);
 }
 
+// The store's open work item completed in this process as CompleteWorkflow
+// completes it: the first response chosen, the step done, the item kept in
+// the store; seconds of completeTaskway, or a negative time when there is
+// no open item or its completion failed. The items the client and this
+// process completed stay (kept) and are not touched again.
+double completeHere() {
+  KvRuntimeControl control;
+  KvTwayRecordSet set;
+  control.getAllTaskwayObjects(set);
+  while (std::unique_ptr<KvRuntimeRoot> item{set.getNext()}) {
+    KvSnapShot* snapshot = item->getCurSnapShot();
+    if (!snapshot || snapshot->getState() != KvSnapShot::OPEN) continue;
+    snapshot->setResponse("approve");
+    snapshot->setState(KvSnapShot::COMPLETED);
+    snapshot->setDoneTime(CTime::GetCurrentTime());
+    item->keepInDatabase(TRUE);
+    auto begin = Clock::now();
+    bool done = control.completeTaskway(*item) != 0;
+    double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    return done ? seconds : -1;
+  }
+  return -1;
+}
+
 void CompleteWorkflowAgainstCompleteTaskway(benchmark::State& state) {
   ItemOnBob item(2);
   if (!item.road.failure.empty()) {
@@ -163,14 +193,8 @@ void CompleteWorkflowAgainstCompleteTaskway(benchmark::State& state) {
     double across = std::chrono::duration<double>(Clock::now() - begin).count();
     client.wait(std::chrono::seconds(60));
     // Directly: the store completes the next item in this process.
-    key = nextItem(item, file);
-    Clock::time_point start;
-    double here = 0;
-    int failed = key.empty() ? 1 : completeItems("approve", [&](KvRuntimeRoot&) {
-      start = Clock::now();
-      return std::function<void(bool)>([&](bool) { here = std::chrono::duration<double>(Clock::now() - start).count(); });
-    });
-    if (!completed || failed) {
+    double here = nextItem(item, file).empty() ? -1 : completeHere();
+    if (!completed || here < 0) {
       state.SkipWithError(completed ? "the direct completion failed" : ("the client answered " + line).c_str());
       break;
     }
