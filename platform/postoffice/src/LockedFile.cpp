@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "kernel/winbase.h"
@@ -37,10 +38,16 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string readSmallFile(const std::string& path, size_t limit) {
+  // Read in pieces: the files are a few lines, and a buffer of the whole
+  // limit cleared on every read (each mail sent reads the receive folders)
+  // cost more than the read.
   std::ifstream in(path, std::ios::binary);
-  std::string bytes(limit, '\0');
-  in.read(bytes.data(), std::streamsize(limit));
-  bytes.resize(size_t(in.gcount()));
+  std::string bytes;
+  char piece[4096];
+  while (in && bytes.size() < limit) {
+    in.read(piece, std::streamsize(std::min(sizeof piece, limit - bytes.size())));
+    bytes.append(piece, size_t(in.gcount()));
+  }
   return bytes;
 }
 

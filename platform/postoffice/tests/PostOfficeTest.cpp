@@ -4,6 +4,7 @@
 #include "../src/MaildirName.h"
 #include "PoTest.h"
 #include "kernel/faults.h"
+#include "postoffice/lockedfile.h"
 
 namespace fs = std::filesystem;
 using vlm::po::MailUser;
@@ -166,6 +167,29 @@ TEST_F(PoTest, LeftoversOfDeadWritersAreCleanedFromTmp) {
   EXPECT_FALSE(fs::exists(old));
   EXPECT_TRUE(fs::exists(fresh));
   EXPECT_TRUE(box.list().empty()) << "tmp/ is never part of the mailbox";
+}
+
+TEST_F(PoTest, SmallFilesAreReadWholeUpToTheirLimit) {
+  std::string bytes(10000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + i % 26);
+  std::string path = dir_.path() + "/small";
+  vlm::test::writeFile(path, bytes);
+  vlm::test::writeFile(dir_.path() + "/empty", "");
+  struct Case {
+    std::string file;
+    size_t limit;
+    std::string expected;
+  } cases[] = {
+      {path, 1 << 20, bytes},                   // several pieces, all of it
+      {path, 10000, bytes},                     // exactly the limit
+      {path, 5000, bytes.substr(0, 5000)},      // cut inside a piece
+      {path, 8192, bytes.substr(0, 8192)},      // cut at a piece's end
+      {path, 0, ""},
+      {dir_.path() + "/empty", 512, ""},
+      {dir_.path() + "/missing", 512, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(vlm::po::readSmallFile(c.file, c.limit), c.expected) << c.file << " limit " << c.limit;
 }
 
 }  // namespace
