@@ -11,8 +11,10 @@
 // completeTaskway called directly in this process, on bob's new item of each
 // iteration, in turn. Both complete an item alike (the first response, kept
 // in the store as CompleteWorkflow keeps it), and each completes its own item
-// only: the kept items are not routed again.
+// only: the kept items are not routed again. Pending writes are flushed
+// before each timed call, so neither pays for the programs run before it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -159,6 +161,7 @@ double completeHere() {
     snapshot->setState(KvSnapShot::COMPLETED);
     snapshot->setDoneTime(CTime::GetCurrentTime());
     item->keepInDatabase(TRUE);
+    ::sync();
     auto begin = Clock::now();
     bool done = control.completeTaskway(*item) != 0;
     double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -187,6 +190,7 @@ void CompleteWorkflowAgainstCompleteTaskway(benchmark::State& state) {
         {"VELMORA_DESKTOP=" + item.road.bob});
     std::string line;
     while (client.readLine(line, std::chrono::seconds(60)) && line != "PAUSED") {}
+    ::sync();
     auto begin = Clock::now();
     client.writeLine("");
     bool completed = client.readLine(line, std::chrono::seconds(60)) && line == "COMPLETE 1";
