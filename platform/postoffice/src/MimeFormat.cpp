@@ -242,9 +242,31 @@ bool fields(GMimeMessage* m, const std::string& domain, MailMessage& message, st
   return true;
 }
 
+// A parse that stops where the parts nest deeper than the parser follows
+// (about a thousand levels, where no real message goes): the parser would
+// go on scanning the rest against every boundary still open, a time that
+// grows with the square of the depth. The stream is cut where the parser
+// tells, so it reaches its end at once: the message keeps its envelope and
+// the parts within reach, and what lies beyond is not read.
+struct NestingGuard {
+  GMimeStream* stream;
+  bool tooDeep = false;
+  static void warned(gint64, GMimeParserWarning warning, const gchar*, gpointer data) {
+    auto* guard = static_cast<NestingGuard*>(data);
+    if (warning != GMIME_CRIT_NESTING_OVERFLOW || guard->tooDeep) return;
+    guard->tooDeep = true;
+    GMimeStream* s = guard->stream;
+    g_mime_stream_set_bounds(s, s->bound_start, g_mime_stream_tell(s));
+  }
+};
+
 GMimeMessage* parse(GMimeStream* stream, std::string& why) {
+  NestingGuard guard{stream, false};
+  GMimeParserOptions* options = g_mime_parser_options_new();
+  g_mime_parser_options_set_warning_callback(options, &NestingGuard::warned, &guard);
   Ref<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
-  GMimeMessage* m = g_mime_parser_construct_message(parser.p, nullptr);
+  GMimeMessage* m = g_mime_parser_construct_message(parser.p, options);
+  g_mime_parser_options_free(options);
   if (!m) why = "not a MIME message";
   return m;
 }

@@ -2,6 +2,12 @@
 // what is not mail of this form is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
 #include "postoffice/mailmessage.h"
 
 using vlm::po::MailMessage;
@@ -127,6 +133,66 @@ TEST(MimeFormat, WhatIsNotMailIsRefused) {
   std::string why;
   EXPECT_TRUE(vlm::po::readMime("From: someone@example.org\n\nplain mail of another program\n", m, why)) << why;
   EXPECT_EQ("plain mail of another program\n", m.body);
+}
+
+// A message of `depth` multiparts, each inside the one before with a new
+// boundary, none closed; the innermost holds a file.
+std::string nested(int depth) {
+  std::string m = "From: alice@velmora.local\r\nMIME-Version: 1.0\r\n"
+                  "Content-Type: multipart/mixed; boundary=\"b0\"\r\n\r\n";
+  for (int i = 0; i < depth; ++i)
+    m += "--b" + std::to_string(i) + "\r\nContent-Type: multipart/mixed; boundary=\"b" + std::to_string(i + 1) +
+         "\"\r\n\r\n";
+  return m + "--b" + std::to_string(depth) +
+         "\r\nContent-Type: application/octet-stream; name=\"deep.wfl\"\r\n"
+         "Content-Disposition: attachment; filename=\"deep.wfl\"\r\n\r\ninside\r\n";
+}
+
+TEST(MimeFormat, PartsNestedBeyondReachAreLeftUnreadInTheTimeOfAShallowMessage) {
+  char dir[] = "/tmp/vlm-mime-nesting-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  std::string path = std::string(dir) + "/message";
+  // Within reach the file is found; beyond it the envelope still reads, so
+  // the message can be refused for what it lacks.
+  struct {
+    int depth;
+    bool fileFound;
+  } cases[] = {{100, true}, {2000, false}, {50000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    std::string bytes = nested(c.depth);
+    MailMessage m;
+    std::string why;
+    ASSERT_TRUE(vlm::po::readMime(bytes, m, why)) << why;
+    EXPECT_EQ("alice@velmora.local", m.from.address);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    vlm::po::MimeFile file;
+    ASSERT_TRUE(file.open(path, why)) << why;
+    EXPECT_EQ(m.attachments.size(), file.message().attachments.size());
+    ASSERT_EQ(c.fileFound ? 1u : 0u, m.attachments.size());
+    if (c.fileFound) {
+      EXPECT_EQ("deep.wfl", m.attachments[0].name);
+      EXPECT_EQ("inside", m.attachments[0].bytes.substr(0, 6));
+    }
+  }
+  std::remove(path.c_str());
+  rmdir(dir);
+
+  // The reader stops where the nesting goes out of reach: 50,000 levels cost
+  // about what 2,000 do, where following them all cost some fifty times more.
+  auto fastest = [](const std::string& bytes) {
+    auto best = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+      MailMessage m;
+      std::string why;
+      auto start = std::chrono::steady_clock::now();
+      vlm::po::readMime(bytes, m, why);
+      best = std::min(best, std::chrono::steady_clock::now() - start);
+    }
+    return std::chrono::duration<double>(best).count();
+  };
+  double shallow = fastest(nested(2000)), deep = fastest(nested(50000));
+  EXPECT_LT(deep, 8 * shallow) << deep << " s against " << shallow << " s";
 }
 
 }  // namespace
