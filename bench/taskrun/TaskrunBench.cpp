@@ -20,13 +20,9 @@
 #include <memory>
 #include <thread>
 
-#include "afx/afx.h"
+#include "../tests/e2e/CompleteItems.h"
 #include "road/Road.h"
 #include "user/winuser.h"
-#include "xebase/model/KvRuntimeRoot.h"
-#include "xebase/model/KvSnapShot.h"
-#include "xebase/model/KvTwayRecordSet.h"
-#include "xebase/store/KvRuntimeControl.h"
 
 namespace {
 
@@ -151,23 +147,18 @@ std::string nextItem(ItemOnBob& item, const std::string& file) {
 // no open item or its completion failed. The items the client and this
 // process completed stay (kept) and are not touched again.
 double completeHere() {
-  KvRuntimeControl control;
-  KvTwayRecordSet set;
-  control.getAllTaskwayObjects(set);
-  while (std::unique_ptr<KvRuntimeRoot> item{set.getNext()}) {
-    KvSnapShot* snapshot = item->getCurSnapShot();
-    if (!snapshot || snapshot->getState() != KvSnapShot::OPEN) continue;
-    snapshot->setResponse("approve");
-    snapshot->setState(KvSnapShot::COMPLETED);
-    snapshot->setDoneTime(CTime::GetCurrentTime());
-    item->keepInDatabase(TRUE);
-    ::sync();
-    auto begin = Clock::now();
-    bool done = control.completeTaskway(*item) != 0;
-    double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    return done ? seconds : -1;
-  }
-  return -1;
+  std::unique_ptr<KvRuntimeRoot> item = firstOpenItem();
+  if (!item) return -1;
+  KvSnapShot* snapshot = item->getCurSnapShot();
+  snapshot->setResponse("approve");
+  snapshot->setState(KvSnapShot::COMPLETED);
+  snapshot->setDoneTime(CTime::GetCurrentTime());
+  item->keepInDatabase(TRUE);
+  ::sync();
+  auto begin = Clock::now();
+  bool done = KvRuntimeControl().completeTaskway(*item) != 0;
+  double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  return done ? seconds : -1;
 }
 
 void CompleteWorkflowAgainstCompleteTaskway(benchmark::State& state) {

@@ -1,5 +1,6 @@
-// Completing the work items of this desktop's store as their user does, by
-// the flow driver and the store helper alike.
+// The work items of this desktop's store as their user meets them: the
+// first still open, and every one completed (the flow driver, the store
+// helper, TASKRUN's test client and its benchmark alike).
 #pragma once
 
 #include <functional>
@@ -10,6 +11,18 @@
 #include "xebase/model/KvRuntimeRoot.h"
 #include "xebase/model/KvSnapShot.h"
 #include "xebase/model/KvTwayRecordSet.h"
+
+// The store's first work item whose step is still open (null when none).
+inline std::unique_ptr<KvRuntimeRoot> firstOpenItem() {
+  KvRuntimeControl control;
+  KvTwayRecordSet set;
+  control.getAllTaskwayObjects(set);
+  while (std::unique_ptr<KvRuntimeRoot> item{set.getNext()}) {
+    KvSnapShot* snapshot = item->getCurSnapShot();
+    if (snapshot && snapshot->getState() == KvSnapShot::OPEN) return item;
+  }
+  return nullptr;
+}
 
 // Completes every work item of the store with the response. `tell` (when
 // given) sees each item before its completion and answers what hears

@@ -22,13 +22,10 @@
 #include <memory>
 #include <string>
 
+#include "CompleteItems.h"
 #include "afx/afxdisp.h"
 #include "support/xelanguage.h"
 #include "testsupport/dispatchscript.h"
-#include "xebase/model/KvRuntimeRoot.h"
-#include "xebase/model/KvSnapShot.h"
-#include "xebase/model/KvTwayRecordSet.h"
-#include "xebase/store/KvRuntimeControl.h"
 
 namespace {
 
@@ -36,17 +33,11 @@ using vlm::test::idOf;
 using vlm::test::step;
 
 std::string firstOpenKey() {
-  KvRuntimeControl control;
-  KvTwayRecordSet set;
-  control.getAllTaskwayObjects(set);
-  while (std::unique_ptr<KvRuntimeRoot> item{set.getNext()}) {
-    KvSnapShot* snapshot = item->getCurSnapShot();
-    if (!snapshot || snapshot->getState() != KvSnapShot::OPEN) continue;
-    CString key;
-    item->getKeyString(key);
-    return static_cast<const char*>(key);
-  }
-  return "";
+  std::unique_ptr<KvRuntimeRoot> item = firstOpenItem();
+  if (!item) return "";
+  CString key;
+  item->getKeyString(key);
+  return static_cast<const char*>(key);
 }
 
 }  // namespace
