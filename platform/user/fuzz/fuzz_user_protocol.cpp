@@ -2,13 +2,17 @@
 // by the server itself for four connections (a frame's seq picks one): two
 // of this process, two of other processes. Every request of the protocol
 // reaches the server's own handler; a frame whose seq has its top bit set
-// first makes its connection hang up and a new one take its place. Every
+// first makes its connection hang up and a new one take its place, and one
+// whose next bit is set is served after its sender has hung up (as a
+// process that sends a request and ends does), the connection replaced
+// after it. Every
 // message of the protocol is also decoded from every frame, and of the
 // requests on other processes' windows from a sent message's payload.
 // After each frame the server's tables must still be whole (every window
 // once among its parent's children, every parent a window, no window its
-// own ancestor, every icon of the notification area owned by a window), and
-// every frame it wrote must be one its clients can read.
+// own ancestor, every icon of the notification area owned by a window, the
+// clipboard's records agreeing with each other), and every frame it wrote
+// must be one its clients can read.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -79,6 +83,8 @@ class ServerFuzzHarness {
   void serve(Frame f) {
     int slot = static_cast<int>(f.seq & (kClients - 1));
     if (f.seq & 0x80000000u) hangUp(slot);
+    bool leaving = f.seq & 0x40000000u;
+    if (leaving) ::shutdown(peer_[slot], SHUT_WR);
     if (!f.oversized)
       wire::forOp(ServerRequests{}, f.op, [&]<class M>() {
         if (auto m = decode<M>(f)) {
@@ -88,6 +94,7 @@ class ServerFuzzHarness {
       });
     server_.serveFrame(server_fd_[slot], f);
     check();
+    if (leaving) hangUp(slot);
   }
 
  private:
@@ -105,15 +112,16 @@ class ServerFuzzHarness {
     read_[slot] = FrameBuffer();
     server_.adopt(fds[0], pidOf(slot));
   }
-  // The client closes its end; the server finds it gone when it reads.
+  // The client closes its end; the server finds it gone when it reads (or
+  // has found it so already).
   void hangUp(int slot) {
     ::close(peer_[slot]);
-    server_.serveTurn(server_fd_[slot], true);
+    if (server_.clients_.count(server_fd_[slot])) server_.serveTurn(server_fd_[slot], true);
     if (server_.clients_.count(server_fd_[slot])) __builtin_trap();
     connect(slot);
   }
   void check() {
-    if (!server_.windows_.consistent()) __builtin_trap();
+    if (!server_.windows_.consistent() || !server_.clipboard_.consistent()) __builtin_trap();
     for (const TrayIconInfo& icon : server_.tray_.list(0))
       if (!server_.windows_.get(icon.hwnd) || icon.tip.size() > kMaxTrayTip) __builtin_trap();
     // What the server wrote: whole frames of the protocol.

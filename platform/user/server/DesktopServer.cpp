@@ -304,6 +304,10 @@ bool DesktopServer::queue(int fd, uint32_t seq, std::string frame) {
 void DesktopServer::drop(int fd) {
   auto it = clients_.find(fd);
   if (it == clients_.end()) return;
+  if (it->second.serving) {
+    it->second.leaving = true;
+    return;
+  }
   uint32_t pid = it->second.pid;
   ::close(fd);
   clients_.erase(it);

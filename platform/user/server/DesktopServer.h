@@ -46,6 +46,11 @@ class DesktopServer {
     proto::FrameBuffer in;
     std::string out;
     bool closing = false;  // its end is closed: what it sent is served, then it goes
+    // Handlers of its requests running (one, or more while catching up),
+    // and whether it was found gone meanwhile: it goes once they are done,
+    // so that no handler is left holding a client that is no more.
+    int serving = 0;
+    bool leaving = false;
   };
   struct PendingSend {
     int sender;
@@ -74,6 +79,7 @@ class DesktopServer {
   // window changes come as notices, and the process that learned about a
   // window from it (through a message) must find the window when it asks.
   void catchUp(int except);
+  // Lets a client go (once its requests being served are done).
   void drop(int fd);
   void dropDeadClients();
   // Whether this server is still the one its desktop's clients reach: its

@@ -54,11 +54,16 @@ template <class M> std::optional<M> answerWith(uint32_t status) {
 template <class Req> void DesktopServer::answer(int fd, const Frame& f) {
   Client& c = clients_[fd];
   c.seq = f.seq;
+  // A handler may find its own client gone (its hang-up seen while looking
+  // for dead clients, or while catching up): the client stays until the
+  // handler is done, and goes then, unanswered.
+  ++c.serving;
   std::optional<typename Req::Answer> a;
   if (auto m = decode<Req>(f))
     a = serve(c, *m);
   else
     a = answerWith<typename Req::Answer>(kBadRequest);
+  if (--c.serving == 0 && c.leaving) return drop(fd);
   if constexpr (!std::is_same_v<typename Req::Answer, NoAnswer>)
     if (a && f.seq) reply(fd, f.seq, *a);
 }
