@@ -41,8 +41,12 @@ foreach(lang C CXX)
     # the working directory is left out, so another clone hits. Headers of
     # a fresh clone are all new: their times are not held against them.
     # A precompiled header hides which macros and time macros a unit uses.
+    # The depend mode takes a unit's headers from the compiler's own
+    # dependency file, where the other modes run the preprocessor first: a
+    # cold build on a new machine then costs what it costs without ccache.
     set(CMAKE_${lang}_COMPILER_LAUNCHER
       ${VLM_ENV_PROGRAM}
+      CCACHE_DEPEND=1
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
       CCACHE_NOHASHDIR=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime

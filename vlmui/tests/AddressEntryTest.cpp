@@ -198,7 +198,7 @@ TEST_F(AddressEntryTest, ASingleAddressEntryShowsTheNameAndEscapeClosesTheOwner)
   field().SetWindowText("");
   EXPECT_EQ("A&dd...", std::string(owner.m_entry.getActionLabel()));
   press(VK_TAB);
-  EXPECT_EQ("151", focusId());
+  EXPECT_EQ(std::to_string(IDC_ADD), focusId());
   type("Alice Able");
   press(VK_TAB, true);
   EXPECT_EQ("added 0 Alice Able", takeEvents());

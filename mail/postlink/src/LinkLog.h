@@ -24,6 +24,6 @@ class HjtTimer {
   HjtTimer& operator=(const HjtTimer&) = delete;
 
  private:
-  const char* m_name;
+  [[maybe_unused]] const char* m_name;  // only the trace build writes it
   DWORD m_start;
 };

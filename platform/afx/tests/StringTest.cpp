@@ -20,7 +20,8 @@ TEST(CString, ConstructionAndAssignment) {
   EXPECT_EQ(t, "next");
   s = 'c';
   EXPECT_EQ(s, "c");
-  s = s;  // self-assignment
+  CString& same = s;
+  s = same;  // self-assignment
   EXPECT_EQ(s, "c");
   s += "at";
   s += 's';
