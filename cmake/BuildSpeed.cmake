@@ -7,8 +7,11 @@
 #   configuration. VLM_CCACHE=OFF compiles without it.
 # - The linker: mold when the compiler can use it.
 # - Precompiled headers: the C++ library (and GoogleTest for the tests)
-#   that every translation unit parses, compiled once for each kind of target
-#   and reused by all of that kind (vlm_use_pch). VLM_PCH=OFF goes without.
+#   compiled once for each kind of target and reused by all of that kind
+#   (vlm_use_pch); a test unit compiles in about two thirds of the time.
+#   A precompiled header holds the build directory's paths, so ccache is
+#   given a sum of what it is made of instead (below), and a clone in another
+#   folder still finds every unit in the cache. VLM_PCH=OFF goes without.
 # - Less debug information for the test programs' own code (below).
 
 option(VLM_CCACHE "Compile through ccache when it is installed" ON)
@@ -20,14 +23,12 @@ option(VLM_CCACHE "Compile through ccache when it is installed" ON)
 set(VLM_TEST_COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo>:-g1>)
 # g++ before 13 loses the C++ library's own warning pragmas when its headers
 # come precompiled, so that library code inlined into a unit raises warnings
-# (-Warray-bounds on string appends) that a plain compile never shows: the
-# precompiled headers are used only by compilers that keep them.
+# (-Warray-bounds on string appends) that a plain compile never shows: with
+# such a compiler the precompiled headers stay off whatever is asked.
+option(VLM_PCH "Precompiled headers of the C++ library and GoogleTest" ON)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  set(vlm_pch_default OFF)
-else()
-  set(vlm_pch_default ON)
+  set(VLM_PCH OFF)
 endif()
-option(VLM_PCH "Precompiled headers of the C++ library and GoogleTest" ${vlm_pch_default})
 
 find_program(VLM_CCACHE_PROGRAM ccache)
 find_program(VLM_ENV_PROGRAM env)
@@ -49,6 +50,7 @@ foreach(lang C CXX)
       CCACHE_DEPEND=1
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
       CCACHE_NOHASHDIR=1
+      CCACHE_PCH_EXTSUM=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${VLM_CCACHE_PROGRAM})
   endif()
@@ -75,6 +77,10 @@ if(VLM_PCH)
   # again; the clang fuzz build needs the file without a time stamp to cache it.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp)
+    # A unit names only the header, and the compiler takes the precompiled
+    # form beside it: ccache then sees the header's path, which it takes
+    # relative to the tree's top, and hashes the sum in place of the form.
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
   endif()
   set(holder ${CMAKE_SOURCE_DIR}/cmake/pch/holder.cpp)
   add_library(vlm_pch_library OBJECT EXCLUDE_FROM_ALL ${holder})
@@ -88,6 +94,21 @@ if(VLM_PCH)
   target_link_libraries(vlm_pch_test PRIVATE GTest::gtest GTest::gmock)
   target_compile_options(vlm_pch_test PRIVATE ${VLM_TEST_COMPILE_OPTIONS})
   target_precompile_headers(vlm_pch_test PRIVATE ${VLM_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
+  # Beside each precompiled header its sum (cmake/pch/checksum.cmake), which
+  # ccache hashes in its stead, made before any unit that uses the header.
+  if(CMAKE_GENERATOR STREQUAL "Ninja")
+    foreach(kind library hidden program test)
+      set(pch CMakeFiles/vlm_pch_${kind}.dir/cmake_pch.hxx.pch)
+      add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${pch}.sum
+        COMMAND ${CMAKE_COMMAND} -DNINJA=${CMAKE_MAKE_PROGRAM} -DBUILD=${CMAKE_BINARY_DIR}
+                -DSOURCE=${CMAKE_SOURCE_DIR} -DPCH=${pch}
+                -P ${CMAKE_SOURCE_DIR}/cmake/pch/checksum.cmake
+        DEPENDS ${CMAKE_BINARY_DIR}/${pch} ${CMAKE_SOURCE_DIR}/cmake/pch/checksum.cmake
+        VERBATIM)
+      add_custom_target(vlm_pch_${kind}_sum DEPENDS ${CMAKE_BINARY_DIR}/${pch}.sum)
+      add_dependencies(vlm_pch_${kind}_sum vlm_pch_${kind})
+    endforeach()
+  endif()
 endif()
 
 # vlm_use_pch(<target> library|program|test): the target's C++ units start
@@ -95,6 +116,9 @@ endif()
 function(vlm_use_pch target kind)
   if(VLM_PCH)
     target_precompile_headers(${target} REUSE_FROM vlm_pch_${kind})
+    if(TARGET vlm_pch_${kind}_sum)
+      add_dependencies(${target} vlm_pch_${kind}_sum)
+    endif()
     set_property(GLOBAL APPEND PROPERTY VLM_PCH_USERS ${target})
   endif()
 endfunction()
@@ -110,6 +134,9 @@ function(vlm_pch_hidden_visibility)
     if(options MATCHES "-fvisibility=hidden" AND reuse STREQUAL "vlm_pch_library")
       set_property(TARGET ${t} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM vlm_pch_hidden)
       add_dependencies(${t} vlm_pch_hidden)
+      if(TARGET vlm_pch_hidden_sum)
+        add_dependencies(${t} vlm_pch_hidden_sum)
+      endif()
     endif()
   endforeach()
 endfunction()
