@@ -4,12 +4,21 @@
 // through its dictionaries (one save each), so the large case builds
 // quickly; each iteration then packs a new work item for the desktop's user
 // (not timed) and times its delivery, the way a delivery program hands the
-// attachment to the run-time control.
+// attachment to the run-time control. Beside it the floor the disk sets: one
+// append of the item's bytes made durable with fdatasync in the same
+// directory; and, for 10,000 items, the time as a multiple of 1,000's.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "afx/afx.h"
 #include "kernel/desktop.h"
@@ -102,6 +111,7 @@ void CollateWorkItem(benchmark::State& state) {
   std::unique_ptr<KvFileRepository> repository(KvFileRepository::getRuntimeRepository());
   KvRuntimeControl control;
   int delivered = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<KvRuntimeRoot> item = desk.workItem();
@@ -109,16 +119,59 @@ void CollateWorkItem(benchmark::State& state) {
     if (!repository->pack(packed, *item, KvWorkflowFile::WORK_ITEM, nullptr)) state.SkipWithError("pack");
     id.Format("received-%d", delivered++);
     state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
     std::unique_ptr<KvRuntimeRoot> stored(control.deliverTaskwayFile(packed, id, 0));
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     if (!stored) state.SkipWithError("the work item was not delivered");
     DeleteFileA(packed);
     state.ResumeTiming();
   }
   state.counters["instances"] = double(state.range(0));
+  // The median delivery of each size, and 10,000 items against 1,000.
+  static std::map<int64_t, double> medians;
+  if (times.empty()) return;
+  std::sort(times.begin(), times.end());
+  medians[state.range(0)] = times[times.size() / 2];
+  state.counters["median_ms"] = medians[state.range(0)];
+  if (state.range(0) == 10000 && medians.count(1000) && medians[1000] > 0)
+    state.counters["x_1000"] = medians[10000] / medians[1000];
 }
 // A few dozen deliveries per N, so the store stays at about its size.
 BENCHMARK(CollateWorkItem)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// The disk's floor for one delivery: the bytes of a packed work item appended
+// to a file in the store's directory and made durable, as a save must.
+void FsyncFloor(benchmark::State& state) {
+  StoreDesk desk;
+  std::unique_ptr<KvFileRepository> repository(KvFileRepository::getRuntimeRepository());
+  std::unique_ptr<KvRuntimeRoot> item = desk.workItem();
+  CString packed, name = "floor.bin", path;
+  if (!repository->pack(packed, *item, KvWorkflowFile::WORK_ITEM, nullptr)) {
+    state.SkipWithError("pack");
+    return;
+  }
+  std::string bytes;
+  if (FILE* f = std::fopen(vlm::hostPath(std::string(packed)).c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  DeleteFileA(packed);
+  KvFileRepository::createDbFile(name, path);
+  int fd = ::open(vlm::hostPath(std::string(path)).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (bytes.empty() || fd < 0) {
+    state.SkipWithError("no file to append to");
+    return;
+  }
+  for (auto _ : state) {
+    if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || ::fdatasync(fd) != 0)
+      state.SkipWithError("append");
+  }
+  ::close(fd);
+  state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(FsyncFloor)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
