@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +28,7 @@
 #include "xebase/store/KvDbDictionaries.h"
 #include "xebase/model/KvEMailUserInfo.h"
 #include "xebase/store/src/KvFileRepository.h"
+#include "xebase/store/src/KvReceivedFile.h"
 #include "xebase/model/KvModelMail.h"
 #include "xebase/store/KvMsgIdDictionary.h"
 #include "xebase/model/KvOrgStepData.h"
@@ -152,11 +152,7 @@ void FsyncFloor(benchmark::State& state) {
     return;
   }
   std::string bytes;
-  if (FILE* f = std::fopen(vlm::hostPath(std::string(packed)).c_str(), "rb")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-    std::fclose(f);
-  }
+  kvReadWholeFile(packed, bytes);
   DeleteFileA(packed);
   KvFileRepository::createDbFile(name, path);
   int fd = ::open(vlm::hostPath(std::string(path)).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
