@@ -1,9 +1,8 @@
 #include "CaseFold.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <memory>
+#include "NameCache.h"
 
 namespace vlm {
 
@@ -50,12 +49,7 @@ std::string findNoCase(const std::string& dir, const std::string& name) {
   struct stat st;
   std::string exact = (dir == "/" ? "" : dir) + "/" + name;
   if (::lstat(exact.c_str(), &st) == 0) return name;
-  std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), &::closedir);
-  if (!d) return "";
-  while (struct dirent* e = ::readdir(d.get())) {
-    if (equalsNoCase(e->d_name, name)) return e->d_name;
-  }
-  return "";
+  return findFoldedName(dir, name);
 }
 
 }  // namespace vlm

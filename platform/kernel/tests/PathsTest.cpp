@@ -2,6 +2,7 @@
 // directory and the desktop's fixed directories.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -63,6 +64,45 @@ TEST_F(PathsTest, ExistingComponentsResolveIgnoringCase) {
   struct stat st;
   EXPECT_EQ(::stat((c + "/Data/MiXed.dat").c_str(), &st), 0);
   EXPECT_NE(GetFileAttributesA("c:\\data\\mixed.DAT"), INVALID_FILE_ATTRIBUTES);
+}
+
+// A directory of many files (a store's) has its names kept between look-ups:
+// every change made to it afterwards, by this process through the host's
+// calls or by another process, is seen by the next look-up in any case.
+TEST_F(PathsTest, NamesOfALargeDirectoryFollowEveryChange) {
+  const std::string dir = c + "/Store";
+  ::mkdir(dir.c_str(), 0777);
+  for (int i = 0; i < 600; ++i) touch(dir + "/item" + std::to_string(i) + ".dat");
+  auto found = [&](const std::string& name) { return vlm::hostPath("C:\\store\\" + name); };
+  EXPECT_EQ(found("ITEM7.DAT"), dir + "/item7.dat");
+  EXPECT_EQ(found("Fresh.Txt"), dir + "/Fresh.Txt");  // not there: the case given
+
+  touch(dir + "/fresh.TXT");
+  EXPECT_EQ(found("FRESH.txt"), dir + "/fresh.TXT");
+  ::rename((dir + "/item1.dat").c_str(), (dir + "/Moved.DAT").c_str());
+  EXPECT_EQ(found("ITEM1.DAT"), dir + "/ITEM1.DAT");
+  EXPECT_EQ(found("moved.dat"), dir + "/Moved.DAT");
+  ::unlink((dir + "/fresh.TXT").c_str());
+  EXPECT_EQ(found("FRESH.txt"), dir + "/FRESH.txt");
+
+  // Another process's change, and a child process of this one that looks up
+  // names after the parent has kept them.
+  pid_t child = ::fork();
+  if (child == 0) {
+    touch(dir + "/FromChild.txt");
+    ::_exit(found("ITEM2.DAT") == dir + "/item2.dat" ? 0 : 1);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(found("fromchild.TXT"), dir + "/FromChild.txt");
+
+  // The directory moved away and another made in its place.
+  ::rename(dir.c_str(), (c + "/Old").c_str());
+  ::mkdir(dir.c_str(), 0777);
+  touch(dir + "/Other.txt");
+  EXPECT_EQ(found("ITEM7.DAT"), dir + "/ITEM7.DAT");
+  EXPECT_EQ(found("OTHER.TXT"), dir + "/Other.txt");
 }
 
 TEST_F(PathsTest, WindowsPathIsTheReverse) {
