@@ -20,13 +20,12 @@
 namespace vlm {
 namespace {
 
-// A process starts keeping directories at the first one the file system
-// reports this large: two blocks of names on most file systems (about 150
-// entries), some 400 entries on tmpfs, which counts a share of each. From
-// then on it keeps the small ones it looks in too (the folders above a
-// store): a watch costs little, the notices themselves are what a machine
-// has few of, so a process that never meets a large directory takes none.
-constexpr off_t kKeptFromSize = 8192;
+// A process starts keeping directories at the first one it reads that holds
+// this many entries. From then on it keeps the small ones it looks in too
+// (the folders above a store): a watch costs little, the notices themselves
+// are what a machine has few of, so a process that never meets a large
+// directory takes none, and pays nothing for looking.
+constexpr size_t kKeptFromEntries = 200;
 // Directories one process keeps at most; beyond them it reads.
 constexpr size_t kMostKept = 64;
 // The changes that add or remove a name, and the directory's own end.
@@ -64,9 +63,11 @@ bool readNames(const std::string& dir, Take take, struct stat* identity = nullpt
   return true;
 }
 
-std::string scan(const std::string& dir, const std::string& name) {
+// Reads `dir` up to the name; `entries` counts what was read.
+std::string scan(const std::string& dir, const std::string& name, size_t* entries = nullptr) {
   std::string found;
   readNames(dir, [&](const char* entry) {
+    if (entries) ++*entries;
     if (!equalsNoCase(entry, name)) return false;
     found = entry;
     return true;
@@ -105,7 +106,10 @@ class NameCache {
     // reads one takes it from the other. The child starts afresh; the lock
     // is held across the fork so that no child inherits it taken.
     ::pthread_atfork([] { instance().mutex_.lock(); }, [] { instance().mutex_.unlock(); },
-                     [] { instance().mutex_.unlock(); });
+                     [] {
+                       instance().forked_ = true;
+                       instance().mutex_.unlock();
+                     });
   }
 
   static NameCache& instance() {
@@ -115,7 +119,16 @@ class NameCache {
 
   std::string find(const std::string& dir, const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (owner_ != ::getpid()) restart();
+    if (forked_) restart();
+    if (fd_ < 0) {
+      // Nothing kept yet: read, and keep the directory from now on if it
+      // proves large.
+      size_t entries = 0;
+      std::string found = scan(dir, name, &entries);
+      if (found.empty() && entries >= kKeptFromEntries && startNotices() && changesAreLocal(dir))
+        keep(dir, name);
+      return found;
+    }
     applyNotices();
     struct stat st;
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
@@ -126,9 +139,7 @@ class NameCache {
       if (kept.dev == st.st_dev && kept.ino == st.st_ino) return kept.find(name);
       drop(wd);  // another directory has taken the path
     }
-    if ((fd_ < 0 && st.st_size < kKeptFromSize) || !startNotices() || byWd_.size() >= kMostKept ||
-        !changesAreLocal(dir))
-      return scan(dir, name);
+    if (byWd_.size() >= kMostKept || !changesAreLocal(dir)) return scan(dir, name);
     return keep(dir, name);
   }
 
@@ -139,7 +150,7 @@ class NameCache {
     noNotices_ = false;
     byWd_.clear();
     wdByPath_.clear();
-    owner_ = ::getpid();
+    forked_ = false;
   }
 
   bool startNotices() {
@@ -223,7 +234,7 @@ class NameCache {
   }
 
   std::mutex mutex_;
-  pid_t owner_ = 0;
+  bool forked_ = false;  // this is a child forked since notices were started
   int fd_ = -1;
   bool noNotices_ = false;
   std::unordered_map<int, Kept> byWd_;
