@@ -234,7 +234,7 @@ class NameCache {
   }
 
   std::mutex mutex_;
-  bool forked_ = false;  // this is a child forked since notices were started
+  bool forked_ = false;  // this process was forked since the cache last started afresh
   int fd_ = -1;
   bool noNotices_ = false;
   std::unordered_map<int, Kept> byWd_;
